@@ -1,0 +1,1 @@
+// tarn_crystal_metrics: crystal cell metrics, strain and reflection utilities.

@@ -1,0 +1,1 @@
+// tarn_eos: equation-of-state records, models, files and reports.

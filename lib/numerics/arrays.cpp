@@ -1,0 +1,13 @@
+#include "numerics/arrays.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarn {
+
+void index_error(long index, long extent, const char* what) {
+  std::fprintf(stderr, "Index %ld outside 1..%ld of %s\n", index, extent, what);
+  std::abort();
+}
+
+}  // namespace tarn
