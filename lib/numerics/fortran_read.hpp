@@ -5,8 +5,14 @@
 //
 // Fixed fields: blanks in a numeric field are ignored (an all-blank field
 // reads as zero); a comma ends the field early and the next field starts
-// after it; a number without a decimal point gets d implied decimals; an
-// exponent may be written with E, D, or a bare sign (1.5E2, 1.5D2, 1.5+2).
+// after it; a number without a decimal point gets d implied decimals (also
+// before an exponent); an exponent may be written with E, D, or a bare sign
+// (1.5E2, 1.5D2, 1.5+2).  Inf, Infinity and NaN are read.  Where gfortran
+// differs from a plain reading of these rules, reading a file, it is followed:
+// a sign, point or exponent alone reads as zero, an exponent sign followed
+// only by blanks means exponent 0, an exponent of 10000 or more is an error,
+// and T/TL positions move right by one for each comma that ended a field.
+// A float is rounded correctly from the decimal text.
 //
 // List-directed: values are separated by blanks and/or one comma; "/" ends
 // the list (the items after it keep their values); two commas in a row, or a
@@ -14,7 +20,8 @@
 // repeats c r times and r* gives r null values; texts may be quoted with ' or
 // " (a doubled quote inside stands for one), otherwise a text ends at a
 // blank, comma or "/".  A record that ends before every item is read reports
-// end of record; the items read keep their values.
+// end of record; the items read keep their values.  A value that does not
+// suit its item (1.5 or abc for an integer) is an error.
 
 #include <string>
 #include <string_view>
@@ -33,7 +40,10 @@ using fitem = std::variant<int*, long long*, float*, double*, std::string*>;
 
 // Reads one record with a whole format of F, E, ES, G, D, I, A, X, T, TL, TR
 // edits and repeat counts, e.g. "(F10.0,2I5,3X,A)".  Fields beyond the end of
-// the record read as blank.
+// the record read as blank.  Aw gives the w characters of its field, A the
+// rest of the record.  A format that needs a second record ("/", or items
+// left at its end) gives end; a bad format, or an item that does not suit its
+// edit, gives error.
 read_status fread(std::string_view record, std::string_view format,
                   const std::vector<fitem>& items);
 
