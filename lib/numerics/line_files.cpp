@@ -114,8 +114,7 @@ void reading_lines(std::string_view filename, int nlines, darray<std::string>& l
   lines.fill(std::string());
   std::ifstream in;
   if (!open_existing(filename, in)) {
-    err_string = true;
-    err_string_mess = ("The file" + trim(filename) + " does not exist ").substr(0, 150);
+    set_err_string("The file" + trim(filename) + " does not exist ");
     return;
   }
   const std::size_t len = static_cast<std::size_t>(std::max(line_len, 0));

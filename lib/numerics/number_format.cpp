@@ -81,8 +81,7 @@ void setnum_std(float value, float esd, std::string& text) {
   text.assign(length, ' ');
   // Step 2.
   if (esd < 0.0f) {
-    err_string = true;
-    err_string_mess = "A negative standard deviation was passed on SetNum_Std procedure!";
+    set_err_string("A negative standard deviation was passed on SetNum_Std procedure!");
     return;
   }
   // Step 3: no deviation.

@@ -22,11 +22,6 @@ using tarn::trim;
 
 namespace {
 
-void set_error(std::string_view message) {
-  err_string = true;
-  err_string_mess = std::string(message.substr(0, 150));
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // 10 to an integer power in single precision, by repeated squaring.
@@ -71,7 +66,7 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
       const char c = at(i);
       if (!(is_digit(c) || c == '.' || c == '-' || c == 'E' ||
             (c == '+' && i > 1 && at(i - 1) == 'E'))) {
-        set_error("The variable cannot be computed as a number in GETNUM ");
+        set_err_string("The variable cannot be computed as a number in GETNUM ");
         return;
       }
     }
@@ -93,7 +88,7 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
       const char c = at(i);
       if (c == '.') continue;
       if (c == '-') {
-        set_error("Limits of digit variable exceeded in GETNUM");
+        set_err_string("Limits of digit variable exceeded in GETNUM");
         return;
       }
       const int g = c - '0';
@@ -112,7 +107,7 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
       }
       for (; j <= n; ++j) {
         if (!is_digit(at(j))) {
-          set_error("Limits of digit variable exceeded in GETNUM");
+          set_err_string("Limits of digit variable exceeded in GETNUM");
           return;
         }
         e = std::min(e * 10 + (at(j) - '0'), exponent_limit);
@@ -140,7 +135,7 @@ void getnum_std(std::string_view line, aview<float> values, aview<float> esds, i
   init_err_string();
   // Step 2.
   if (is_blank(line)) {
-    set_error("Blank line");
+    set_err_string("Blank line");
     return;
   }
   // Step 3: comments.
@@ -172,14 +167,14 @@ void getnum_std(std::string_view line, aview<float> values, aview<float> esds, i
     const int a = open == std::string::npos ? 0 : static_cast<int>(open) + 1;
     const int b = close == std::string::npos ? 0 : static_cast<int>(close) + 1;
     if (b < a || (b > 0 && a == 0)) {
-      set_error("Wrong format using Standard values");
+      set_err_string("Wrong format using Standard values");
       return;
     }
     float value = 0.0f;
     if (a == 0) {
       // Step 6: a plain number.
       if (!read_one(word, value)) {
-        set_error("Bad format");
+        set_err_string("Bad format");
         return;
       }
       ++count;
@@ -190,14 +185,14 @@ void getnum_std(std::string_view line, aview<float> values, aview<float> esds, i
     const std::string value_text = word.substr(0, open);
     const std::string esd_text = word.substr(open + 1, close - open - 1);
     if (!read_one(value_text, value)) {
-      set_error("Bad format");
+      set_err_string("Bad format");
       return;
     }
     ++count;
     if (count <= values.size()) values(count) = value;
     float esd = 0.0f;
     if (!read_one(esd_text, esd)) {
-      set_error("Bad format");
+      set_err_string("Bad format");
       return;
     }
     const std::size_t point = value_text.find('.');
@@ -241,7 +236,7 @@ void numcol_from_numfmt(std::string_view format, int& columns) {
   }
   // Step 4.
   columns = static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
-  if (columns == 0) set_error("Illegal format string passed to subroutine:  NumCol_from_NumFmt");
+  if (columns == 0) set_err_string("Illegal format string passed to subroutine:  NumCol_from_NumFmt");
 }
 
 }  // namespace tarn_string_utilities

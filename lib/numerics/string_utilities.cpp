@@ -13,14 +13,10 @@ using tarn::fit;
 using tarn::is_blank;
 using tarn::len_trim;
 
-namespace {
-
-void set_error(std::string_view message) {
+void set_err_string(std::string_view message) {
   err_string = true;
   err_string_mess = std::string(message.substr(0, 150));
 }
-
-}  // namespace
 
 void init_err_string() {
   err_string = false;
@@ -93,7 +89,7 @@ void getword(std::string_view line, aview<std::string> words, int& count, int el
     if (!copy.empty() && copy[0] == '"') {
       std::size_t close = copy.find('"', 1);
       if (close == std::string::npos) {
-        set_error("Non balanced quotes!");
+        set_err_string("Non balanced quotes!");
         return;
       }
       word = copy.substr(1, close - 1);
@@ -105,7 +101,7 @@ void getword(std::string_view line, aview<std::string> words, int& count, int el
     if (wlen == 0) return;
     ++count;
     if (count > capacity) {
-      set_error("Dimension of DIRE exceeded");
+      set_err_string("Dimension of DIRE exceeded");
       count = capacity;
       return;
     }

@@ -26,6 +26,8 @@ inline int ierr_fmt = 0;                  // error code of the format-free field
 inline int line_nb = 0;                   // line number of the format-free field reader
 
 void init_err_string();
+// Sets err_string with the message (cut to 150 characters).
+void set_err_string(std::string_view message);
 void inc_linenum(int increment);
 
 // ---- Text basics -------------------------------------------------------------

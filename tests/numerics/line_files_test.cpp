@@ -10,23 +10,13 @@
 
 #include "numerics/channels.hpp"
 #include "numerics/string_utilities.hpp"
+#include "support/test_support.hpp"
 
 namespace su = tarn_string_utilities;
+using korvan_test::expect_floats;
 namespace fs = std::filesystem;
 using tarn::aview;
 using tarn::darray;
-
-namespace {
-
-void expect_floats(const std::vector<float>& actual, const std::vector<float>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_FLOAT_EQ(actual[i], expected[i]);
-  }
-}
-
-}  // namespace
 
 TEST(Channels, GetLogunitHandsOutTheLowestFreeUnit) {
   int unit = 0;

@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "numerics/string_utilities.hpp"
+#include "support/test_support.hpp"
 
 namespace su = tarn_string_utilities;
+using korvan_test::expect_floats;
 using tarn::aview;
 
 namespace {
 
 const std::string not_a_number = "The variable cannot be computed as a number in GETNUM ";
 const std::string digit_limits = "Limits of digit variable exceeded in GETNUM";
-
-void expect_floats(const std::vector<float>& actual, const std::vector<float>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_FLOAT_EQ(actual[i], expected[i]);
-  }
-}
 
 }  // namespace
 
