@@ -1,9 +1,10 @@
 // Fortran edit-descriptor output: number editing and the format interpreter.
 #include "numerics/fortran_format.hpp"
 
+#include "numerics/fortran_format_parse.hpp"
+
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -169,7 +170,7 @@ std::string fixed_digits(double a, int d) {
   std::string digits;
   digits.reserve(s.size());
   for (char c : s)
-    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    if (detail::is_digit(c) && !(digits.empty() && c == '0')) digits += c;
   return digits.empty() ? "0" : digits;
 }
 
@@ -203,7 +204,7 @@ void scientific_digits(double a, int digits_wanted, std::string& digits, int& x)
   std::size_t epos = s.find('e');
   digits.clear();
   for (std::size_t i = 0; i < epos; ++i)
-    if (s[i] >= '0' && s[i] <= '9') digits += s[i];
+    if (detail::is_digit(s[i])) digits += s[i];
   x = std::atoi(s.c_str() + epos + 1) + 1;
 }
 
@@ -336,201 +337,22 @@ std::string edit_l(bool value, int w) {
 // ---------------------------------------------------------------------------
 // Format strings.
 
-enum class op : unsigned char { data, literal, x, t, tl, tr, slash, colon, open, close };
+using op = detail::format_op;
+using node = detail::format_node;
 
-struct node {
-  op kind = op::data;
-  char edit = 0;  // I F E D S(ES) G A L
-  int w = -1;
-  int d = -1;
-  int e = 0;      // exponent digits; the m of Iw.m
-  int repeat = 1;
-  std::string text;
-};
-
-node make_node(op kind) {
-  node n;
-  n.kind = kind;
-  return n;
+// The edits the writer accepts beyond those the parser checks: Iw.m with m
+// up to w, Dw.d and Ew.d with d at least 1, an exponent width Ee at least 1.
+bool writable(const node& n) {
+  if (n.kind != op::data) return true;
+  switch (n.edit) {
+    case 'I': return n.w <= 0 || n.e <= n.w;
+    case 'D': return n.d >= 1;
+    case 'E': return n.d >= 1 && n.e != 0;
+    case 'S':
+    case 'G': return n.e != 0;
+    default: return true;
+  }
 }
-
-constexpr int max_repeat = 10000;
-
-struct format_parser {
-  std::string_view s;
-  std::size_t i = 0;
-  std::vector<node> nodes;
-  int revert = 0;  // first node of the last top-level group
-  bool too_big = false;
-
-  void skip_blanks() {
-    while (i < s.size() && s[i] == ' ') ++i;
-  }
-  bool number(int& n) {
-    skip_blanks();
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
-    long v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      v = v * 10 + (s[i++] - '0');
-      if (v > max_repeat) too_big = true;
-    }
-    if (too_big) return false;
-    n = static_cast<int>(v);
-    return true;
-  }
-  bool peek(char c) {
-    skip_blanks();
-    return i < s.size() && std::toupper(static_cast<unsigned char>(s[i])) == c;
-  }
-
-  bool parse() {
-    skip_blanks();
-    if (i >= s.size() || s[i] != '(') return false;
-    ++i;
-    if (!list(1) || too_big) return false;
-    skip_blanks();
-    return i == s.size();
-  }
-
-  // Items up to and including the closing parenthesis of the current level.
-  bool list(int depth) {
-    for (;;) {
-      skip_blanks();
-      if (i >= s.size()) return false;
-      char c = s[i];
-      if (c == ')') {
-        ++i;
-        return true;
-      }
-      if (c == ',') {
-        ++i;
-        continue;
-      }
-      if (!item(depth)) return false;
-    }
-  }
-
-  bool item(int depth) {
-    char c = s[i];
-    if (c == '\'' || c == '"') return literal(c);
-    if (c == ':') {
-      ++i;
-      nodes.push_back(make_node(op::colon));
-      return true;
-    }
-    int r = 1;
-    bool has_r = number(r);
-    skip_blanks();
-    if (i >= s.size()) return false;
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-    if (s[i] == '(') {
-      if (r < 1) return false;
-      ++i;
-      std::size_t open = nodes.size();
-      nodes.push_back(make_node(op::open));
-      nodes[open].repeat = r;
-      if (depth == 1) revert = static_cast<int>(open);
-      if (!list(depth + 1)) return false;
-      nodes.push_back(make_node(op::close));
-      return true;
-    }
-    if (s[i] == '/') {
-      ++i;
-      if (r < 1) return false;
-      for (int k = 0; k < r; ++k) nodes.push_back(make_node(op::slash));
-      return true;
-    }
-    ++i;
-    if (c == 'X') {
-      if (r < 1) return false;
-      node n = make_node(op::x);
-      n.w = r;
-      nodes.push_back(n);
-      return true;
-    }
-    if (c == 'T') {
-      node n = make_node(op::t);
-      if (peek('L')) {
-        n.kind = op::tl;
-        ++i;
-      } else if (peek('R')) {
-        n.kind = op::tr;
-        ++i;
-      }
-      if (has_r || !number(n.w)) return false;
-      if (n.kind == op::t && n.w < 1) return false;
-      nodes.push_back(n);
-      return true;
-    }
-    node n = make_node(op::data);
-    n.edit = c;
-    switch (c) {
-      case 'I':
-        if (!number(n.w)) return false;
-        if (peek('.')) {
-          ++i;
-          if (!number(n.e) || (n.w > 0 && n.e > n.w)) return false;
-        } else {
-          n.e = -1;
-        }
-        break;
-      case 'F':
-      case 'D':
-        if (!number(n.w) || !peek('.')) return false;
-        ++i;
-        if (!number(n.d)) return false;
-        if (c == 'D' && (n.w < 1 || n.d < 1)) return false;
-        break;
-      case 'E':
-        if (peek('S')) {
-          ++i;
-          n.edit = 'S';
-        }
-        [[fallthrough]];
-      case 'G':
-        if (!number(n.w) || n.w < 1 || !peek('.')) return false;
-        ++i;
-        if (!number(n.d)) return false;
-        if (peek('E')) {
-          ++i;
-          if (!number(n.e) || n.e < 1) return false;
-        }
-        if (n.edit == 'E' && n.d < 1) return false;
-        break;
-      case 'A':
-        if (number(n.w) && n.w < 1) return false;
-        break;
-      case 'L':
-        if (!number(n.w)) return false;
-        break;
-      default:
-        return false;
-    }
-    if (r < 1) return false;
-    for (int k = 0; k < r; ++k) nodes.push_back(n);
-    return true;
-  }
-
-  bool literal(char quote) {
-    ++i;
-    node n = make_node(op::literal);
-    for (;;) {
-      if (i >= s.size()) return false;
-      if (s[i] == quote) {
-        if (i + 1 < s.size() && s[i + 1] == quote) {
-          n.text += quote;
-          i += 2;
-          continue;
-        }
-        ++i;
-        break;
-      }
-      n.text += s[i++];
-    }
-    nodes.push_back(std::move(n));
-    return true;
-  }
-};
 
 // One record being written.  gfortran holds X and TR moves back until the
 // next write, so moves at the end of a record add nothing to it; a T or TL
@@ -568,6 +390,7 @@ struct record_writer {
 // The text of one item under one data edit; false when they do not suit.
 bool edit_item(const node& n, const fvalue& item, std::string& out) {
   const int w = n.w;
+  const int e = n.e < 0 ? 0 : n.e;  // no Ee: the default exponent form
   if (const auto* b = std::get_if<bool>(&item)) {
     if (n.edit != 'L' && n.edit != 'G') return false;
     out = edit_l(*b, w);
@@ -596,9 +419,9 @@ bool edit_item(const node& n, const fvalue& item, std::string& out) {
     if (is_int)
       out = edit_i(ival, w);
     else if (const auto* f = std::get_if<float>(&item))
-      out = edit_g(*f, w, n.d, n.e);
+      out = edit_g(*f, w, n.d, e);
     else
-      out = edit_g(std::get<double>(item), w, n.d, n.e);
+      out = edit_g(std::get<double>(item), w, n.d, e);
     return true;
   }
   double v = is_int ? static_cast<double>(ival)
@@ -606,9 +429,9 @@ bool edit_item(const node& n, const fvalue& item, std::string& out) {
                                                     : std::get<double>(item);
   switch (n.edit) {
     case 'F': out = edit_f(v, w, n.d); break;
-    case 'E': out = edit_e(v, w, n.d, n.e); break;
+    case 'E': out = edit_e(v, w, n.d, e); break;
     case 'D': out = edit_exp(v, w, n.d, 0, 'D'); break;
-    default: out = edit_es(v, w, n.d, n.e); break;
+    default: out = edit_es(v, w, n.d, e); break;
   }
   return true;
 }
@@ -678,16 +501,12 @@ std::string edit_a(std::string_view text, int w) {
 }
 
 std::string fformat(std::string_view format, const std::vector<fvalue>& items) {
-  format_parser parser;
-  parser.s = format;
-  if (!parser.parse()) return bad_format(format);
-  const std::vector<node>& nodes = parser.nodes;
+  detail::format_list parsed;
+  if (!detail::parse_format(format, parsed) || !std::all_of(parsed.nodes.begin(), parsed.nodes.end(), writable))
+    return bad_format(format);
+  const std::vector<node>& nodes = parsed.nodes;
 
-  struct level {
-    int open;
-    int left;
-  };
-  std::vector<level> stack;
+  detail::group_stack groups;
   record_writer out;
   std::size_t next = 0;
   bool consumed = false;  // an item was written since the last reversion
@@ -699,8 +518,8 @@ std::string fformat(std::string_view format, const std::vector<fvalue>& items) {
       if (next == items.size()) break;
       if (!consumed) return bad_format(format);  // no data edit to revert to
       out.end_record();
-      stack.clear();
-      pc = static_cast<std::size_t>(parser.revert);
+      groups.levels.clear();
+      pc = parsed.revert;
       consumed = false;
       continue;
     }
@@ -725,14 +544,8 @@ std::string fformat(std::string_view format, const std::vector<fvalue>& items) {
       case op::colon:
         if (next == items.size()) finished = true;
         break;
-      case op::open: stack.push_back({static_cast<int>(pc), n.repeat}); break;
-      case op::close:
-        if (--stack.back().left > 0) {
-          pc = static_cast<std::size_t>(stack.back().open) + 1;
-          continue;
-        }
-        stack.pop_back();
-        break;
+      case op::open:
+      case op::close: pc = groups.step(nodes, pc); continue;
     }
     ++pc;
   }

@@ -1,8 +1,9 @@
 // Fortran-style input: fixed fields with a format, and list-directed reads.
 #include "numerics/fortran_read.hpp"
 
+#include "numerics/fortran_format_parse.hpp"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -11,16 +12,9 @@
 namespace tarn {
 namespace {
 
-char up(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (up(a[i]) != up(b[i])) return false;
-  return true;
-}
+using detail::iequal;
+using detail::is_digit;
+using detail::up;
 
 // An integer field up to a comma, without its blanks; a sign followed only by
 // blanks reads as zero, as gfortran does.
@@ -170,150 +164,17 @@ read_status convert_int(std::string_view text, bool blanks_ignored, T& value) {
 // ---------------------------------------------------------------------------
 // Input formats.
 
-enum class op : unsigned char { data, x, t, tl, slash, colon, open, close };
+using op = detail::format_op;
+using node = detail::format_node;
 
-struct node {
-  op kind = op::data;
-  char edit = 0;  // I, F (for F, E, ES, D), G, A
-  int w = -1;
-  int d = 0;
-  int repeat = 1;
-};
-
-node make_node(op kind) {
-  node n;
-  n.kind = kind;
-  return n;
+// The nodes that make sense on input: no literals or Lw, and Iw and Fw.d
+// with a width of at least 1 (Iw.m is read as Iw).
+bool readable(const node& n) {
+  if (n.kind == op::literal) return false;
+  if (n.kind != op::data) return true;
+  if (n.edit == 'I' || n.edit == 'F') return n.w >= 1;
+  return n.edit != 'L';
 }
-
-constexpr int max_repeat = 10000;
-
-struct read_format_parser {
-  std::string_view s;
-  std::size_t i = 0;
-  std::vector<node> nodes;
-  bool too_big = false;
-
-  void skip_blanks() {
-    while (i < s.size() && s[i] == ' ') ++i;
-  }
-  bool number(int& n) {
-    skip_blanks();
-    if (i >= s.size() || !is_digit(s[i])) return false;
-    long v = 0;
-    while (i < s.size() && is_digit(s[i])) {
-      v = v * 10 + (s[i++] - '0');
-      if (v > max_repeat) too_big = true;
-    }
-    n = static_cast<int>(v);
-    return !too_big;
-  }
-  bool peek(char c) {
-    skip_blanks();
-    return i < s.size() && up(s[i]) == c;
-  }
-  bool parse() {
-    skip_blanks();
-    if (i >= s.size() || s[i] != '(') return false;
-    ++i;
-    if (!list() || too_big) return false;
-    skip_blanks();
-    return i == s.size();
-  }
-  bool list() {
-    for (;;) {
-      skip_blanks();
-      if (i >= s.size()) return false;
-      if (s[i] == ')') {
-        ++i;
-        return true;
-      }
-      if (s[i] == ',') {
-        ++i;
-        continue;
-      }
-      if (!item()) return false;
-    }
-  }
-  bool item() {
-    if (s[i] == ':') {
-      ++i;
-      nodes.push_back(make_node(op::colon));
-      return true;
-    }
-    int r = 1;
-    bool has_r = number(r);
-    if (too_big) return false;
-    skip_blanks();
-    if (i >= s.size() || r < 1) return false;
-    if (s[i] == '(') {
-      ++i;
-      std::size_t open = nodes.size();
-      nodes.push_back(make_node(op::open));
-      nodes[open].repeat = r;
-      if (!list()) return false;
-      nodes.push_back(make_node(op::close));
-      return true;
-    }
-    if (s[i] == '/') {
-      ++i;
-      nodes.push_back(make_node(op::slash));
-      return true;
-    }
-    char c = up(s[i++]);
-    node n = make_node(op::data);
-    if (c == 'X') {
-      n.kind = op::x;
-      n.w = r;
-      nodes.push_back(n);
-      return true;
-    }
-    if (c == 'T') {
-      n.kind = op::t;
-      if (peek('L') || peek('R')) {
-        n.kind = up(s[i]) == 'L' ? op::tl : op::x;
-        ++i;
-      }
-      if (has_r || !number(n.w) || (n.kind == op::t && n.w < 1)) return false;
-      nodes.push_back(n);
-      return true;
-    }
-    if (c == 'E' && peek('S')) ++i;
-    switch (c) {
-      case 'I':
-        if (!number(n.w) || n.w < 1) return false;
-        if (peek('.')) {  // Iw.m: m has no effect on input
-          ++i;
-          int m;
-          if (!number(m)) return false;
-        }
-        n.edit = 'I';
-        break;
-      case 'F':
-      case 'E':
-      case 'D':
-      case 'G':
-        if (!number(n.w) || n.w < 1 || !peek('.')) return false;
-        ++i;
-        if (!number(n.d)) return false;
-        if (c != 'F' && c != 'D' && peek('E')) {
-          ++i;
-          int e;
-          if (!number(e)) return false;
-        }
-        n.edit = c == 'G' ? 'G' : 'F';
-        break;
-      case 'A':
-        if (number(n.w) && n.w < 1) return false;
-        n.edit = 'A';
-        break;
-      default:
-        return false;
-    }
-    for (int k = 0; k < r; ++k) nodes.push_back(n);
-    return true;
-  }
-};
 
 read_status read_real_item(std::string_view field, int d, const fitem& item) {
   if (auto* f = std::get_if<float*>(&item)) return read_f(field, d, **f);
@@ -364,22 +225,18 @@ read_status read_i(std::string_view field, long long& value) {
 }
 
 read_status fread(std::string_view record, std::string_view format, const std::vector<fitem>& items) {
-  read_format_parser parser;
-  parser.s = format;
-  if (!parser.parse()) return read_status::error;
-  const std::vector<node>& nodes = parser.nodes;
-  struct level {
-    int open;
-    int left;
-  };
-  std::vector<level> stack;
+  detail::format_list parsed;
+  if (!detail::parse_format(format, parsed) || !std::all_of(parsed.nodes.begin(), parsed.nodes.end(), readable))
+    return read_status::error;
+  const std::vector<node>& nodes = parsed.nodes;
+  detail::group_stack groups;
   std::size_t next = 0;
   std::size_t pos = 0;
   // gfortran does not count the comma that ends a field as a column, so its
   // T and TL positions move right by the number of such commas.
   std::size_t commas = 0;
   const std::size_t len = record.size();
-  for (std::size_t pc = 0; pc < nodes.size(); ++pc) {
+  for (std::size_t pc = 0; pc < nodes.size();) {
     const node& n = nodes[pc];
     switch (n.kind) {
       case op::data: {
@@ -412,22 +269,19 @@ read_status fread(std::string_view record, std::string_view format, const std::v
         if (st != read_status::ok) return st;
         break;
       }
-      case op::x: pos += static_cast<std::size_t>(n.w); break;
+      case op::literal: break;  // rejected before reading
+      case op::x:
+      case op::tr: pos += static_cast<std::size_t>(n.w); break;
       case op::t: pos = static_cast<std::size_t>(n.w - 1) + commas; break;
       case op::tl: pos = std::max(commas, pos - std::min(pos, static_cast<std::size_t>(n.w))); break;
       case op::slash: return read_status::end;  // the next record is not there
       case op::colon:
         if (next == items.size()) return read_status::ok;
         break;
-      case op::open: stack.push_back({static_cast<int>(pc), n.repeat}); break;
-      case op::close:
-        if (--stack.back().left > 0) {
-          pc = static_cast<std::size_t>(stack.back().open);
-          continue;
-        }
-        stack.pop_back();
-        break;
+      case op::open:
+      case op::close: pc = groups.step(nodes, pc); continue;
     }
+    ++pc;
   }
   // Items left at the end of the format would revert to a new record.
   return next == items.size() ? read_status::ok : read_status::end;
