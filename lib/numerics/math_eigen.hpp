@@ -1,0 +1,8 @@
+#pragma once
+// tarn_math_general: eigen (declarations filled in below).
+
+#include "numerics/arrays.hpp"
+
+namespace tarn_math_general {
+
+}  // namespace tarn_math_general
