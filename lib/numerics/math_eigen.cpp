@@ -1,5 +1,263 @@
+// tarn_math_general: symmetric and Hermitian eigen-decomposition by
+// Householder tridiagonalisation and implicit-shift QL (Wilkinson & Reinsch
+// 1971), in single precision with ep_ss in place of the exact-zero tests.
 #include "numerics/math_general.hpp"
 
+#include <cmath>
+
 namespace tarn_math_general {
+
+namespace {
+
+// True when the float x is greater than ep_ss in magnitude (widened to
+// double first); a NaN counts as negligible.
+bool above_ep_ss(float x) { return static_cast<double>(std::fabs(x)) > ep_ss; }
+
+bool fits(tarn::mview<float> m, int n) { return m.rows() >= n && m.cols() >= n; }
+
+// Householder reduction shared by tred1 and tred2; with_q accumulates the
+// transformation in a.
+void householder(tarn::mview<float> a, int n, tarn::aview<float> d, tarn::aview<float> e,
+                 bool with_q) {
+  if (n < 1 || !fits(a, n) || d.size() < n || e.size() < n) return;
+  for (int i = n; i >= 2; --i) {
+    const int l = i - 1;
+    float h = 0.0f;
+    if (l > 1) {
+      float scale = 0.0f;
+      for (int k = 1; k <= l; ++k) scale += std::fabs(a(i, k));
+      if (!above_ep_ss(scale)) {
+        e(i) = a(i, l);  // row already reduced: no transformation
+      } else {
+        for (int k = 1; k <= l; ++k) {
+          a(i, k) /= scale;
+          h += a(i, k) * a(i, k);
+        }
+        float f = a(i, l);
+        float g = f < 0.0f ? std::sqrt(h) : -std::sqrt(h);
+        e(i) = scale * g;
+        h -= f * g;
+        a(i, l) = f - g;
+        f = 0.0f;
+        for (int j = 1; j <= l; ++j) {
+          if (with_q) a(j, i) = a(i, j) / h;
+          g = 0.0f;
+          for (int k = 1; k <= j; ++k) g += a(j, k) * a(i, k);
+          for (int k = j + 1; k <= l; ++k) g += a(k, j) * a(i, k);
+          e(j) = g / h;
+          f += e(j) * a(i, j);
+        }
+        const float hh = f / (h + h);
+        for (int j = 1; j <= l; ++j) {
+          f = a(i, j);
+          g = e(j) - hh * f;
+          e(j) = g;
+          for (int k = 1; k <= j; ++k) a(j, k) = a(j, k) - f * e(k) - g * a(i, k);
+        }
+      }
+    } else {
+      e(i) = a(i, l);
+    }
+    d(i) = h;
+  }
+  e(1) = 0.0f;
+  if (!with_q) {
+    for (int i = 1; i <= n; ++i) d(i) = a(i, i);
+    return;
+  }
+  // Accumulation of the transformations into Q.
+  d(1) = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    const int l = i - 1;
+    if (above_ep_ss(d(i)) && l > 0) {
+      for (int j = 1; j <= l; ++j) {
+        float g = 0.0f;
+        for (int k = 1; k <= l; ++k) g += a(i, k) * a(k, j);
+        for (int k = 1; k <= l; ++k) a(k, j) -= g * a(k, i);
+      }
+    }
+    d(i) = a(i, i);
+    a(i, i) = 1.0f;
+    for (int j = 1; j <= l; ++j) {
+      a(i, j) = 0.0f;
+      a(j, i) = 0.0f;
+    }
+  }
+}
+
+// QL iteration with implicit shifts shared by tqli1 and tqli2; z, when given,
+// receives every plane rotation on its columns.
+void ql_implicit(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<float>* z,
+                 const char* message) {
+  init_err_mathgen();
+  if (n < 1 || d.size() < n || e.size() < n || (z != nullptr && !fits(*z, n))) return;
+  for (int i = 1; i <= n - 1; ++i) e(i) = e(i + 1);
+  e(n) = 0.0f;
+  for (int l = 1; l <= n; ++l) {
+    int iter = 0;
+    for (;;) {
+      // Step 1: the first negligible sub-diagonal element splits the matrix.
+      int m = l;
+      while (m <= n - 1 && above_ep_ss(e(m))) ++m;
+      if (m == l) break;
+      if (iter == 200) {
+        set_err_mathgen(message);
+        break;
+      }
+      ++iter;
+      // Wilkinson shift.
+      float g = (d(l + 1) - d(l)) / (2.0f * e(l));
+      float r = std::sqrt(g * g + 1.0f);
+      g = d(m) - d(l) + e(l) / (g < 0.0f ? g - r : g + r);
+      float s = 1.0f;
+      float c = 1.0f;
+      float p = 0.0f;
+      bool underflow = false;
+      for (int i = m - 1; i >= l; --i) {
+        const float f = s * e(i);
+        const float b = c * e(i);
+        r = std::sqrt(f * f + g * g);
+        e(i + 1) = r;
+        if (!above_ep_ss(r)) {
+          d(i + 1) -= p;
+          e(m) = 0.0f;
+          underflow = true;
+          break;
+        }
+        s = f / r;
+        c = g / r;
+        g = d(i + 1) - p;
+        r = (d(i) - g) * s + 2.0f * c * b;
+        p = s * r;
+        d(i + 1) = g + p;
+        g = c * r - b;
+        if (z != nullptr) {
+          tarn::mview<float>& zz = *z;
+          for (int k = 1; k <= n; ++k) {
+            const float fz = zz(k, i + 1);
+            zz(k, i + 1) = s * zz(k, i) + c * fz;
+            zz(k, i) = c * zz(k, i) - s * fz;
+          }
+        }
+      }
+      if (underflow) continue;
+      d(l) -= p;
+      e(l) = g;
+      e(m) = 0.0f;
+    }
+  }
+}
+
+}  // namespace
+
+void tred1(tarn::mview<float> a, int n, tarn::aview<float> d, tarn::aview<float> e) {
+  householder(a, n, d, e, false);
+}
+
+void tred2(tarn::mview<float> a, int n, tarn::aview<float> d, tarn::aview<float> e) {
+  householder(a, n, d, e, true);
+}
+
+void tqli1(tarn::aview<float> d, tarn::aview<float> e, int n) {
+  ql_implicit(d, e, n, nullptr, " Too many iterations in TQLI1");
+}
+
+void tqli2(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<float> z) {
+  ql_implicit(d, e, n, &z, " Too many iterations in TQLI2");
+}
+
+void eigsrt(tarn::aview<float> d, tarn::mview<float> v, int n, int io) {
+  if (d.size() < n || (io == 1 && !fits(v, n))) return;
+  for (int i = 1; i <= n - 1; ++i) {
+    int k = i;
+    float p = d(i);
+    for (int j = i + 1; j <= n; ++j) {
+      if (d(j) >= p) {
+        k = j;
+        p = d(j);
+      }
+    }
+    if (k == i) continue;
+    d(k) = d(i);
+    d(i) = p;
+    if (io == 1) {
+      for (int r = 1; r <= n; ++r) {
+        const float t = v(r, i);
+        v(r, i) = v(r, k);
+        v(r, k) = t;
+      }
+    }
+  }
+}
+
+void diagonalize_symm(tarn::mview<const float> a, int n, tarn::aview<float> e,
+                      std::optional<tarn::mview<float>> v, bool no_sort) {
+  e.fill(0.0f);
+  init_err_mathgen();
+  if (n > a.rows() || n > a.cols()) {
+    set_err_mathgen(" Diagonalize_SYMM: Error in dimension of input matrix: A(m,m) with m < n ");
+    return;
+  }
+  if (n < 1) return;
+  tarn::dmatrix<float> w(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) w(i, j) = a(i, j);
+  tarn::darray<float> d(n);
+  tarn::darray<float> sub(n);
+  if (v) {
+    tred2(w, n, d, sub);
+    tqli2(d, sub, n, w);
+    if (!no_sort) eigsrt(d, w, n, 1);
+    const int nr = v->rows() < n ? v->rows() : n;
+    const int nc = v->cols() < n ? v->cols() : n;
+    for (int j = 1; j <= nc; ++j)
+      for (int i = 1; i <= nr; ++i) (*v)(i, j) = w(i, j);
+  } else {
+    tred1(w, n, d, sub);
+    tqli1(d, sub, n);
+    if (!no_sort) eigsrt(d, w, n, 0);
+  }
+  const int ne = e.size() < n ? e.size() : n;
+  for (int i = 1; i <= ne; ++i) e(i) = d(i);
+}
+
+void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::aview<float> e,
+                      std::optional<tarn::mview<std::complex<float>>> v, bool no_sort) {
+  e.fill(0.0f);
+  init_err_mathgen();
+  if (n > a.rows() || n > a.cols()) {
+    set_err_mathgen(" Diagonalize_HERM: Error in dimension of input matrix: A(m,m) with m < n ");
+    return;
+  }
+  if (n < 1) return;
+  const int n2 = 2 * n;
+  // Real symmetric form [[Re A, -Im A], [Im A, Re A]].
+  tarn::dmatrix<float> m(n2, n2);
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) {
+      m(i, j) = a(i, j).real();
+      m(n + i, n + j) = a(i, j).real();
+      m(n + i, j) = a(i, j).imag();
+      m(i, n + j) = -a(i, j).imag();
+    }
+  }
+  tarn::darray<float> d(n2);
+  tarn::darray<float> sub(n2);
+  if (v) {
+    tred2(m, n2, d, sub);
+    tqli2(d, sub, n2, m);
+    if (!no_sort) eigsrt(d, m, n2, 1);
+    const int nr = v->rows() < n ? v->rows() : n;
+    const int nc = v->cols() < n ? v->cols() : n;
+    for (int j = 1; j <= nc; ++j)
+      for (int i = 1; i <= nr; ++i) (*v)(i, j) = {m(i, 2 * j - 1), m(n + i, 2 * j - 1)};
+  } else {
+    tred1(m, n2, d, sub);
+    tqli1(d, sub, n2);
+    if (!no_sort) eigsrt(d, m, n2, 0);
+  }
+  const int ne = e.size() < n ? e.size() : n;
+  for (int j = 1; j <= ne; ++j) e(j) = d(2 * j - 1);
+}
 
 }  // namespace tarn_math_general

@@ -1,3 +1,394 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "numerics/math_general.hpp"
+
+namespace mg = tarn_math_general;
+using cf = std::complex<float>;
+
+namespace {
+
+const float r2 = 0.70710678f;  // 1/sqrt(2)
+
+// Matrix from its rows.
+tarn::dmatrix<float> from_rows(const std::vector<std::vector<float>>& rows) {
+  const int nr = static_cast<int>(rows.size());
+  const int nc = static_cast<int>(rows[0].size());
+  tarn::dmatrix<float> m(nr, nc);
+  for (int i = 1; i <= nr; ++i)
+    for (int j = 1; j <= nc; ++j) m(i, j) = rows[i - 1][j - 1];
+  return m;
+}
+
+tarn::dmatrix<float> random_symmetric(int n, std::mt19937& gen) {
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  tarn::dmatrix<float> a(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = j; i <= n; ++i) a(i, j) = a(j, i) = u(gen);
+  return a;
+}
+
+tarn::dmatrix<cf> random_hermitian(int n, std::mt19937& gen) {
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  tarn::dmatrix<cf> a(n, n);
+  for (int j = 1; j <= n; ++j) {
+    a(j, j) = cf(u(gen), 0.0f);
+    for (int i = j + 1; i <= n; ++i) {
+      a(i, j) = cf(u(gen), u(gen));
+      a(j, i) = std::conj(a(i, j));
+    }
+  }
+  return a;
+}
+
+// Restores ep_ss when a test changes it.
+struct EpSsGuard {
+  double saved = mg::ep_ss;
+  ~EpSsGuard() { mg::set_epsg_dp(saved); }
+};
+
+}  // namespace
+
+// Values and vectors of the stated small cases; with V (tred2/tqli2) and
+// without (tred1/tqli1) the eigenvalues must be the same.
+TEST(SymmEigen, StatedCases) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<std::vector<float>> a;  // rows; may be larger than n x n
+    std::vector<float> e;               // expected eigenvalues
+    std::vector<std::vector<float>> v;  // expected eigenvector matrix, by rows
+  };
+  const std::vector<Case> cases = {
+      {"2x2 off-diagonal 1", 2, {{2, 1}, {1, 2}}, {3, 1}, {{r2, r2}, {r2, -r2}}},
+      {"order 1", 1, {{4.5f}}, {4.5f}, {{1}}},
+      {"diagonal 1 3 2", 3, {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}}, {3, 2, 1},
+       {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+      {"upper triangle not read", 2, {{1, 5}, {0, 1}}, {1, 1}, {{0, 1}, {1, 0}}},
+      {"leading block of a larger array", 3,
+       {{1, 0, 0, 99}, {0, 3, 0, 99}, {0, 0, 2, 99}, {99, 99, 99, 99}}, {3, 2, 1},
+       {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = from_rows(c.a);
+    tarn::darray<float> e(c.n + 1, 7.0f);  // one element more than needed
+    tarn::dmatrix<float> v(c.n, c.n, 9.0f);
+    mg::set_err_mathgen("earlier failure");
+    mg::diagonalize_symm(a, c.n, e, v);
+    EXPECT_FALSE(mg::err_mathgen);
+    for (int i = 1; i <= c.n; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(e(i), c.e[i - 1]);
+      for (int j = 1; j <= c.n; ++j) EXPECT_NEAR(v(i, j), c.v[i - 1][j - 1], 1e-6f) << j;
+    }
+    EXPECT_EQ(e(c.n + 1), 0.0f);  // the whole extent of E is cleared
+
+    tarn::darray<float> e_only(c.n, 7.0f);
+    mg::diagonalize_symm(a, c.n, e_only);
+    for (int i = 1; i <= c.n; ++i) EXPECT_EQ(e_only(i), e(i)) << i;
+  }
+}
+
+TEST(SymmEigen, MatrixSmallerThanTheOrderGivesTheDimensionMessage) {
+  const std::string symm_mess =
+      " Diagonalize_SYMM: Error in dimension of input matrix: A(m,m) with m < n ";
+  const std::string herm_mess =
+      " Diagonalize_HERM: Error in dimension of input matrix: A(m,m) with m < n ";
+  struct Case {
+    int rows, cols, n;
+  };
+  const std::vector<Case> cases = {{2, 2, 3}, {3, 2, 3}, {2, 3, 3}, {1, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " n=" << c.n);
+    tarn::dmatrix<float> a(c.rows, c.cols, 1.0f);
+    tarn::darray<float> e(4, 7.0f);
+    tarn::dmatrix<float> v(3, 3, 9.0f);
+    mg::diagonalize_symm(a, c.n, e, v);
+    EXPECT_TRUE(mg::err_mathgen);
+    EXPECT_EQ(mg::err_mathgen_mess, symm_mess);
+    for (float x : e) EXPECT_EQ(x, 0.0f);
+    for (float x : v) EXPECT_EQ(x, 9.0f);
+
+    tarn::dmatrix<cf> ah(c.rows, c.cols, cf(1.0f, 0.0f));
+    tarn::dmatrix<cf> vh(3, 3, cf(9.0f, 9.0f));
+    e.fill(7.0f);
+    mg::diagonalize_herm(ah, c.n, e, vh);
+    EXPECT_TRUE(mg::err_mathgen);
+    EXPECT_EQ(mg::err_mathgen_mess, herm_mess);
+    for (float x : e) EXPECT_EQ(x, 0.0f);
+    for (cf x : vh) EXPECT_EQ(x, cf(9.0f, 9.0f));
+  }
+  // An order below 1 computes nothing and is no error.
+  tarn::dmatrix<float> a(2, 2, 1.0f);
+  tarn::darray<float> e(2, 7.0f);
+  tarn::dmatrix<float> v(2, 2, 9.0f);
+  mg::diagonalize_symm(a, 0, e, v);
+  EXPECT_FALSE(mg::err_mathgen);
+  EXPECT_EQ(e, tarn::darray<float>(2, 0.0f));
+  EXPECT_EQ(v, tarn::dmatrix<float>(2, 2, 9.0f));
+}
+
+// Without the sort the QL order stays, with the columns of V following it.
+TEST(SymmEigen, NoSortKeepsTheOrderOfTheQlIteration) {
+  const auto a = from_rows({{2, 1}, {1, 2}});
+  tarn::darray<float> e(2);
+  tarn::dmatrix<float> v(2, 2);
+  mg::diagonalize_symm(a, 2, e, v, true);
+  EXPECT_FLOAT_EQ(e(1), 1.0f);
+  EXPECT_FLOAT_EQ(e(2), 3.0f);
+  EXPECT_NEAR(v(1, 1), r2, 1e-6f);
+  EXPECT_NEAR(v(2, 1), -r2, 1e-6f);
+  EXPECT_NEAR(v(1, 2), r2, 1e-6f);
+  EXPECT_NEAR(v(2, 2), r2, 1e-6f);
+
+  const auto d = from_rows({{1, 0, 0}, {0, 3, 0}, {0, 0, 2}});
+  tarn::darray<float> ed(3);
+  tarn::dmatrix<float> vd(3, 3);
+  mg::diagonalize_symm(d, 3, ed, std::nullopt, true);
+  EXPECT_EQ(ed, (tarn::darray<float>{1, 3, 2}));
+  mg::diagonalize_symm(d, 3, ed, vd, true);
+  EXPECT_EQ(ed, (tarn::darray<float>{1, 3, 2}));
+  EXPECT_EQ(vd, from_rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+}
+
+// The QL iteration's own order and rounding, to the last bit, for a 4x4 with
+// entries k/7 (independent single-precision evaluation of the same steps).
+TEST(SymmEigen, UnsortedResultOfAFixedMatrix) {
+  const int n = 4;
+  tarn::dmatrix<float> a(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = j; i <= n; ++i)
+      a(i, j) = a(j, i) = static_cast<float>((7 * i * j + i + 3 * j) % 11 - 5) / 7.0f;
+  tarn::darray<float> e(n);
+  mg::diagonalize_symm(a, n, e, std::nullopt, true);
+  EXPECT_EQ(e, (tarn::darray<float>{-1.02586329f, -0.888847768f, 0.603748739f, 1.16810536f}));
+  mg::diagonalize_symm(a, n, e);
+  EXPECT_EQ(e, (tarn::darray<float>{1.16810536f, 0.603748739f, -0.888847768f, -1.02586329f}));
+}
+
+// V diag(E) V^T = A, V^T V = I and E descending for random matrices; the
+// upper triangle is never read, and the eigenvalues do not depend on whether
+// vectors are asked for.
+TEST(SymmEigen, RandomMatricesAreDecomposed) {
+  std::mt19937 gen(20240611);
+  std::uniform_real_distribution<float> junk(-50.0f, 50.0f);
+  for (int n = 1; n <= 8; ++n) {
+    for (int trial = 0; trial < 6; ++trial) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " trial " << trial);
+      const auto a = random_symmetric(n, gen);
+      tarn::darray<float> e(n);
+      tarn::dmatrix<float> v(n, n);
+      mg::diagonalize_symm(a, n, e, v);
+      ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+      for (int i = 1; i < n; ++i) EXPECT_GE(e(i), e(i + 1)) << i;
+      for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+          double rec = 0.0, dot = 0.0;
+          for (int k = 1; k <= n; ++k) {
+            rec += static_cast<double>(v(i, k)) * e(k) * v(j, k);
+            dot += static_cast<double>(v(k, i)) * v(k, j);
+          }
+          EXPECT_NEAR(rec, a(i, j), 2e-5) << i << "," << j;
+          EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 2e-5) << i << "," << j;
+        }
+      }
+      tarn::darray<float> e_only(n);
+      mg::diagonalize_symm(a, n, e_only);
+      EXPECT_EQ(e_only, e);
+
+      auto upper_junk = a;
+      for (int j = 2; j <= n; ++j)
+        for (int i = 1; i < j; ++i) upper_junk(i, j) = junk(gen);
+      tarn::darray<float> e_junk(n);
+      tarn::dmatrix<float> v_junk(n, n);
+      mg::diagonalize_symm(upper_junk, n, e_junk, v_junk);
+      EXPECT_EQ(e_junk, e);
+      EXPECT_EQ(v_junk, v);
+    }
+  }
+}
+
+TEST(HermEigen, RealDiagonalMatrix) {
+  tarn::dmatrix<cf> a(3, 3);
+  a(1, 1) = 1.0f;
+  a(2, 2) = 3.0f;
+  a(3, 3) = 2.0f;
+  tarn::darray<float> e(3);
+  tarn::dmatrix<cf> v(3, 3);
+  mg::diagonalize_herm(a, 3, e, v);
+  EXPECT_FALSE(mg::err_mathgen);
+  EXPECT_EQ(e, (tarn::darray<float>{3, 2, 1}));
+  const int row_of[] = {0, 2, 3, 1};
+  for (int j = 1; j <= 3; ++j) {
+    for (int i = 1; i <= 3; ++i) {
+      SCOPED_TRACE(testing::Message() << i << "," << j);
+      if (i == row_of[j]) {
+        EXPECT_FLOAT_EQ(std::abs(v(i, j)), 1.0f);
+      } else {
+        EXPECT_EQ(v(i, j), cf(0.0f, 0.0f));
+      }
+    }
+  }
+}
+
+// A v = lambda v, V^H V = I and V diag(E) V^H = A for random Hermitian
+// matrices; a real symmetric input gives the eigenvalues of diagonalize_symm.
+TEST(HermEigen, RandomMatricesAreDecomposed) {
+  std::mt19937 gen(777);
+  for (int n = 1; n <= 6; ++n) {
+    for (int trial = 0; trial < 5; ++trial) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " trial " << trial);
+      const auto a = random_hermitian(n, gen);
+      tarn::darray<float> e(n);
+      tarn::dmatrix<cf> v(n, n);
+      mg::diagonalize_herm(a, n, e, v);
+      ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+      for (int i = 1; i < n; ++i) EXPECT_GE(e(i), e(i + 1)) << i;
+      for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+          std::complex<double> av = 0.0, rec = 0.0, dot = 0.0;
+          for (int k = 1; k <= n; ++k) {
+            const std::complex<double> vij(v(k, j)), vik(v(k, i));
+            av += std::complex<double>(a(i, k)) * std::complex<double>(v(k, j));
+            rec += std::complex<double>(v(i, k)) * static_cast<double>(e(k)) *
+                   std::conj(std::complex<double>(v(j, k)));
+            dot += std::conj(vik) * vij;
+          }
+          const std::complex<double> lv = static_cast<double>(e(j)) * std::complex<double>(v(i, j));
+          EXPECT_NEAR(std::abs(av - lv), 0.0, 3e-5) << i << "," << j;
+          EXPECT_NEAR(std::abs(rec - std::complex<double>(a(i, j))), 0.0, 3e-5) << i << "," << j;
+          EXPECT_NEAR(std::abs(dot - (i == j ? 1.0 : 0.0)), 0.0, 3e-5) << i << "," << j;
+        }
+      }
+      tarn::darray<float> e_only(n);
+      mg::diagonalize_herm(a, n, e_only);
+      EXPECT_EQ(e_only, e);
+    }
+  }
+  const auto s = random_symmetric(5, gen);
+  tarn::dmatrix<cf> sc(5, 5);
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 5; ++i) sc(i, j) = s(i, j);
+  tarn::darray<float> es(5), eh(5);
+  mg::diagonalize_symm(s, 5, es);
+  mg::diagonalize_herm(sc, 5, eh);
+  for (int i = 1; i <= 5; ++i) EXPECT_NEAR(eh(i), es(i), 1e-5f) << i;
+}
+
+// Of equal largest values the last is taken; io = 1 moves the columns along.
+TEST(EigenBlocks, SortTakesTheLastOfEqualValues) {
+  struct Case {
+    std::vector<float> d;
+    std::vector<float> sorted;
+    std::vector<float> col_order;  // original column now in each place
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 2}, {2, 2, 1}, {3, 2, 1}},
+      {{5, 5}, {5, 5}, {2, 1}},
+      {{3, 1, 2}, {3, 2, 1}, {1, 3, 2}},
+      {{-1, 4, 0, 4, 2}, {4, 4, 2, 0, -1}, {4, 2, 5, 3, 1}},
+      {{7}, {7}, {1}},
+  };
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.d.size());
+    SCOPED_TRACE(n);
+    tarn::darray<float> d(n);
+    tarn::dmatrix<float> v(n, n);
+    for (int i = 1; i <= n; ++i) {
+      d(i) = c.d[i - 1];
+      for (int r = 1; r <= n; ++r) v(r, i) = static_cast<float>(10 * i + r);
+    }
+    const auto v0 = v;
+    auto d0 = d;
+    mg::eigsrt(d0, v, n, 0);
+    EXPECT_EQ(v, v0);  // io = 0: the columns are not touched
+    mg::eigsrt(d, v, n, 1);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(d(i), c.sorted[i - 1]) << i;
+      EXPECT_EQ(d0(i), c.sorted[i - 1]) << i;
+      for (int r = 1; r <= n; ++r) EXPECT_EQ(v(r, i), 10 * c.col_order[i - 1] + r) << i << "," << r;
+    }
+  }
+}
+
+// tred2 gives Q with Q^T A Q = the tridiagonal (d, e), e(1) = 0 and e(i) at
+// (i, i-1); tqli2 started from the identity gives the tridiagonal's vectors.
+TEST(EigenBlocks, ReductionAndQlFollowTheirConventions) {
+  std::mt19937 gen(4242);
+  const int n = 5;
+  const auto a = random_symmetric(n, gen);
+  auto q = a;
+  tarn::darray<float> d(n), e(n, 5.0f);
+  mg::tred2(q, n, d, e);
+  EXPECT_EQ(e(1), 0.0f);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      double t = 0.0;
+      for (int k = 1; k <= n; ++k)
+        for (int l = 1; l <= n; ++l)
+          t += static_cast<double>(q(k, i)) * a(k, l) * q(l, j);
+      double expected = 0.0;
+      if (i == j) expected = d(i);
+      if (i == j + 1) expected = e(i);
+      if (j == i + 1) expected = e(j);
+      EXPECT_NEAR(t, expected, 1e-5) << i << "," << j;
+    }
+  }
+  auto a1 = a;
+  tarn::darray<float> d1(n), e1(n);
+  mg::tred1(a1, n, d1, e1);
+  EXPECT_EQ(d1, d);
+  EXPECT_EQ(e1, e);
+
+  // Eigenvectors of the tridiagonal itself.
+  tarn::dmatrix<float> z(n, n);
+  for (int i = 1; i <= n; ++i) z(i, i) = 1.0f;
+  auto dt = d, et = e;
+  mg::tqli2(dt, et, n, z);
+  EXPECT_FALSE(mg::err_mathgen);
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      double tz = static_cast<double>(d(i)) * z(i, k);
+      if (i > 1) tz += static_cast<double>(e(i)) * z(i - 1, k);
+      if (i < n) tz += static_cast<double>(e(i + 1)) * z(i + 1, k);
+      EXPECT_NEAR(tz, static_cast<double>(dt(k)) * z(i, k), 1e-5) << i << "," << k;
+    }
+  }
+  auto d2 = d, e2 = e;
+  mg::tqli1(d2, e2, n);
+  EXPECT_EQ(d2, dt);
+}
+
+// ep_ss drives the convergence test: a negative tolerance never lets an
+// eigenvalue converge (200 iterations, then the message, the values still
+// sorted and returned); a large one takes the matrix as diagonal at once.
+TEST(EigenBlocks, ToleranceGovernsConvergence) {
+  EpSsGuard guard;
+  const auto a = from_rows({{2, 1}, {1, 2}});
+  tarn::darray<float> e(2);
+  tarn::dmatrix<float> v(2, 2);
+
+  mg::set_epsg_dp(-1.0);
+  mg::diagonalize_symm(a, 2, e);
+  EXPECT_TRUE(mg::err_mathgen);
+  EXPECT_EQ(mg::err_mathgen_mess, " Too many iterations in TQLI1");
+  EXPECT_FLOAT_EQ(e(1), 3.0f);
+  EXPECT_FLOAT_EQ(e(2), 1.0f);
+  mg::diagonalize_symm(a, 2, e, v);
+  EXPECT_TRUE(mg::err_mathgen);
+  EXPECT_EQ(mg::err_mathgen_mess, " Too many iterations in TQLI2");
+  EXPECT_FLOAT_EQ(e(1), 3.0f);
+  EXPECT_FLOAT_EQ(e(2), 1.0f);
+
+  mg::set_epsg_dp(1.5);
+  mg::diagonalize_symm(a, 2, e, v);
+  EXPECT_FALSE(mg::err_mathgen);
+  EXPECT_EQ(e, (tarn::darray<float>{2, 2}));
+  EXPECT_EQ(v, from_rows({{0, 1}, {1, 0}}));
+}
