@@ -172,7 +172,8 @@ void eigsrt(tarn::aview<float> d, tarn::mview<float> v, int n, int io) {
     int k = i;
     float p = d(i);
     for (int j = i + 1; j <= n; ++j) {
-      if (d(j) >= p) {
+      // "Not less than": a NaN on either side also moves the pick on.
+      if (!(d(j) < p)) {
         k = j;
         p = d(j);
       }

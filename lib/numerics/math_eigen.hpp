@@ -61,9 +61,10 @@ void tqli1(tarn::aview<float> d, tarn::aview<float> e, int n);
 void tqli2(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<float> z);
 
 // Sorts d(1..n) into descending order (of equal largest values the last is
-// taken); io = 1 exchanges the columns of v along with d, any other value
-// leaves v alone.  d shorter than n, or (io = 1) v smaller than n x n: nothing
-// is done.
+// taken; d(j) is picked whenever it is not less than the pick so far, so a
+// NaN on either side of that test moves the pick on); io = 1 exchanges the
+// columns of v along with d, any other value leaves v alone.  d shorter than
+// n, or (io = 1) v smaller than n x n: nothing is done.
 void eigsrt(tarn::aview<float> d, tarn::mview<float> v, int n, int io);
 
 }  // namespace tarn_math_general

@@ -357,7 +357,12 @@ int ppcm(int a, int b) {
 // ---- Numeric results ---------------------------------------------------------------
 
 float euclidean_norm(int n, aview<const float> x) {
-  constexpr float rdwarf = 3.834e-20f;
+  // rdwarf is the square root of the smallest normal single-precision number
+  // (2^-63), so that the square of every intermediate component is a normal
+  // number.  The double-precision constant 3.834e-20 of the published routine
+  // would square components between it and 1.08e-19 into subnormals, which
+  // flush to zero and make the norm of (5e-20) zero.
+  constexpr float rdwarf = 1.0842022e-19f;
   constexpr float rgiant = 1.304e19f;
   n = std::min(n, x.size());  // count beyond x: the whole of x, nothing read past it
   if (n <= 0) return 0.0f;

@@ -119,7 +119,8 @@ int ppcm(int a, int b);
 
 // ---- Numeric results ---------------------------------------------------------------
 // Euclidean length of x(1..n) without overflow or underflow of the squares,
-// in single precision (More, Garbow & Hillstrom 1980, MINPACK enorm).  0 for
+// in single precision (More, Garbow & Hillstrom 1980, MINPACK enorm, with the
+// small-component limit set for single precision).  0 for
 // n <= 0; a count beyond x uses all of x.
 float euclidean_norm(int n, tarn::aview<const float> x);
 

@@ -125,6 +125,11 @@ TEST(DebyeFunctions, StatedValuesWithoutError) {
       {"debye2(1e155)", mg::debye2(1e155), 0.0},
       {"debye1(1e300)", mg::debye1(1e300), 1.0 / (0.6079271018540267 * 1e300)},
       {"debye1(inf)", mg::debye1(std::numeric_limits<double>::infinity()), 0.0},
+      // Twelve-term Bernoulli sums with x^(2k) as an integer power (binary
+      // powering); pow(x, 2k) of the maths library differs in the last bit.
+      {"debyen(5, 3.2)", mg::debyen(5, 3.2), 0x1.ab234d2ab2cd8p-3},
+      {"D6(-1.9)", mg::debye_dp(6, -1.9), 0x1.03cf981bca405p+1},
+      {"D2(-5.6)", mg::debye_dp(2, -5.6), 0x1.ef9e2e2c0e077p+1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,7 +283,10 @@ TEST(HermEigen, RandomMatricesAreDecomposed) {
 }
 
 // Of equal largest values the last is taken; io = 1 moves the columns along.
+// A NaN is never less than the pick, nor the pick less than a NaN, so each
+// test against a NaN moves the pick on.
 TEST(EigenBlocks, SortTakesTheLastOfEqualValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     std::vector<float> d;
     std::vector<float> sorted;
@@ -294,7 +298,9 @@ TEST(EigenBlocks, SortTakesTheLastOfEqualValues) {
       {{3, 1, 2}, {3, 2, 1}, {1, 3, 2}},
       {{-1, 4, 0, 4, 2}, {4, 4, 2, 0, -1}, {4, 2, 5, 3, 1}},
       {{7}, {7}, {1}},
+      {{1, nan, 2}, {2, 1, nan}, {3, 1, 2}},
   };
+  const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
   for (const auto& c : cases) {
     const int n = static_cast<int>(c.d.size());
     SCOPED_TRACE(n);
@@ -310,8 +316,8 @@ TEST(EigenBlocks, SortTakesTheLastOfEqualValues) {
     EXPECT_EQ(v, v0);  // io = 0: the columns are not touched
     mg::eigsrt(d, v, n, 1);
     for (int i = 1; i <= n; ++i) {
-      EXPECT_EQ(d(i), c.sorted[i - 1]) << i;
-      EXPECT_EQ(d0(i), c.sorted[i - 1]) << i;
+      EXPECT_TRUE(same(d(i), c.sorted[i - 1])) << i << ": " << d(i);
+      EXPECT_TRUE(same(d0(i), c.sorted[i - 1])) << i << ": " << d0(i);
       for (int r = 1; r <= n; ++r) EXPECT_EQ(v(r, i), 10 * c.col_order[i - 1] + r) << i << "," << r;
     }
   }

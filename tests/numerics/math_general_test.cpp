@@ -84,6 +84,29 @@ TEST(DegreeTrig, RtanGivesTheAngleOfAPoint) {
   }
 }
 
+// Exact results: single-precision arc tangent, the differences pi/2 - a and
+// pi - a in double rounded to single after each step, the degree scaling in
+// double.  Each value differs from an all-single and from an all-double
+// evaluation rounded at the end.
+TEST(DegreeTrig, RtanSpRoundsEachDoubleStepToSingle) {
+  struct Case {
+    float y, x;
+    bool degrees;
+    float expected;
+  };
+  const std::vector<Case> cases = {
+      {1.0f, 1.0f, false, 0x1.921fb4p-1f},     {1.0f, 1.0f, true, 0x1.67fffep+5f},
+      {0.25f, -15.0f, true, 0x1.66171ep+7f},   {-1.0f, -0.25f, false, -0x1.d0d6ap+0f},
+      {-1.0f, -0.25f, true, -0x1.a0251cp+6f},  {-6.0f, -10.75f, false, -0x1.50f678p+1f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.x << " " << c.degrees);
+    float a = 99.0f;
+    mg::rtan_sp(c.y, c.x, a, c.degrees);
+    EXPECT_EQ(a, c.expected);
+  }
+}
+
 TEST(MathGeneralState, TolerancesAndErrorState) {
   EXPECT_EQ(mg::epss_val(), 1.0e-5f);
   EXPECT_EQ(mg::ep_ss_val(), 1.0e-12);

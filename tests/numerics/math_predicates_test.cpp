@@ -206,6 +206,7 @@ TEST(MathPredicates, CoPrime) {
       {{5, 10, 15}, 3, true},     {{5, 10, 15}, {}, false},   {{7927, 15854}, {}, true},
       {{}, {}, false},            {{-3, 9}, {}, false},       {{7919, 15838}, {}, false},
       {{std::numeric_limits<int>::min(), 6}, {}, false},      {{-1, 0}, {}, true},
+      {{5, 10, 15}, 5, false},  // a bound that is itself a prime tries that prime
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.v.size() << " first "
@@ -262,6 +263,13 @@ TEST(MathPredicates, EuclideanNormWithoutOverflowOrUnderflow) {
       {{1.0e-25f, 3.0f, 4.0f}, 5.0f},
       {{3.0e20f, 1.0f, 4.0e20f}, 5.0e20f},
       {{2.0e30f, -2.0e30f, 2.0e30f, -2.0e30f}, 4.0e30f},
+      {{3.834e-20f}, 3.834e-20f},
+      // Squares of these would be subnormal: they must count as small components.
+      {{5.0e-20f}, 5.0e-20f},
+      {{6.0e-20f, 8.0e-20f}, 1.0e-19f},
+      {{1.0842022e-19f, 1.0842022e-19f}, 1.5332934e-19f},
+      {{3.0e-19f, 4.0e-19f}, 5.0e-19f},
+      {{3.0e-19f, 4.0e-20f, 1.2e-19f}, 3.2557641e-19f},
       {{}, 0.0f},
   };
   for (const auto& c : cases) {

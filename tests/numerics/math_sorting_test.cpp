@@ -132,6 +132,40 @@ TEST(SortingIndex, RandomKeysOrderAsStableSort) {
   }
 }
 
+TEST(SortingIndex, ExactPermutationsWithTiedKeys) {
+  // The sort is not stable, so with ties the permutation itself records the
+  // steps: which comparisons are strict, the order of the median-of-three
+  // exchanges, the middle index and the insertion threshold (8 keys take one
+  // partitioning step).  Expected values from an independent implementation.
+  struct Case {
+    std::vector<int> key;
+    std::vector<int> perm;
+  };
+  const std::vector<Case> cases = {
+      {{2, 0, 3, 1, 1, 3, 0, 2, 2, 1, 0, 3, 3, 1, 0, 2, 1, 1, 0, 2},
+       {7, 15, 19, 11, 2, 17, 14, 10, 5, 4, 18, 16, 1, 9, 8, 20, 13, 12, 6, 3}},
+      {{3, 1, 3, 1, 0, 2, 0, 0, 1, 3, 0, 2, 1, 2, 2, 1, 1, 2, 0, 2},
+       {5, 8, 7, 11, 19, 9, 13, 16, 17, 2, 4, 20, 12, 6, 14, 15, 18, 1, 3, 10}},
+      {{5, 5, 1, 5, 1, 1, 5, 1, 5, 5, 1, 1, 5, 1, 5, 1},
+       {11, 8, 14, 12, 16, 6, 5, 3, 13, 15, 7, 4, 2, 10, 9, 1}},
+      {std::vector<int>(20, 7),
+       {16, 17, 14, 15, 12, 10, 18, 19, 13, 1, 11, 5, 6, 3, 4, 2, 9, 7, 8, 20}},
+      {{1, 0, 1, 0, 1, 1, 0, 1}, {4, 7, 2, 6, 1, 5, 3, 8}},
+  };
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.key.size());
+    SCOPED_TRACE(testing::Message() << "n=" << n << " first key " << c.key[0]);
+    std::vector<int> p(static_cast<std::size_t>(n));
+    mg::sort_i(c.key, n, p);
+    EXPECT_EQ(p, c.perm);
+    std::vector<float> fkey;
+    for (int k : c.key) fkey.push_back(0.25f * static_cast<float>(k) - 1.0f);
+    std::vector<int> q(static_cast<std::size_t>(n));
+    mg::sort_r(fkey, n, q);
+    EXPECT_EQ(q, c.perm);
+  }
+}
+
 TEST(SortingIndex, NanKeysComeLastAndTheOthersAscend) {
   const float inf = std::numeric_limits<float>::infinity();
   std::vector<std::vector<float>> tables = {
