@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/math_general.hpp"
+#include "support/test_support.hpp"
 
 namespace mg = tarn_math_general;
 using cf = std::complex<float>;
@@ -16,15 +17,7 @@ namespace {
 
 const float r2 = 0.70710678f;  // 1/sqrt(2)
 
-// Matrix from its rows.
-tarn::dmatrix<float> from_rows(const std::vector<std::vector<float>>& rows) {
-  const int nr = static_cast<int>(rows.size());
-  const int nc = static_cast<int>(rows[0].size());
-  tarn::dmatrix<float> m(nr, nc);
-  for (int i = 1; i <= nr; ++i)
-    for (int j = 1; j <= nc; ++j) m(i, j) = rows[i - 1][j - 1];
-  return m;
-}
+using korvan_test::from_rows;
 
 tarn::dmatrix<float> random_symmetric(int n, std::mt19937& gen) {
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "numerics/math_general.hpp"
+#include "support/test_support.hpp"
 
 namespace mg = tarn_math_general;
 
 namespace {
 
-tarn::dmatrix<float> from_rows(const std::vector<std::vector<float>>& rows) {
-  const int n = static_cast<int>(rows.size());
-  tarn::dmatrix<float> m(n, n);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j)
-      m(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-  return m;
-}
+using korvan_test::from_rows;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numerics/math_general.hpp"
+#include "support/test_support.hpp"
 
 namespace mg = tarn_math_general;
 
@@ -17,17 +18,7 @@ namespace {
 const float inf_f = std::numeric_limits<float>::infinity();
 const float nan_f = std::numeric_limits<float>::quiet_NaN();
 
-// A matrix from its rows.
-template <class T>
-tarn::dmatrix<T> from_rows(const std::vector<std::vector<T>>& rows) {
-  const int r = static_cast<int>(rows.size());
-  const int c = r == 0 ? 0 : static_cast<int>(rows[0].size());
-  tarn::dmatrix<T> m(r, c);
-  for (int i = 1; i <= r; ++i)
-    for (int j = 1; j <= c; ++j)
-      m(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-  return m;
-}
+using korvan_test::from_rows;
 
 template <class T>
 tarn::dmatrix<T> scaled_unit(int n, T value) {

@@ -2,7 +2,10 @@
 // Small helpers shared by the test programs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
+
+#include "numerics/arrays.hpp"
 
 namespace korvan_test {
 
@@ -13,6 +16,19 @@ inline void expect_floats(const std::vector<float>& actual, const std::vector<fl
     SCOPED_TRACE(i);
     EXPECT_FLOAT_EQ(actual[i], expected[i]);
   }
+}
+
+// A matrix given row by row (rows of equal length), as a 1-based
+// column-major dmatrix.
+template <class T = float>
+tarn::dmatrix<T> from_rows(const std::vector<std::vector<T>>& rows) {
+  const int r = static_cast<int>(rows.size());
+  const int c = r == 0 ? 0 : static_cast<int>(rows[0].size());
+  tarn::dmatrix<T> m(r, c);
+  for (int i = 1; i <= r; ++i)
+    for (int j = 1; j <= c; ++j)
+      m(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+  return m;
 }
 
 }  // namespace korvan_test
