@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace tarn_math_general {
@@ -23,18 +22,9 @@ struct lu_limits<double> {
   static constexpr double determinant = static_cast<double>(1.0e-36f);
 };
 
-template <class T>
-int imaxloc_impl(tarn::aview<const T> arr) {
-  T biggest = -std::numeric_limits<T>::infinity();
-  int pos = 1;
-  for (int i = 1; i <= arr.size(); ++i) {
-    if (arr(i) > biggest) {
-      biggest = arr(i);
-      pos = i;
-    }
-  }
-  return pos;
-}
+// Position of the first largest element (imaxloc_sp / imaxloc_dp).
+inline int imaxloc(tarn::aview<const float> v) { return imaxloc_sp(v); }
+inline int imaxloc(tarn::aview<const double> v) { return imaxloc_dp(v); }
 
 // LU decomposition by outer-product Gaussian elimination with partial
 // pivoting on implicitly row-scaled candidates (Press et al., Numerical
@@ -72,7 +62,7 @@ void lu_decomp_impl(tarn::mview<T> a, T& d, bool& singular, tarn::aview<int> ind
   for (int j = 1; j <= n; ++j) {
     // Pivot row: first largest scaled candidate of column j.
     for (int i = j; i <= n; ++i) scaled(i - j + 1) = s(i) * std::fabs(a(i, j));
-    const int p = (j - 1) + imaxloc_impl<T>(tarn::aview<const T>(scaled.data(), n - j + 1));
+    const int p = (j - 1) + imaxloc(tarn::aview<const T>(scaled.data(), n - j + 1));
     if (p != j) {
       for (int k = 1; k <= n; ++k) std::swap(a(p, k), a(j, k));
       d = -d;
@@ -204,12 +194,6 @@ tarn::dmatrix<T> outerprod_impl(tarn::aview<const T> a, tarn::aview<const T> b) 
   return r;
 }
 
-template <class T>
-void swap_impl(tarn::aview<T> a, tarn::aview<T> b) {
-  const int n = std::min(a.size(), b.size());
-  std::swap_ranges(a.begin(), a.begin() + n, b.begin());
-}
-
 tarn::aview<int> record_view(std::optional<tarn::aview<int>> indx) {
   return indx ? *indx : tarn::aview<int>();
 }
@@ -268,12 +252,6 @@ void invert_matrix_dp(tarn::mview<const double> a, tarn::mview<double> b, bool& 
                       std::optional<tarn::aview<int>> indx) {
   invert_impl(a, b, singular, indx);
 }
-
-int imaxloc_sp(tarn::aview<const float> arr) { return imaxloc_impl(arr); }
-int imaxloc_dp(tarn::aview<const double> arr) { return imaxloc_impl(arr); }
-
-void swap_spv(tarn::aview<float> a, tarn::aview<float> b) { swap_impl(a, b); }
-void swap_dpv(tarn::aview<double> a, tarn::aview<double> b) { swap_impl(a, b); }
 
 tarn::dmatrix<float> outerprod_sp(tarn::aview<const float> a, tarn::aview<const float> b) {
   return outerprod_impl(a, b);

@@ -60,16 +60,6 @@ void invert_matrix_sp(tarn::mview<const float> a, tarn::mview<float> b, bool& si
 void invert_matrix_dp(tarn::mview<const double> a, tarn::mview<double> b, bool& singular,
                       std::optional<tarn::aview<int>> indx = std::nullopt);
 
-// Position (from 1) of the first largest element; NaN is never chosen; 1 for
-// an empty vector or one with no element above minus infinity.
-int imaxloc_sp(tarn::aview<const float> arr);
-int imaxloc_dp(tarn::aview<const double> arr);
-
-// Exchanges the contents of two vectors (over the shorter length when the
-// sizes differ).
-void swap_spv(tarn::aview<float> a, tarn::aview<float> b);
-void swap_dpv(tarn::aview<double> a, tarn::aview<double> b);
-
 // Outer product: element (i, j) = a(i) * b(j), size(a) x size(b).
 tarn::dmatrix<float> outerprod_sp(tarn::aview<const float> a, tarn::aview<const float> b);
 tarn::dmatrix<double> outerprod_dp(tarn::aview<const double> a, tarn::aview<const double> b);

@@ -407,6 +407,16 @@ int imaxloc_i(aview<const int> v) {
                        [](int x, int best) { return x > best; });
 }
 
+int imaxloc_sp(aview<const float> v) {
+  return first_extreme(v, -std::numeric_limits<float>::infinity(),
+                       [](float x, float best) { return x > best; });
+}
+
+int imaxloc_dp(aview<const double> v) {
+  return first_extreme(v, -std::numeric_limits<double>::infinity(),
+                       [](double x, double best) { return x > best; });
+}
+
 int iminloc_i(aview<const int> v) { return first_min(v, std::numeric_limits<int>::max()); }
 
 int iminloc_sp(aview<const float> v) {

@@ -127,6 +127,8 @@ float euclidean_norm(int n, tarn::aview<const float> x);
 // Index of the first largest / smallest element; 1 for an empty vector.  NaN
 // elements are never chosen.
 int imaxloc_i(tarn::aview<const int> v);
+int imaxloc_sp(tarn::aview<const float> v);  // 1 also when no element exceeds -inf
+int imaxloc_dp(tarn::aview<const double> v);
 int iminloc_i(tarn::aview<const int> v);
 int iminloc_sp(tarn::aview<const float> v);
 int iminloc_dp(tarn::aview<const double> v);

@@ -54,6 +54,8 @@ void swap_c(std::complex<float>& a, std::complex<float>& b) { std::swap(a, b); }
 
 void swap_iv(aview<int> a, aview<int> b) { swap_vectors(a, b); }
 void swap_cv(aview<std::complex<float>> a, aview<std::complex<float>> b) { swap_vectors(a, b); }
+void swap_spv(aview<float> a, aview<float> b) { swap_vectors(a, b); }
+void swap_dpv(aview<double> a, aview<double> b) { swap_vectors(a, b); }
 
 void swap_im(mview<int> a, mview<int> b) { swap_matrices(a, b); }
 void swap_spm(mview<float> a, mview<float> b) { swap_matrices(a, b); }

@@ -21,6 +21,8 @@ void swap_dp(double& a, double& b);
 void swap_c(std::complex<float>& a, std::complex<float>& b);
 void swap_iv(tarn::aview<int> a, tarn::aview<int> b);
 void swap_cv(tarn::aview<std::complex<float>> a, tarn::aview<std::complex<float>> b);
+void swap_spv(tarn::aview<float> a, tarn::aview<float> b);
+void swap_dpv(tarn::aview<double> a, tarn::aview<double> b);
 void swap_im(tarn::mview<int> a, tarn::mview<int> b);
 void swap_spm(tarn::mview<float> a, tarn::mview<float> b);
 void swap_dpm(tarn::mview<double> a, tarn::mview<double> b);
