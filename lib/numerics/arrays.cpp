@@ -10,4 +10,9 @@ void index_error(long index, long extent, const char* what) {
   std::abort();
 }
 
+void range_error(long index, long lo, long hi, const char* what) {
+  std::fprintf(stderr, "Index %ld outside %ld..%ld of %s\n", index, lo, hi, what);
+  std::abort();
+}
+
 }  // namespace tarn

@@ -9,6 +9,12 @@
 //   aview<T>          non-owning 1-based view of any of the vectors above (or of
 //                     a std::vector / std::array, whose element 0 becomes 1)
 //   mview<T>          non-owning view of any matrix above
+//   barray<T, L, U>   fixed vector with indices L..U, for tables numbered from
+//                     0 or -1 (model names, data kinds)
+//   barray3<T, L1, U1, L2, U2, L3, U3>
+//                     fixed three-index array with its own bounds per index
+//   darray3<T>        three-index array whose extents are set at run time,
+//                     indices 1..n1, 1..n2, 1..n3
 //
 // Matrices are stored column by column, so a whole matrix handed over as one
 // block (and a column taken with col(j)) has the same layout as in Fortran.
@@ -27,12 +33,19 @@ namespace tarn {
 
 // Reports an index outside its range and aborts: a programming error.
 [[noreturn]] void index_error(long index, long extent, const char* what);
+[[noreturn]] void range_error(long index, long lo, long hi, const char* what);
 
 namespace detail {
 inline void check_index([[maybe_unused]] long i, [[maybe_unused]] long n,
                         [[maybe_unused]] const char* what) {
 #ifdef TARN_BOUNDS_CHECK
   if (i < 1 || i > n) index_error(i, n, what);
+#endif
+}
+inline void check_range([[maybe_unused]] long i, [[maybe_unused]] long lo,
+                        [[maybe_unused]] long hi, [[maybe_unused]] const char* what) {
+#ifdef TARN_BOUNDS_CHECK
+  if (i < lo || i > hi) range_error(i, lo, hi, what);
 #endif
 }
 }  // namespace detail
@@ -141,6 +154,89 @@ struct dmatrix {
   auto end() const { return v.end(); }
   void fill(const T& x) { for (auto& e : v) e = x; }
   friend bool operator==(const dmatrix&, const dmatrix&) = default;
+};
+
+template <class T, int L, int U>
+struct barray {
+  static_assert(U >= L, "barray needs at least one element");
+  static constexpr int N = U - L + 1;
+  T v[N]{};
+
+  T& operator()(int i) { detail::check_range(i, L, U, "barray"); return v[i - L]; }
+  const T& operator()(int i) const { detail::check_range(i, L, U, "barray"); return v[i - L]; }
+  static constexpr int lbound() { return L; }
+  static constexpr int ubound() { return U; }
+  static constexpr int size() { return N; }
+  T* data() { return v; }
+  const T* data() const { return v; }
+  T* begin() { return v; }
+  T* end() { return v + N; }
+  const T* begin() const { return v; }
+  const T* end() const { return v + N; }
+  void fill(const T& x) { for (auto& e : v) e = x; }
+  friend bool operator==(const barray&, const barray&) = default;
+};
+
+template <class T, int L1, int U1, int L2, int U2, int L3, int U3>
+struct barray3 {
+  static_assert(U1 >= L1 && U2 >= L2 && U3 >= L3, "barray3 needs at least one element");
+  static constexpr int N1 = U1 - L1 + 1;
+  static constexpr int N2 = U2 - L2 + 1;
+  static constexpr int N3 = U3 - L3 + 1;
+  T v[N1 * N2 * N3]{};
+
+  T& operator()(int i, int j, int k) { return v[offset(i, j, k)]; }
+  const T& operator()(int i, int j, int k) const { return v[offset(i, j, k)]; }
+  static constexpr int size() { return N1 * N2 * N3; }
+  T* data() { return v; }
+  const T* data() const { return v; }
+  T* begin() { return v; }
+  T* end() { return v + size(); }
+  const T* begin() const { return v; }
+  const T* end() const { return v + size(); }
+  void fill(const T& x) { for (auto& e : v) e = x; }
+  friend bool operator==(const barray3&, const barray3&) = default;
+
+ private:
+  static int offset(int i, int j, int k) {
+    detail::check_range(i, L1, U1, "barray3 first index");
+    detail::check_range(j, L2, U2, "barray3 second index");
+    detail::check_range(k, L3, U3, "barray3 third index");
+    return ((k - L3) * N2 + (j - L2)) * N1 + (i - L1);
+  }
+};
+
+template <class T>
+struct darray3 {
+  int n1 = 0;
+  int n2 = 0;
+  int n3 = 0;
+  std::vector<T> v;
+
+  darray3() = default;
+  // A negative extent counts as 0.
+  darray3(int e1, int e2, int e3, const T& x = T{})
+      : n1(e1 > 0 ? e1 : 0), n2(e2 > 0 ? e2 : 0), n3(e3 > 0 ? e3 : 0),
+        v(static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2) *
+              static_cast<std::size_t>(n3), x) {}
+
+  T& operator()(int i, int j, int k) { return v[offset(i, j, k)]; }
+  const T& operator()(int i, int j, int k) const { return v[offset(i, j, k)]; }
+  int extent(int dim) const { return dim == 1 ? n1 : dim == 2 ? n2 : n3; }
+  int size() const { return static_cast<int>(v.size()); }
+  bool empty() const { return v.empty(); }
+  void clear() { n1 = n2 = n3 = 0; v.clear(); }
+  T* data() { return v.data(); }
+  const T* data() const { return v.data(); }
+  friend bool operator==(const darray3&, const darray3&) = default;
+
+ private:
+  std::size_t offset(int i, int j, int k) const {
+    detail::check_index(i, n1, "darray3 first index");
+    detail::check_index(j, n2, "darray3 second index");
+    detail::check_index(k, n3, "darray3 third index");
+    return (static_cast<std::size_t>(k - 1) * n2 + (j - 1)) * n1 + (i - 1);
+  }
 };
 
 // A 1-based view of n contiguous elements owned by someone else.  Library

@@ -9,6 +9,11 @@ std::string fit(std::string_view s, int n) {
   return r;
 }
 
+std::string cut(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return trim(s.substr(0, static_cast<std::size_t>(n)));
+}
+
 int len_trim(std::string_view s) {
   std::size_t k = s.find_last_not_of(' ');
   return k == std::string_view::npos ? 0 : static_cast<int>(k + 1);

@@ -1,7 +1,9 @@
 #pragma once
 // Text helpers for fixed-length texts.  A text of a declared length is a
 // std::string of that many characters, padded with blanks; these helpers
-// apply a declared length explicitly, where it matters.
+// apply a declared length explicitly, where it matters.  Record fields keep a
+// text of declared length in its cut form (see cut): at most that many
+// characters and no trailing blanks, which compares alike with eq_trim.
 
 #include <string>
 #include <string_view>
@@ -10,6 +12,10 @@ namespace tarn {
 
 // The text truncated on the right, or padded with blanks, to n characters.
 std::string fit(std::string_view s, int n);
+
+// The text truncated on the right to at most n characters, without its
+// trailing blanks: how a record field of declared length n stores a text.
+std::string cut(std::string_view s, int n);
 
 // Position of the last non-blank character, 0 for an all-blank text.
 int len_trim(std::string_view s);

@@ -5,6 +5,9 @@
 #include "numerics/arrays.hpp"
 
 using tarn::aview;
+using tarn::barray;
+using tarn::barray3;
+using tarn::darray3;
 using tarn::darray;
 using tarn::dmatrix;
 using tarn::farray;
@@ -64,6 +67,34 @@ TEST(Arrays, ViewsShareTheStorageOfWhatTheyView) {
   EXPECT_EQ(none.size(), 0);
 }
 
+TEST(Arrays, BoundedArraysIndexFromTheirOwnLowerBounds) {
+  barray<int, -1, 7> names;
+  names(-1) = 11;
+  names(7) = 77;
+  EXPECT_EQ(names.data()[0], 11);
+  EXPECT_EQ(names.data()[8], 77);
+  EXPECT_EQ(names.size(), 9);
+
+  // (3, 0:3, 3): the first index runs fastest, as in Fortran storage.
+  barray3<float, 1, 3, 0, 3, 1, 3> poly;
+  poly(2, 0, 1) = 1.0f;
+  poly(1, 1, 1) = 2.0f;
+  poly(3, 3, 3) = 3.0f;
+  EXPECT_EQ(poly.data()[1], 1.0f);
+  EXPECT_EQ(poly.data()[3], 2.0f);
+  EXPECT_EQ(poly.data()[35], 3.0f);
+
+  darray3<float> grid(2, 3, 3);
+  grid(2, 3, 1) = 5.0f;
+  grid(1, 1, 3) = 6.0f;
+  EXPECT_EQ(grid.data()[5], 5.0f);
+  EXPECT_EQ(grid.data()[12], 6.0f);
+  darray3<float> copy = grid;
+  copy(2, 3, 1) = 0.0f;
+  EXPECT_EQ(grid(2, 3, 1), 5.0f);  // value semantics
+  EXPECT_EQ(darray3<float>(-1, 2, 3).size(), 0);
+}
+
 #ifdef TARN_BOUNDS_CHECK
 TEST(ArraysDeathTest, IndexOutsideTheExtentsStops) {
   farray<float, 3> a;
@@ -72,5 +103,11 @@ TEST(ArraysDeathTest, IndexOutsideTheExtentsStops) {
   EXPECT_DEATH(a(0) = 1.0f, "Index 0 outside 1..3");
   EXPECT_DEATH(d(3) = 1, "Index 3 outside 1..2");
   EXPECT_DEATH(m(1, 3) = 1.0f, "Index 3 outside 1..2 of fmatrix column");
+  barray<int, -1, 7> b;
+  barray3<float, 1, 3, 0, 3, 1, 3> p;
+  darray3<float> g(2, 2, 2);
+  EXPECT_DEATH(b(-2) = 1, "Index -2 outside -1..7 of barray");
+  EXPECT_DEATH(p(1, 4, 1) = 1.0f, "Index 4 outside 0..3 of barray3 second index");
+  EXPECT_DEATH(g(1, 1, 3) = 1.0f, "Index 3 outside 1..2 of darray3 third index");
 }
 #endif

@@ -8,18 +8,21 @@ TEST(Text, FixedLengthHelpers) {
   struct Case {
     std::string in;
     int n;
-    std::string fit, trim, strip, adjustl, adjustr;
+    std::string fit, cut, trim, strip, adjustl, adjustr;
     int len_trim;
   };
   const Case cases[] = {
-      {"  ab c ", 4, "  ab", "  ab c", "ab c", "ab c   ", "   ab c", 6},
-      {"abc", 5, "abc  ", "abc", "abc", "abc", "abc", 3},
-      {"    ", 2, "  ", "", "", "    ", "    ", 0},
-      {"", 0, "", "", "", "", "", 0},
+      {"  ab c ", 4, "  ab", "  ab", "  ab c", "ab c", "ab c   ", "   ab c", 6},
+      {"  ab c ", 3, "  a", "  a", "  ab c", "ab c", "ab c   ", "   ab c", 6},
+      {"abc", 5, "abc  ", "abc", "abc", "abc", "abc", "abc", 3},
+      {"a c  ", 4, "a c ", "a c", "a c", "a c", "a c  ", "  a c", 3},
+      {"    ", 2, "  ", "", "", "", "    ", "    ", 0},
+      {"", 0, "", "", "", "", "", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.in + "'");
     EXPECT_EQ(tarn::fit(c.in, c.n), c.fit);
+    EXPECT_EQ(tarn::cut(c.in, c.n), c.cut);
     EXPECT_EQ(tarn::trim(c.in), c.trim);
     EXPECT_EQ(tarn::strip(c.in), c.strip);
     EXPECT_EQ(tarn::adjustl(c.in), c.adjustl);

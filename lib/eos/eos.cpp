@@ -1,1 +1,0 @@
-// tarn_eos: equation-of-state records, models, files and reports.

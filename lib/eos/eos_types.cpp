@@ -1,0 +1,26 @@
+// tarn_eos: the library's error and warning state.
+
+#include "eos/eos_types.hpp"
+
+#include "numerics/text.hpp"
+
+namespace tarn_eos {
+
+void init_err_eos() {
+  err_eos = false;
+  err_eos_mess.clear();
+  warn_eos = false;
+  warn_eos_mess.clear();
+}
+
+void set_err_eos(std::string_view message) {
+  err_eos = true;
+  err_eos_mess = tarn::cut(message, 256);
+}
+
+void set_warn_eos(std::string_view message) {
+  warn_eos = true;
+  warn_eos_mess = tarn::cut(message, 256);
+}
+
+}  // namespace tarn_eos
