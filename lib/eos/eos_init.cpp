@@ -100,11 +100,7 @@ void init_eos_transition(eos_type& eos) {
     };
     for (int i = 20; i <= 27; ++i) eos.params(i) = defaults[eos.itran - 1][i - 20];
   }
-  set_factors(eos, 20, 29, 1.0f);
-  if (eos.itran != 0) {
-    eos.factor(24) = 1000.0f;
-    eos.factor(26) = 1000.0f;
-  }
+  set_transition_factors(eos);
   set_transition_names(eos);
   set_eos_use(eos);
 }
@@ -112,14 +108,13 @@ void init_eos_transition(eos_type& eos) {
 void init_eos_thermal(eos_type& eos) {
   if (eos.itherm < -1 || eos.itherm > 8) eos.itherm = 0;
   eos.alphafactor = 100000.0f;
+  set_thermal_factors(eos);
   eos.pthermaleos = false;
   eos.osc_allowed = false;
   switch (eos.itherm) {
     case -1:
-      eos.factor(10) = 1.0e5f;
       break;
     case 0:
-      set_factors(eos, 10, 19, 1.0f);
       eos.tref = 298.0f;
       eos.params(8) = 0.0f;
       for (int i = 10; i <= 17; ++i) eos.params(i) = 0.0f;
@@ -128,21 +123,12 @@ void init_eos_thermal(eos_type& eos) {
       break;
     case 1:
     case 2:
-      eos.factor(10) = 1.0e5f;
-      eos.factor(11) = 1.0e8f;
-      if (eos.itherm == 2) eos.factor(12) = 1.0f;
-      eos.tref = 298.0f;
-      break;
     case 3:
-      eos.factor(10) = 1.0e5f;
-      eos.factor(11) = 1.0e4f;
       eos.tref = 298.0f;
       break;
     case 4:
     case 5:
     case 6:
-      eos.factor(10) = 1.0e5f;
-      eos.factor(11) = 1.0f;
       eos.params(11) = 298.0f;
       // Salje low-T has its reference at 0 K, and it may not be moved.
       eos.tref = eos.itherm == 5 ? 0.0f : 298.0f;
@@ -154,7 +140,6 @@ void init_eos_thermal(eos_type& eos) {
       }
       break;
     default:  // 7, 8
-      set_factors(eos, 10, 14, 1.0f);
       eos.tref = 298.0f;
       eos.tref_fixed = false;
       eos.params(11) = 298.0f;

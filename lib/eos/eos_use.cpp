@@ -152,18 +152,25 @@ void set_eos_use(eos_type& eos) {
     if (eos.iuse(i) != 1) eos.iref(i) = 0;
 }
 
-void set_eos_factors(eos_type& eos) {
-  eos.factor.fill(1.0f);
-  eos.alphafactor = 100000.0f;
+void set_thermal_factors(eos_type& eos) {
+  auto set = [&eos](int first, int last, float f) {
+    for (int i = first; i <= last; ++i) eos.factor(i) = f;
+  };
   switch (eos.itherm) {
     case -1:
       eos.factor(10) = 1.0e5f;
       break;
+    case 0:
+      set(10, 19, 1.0f);
+      break;
     case 1:
+      eos.factor(10) = 1.0e5f;
+      eos.factor(11) = 1.0e8f;
+      break;
     case 2:
       eos.factor(10) = 1.0e5f;
       eos.factor(11) = 1.0e8f;
-      if (eos.itherm == 2) eos.factor(12) = 1.0f;
+      eos.factor(12) = 1.0f;
       break;
     case 3:
       eos.factor(10) = 1.0e5f;
@@ -175,13 +182,28 @@ void set_eos_factors(eos_type& eos) {
       eos.factor(10) = 1.0e5f;
       eos.factor(11) = 1.0f;
       break;
+    case 7:
+    case 8:
+      set(10, 14, 1.0f);
+      break;
     default:
       break;
   }
+}
+
+void set_transition_factors(eos_type& eos) {
+  for (int i = 20; i <= 29; ++i) eos.factor(i) = 1.0f;
   if (eos.itran >= 1 && eos.itran <= 3) {
     eos.factor(24) = 1000.0f;
     eos.factor(26) = 1000.0f;
   }
+}
+
+void set_eos_factors(eos_type& eos) {
+  eos.factor.fill(1.0f);
+  eos.alphafactor = 100000.0f;
+  set_thermal_factors(eos);
+  set_transition_factors(eos);
 }
 
 void set_eos_implied_values(eos_type& eos) {

@@ -14,6 +14,10 @@ void set_eos_use(eos_type& eos);
 
 // Rebuilds the output factors and alphafactor from the models.
 void set_eos_factors(eos_type& eos);
+// The factors of the thermal block (10-19) that the thermal model names,
+// others left as they are; those of the transition block (20-29).
+void set_thermal_factors(eos_type& eos);
+void set_transition_factors(eos_type& eos);
 
 // Writes the values of the parameters that a model implies (K', K'' of a
 // lower-order P-V model; gamma0 of the HP thermal-pressure model).
