@@ -59,6 +59,14 @@ bool allocate_or_report(F&& allocate, std::string_view message) {
   return false;
 }
 
+namespace detail {
+inline farray<float, n_eospar> all_ones() {
+  farray<float, n_eospar> f;
+  f.fill(1.0f);
+  return f;
+}
+}  // namespace detail
+
 // A tabulated P-V-T grid: ptv(i, j, 1..3) holds the pressure, temperature and
 // volume of pressure row i and temperature column j.
 struct pvt_table {
@@ -114,7 +122,7 @@ struct eos_type {
   float delpmax = 0.0f;
   farray<int, 4> iwt;
   farray<int, n_eospar> iref;
-  farray<float, n_eospar> factor{ones()};
+  farray<float, n_eospar> factor = detail::all_ones();
   float alphafactor = 100000.0f;
   farray<float, n_eospar> shift;
   fmatrix<float, n_eospar, n_eospar> vcv;
@@ -122,13 +130,6 @@ struct eos_type {
   pvt_table table;
 
   friend bool operator==(const eos_type&, const eos_type&) = default;
-
- private:
-  static farray<float, n_eospar> ones() {
-    farray<float, n_eospar> f;
-    f.fill(1.0f);
-    return f;
-  }
 };
 
 // A counted list of parameter sets, eos(1..n).

@@ -208,6 +208,7 @@ void set_eos_factors(eos_type& eos) {
 
 void set_eos_implied_values(eos_type& eos) {
   farray<float, n_eospar> vec = eos_to_vec(eos);
+  const farray<float, n_eospar> given = vec;
   const float v0 = vec(1);
   const float k0 = vec(2);
   float& kp = vec(3);
@@ -267,10 +268,12 @@ void set_eos_implied_values(eos_type& eos) {
                      epthermal_factor(eos);
   }
 
-  // Back to M' and M'' for a linear set.
+  // Back to M' and M'' for a linear set.  A value that the model left as it
+  // was is not written back, so that a linear set does not lose the last
+  // digit of it to the division and multiplication by 3.
   const float scale = eos.linear ? 3.0f : 1.0f;
-  if (k == 2) eos.params(3) = scale * kp;
-  if (low_order) eos.params(4) = scale * kpp;
+  if (k == 2 && kp != given(3)) eos.params(3) = scale * kp;
+  if (low_order && kpp != given(4)) eos.params(4) = scale * kpp;
 }
 
 farray<float, n_eospar> eos_to_vec(const eos_type& eos) {

@@ -54,6 +54,10 @@ TEST(EosUse, ImpliedPressureDerivatives) {
       {"Kumar2", 7, 2, 100.0f, 7.0f, false, 4.0f, 0.25f},
       {"Murnaghan", 1, 3, 100.0f, 7.0f, false, 7.0f, 0.0f},
       {"BM3, K0 = 0", 2, 3, 0.0f, 5.0f, false, 5.0f, 0.25f},
+      // Values the model does not imply keep every digit in a linear set.
+      {"BM3 linear, M0 = 0", 2, 3, 0.0f, 1.548f, true, 1.548f, 0.25f},
+      {"Kumar2 linear", 7, 2, 300.0f, 0.1f, true, 12.0f, 0.25f},
+      {"Murnaghan linear", 1, 3, 300.0f, 0.1f, true, 0.1f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,6 +65,12 @@ TEST(EosUse, ImpliedPressureDerivatives) {
     set_eos_implied_values(eos);
     EXPECT_FLOAT_EQ(eos.params(3), c.kp_after);
     EXPECT_FLOAT_EQ(eos.params(4), c.kpp_after);
+    if (c.kp_after == c.kp) {
+      EXPECT_EQ(eos.params(3), c.kp);
+    }
+    if (c.kpp_after == 0.25f) {
+      EXPECT_EQ(eos.params(4), 0.25f);
+    }
   }
   // The linear set works on the volume form: K0 = M0/3, K' = M'/3.
   eos_type lin = pv_set(2, 3, 300.0f, 15.0f, true);
