@@ -34,50 +34,39 @@ void set_factors(eos_type& eos, int first, int last, float f) {
 void init_eos_type(eos_type& eos, std::optional<std::string_view> text,
                    std::optional<int> thermal, std::optional<int> transition,
                    std::optional<int> shear, std::optional<int> cross) {
-  // 1. The blank record; this also releases the grid of the P-V-T table.
+  // 1. The blank record: texts blank, numbers 0, tref 298, factors 1; this
+  // also releases the grid of the P-V-T table.
   eos = eos_type{};
 
   // 2. Linear set.
   eos.linear = text && tarn::upper(tarn::fit(*text, 3)) == "LIN";
 
-  // 3. Texts and the P-V model.
-  eos.imodel = 0;
+  // 3. The P-V model (none) and its names.
   eos.iorder = 3;
-  eos.iangle = 0;
   set_eos_names(eos);
 
-  // 4. Values.
-  eos.pref = 0.0f;
-  eos.density0 = 0.0f;
-  eos.iuse.fill(0);
+  // 4. The values that differ from the blank record.
   for (int i = 1; i <= 4; ++i) eos.iuse(i) = 1;
-  eos.params.fill(0.0f);
-  eos.esd.fill(0.0f);
   eos.params(1) = 1.0f;
   eos.params(2) = 10.0f;
   eos.params(3) = 4.0f;
   eos.params(5) = 1.0f;
   eos.stoich = 1.0f;
-  eos.factor.fill(1.0f);
-  eos.tref = 298.0f;
 
   // 5-8. Models given as options.
-  eos.itherm = 0;
   if (thermal && *thermal >= -1) {
     eos.itherm = *thermal;
     init_eos_thermal(eos);
   }
-  eos.itran = 0;
   if (transition && *transition >= 0) {
     eos.itran = *transition;
     init_eos_transition(eos);
   }
-  eos.icross = 0;
   if (cross && *cross >= 0) {
     eos.icross = *cross;
     init_eos_cross(eos);
   }
-  eos.ishear = shear && *shear >= 0 ? *shear : 0;
+  if (shear && *shear >= 0) eos.ishear = *shear;
 
   // 9.
   init_eos_shear(eos);

@@ -153,15 +153,12 @@ void set_eos_use(eos_type& eos) {
 }
 
 void set_thermal_factors(eos_type& eos) {
-  auto set = [&eos](int first, int last, float f) {
-    for (int i = first; i <= last; ++i) eos.factor(i) = f;
-  };
   switch (eos.itherm) {
     case -1:
       eos.factor(10) = 1.0e5f;
       break;
     case 0:
-      set(10, 19, 1.0f);
+      for (int i = 10; i <= 19; ++i) eos.factor(i) = 1.0f;
       break;
     case 1:
       eos.factor(10) = 1.0e5f;
@@ -184,7 +181,7 @@ void set_thermal_factors(eos_type& eos) {
       break;
     case 7:
     case 8:
-      set(10, 14, 1.0f);
+      for (int i = 10; i <= 14; ++i) eos.factor(i) = 1.0f;
       break;
     default:
       break;
