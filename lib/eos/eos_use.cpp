@@ -203,18 +203,10 @@ void set_eos_factors(eos_type& eos) {
   set_transition_factors(eos);
 }
 
-void set_eos_implied_values(eos_type& eos) {
-  farray<float, n_eospar> vec = eos_to_vec(eos);
-  const farray<float, n_eospar> given = vec;
-  const float v0 = vec(1);
-  const float k0 = vec(2);
-  float& kp = vec(3);
-  float& kpp = vec(4);
-  const float z = vec(5);
-  const int k = eos.iorder;
+void implied_moduli(int imodel, int iorder, float v0, float k0, float& kp, float& kpp, float z) {
+  const int k = iorder;
   const bool low_order = k == 2 || k == 3;
-
-  switch (eos.imodel) {
+  switch (imodel) {
     case 1:  // Murnaghan (1944): K' constant
       kpp = 0.0f;
       break;
@@ -252,6 +244,16 @@ void set_eos_implied_values(eos_type& eos) {
     default:
       break;
   }
+}
+
+void set_eos_implied_values(eos_type& eos) {
+  farray<float, n_eospar> vec = eos_to_vec(eos);
+  const farray<float, n_eospar> given = vec;
+  float& kp = vec(3);
+  float& kpp = vec(4);
+  const int k = eos.iorder;
+  const bool low_order = k == 2 || k == 3;
+  implied_moduli(eos.imodel, k, vec(1), vec(2), kp, kpp, vec(5));
 
   // HP thermal pressure (Holland & Powell 2011): gamma0 = alpha0 K0 V0 / Cv
   // at Tref, with the Einstein heat capacity 3 n R u^2 e^u / (e^u - 1)^2.

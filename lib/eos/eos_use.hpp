@@ -22,6 +22,9 @@ void set_transition_factors(eos_type& eos);
 // Writes the values of the parameters that a model implies (K', K'' of a
 // lower-order P-V model; gamma0 of the HP thermal-pressure model).
 void set_eos_implied_values(eos_type& eos);
+// The P-V part of it in volume form: K' and K'' as the model and order imply
+// them from V0, K0 and Z; a value the model leaves free is not touched.
+void implied_moduli(int imodel, int iorder, float v0, float k0, float& kp, float& kpp, float z);
 
 // The parameter vector in volume form: for a linear set the length and
 // linear moduli become their volume equivalents; otherwise params itself.

@@ -1,0 +1,30 @@
+#pragma once
+// tarn_eos: pressure of the isothermal P-V equations at a volume (or length)
+// and temperature, with the thermal pressure and the transition strain, and
+// the finite strain of each model.
+
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// Pressure at volume (length for a linear set) v and temperature t.
+float get_pressure(float v, float t, const eos_type& eos);
+
+// The model's finite strain for x = V/V0 (a length ratio for a linear set).
+float strain(float x, const eos_type& eos);
+
+// The modified-Tait coefficients a, b, c at t (all 0 unless the model is Tait).
+void get_tait(farray<float, 3>& abc, float t, const eos_type& eos);
+
+// The three factors of the APL pressure 3 K0 f1 f2 f3 (columns) with their
+// first and second derivatives with respect to X = (V/V0)^(1/3) (rows 2, 3).
+void get_apl(fmatrix<float, 3, 3>& table, float x, float v0, float k0, float kp, float kpp,
+             float z, int order);
+
+namespace detail {
+// get_pressure of the high-symmetry phase alone: the set as if it had no
+// transition model.
+float get_pressure_no_transition(float v, float t, const eos_type& eos);
+}  // namespace detail
+
+}  // namespace tarn_eos
