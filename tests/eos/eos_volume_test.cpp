@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "eos/eos.hpp"
+#include "eos_sets.hpp"
+
+using namespace tarn_eos;
+using eos_sets::make_set;
+
+namespace {
+
+// Every combination of P-V model, order, thermal model and volume or linear
+// set that the library allows (APL and the thermal-pressure models are not
+// allowed for linear sets).
+template <class F>
+void for_every_set(F&& check) {
+  for (const auto& m : eos_sets::all_pv_models()) {
+    for (int itherm = 0; itherm <= 8; ++itherm) {
+      for (bool linear : {false, true}) {
+        if (linear && !linear_eos_allowed_i(m.imodel, itherm)) continue;
+        SCOPED_TRACE(testing::Message() << m.name << " thermal " << itherm
+                                        << (linear ? " linear" : ""));
+        check(make_set(m.imodel, m.iorder, itherm, linear));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(EosVolume, ReferenceStateOfEverySet) {
+  for_every_set([](const eos_type& e) {
+    init_err_eos();
+    EXPECT_EQ(get_pressure(e.params(1), e.tref, e), 0.0f);
+    EXPECT_EQ(get_volume(0.0f, e.tref, e), e.params(1));
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+  });
+}
+
+TEST(EosVolume, VolumeOfThePressureOfAVolume) {
+  for_every_set([](const eos_type& e) {
+    const float v0 = e.params(1);
+    for (float t : {e.tref, 900.0f}) {
+      for (float ratio : {0.7f, 0.8f, 0.9f, 0.97f, 1.0f, 1.02f, 1.05f}) {
+        // A linear set is sampled at the length whose cube has this ratio.
+        const float v = e.linear ? std::cbrt(ratio) * v0 : ratio * v0;
+        init_err_eos();
+        const float p = get_pressure(v, t, e);
+        const float back = get_volume(p, t, e);
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+        // About 16 ulps: the rounding of two single-precision formulas.
+        EXPECT_NEAR(back, v, 2.0e-6f * v) << "T = " << t << ", V/V0 = " << ratio << ", P = " << p;
+      }
+    }
+  });
+}
+
+TEST(EosVolume, ClosedFormsAndTheirFailures) {
+  const float k0 = 160.0f;
+  const float kp = 4.5f;
+  const struct {
+    int imodel;
+    float p;
+    float v;  // expected volume
+    const char* message;
+  } cases[] = {
+      // Murnaghan below -K0/K' keeps V0 and reports.
+      {1, -k0 / kp - 1.0f, 40.0f, "Pressure < -K0/Kp: yields meaningless volumes for Murnaghhan EoS"},
+      // Tait with P b < -0.999999: infinite volume.
+      {5, -50.0f, 9999.0f, "Pressure yields infinite volume for Tait Eos"},
+      // Kumar beyond -K0/(K'+1): the starting value.
+      {7, -k0 / (kp + 1.0f) - 1.0f,
+       40.0f * std::pow(1.0f - kp * (k0 / (kp + 1.0f) + 1.0f) / k0, -1.0f / kp),
+       "Pressure < -K0/(Kp+1): yields meaningless volumes for Kumar EoS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const eos_type e = make_set(c.imodel, 3);
+    init_err_eos();
+    EXPECT_EQ(get_volume(c.p, e.tref, e), c.v);
+    EXPECT_TRUE(err_eos);
+    EXPECT_EQ(err_eos_mess, c.message);
+  }
+
+  // Murnaghan: V = V0 (1 + K' P / K0)^(-1/K') exactly, without a search.
+  const eos_type e = make_set(1, 3);
+  init_err_eos();
+  EXPECT_NEAR(get_volume(10.0f, e.tref, e), 40.0 * std::pow(1.0 + 4.5 * 10.0 / 160.0, -1.0 / 4.5),
+              2.0e-5);
+  EXPECT_FALSE(err_eos);
+}
+
+TEST(EosVolume, SearchFailureReturnsTheStartingValue) {
+  // The Vinet curve of the set has its greatest tension near -25 GPa, so
+  // -40 GPa has no volume; the Murnaghan start is then V0 itself.
+  const eos_type e = make_set(3, 3);
+  init_err_eos();
+  const float v = get_volume(-40.0f, e.tref, e);
+  EXPECT_TRUE(err_eos);
+  EXPECT_EQ(err_eos_mess, " *****No volume found in get_volume");
+  EXPECT_EQ(v, 40.0f);
+}
+
+TEST(EosVolume, ErrorRaisedBeforeTheSearchIsKept) {
+  // Left set by an earlier call and not cleared: still reported.
+  eos_type e = make_set(2, 3);
+  init_err_eos();
+  set_err_eos("earlier");
+  const float v = get_volume(10.0f, e.tref, e);
+  EXPECT_TRUE(err_eos);
+  EXPECT_EQ(err_eos_mess, "earlier");
+  init_err_eos();
+  EXPECT_EQ(get_volume(10.0f, e.tref, e), v);
+  EXPECT_FALSE(err_eos);
+
+  // The Kroll expansion beyond its range, raised by V0 at T.
+  e = make_set(2, 3, 4);
+  e.params(10) = 1.0e-4f;
+  init_err_eos();
+  get_volume(1.0f, 3000.0f, e);
+  EXPECT_TRUE(err_eos);
+  EXPECT_EQ(err_eos_mess.rfind("T exceeds valid limit for Kroll expansion in get_V0_T", 0), 0u)
+      << err_eos_mess;
+}
+
+TEST(EosVolume, VolumeAtFiniteStrain) {
+  for (int imodel : {2, 3, 4}) {
+    for (int itherm : {0, 1, 7}) {
+      for (bool linear : {false, true}) {
+        if (linear && itherm == 7) continue;
+        SCOPED_TRACE(testing::Message() << "model " << imodel << " thermal " << itherm
+                                        << (linear ? " linear" : ""));
+        const eos_type e = make_set(imodel, 3, itherm, linear);
+        const float t = 800.0f;
+        init_err_eos();
+        const float v0t = get_volume(0.0f, t, e);
+        for (float f : {-0.01f, 0.02f, 0.05f}) {
+          const float v = get_volume_s(f, t, e);
+          // strain() measures from V0 at T.
+          EXPECT_NEAR(strain(v / v0t, e), f, 2.0e-6f);
+        }
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+      }
+    }
+  }
+  const eos_type murnaghan = make_set(1, 3);
+  EXPECT_EQ(get_volume_s(0.02f, 298.0f, murnaghan), 0.0f);
+}
