@@ -4,62 +4,12 @@
 #include <string>
 
 #include "eos/eos.hpp"
+#include "eos_reference.hpp"
 #include "eos_sets.hpp"
 
 using namespace tarn_eos;
 using eos_sets::make_set;
-
-namespace {
-
-// Isothermal pressure of each model in double precision, written from the
-// published equations; x = V/V0, moduli in volume form.
-double reference_pressure(int imodel, int iorder, double x, double k0, double kp, double kpp,
-                          double z, double v0) {
-  const double eta = std::cbrt(x);
-  switch (imodel) {
-    case 1:  // Murnaghan (1944)
-      return k0 / kp * (std::pow(x, -kp) - 1.0);
-    case 2: {  // Birch (1947): Eulerian strain
-      const double f = (std::pow(x, -2.0 / 3.0) - 1.0) / 2.0;
-      double poly = 1.0;
-      if (iorder >= 3) poly += 1.5 * (kp - 4.0) * f;
-      if (iorder == 4) poly += 1.5 * (k0 * kpp + (kp - 4.0) * (kp - 3.0) + 35.0 / 9.0) * f * f;
-      return 3.0 * k0 * f * std::pow(1.0 + 2.0 * f, 2.5) * poly;
-    }
-    case 3:  // Vinet et al. (1987)
-      return 3.0 * k0 * (1.0 - eta) / (eta * eta) * std::exp(1.5 * (kp - 1.0) * (1.0 - eta));
-    case 4: {  // Poirier & Tarantola (1998)
-      const double f = -std::log(x) / 3.0;
-      double poly = 1.0;
-      if (iorder >= 3) poly += 1.5 * (kp - 2.0) * f;
-      if (iorder == 4) poly += 1.5 * (1.0 + k0 * kpp + (kp - 2.0) + (kp - 2.0) * (kp - 2.0)) * f * f;
-      return 3.0 * k0 / x * f * poly;
-    }
-    case 5: {  // Holland & Powell (2011), eq. 3 inverted
-      const double kpp_t = iorder == 4 ? kpp : -kp / k0;
-      const double a = (1.0 + kp) / (1.0 + kp + k0 * kpp_t);
-      const double b = kp / k0 - kpp_t / (1.0 + kp);
-      const double c = (1.0 + kp + k0 * kpp_t) / (kp * kp + kp - k0 * kpp_t);
-      return (std::pow((x + a - 1.0) / a, -1.0 / c) - 1.0) / b;
-    }
-    case 6: {  // Holzapfel (1996, 2001) AP2 and AP3
-      const double c0 = -std::log(3.0 * k0 / (2337.0 * std::pow(z / v0, 5.0 / 3.0)));
-      const double c2 = iorder >= 3 ? 1.5 * (kp - 3.0) - c0 : 0.0;
-      const double c3 =
-          iorder == 4
-              ? ((12.0 + c0) * c0 + 9.0 * k0 * kpp + 20.0 + 2.0 * c2 * (9.0 + c0) + 4.0 * c2 * c2) / 6.0
-              : 0.0;
-      return 3.0 * k0 * (1.0 - eta) / std::pow(eta, 5.0) * std::exp(c0 * (1.0 - eta)) *
-             (1.0 + eta * (1.0 - eta) * (c2 + c3 * (1.0 - eta)));
-    }
-    case 7:  // Kumar (1995)
-      return k0 / (kp + 1.0) * (std::exp((kp + 1.0) * (1.0 - x)) - 1.0);
-    default:
-      return 0.0;
-  }
-}
-
-}  // namespace
+using namespace eos_reference;
 
 TEST(EosPressure, EveryModelAgreesWithThePublishedEquation) {
   for (const auto& m : eos_sets::all_pv_models()) {

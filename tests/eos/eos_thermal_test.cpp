@@ -4,87 +4,13 @@
 #include <string>
 
 #include "eos/eos.hpp"
+#include "eos_reference.hpp"
 #include "eos_sets.hpp"
 #include "numerics/math_general.hpp"
 
 using namespace tarn_eos;
 using eos_sets::make_set;
-
-namespace {
-
-constexpr double gas_r = 8.314;
-
-// Einstein function terms of Holland & Powell (2011): xi0 and the bracket
-// 1/(exp(theta/T) - 1) - 1/(exp(theta/Tref) - 1).
-double xi0(double theta, double tref) {
-  const double u = theta / tref;
-  return u * u * std::exp(u) / ((std::exp(u) - 1.0) * (std::exp(u) - 1.0));
-}
-double einstein_bracket(double theta, double t, double tref) {
-  return 1.0 / (std::exp(theta / t) - 1.0) - 1.0 / (std::exp(theta / tref) - 1.0);
-}
-
-// Debye thermal energy 9 n R T (T/theta)^3 integral_0^(theta/T) x^3/(e^x - 1) dx
-// by Simpson's rule.
-double debye_energy(double t, double theta, double n) {
-  const double xm = theta / t;
-  const int steps = 2000;
-  const double h = xm / steps;
-  auto g = [](double x) { return x == 0.0 ? 0.0 : x * x * x / std::expm1(x); };
-  double s = g(0.0) + g(xm);
-  for (int i = 1; i < steps; ++i) s += (i % 2 == 1 ? 4.0 : 2.0) * g(i * h);
-  return 9.0 * n * gas_r * t / (xm * xm * xm) * (s * h / 3.0);
-}
-double einstein_energy(double t, double theta, double n) {
-  return 3.0 * n * gas_r * theta / std::expm1(theta / t);
-}
-
-// V0(T) of the expansion models, from the published integrals of alpha(T).
-double reference_v0t(const eos_type& e, double t) {
-  const auto& p = e.params;
-  const double v0 = p(1);
-  const double tr = e.tref;
-  const double dt = t - tr;
-  switch (e.itherm) {
-    case 1:  // Berman (1988)
-      return v0 * (1.0 + p(10) * dt + 0.5 * p(11) * dt * dt);
-    case 2:  // Fei (1995)
-      return v0 * std::exp(p(10) * dt + 0.5 * p(11) * (t * t - tr * tr) - p(12) * (1.0 / t - 1.0 / tr));
-    case 3:  // Holland & Powell (1998), modified
-      return v0 * (1.0 + p(10) * dt - 2.0 * (10.0 * p(10) + p(11)) * (std::sqrt(t) - std::sqrt(tr)));
-    case 4: {  // Kroll et al. (2012)
-      const double kp = p(3);
-      const double theta = p(11);
-      const double s = p(10) * theta / xi0(theta, tr) * einstein_bracket(theta, t, tr);
-      return v0 * (-kp + (1.0 + kp) * std::pow(1.0 - kp * (kp + 2.0) / (kp + 1.0) * s,
-                                               -1.0 / (kp * (kp + 2.0))));
-    }
-    case 5: {  // Salje et al. (1991)
-      const double theta = p(11);
-      const double l = std::cbrt(v0) + p(10) * theta * (1.0 / std::tanh(theta / t) - 1.0);
-      return l * l * l;
-    }
-    default:
-      return v0;
-  }
-}
-
-// Thermal pressure of the models 6-8 at V and T (GPa, cm^3/mol).
-double reference_pthermal(const eos_type& e, double v, double t) {
-  const auto& p = e.params;
-  const double tr = e.tref;
-  if (e.itherm == 6) {  // Holland & Powell (2011)
-    return p(10) * p(2) * p(11) / xi0(p(11), tr) * einstein_bracket(p(11), t, tr);
-  }
-  // Mie-Grueneisen: gamma = gamma0 (V/V0)^q, theta = theta0 exp((gamma0 - gamma)/q).
-  const double gamma = p(18) * std::pow(v / p(1), p(19));
-  const double theta = p(11) * std::exp((p(18) - gamma) / p(19));
-  const double du = e.itherm == 7 ? debye_energy(t, theta, p(13)) - debye_energy(tr, theta, p(13))
-                                  : einstein_energy(t, theta, p(13)) - einstein_energy(tr, theta, p(13));
-  return gamma / v * du * 1.0e-3;  // J/cm^3 is MPa
-}
-
-}  // namespace
+using namespace eos_reference;
 
 TEST(EosThermal, ReferenceVolumeOfTheExpansionModels) {
   for (int itherm = 1; itherm <= 5; ++itherm) {
@@ -111,6 +37,48 @@ TEST(EosThermal, ThermalPressureOfTheThermalPressureModels) {
         init_err_eos();
         const double want = reference_pthermal(e, v, t);
         EXPECT_NEAR(pthermal(v, t, e), want, 1.0e-5 * std::fabs(want));
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+      }
+    }
+  }
+}
+
+TEST(EosThermal, PressureAtTemperature) {
+  // Expansion models: the isothermal equation with V0, K0, K' at T;
+  // thermal-pressure models: the equation at V0 plus the thermal pressure.
+  const struct {
+    int imodel, itherm, icross;
+  } cases[] = {{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0},
+               {2, 7, 0}, {2, 8, 0}, {2, 1, 1}, {2, 1, 2}, {5, 3, 2}, {3, 7, 0}};
+  for (const auto& c : cases) {
+    eos_type e = make_set(c.imodel, 3, c.itherm);
+    e.icross = c.icross;
+    e.params(8) = c.icross == 1 ? -0.02f : 5.0f;
+    e.params(9) = 1.5f;
+    const auto& p = e.params;
+    for (float t : {500.0f, 1100.0f}) {
+      for (float ratio : {0.85f, 0.97f}) {
+        SCOPED_TRACE(testing::Message() << "model " << c.imodel << ", thermal " << c.itherm
+                                        << ", cross " << c.icross << ", T " << t << ", V/V0 "
+                                        << ratio);
+        const float v = ratio * p(1);
+        double want = 0.0;
+        if (c.itherm <= 5) {
+          const double v0t = reference_v0t(e, t);
+          double k0 = p(2);
+          double kp = p(3);
+          if (c.icross == 1) k0 += (t - e.tref) * p(8);
+          if (c.icross == 2) {
+            k0 *= std::pow(p(1) / v0t, p(8));
+            kp *= std::pow(v0t / p(1), p(9));
+          }
+          want = reference_pressure(c.imodel, 3, v / v0t, k0, kp, 0.0, p(5), v0t);
+        } else {
+          want = reference_pressure(c.imodel, 3, double(v) / p(1), p(2), p(3), 0.0, p(5), p(1)) +
+                 reference_pthermal(e, v, t);
+        }
+        init_err_eos();
+        EXPECT_NEAR(get_pressure(v, t, e), want, 1.0e-5 * std::fabs(want) + 2.0e-5);
         EXPECT_FALSE(err_eos) << err_eos_mess;
       }
     }
