@@ -3,6 +3,7 @@
 #include "eos/eos_pressure.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
@@ -82,18 +83,25 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition) {
   const int itran = with_transition && eos.itran >= 1 && eos.itran <= 3 ? eos.itran : 0;
 
   // The given volume belongs to the phase of the state; vw converges to the
-  // volume of the high-symmetry phase, v = vw (1 + es).
+  // volume of the high-symmetry phase, v = vw (1 + es).  A Landau PVT set
+  // without a real transition pressure at T is reported, but the loop goes
+  // on: its report is held aside and raised again with the result.
   float vw = v;
   float p_old = 0.0f;
   float dp_last = 0.0f;
   float v_prev = 0.0f;
   int passes = 0;
+  std::string held;
+  auto finish = [&held](float value) {
+    if (!held.empty()) set_err_eos(err_eos ? held + " And " + err_eos_mess : held);
+    return value;
+  };
   for (bool first = true;; first = false) {
     const float x = vw / v0;
     const float f = strain(x, eos);
     if (err_eos) {
       set_err_eos(tarn::trim(err_eos_mess) + " called from Get_Pressure");
-      return p;
+      return finish(p);
     }
     float y = 1.0f / x;
     if (eos.linear) y = y * y * y;
@@ -104,15 +112,20 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition) {
     const float change = std::fabs(p - p_old);
     bool step = true;
     if (first) {
-      // Only for its report: Landau PVT without a real transition pressure.
-      if (itran == 2 || itran == 3) (void)get_transition_pressure(t, eos);
-      if (change < 1.0e-4f) return p;
+      if (itran == 2 || itran == 3) {
+        (void)get_transition_pressure(t, eos);
+        if (err_eos) {
+          held = tarn::trim(err_eos_mess);
+          err_eos = false;
+          err_eos_mess.clear();
+        }
+      }
     } else {
       ++passes;
-      if (change < 1.0e-4f) return p;
+      if (change < 1.0e-4f) return finish(p);
       if (passes > 1000) {
         set_err_eos("No convergence in Transition loop in Get_Pressure");
-        return p;
+        return finish(p);
       }
       step = dp_last > change;
     }
@@ -120,7 +133,9 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition) {
       const float es = get_transition_strain(p, t, eos);
       v_prev = vw;
       vw = (v / (1.0f + es) + vw) / 2.0f;
-      dp_last = change;
+      // The first pass always steps and sets no measure for the next step:
+      // its pressure may be near zero without being that of the actual phase.
+      dp_last = first ? huge_sp : change;
       p_old = p;
     } else {
       vw = (v_prev + vw) / 2.0f;  // the step overshot: halve it

@@ -107,7 +107,7 @@ float get_k0_t(float t, const eos_type& eos) {
   float k = p(2);
   if (eos.pthermaleos) return k;
   if (eos.icross == 1) {
-    k = p(2) + (t - eos.tref) * p(8);  // linear dK/dT
+    k = p(2) + (t - eos.tref) * p(8);  // K0 + (T - Tref) dK/dT, constant dK/dT
   } else if (eos.icross == 2) {
     // Anderson-Grueneisen delta_T (Helffrich & Connolly 2009): K0 (V0/V0T)^delta
     const float r = volume_ratio(p(1) / get_v0_t(t, eos), eos);
@@ -143,7 +143,7 @@ float get_kpp0_t(float t, const eos_type& eos) {
 
 float ethdebye(float t, float theta_d, float n) {
   if (t < 0.1f) return 0.0f;
-  // E = 3 n R T D3(thetaD / T), the Debye thermal energy.
+  // Debye (1912) thermal energy E = 3 n R T D3(thetaD / T).
   const float d3 = static_cast<float>(tarn_math_general::debye_dp(3, theta_d / t));
   const float e = 3.0f * n * gas_r * t * d3;
   if (tarn_math_general::err_mathgen) set_err_eos(tarn::trim(tarn_math_general::err_mathgen_mess));
@@ -152,7 +152,7 @@ float ethdebye(float t, float theta_d, float n) {
 
 float etheinstein(float t, float theta_e, float n) {
   if (t < 0.1f) return 0.0f;
-  // E = 3 n R thetaE / (exp(thetaE / T) - 1), the Einstein thermal energy.
+  // Einstein (1907) thermal energy E = 3 n R thetaE / (exp(thetaE / T) - 1).
   return 3.0f * n * gas_r * theta_e / (std::exp(theta_e / t) - 1.0f);
 }
 
@@ -166,7 +166,7 @@ float get_grun_v(float v, const eos_type& eos, std::optional<int> k) {
     if (std::fabs(p(b + 3)) > tiny_sp) return p(b + 2) * std::pow(r, p(b + 3));
     return p(b + 2);
   }
-  // gamma = gamma0 (V/V0)^q; the q-compromise takes q = 1.
+  // gamma = gamma0 (V/V0)^q (Jackson & Rigden 1996); the q-compromise takes q = 1.
   if (eos.itherm >= 6 && eos.itherm <= 8 && p(14) > 0.5f) return p(18) * r;
   if (std::fabs(p(19)) > 1.0e-5f) return p(18) * std::pow(r, p(19));
   return p(18);
@@ -176,8 +176,9 @@ float get_debyet(float v, const eos_type& eos, std::optional<int> k) {
   const auto& p = eos.params;
   if (!eos.osc_allowed) return eos.tref;
   const float r = volume_ratio(p(1) / v, eos);
-  // theta = theta0 exp((gamma0 - gamma) / q), which for q = 0 becomes
-  // theta0 (V0/V)^gamma0; the q-compromise keeps theta0.
+  // theta = theta0 exp((gamma0 - gamma) / q), from dln(theta)/dln(V) = -gamma
+  // with gamma = gamma0 (V/V0)^q; for q = 0 it is theta0 (V0/V)^gamma0; the
+  // q-compromise keeps theta0.
   if (k && (*k == 1 || *k == 2)) {
     if (eos.iosc(*k) <= 0) return eos.tref;
     const int b = 35 + 5 * *k;
@@ -216,7 +217,7 @@ float pthermal(float v, float t, const eos_type& eos, std::optional<int> i) {
     case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
       pthermal_parts(0) = mie_grueneisen(1, get_debyet(v, eos), get_grun_v(v, eos));
       break;
-    case 8:  // Mie-Grueneisen with an Einstein oscillator
+    case 8:  // Mie-Grueneisen pressure with the Einstein energy
       pthermal_parts(0) = mie_grueneisen(2, get_debyet(v, eos), get_grun_v(v, eos));
       break;
     default:

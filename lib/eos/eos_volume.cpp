@@ -129,11 +129,11 @@ float get_volume(float p, float t, const eos_type& eos) {
   const float k0 = get_k0_t(t, eos) / scale;
   const float kp = get_kp0_t(t, eos) / scale;
 
-  const bool transition = eos.itran > 0;
-  if (transition) es = get_transition_strain(p, t, eos);
-  const float phase = transition ? 1.0f + es : 1.0f;
+  // The actual phase is larger than the high-symmetry one by 1 + es.
+  if (eos.itran > 0) es = get_transition_strain(p, t, eos);
+  const float phase = 1.0f + es;
 
-  if (eos.imodel == 0) return length(v0) * (1.0f + es);
+  if (eos.imodel == 0) return length(v0) * phase;
 
   // Murnaghan (1944) volume, exact for that model and the start of the search.
   const float c = 1.0f + kp * pw / k0;
@@ -187,6 +187,8 @@ float get_volume_s(float f, float t, const eos_type& eos) {
     const float l0 = get_volume(0.0f, t, eos);
     v0 = eos.linear ? l0 * l0 * l0 : l0;
   }
+  // The finite-strain definitions of Birch (1947), Vinet et al. (1987) and
+  // Poirier & Tarantola (1998) solved for V.
   float v = 0.0f;
   switch (eos.imodel) {
     case 2:  // Eulerian strain

@@ -28,6 +28,24 @@ TEST(EosPressure, EveryModelAgreesWithThePublishedEquation) {
   }
 }
 
+TEST(EosPressure, EveryModelHasItsModulusAndDerivativeAtV0) {
+  // K = -V dP/dV = K0 and K' = dK/dP = -1 - V P''/P' at V0, by five-point
+  // differences of the pressure; K' is the stored or the implied value.
+  for (const auto& m : eos_sets::all_pv_models()) {
+    SCOPED_TRACE(m.name);
+    const eos_type e = make_set(m.imodel, m.iorder);
+    const double v0 = e.params(1);
+    const double h = 0.02 * v0;
+    double pr[5];
+    for (int i = -2; i <= 2; ++i)
+      pr[i + 2] = get_pressure(static_cast<float>(v0 + i * h), e.tref, e);
+    const double d1 = (8.0 * (pr[3] - pr[1]) - (pr[4] - pr[0])) / (12.0 * h);
+    const double d2 = (-pr[4] + 16.0 * pr[3] - 30.0 * pr[2] + 16.0 * pr[1] - pr[0]) / (12.0 * h * h);
+    EXPECT_NEAR(-v0 * d1, e.params(2), 1.0e-4 * e.params(2));
+    EXPECT_NEAR(-1.0 - v0 * d2 / d1, e.params(3), 5.0e-3);  // float noise in P
+  }
+}
+
 TEST(EosPressure, OrdersIgnoreTheParametersTheyImply) {
   // BM2 ignores a stored K', BM3 a stored K''; APL2 has c2 = c3 = 0.
   const struct {
@@ -48,11 +66,15 @@ TEST(EosPressure, LinearSetIsTheVolumeSetInVolumeForm) {
   for (const auto& m : eos_sets::all_pv_models()) {
     if (m.imodel == 6) continue;  // APL is not allowed for linear sets
     for (int itherm = 0; itherm <= 5; ++itherm) {
-      for (int icross = 0; icross <= 1; ++icross) {
+      for (int icross = 0; icross <= 2; ++icross) {
         SCOPED_TRACE(testing::Message() << m.name << " thermal " << itherm << " cross " << icross);
         eos_type lin = make_set(m.imodel, m.iorder, itherm, true);
         lin.icross = icross;
         if (icross == 1) lin.params(8) = -0.06f;
+        if (icross == 2) {  // Anderson delta_T and delta' are ratios of volumes either way
+          lin.params(8) = 5.0f;
+          lin.params(9) = 1.5f;
+        }
         eos_type vol = lin;
         vol.linear = false;
         vol.params(1) = 125.0f;

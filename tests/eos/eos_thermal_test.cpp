@@ -115,9 +115,11 @@ TEST(EosThermal, ImpliedSecondDerivativeFollowsTemperature) {
   e.params(8) = -0.02f;
   const float k0t = 160.0f - 0.02f * 500.0f;
   EXPECT_NEAR(get_kpp0_t(798.0f, e), -((0.5 * 1.5) + 35.0 / 9.0) / k0t, 1.0e-7);
-  // A linear set gives M'' for its M0 and M'.
+  // A linear set gives M'' for its M0 and M' at T: M0 = 480 - 0.06 x 500.
   eos_type lin = make_set(2, 3, 1, true);
-  EXPECT_NEAR(get_kpp0_t(798.0f, lin), 3.0 * -((0.5 * 1.5) + 35.0 / 9.0) / 160.0, 2.0e-7);
+  lin.icross = 1;
+  lin.params(8) = -0.06f;
+  EXPECT_NEAR(get_kpp0_t(798.0f, lin), 3.0 * -((0.5 * 1.5) + 35.0 / 9.0) / 150.0, 2.0e-7);
   // At order 4, and without an expansion model, the stored K''.
   EXPECT_EQ(get_kpp0_t(798.0f, make_set(2, 4, 1)), -0.03f);
   EXPECT_EQ(get_kpp0_t(798.0f, make_set(2, 3, 7)), make_set(2, 3, 7).params(4));
@@ -133,6 +135,8 @@ TEST(EosThermal, GuardsOfTheExpansionModels) {
     float alpha;   // params(10)
   } keeps_v0[] = {
       {"Kroll with K' = 1", 4, 1.0f, 0, 1500.0f, 3.0e-5f},
+      {"Kroll with K' = 1, low T", 4, 1.0f, 0, 10.0f, 3.0e-5f},
+      {"Kroll with K' = 1, 600 K", 4, 1.0f, 0, 600.0f, 3.0e-5f},
       {"Kroll with delta_T = 1", 4, 1.0f, 2, 1500.0f, 3.0e-5f},
       {"Salje below 0.001 thetaS", 5, 4.5f, 0, 0.2f, 2.0e-5f},
       {"no thermal model", 0, 4.5f, 0, 1500.0f, 0.0f},
@@ -153,8 +157,38 @@ TEST(EosThermal, GuardsOfTheExpansionModels) {
 
   // Kroll at or below 0.05 thetaE uses only the Tref term.
   const eos_type kroll = make_set(2, 3, 4);
-  EXPECT_EQ(get_v0_t(1.0f, kroll), get_v0_t(25.0f, kroll));
-  EXPECT_LT(get_v0_t(25.0f, kroll), 40.0f);
+  {
+    const double s = -3.0e-5 * 500.0 / xi0(500.0, 298.0) / std::expm1(500.0 / 298.0);
+    const double want = 40.0 * (-4.5 + 5.5 * std::pow(1.0 - 4.5 * 6.5 / 5.5 * s, -1.0 / (4.5 * 6.5)));
+    EXPECT_NEAR(get_v0_t(1.0f, kroll), want, 1.0e-5 * std::fabs(want - 40.0) + 8.0e-6);
+    EXPECT_EQ(get_v0_t(25.0f, kroll), get_v0_t(1.0f, kroll));
+  }
+
+  // The temperature floors of Fei (1/T at 0.001 K) and of HP1998 (sqrt T).
+  eos_type fei = make_set(2, 3, 2);
+  fei.params(12) = -1.0e-4f;
+  {
+    const auto& p = fei.params;
+    const double x = p(10) * -298.0 + 0.5 * p(11) * -298.0 * 298.0 - p(12) * (1000.0 - 1.0 / 298.0);
+    EXPECT_NEAR(get_v0_t(0.0f, fei), 40.0 * std::exp(x), 4.0e-5);
+  }
+  const eos_type hp98 = make_set(2, 3, 3);
+  EXPECT_NEAR(get_v0_t(0.0f, hp98), reference_v0t(hp98, 0.0), 8.0e-6);
+
+  // Cross model 2 keeps K0 when V0/V0(T), and K' when V0(T)/V0, leaves
+  // the window 0.001 .. huge.
+  eos_type wide = make_set(2, 3, 1);
+  wide.icross = 2;
+  wide.params(8) = 5.0f;
+  wide.params(9) = 2.0f;
+  wide.params(11) = 0.0f;
+  const float t = 298.0f + 1.0e4f;
+  wide.params(10) = 1.0f;  // V0(T) = 40 (1 + dT)
+  EXPECT_EQ(get_k0_t(t, wide), 160.0f);
+  EXPECT_NE(get_kp0_t(t, wide), 4.5f);
+  wide.params(10) = -0.9999e-4f;  // V0(T) = 40 x 1e-4
+  EXPECT_NE(get_k0_t(t, wide), 160.0f);
+  EXPECT_EQ(get_kp0_t(t, wide), 4.5f);
 
   // Beyond the range of the Kroll expansion.
   eos_type hot = kroll;
@@ -201,6 +235,16 @@ TEST(EosThermal, ComponentsOfTheThermalPressure) {
   EXPECT_NEAR(osc1, want1, 1.0e-5 * want1);
   EXPECT_NEAR(get_grun_v(v, e, 1), g1, 1.0e-6);
   EXPECT_NEAR(get_debyet(v, e, 1), th1, 1.0e-3);
+  // Oscillator 2, an Einstein oscillator with q = 0: theta2 = 300 (V0/V)^0.9.
+  const double th2 = 300.0 * std::pow(40.0 / v, 0.9);
+  const double want2 =
+      0.9 / v * (einstein_energy(t, th2, 7.0) - einstein_energy(298.0, th2, 7.0)) * 0.1e-3;
+  EXPECT_NEAR(osc2, want2, 1.0e-5 * want2);
+
+  // The q-compromise of an oscillator: gamma1 scales as V/V0, theta1 stays.
+  e.params(44) = 1.0f;
+  EXPECT_FLOAT_EQ(get_grun_v(v, e, 1), 1.1f * v / 40.0f);
+  EXPECT_EQ(get_debyet(v, e, 1), 900.0f);
 
   // Every component is 0 at Tref.
   EXPECT_EQ(pthermal(v, e.tref, e), 0.0f);

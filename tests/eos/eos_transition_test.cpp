@@ -94,25 +94,45 @@ TEST(EosTransition, SpontaneousStrain) {
 }
 
 TEST(EosTransition, PressureAndVolumeOfTheActualPhase) {
-  // The low-symmetry phase below 5 GPa is larger by es = 0.004 sqrt(5 - P).
+  // The low-symmetry phase below 5 GPa is larger by es = 0.004 sqrt(5 - P),
+  // for models solved by search (BM3) and in closed form (the others).
+  for (int imodel : {1, 2, 5, 7}) {
+    eos_type e = make_set(imodel, 3);
+    e.itran = 1;
+    init_eos_transition(e);
+    e.params(24) = 0.004f;
+    const eos_type plain = make_set(imodel, 3);
+    for (float p : {0.0f, 2.0f, 4.5f, 6.0f}) {
+      SCOPED_TRACE(testing::Message() << "model " << imodel << ", P " << p);
+      init_err_eos();
+      const float es = p < 5.0f ? 0.004f * std::sqrt(5.0f - p) : 0.0f;
+      const float v = get_volume(p, 298.0f, e);
+      EXPECT_NEAR(v, get_volume(p, 298.0f, plain) * (1.0f + es), 1.0e-5f);
+      // The loop stops when a pass changes the pressure by less than 1e-4.
+      EXPECT_NEAR(get_pressure(v, 298.0f, e), p, 2.0e-4f);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+  }
+}
+
+TEST(EosTransition, PressureLoopGoesOnFromAFirstPressureOfZero) {
+  // At V = V0 the high-symmetry equation gives 0, but the low-symmetry phase
+  // of that volume is under about 1.4 GPa.
   eos_type e = with_transition(1);
   e.params(24) = 0.004f;
-  const eos_type plain = make_set(2, 3);
-  for (float p : {0.0f, 2.0f, 4.5f, 6.0f}) {
-    SCOPED_TRACE(p);
-    init_err_eos();
-    const float es = p < 5.0f ? 0.004f * std::sqrt(5.0f - p) : 0.0f;
-    const float v = get_volume(p, 298.0f, e);
-    EXPECT_NEAR(v, get_volume(p, 298.0f, plain) * (1.0f + es), 1.0e-5f);
-    EXPECT_NEAR(get_pressure(v, 298.0f, e), p, 2.0e-3f);
-    EXPECT_FALSE(err_eos) << err_eos_mess;
-  }
+  init_err_eos();
+  const float p = get_pressure(40.0f, 298.0f, e);
+  EXPECT_GT(p, 1.0f);
+  EXPECT_NEAR(get_volume(p, 298.0f, e), 40.0f, 2.0e-4f);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
 
   // With zero strain the loop ends in its second pass with the plain pressure.
-  eos_type high = with_transition(1);
-  EXPECT_EQ(get_pressure(36.0f, 298.0f, high), get_pressure(36.0f, 298.0f, plain));
+  const eos_type high = with_transition(1);
+  EXPECT_EQ(get_pressure(36.0f, 298.0f, high), get_pressure(36.0f, 298.0f, make_set(2, 3)));
+  EXPECT_EQ(get_pressure(40.0f, 298.0f, high), 0.0f);
+}
 
-  // A linear set: a length strain.
+TEST(EosTransition, LinearSetHasALengthStrain) {
   eos_type lin = make_set(2, 3, 0, true);
   lin.itran = 1;
   init_eos_transition(lin);
@@ -120,16 +140,19 @@ TEST(EosTransition, PressureAndVolumeOfTheActualPhase) {
   init_err_eos();
   const float l = get_volume(1.0f, 298.0f, lin);
   EXPECT_NEAR(l, get_volume(1.0f, 298.0f, make_set(2, 3, 0, true)) * (1.0f + 0.004f), 1.0e-6f);
-  EXPECT_NEAR(get_pressure(l, 298.0f, lin), 1.0f, 2.0e-3f);
+  EXPECT_NEAR(get_pressure(l, 298.0f, lin), 1.0f, 2.0e-4f);
 }
 
-TEST(EosTransition, PvtModelWithoutTransitionPressureReportsFromThePressure) {
-  eos_type e = with_transition(3);
+TEST(EosTransition, PvtModelWithoutTransitionPressureIsReportedWithTheFullResult) {
+  eos_type e = with_transition(3);  // Ttr = 800 + P - 0.01 P^2 never reaches 900 K
   e.params(22) = 1.0f;
   e.params(23) = -0.01f;
-  e.params(26) = 0.001f;
+  e.params(26) = 0.001f;            // aH: a strain in the high-temperature phase
   init_err_eos();
-  get_pressure(38.0f, 1000.0f, e);
+  const float p = get_pressure(38.0f, 900.0f, e);
   EXPECT_TRUE(err_eos);
-  EXPECT_EQ(err_eos_mess.rfind("No real solution for Ptr at T = 1000.000K", 0), 0u) << err_eos_mess;
+  EXPECT_EQ(err_eos_mess, "No real solution for Ptr at T =  900.000K");
+  init_err_eos();
+  EXPECT_NEAR(get_volume(p, 900.0f, e), 38.0f, 2.0e-4f);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
 }

@@ -115,14 +115,24 @@ TEST(EosVolume, ErrorRaisedBeforeTheSearchIsKept) {
   EXPECT_EQ(get_volume(10.0f, e.tref, e), v);
   EXPECT_FALSE(err_eos);
 
-  // The Kroll expansion beyond its range, raised by V0 at T.
+  // A warning is kept the same way.
+  init_err_eos();
+  set_warn_eos("a warning");
+  EXPECT_EQ(get_volume(10.0f, e.tref, e), v);
+  EXPECT_TRUE(warn_eos);
+  EXPECT_EQ(warn_eos_mess, "a warning");
+  EXPECT_FALSE(err_eos);
+
+  // The Kroll expansion beyond its range, raised by V0 at T (and again by
+  // every pressure of the search, which therefore finds nothing).
   e = make_set(2, 3, 4);
   e.params(10) = 1.0e-4f;
   init_err_eos();
   get_volume(1.0f, 3000.0f, e);
   EXPECT_TRUE(err_eos);
-  EXPECT_EQ(err_eos_mess.rfind("T exceeds valid limit for Kroll expansion in get_V0_T", 0), 0u)
-      << err_eos_mess;
+  EXPECT_EQ(err_eos_mess,
+            "T exceeds valid limit for Kroll expansion in get_V0_T And  *****No solution found in "
+            "get_volume after 1000 cycles");
 }
 
 TEST(EosVolume, VolumeAtFiniteStrain) {
