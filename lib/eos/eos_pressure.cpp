@@ -17,17 +17,7 @@ namespace {
 
 bool is_expansion_model(int itherm) { return itherm >= 1 && itherm <= 5; }
 
-// Volume-form moduli at T: K0, K', K'' (linear values divided by 3).
-struct moduli {
-  float k0;
-  float kp;
-  float kpp;
-};
-
-moduli moduli_at(float t, const eos_type& eos) {
-  const float scale = eos.linear ? 3.0f : 1.0f;
-  return {get_k0_t(t, eos) / scale, get_kp0_t(t, eos) / scale, get_kpp0_t(t, eos) / scale};
-}
+using moduli = detail::pressure_terms;
 
 // The isothermal pressure of the P-V model at y = V0/V (volume form) and the
 // strain f; p is the value to keep for an unknown model.
@@ -73,13 +63,14 @@ float model_pressure(float y, float f, float vw, float t, const moduli& m,
   }
 }
 
-float pressure_at(float v, float t, const eos_type& eos, bool with_transition) {
+float pressure_at(float v, float t, const eos_type& eos, bool with_transition,
+                  const detail::pressure_terms* terms) {
   float p = 0.0f;
   if (eos.imodel == -1) return get_props_ptvtable(0.0f, t, v, eos, "P");
 
-  const farray<float, n_eospar> vec = eos_to_vec(eos);
-  const moduli m = moduli_at(t, eos);
-  const float v0 = is_expansion_model(eos.itherm) ? get_v0_t(t, eos) : eos.params(1);
+  const detail::pressure_terms m = terms ? *terms : detail::pressure_terms_at(t, eos);
+  const farray<float, n_eospar>& vec = m.vec;
+  const float v0 = m.v0;
   const int itran = with_transition && eos.itran >= 1 && eos.itran <= 3 ? eos.itran : 0;
 
   // The given volume belongs to the phase of the state; vw converges to the
@@ -145,10 +136,28 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition) {
 
 }  // namespace
 
-float get_pressure(float v, float t, const eos_type& eos) { return pressure_at(v, t, eos, true); }
+float get_pressure(float v, float t, const eos_type& eos) {
+  return pressure_at(v, t, eos, true, nullptr);
+}
+
+detail::pressure_terms detail::pressure_terms_at(float t, const eos_type& eos) {
+  const float scale = eos.linear ? 3.0f : 1.0f;
+  pressure_terms terms;
+  terms.vec = eos_to_vec(eos);
+  terms.k0 = get_k0_t(t, eos) / scale;
+  terms.kp = get_kp0_t(t, eos) / scale;
+  terms.kpp = get_kpp0_t(t, eos) / scale;
+  terms.v0 = is_expansion_model(eos.itherm) ? get_v0_t(t, eos) : eos.params(1);
+  return terms;
+}
 
 float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) {
-  return pressure_at(v, t, eos, false);
+  return pressure_at(v, t, eos, false, nullptr);
+}
+
+float detail::get_pressure_no_transition(float v, float t, const eos_type& eos,
+                                         const pressure_terms& terms) {
+  return pressure_at(v, t, eos, false, &terms);
 }
 
 float strain(float x, const eos_type& eos) {

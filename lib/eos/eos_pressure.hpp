@@ -22,9 +22,22 @@ void get_apl(fmatrix<float, 3, 3>& table, float x, float v0, float k0, float kp,
              float z, int order);
 
 namespace detail {
+// What the pressure of a set depends on at one temperature: the volume-form
+// parameters, K0, K' and K'' at T (volume form) and the reference volume at T.
+struct pressure_terms {
+  farray<float, n_eospar> vec;
+  float k0 = 0.0f;
+  float kp = 0.0f;
+  float kpp = 0.0f;
+  float v0 = 0.0f;
+};
+pressure_terms pressure_terms_at(float t, const eos_type& eos);
+
 // get_pressure of the high-symmetry phase alone: the set as if it had no
-// transition model.
+// transition model; optionally with the terms at t computed beforehand.
 float get_pressure_no_transition(float v, float t, const eos_type& eos);
+float get_pressure_no_transition(float v, float t, const eos_type& eos,
+                                 const pressure_terms& terms);
 }  // namespace detail
 
 }  // namespace tarn_eos

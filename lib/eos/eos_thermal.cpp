@@ -19,21 +19,14 @@ bool is_expansion_model(int itherm) { return itherm >= 1 && itherm <= 5; }
 // The volume ratio of two lengths of a linear set, or the ratio itself.
 float volume_ratio(float r, const eos_type& eos) { return eos.linear ? r * r * r : r; }
 
-// The Einstein-function terms shared by the Kroll expansion and the HP
-// thermal pressure (Holland & Powell 2011): xi0 = u0^2 e^u0 / (e^u0 - 1)^2
-// with u0 = thetaE / Tref, and the bracket 1/(e^(thetaE/T) - 1) - 1/(e^u0 - 1).
-struct einstein_terms {
-  float xi0;
-  float at_tref;  // 1/(e^u0 - 1)
-};
 
-einstein_terms einstein_at_tref(float theta_e, float tref) {
+}  // namespace
+
+detail::einstein_terms detail::einstein_at_tref(float theta_e, float tref) {
   const float u0 = theta_e / tref;
   const float eu0 = std::exp(u0);
   return {u0 * u0 * eu0 / ((eu0 - 1.0f) * (eu0 - 1.0f)), 1.0f / (eu0 - 1.0f)};
 }
-
-}  // namespace
 
 float get_v0_t(float t, const eos_type& eos) {
   const farray<float, n_eospar> v = eos_to_vec(eos);
@@ -72,7 +65,7 @@ float get_v0_t(float t, const eos_type& eos) {
         break;
       }
       const float the = v(11);
-      const einstein_terms e = einstein_at_tref(the, tref);
+      const detail::einstein_terms e = detail::einstein_at_tref(the, tref);
       const float a = v(10) * the / e.xi0;
       const float s = t > 0.05f * the ? a * (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref)
                                       : -a * e.at_tref;
@@ -209,7 +202,7 @@ float pthermal(float v, float t, const eos_type& eos, std::optional<int> i) {
   switch (eos.itherm) {
     case 6: {  // Holland & Powell (2011) thermal pressure
       const float the = vec(11);
-      const einstein_terms e = einstein_at_tref(the, tref);
+      const detail::einstein_terms e = detail::einstein_at_tref(the, tref);
       pthermal_parts(0) = vec(10) * vec(2) * (the / e.xi0) *
                           (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref);
       break;

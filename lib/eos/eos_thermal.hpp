@@ -40,4 +40,15 @@ float get_grun_v(float v, const eos_type& eos, std::optional<int> k = std::nullo
 // True when the thermal model index names a thermal-pressure model.
 bool thermal_pressure_eos(int itherm);
 
+namespace detail {
+// The Einstein-function terms shared by the Kroll expansion and the HP
+// thermal pressure (Holland & Powell 2011) and their inverses:
+// xi0 = u0^2 e^u0 / (e^u0 - 1)^2 and 1/(e^u0 - 1), u0 = thetaE / Tref.
+struct einstein_terms {
+  float xi0;
+  float at_tref;
+};
+einstein_terms einstein_at_tref(float theta_e, float tref);
+}  // namespace detail
+
 }  // namespace tarn_eos

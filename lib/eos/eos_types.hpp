@@ -45,6 +45,23 @@ void init_err_eos();
 void set_err_eos(std::string_view message);
 void set_warn_eos(std::string_view message);
 
+namespace detail {
+// The error and warning state on entry to a search that clears the state at
+// every cycle (the volume at a pressure or at a modulus).  restore() puts
+// back what was raised before the search (by the thermal model at T, or left
+// by an earlier call), joined by " And " to anything the search raised.
+struct saved_eos_state {
+  bool err = err_eos;
+  std::string err_mess = err_eos_mess;
+  bool warn = warn_eos;
+  std::string warn_mess = warn_eos_mess;
+
+  void restore() const;
+  // Puts back exactly the state on entry.
+  void put_back() const;
+};
+}  // namespace detail
+
 // Runs an allocation; when memory runs out it sets err_eos with the message
 // and returns false.
 template <class F>

@@ -17,28 +17,24 @@ namespace tarn_eos {
 
 namespace {
 
-// The error and warning state on entry to the volume search.  The search
-// clears the state at every cycle; what was raised before it (by the thermal
-// model at T, or left by an earlier call) is put back when it ends, joined to
-// anything the search itself raised.
-struct saved_state {
-  bool err = err_eos;
-  std::string err_mess = err_eos_mess;
-  bool warn = warn_eos;
-  std::string warn_mess = warn_eos_mess;
-
-  void restore() const {
-    if (err) set_err_eos(err_eos ? tarn::trim(err_mess) + " And " + err_eos_mess : err_mess);
-    if (warn)
-      set_warn_eos(warn_eos ? tarn::trim(warn_mess) + " And " + warn_eos_mess : warn_mess);
-  }
-};
-
 // Search for the volume (length) vs at which the high-symmetry pressure is p,
 // starting from vs.  On failure err_eos is set, found is false and the start
 // value is returned.
 float search_volume(float p, float t, const eos_type& eos, float start, bool& found) {
   found = false;
+  // The terms of the pressure at t are the same at every volume of the
+  // search: computed once, unless they raise a report, which each pressure
+  // evaluation must then raise again.
+  const detail::saved_eos_state entry;
+  init_err_eos();
+  const detail::pressure_terms terms = detail::pressure_terms_at(t, eos);
+  const bool reuse = !err_eos && !warn_eos;
+  entry.put_back();
+  auto pressure = [&](float v) {
+    return reuse ? detail::get_pressure_no_transition(v, t, eos, terms)
+                 : detail::get_pressure_no_transition(v, t, eos);
+  };
+
   float vs = start;
   float h = eos.params(1) / 100.0f;
   float dp_prev = huge_sp;
@@ -49,7 +45,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       return start;
     }
     init_err_eos();
-    const float dp = p - detail::get_pressure_no_transition(vs, t, eos);
+    const float dp = p - pressure(vs);
     if (std::fabs(dp) < 1.0e-6f) {
       found = true;
       return vs;
@@ -65,7 +61,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       farray<float, 30> d2;
       for (int i = 1; i <= 30; ++i) {
         vol(i) = ve - static_cast<float>(i - 1) * 4.0f * ah / 30.0f;
-        pres(i) = detail::get_pressure_no_transition(vol(i), t, eos);
+        pres(i) = pressure(vol(i));
       }
       tarn_math_general::second_derivative(pres, vol, 30, d2);
       float v = 0.0f;
@@ -171,7 +167,7 @@ float get_volume(float p, float t, const eos_type& eos) {
     }
   }
 
-  const saved_state before;
+  const detail::saved_eos_state before;
   bool found = false;
   const float v = search_volume(p, t, eos, length(vm), found);
   before.restore();
