@@ -186,13 +186,3 @@ TEST(EosPressure, AplDerivativeRowsAreDerivatives) {
   }
 }
 
-TEST(EosPressure, TableSetReportsThatTablesAreNotAvailable) {
-  eos_type e = make_set(2, 3);
-  e.imodel = -1;
-  init_err_eos();
-  EXPECT_EQ(get_pressure(40.0f, 298.0f, e), 0.0f);
-  EXPECT_TRUE(err_eos);
-  init_err_eos();
-  EXPECT_EQ(get_volume(1.0f, 298.0f, e), 0.0f);
-  EXPECT_TRUE(err_eos);
-}

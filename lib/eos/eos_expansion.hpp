@@ -1,0 +1,33 @@
+#pragma once
+// tarn_eos: thermal expansion, dK/dT, shear modulus, Grueneisen parameters
+// and heat capacities of a parameter set at pressure P and temperature T (K).
+
+#include <optional>
+
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// Volume thermal expansion coefficient (linear for a linear set), 1/K; step
+// is the temperature step of the five-point difference when given.
+float alpha_cal(float p, float t, const eos_type& eos, std::optional<float> step = std::nullopt);
+// dK/dT at pressure p (pressure units per K).
+float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step = std::nullopt);
+
+// Shear modulus.
+float get_gpt(float p, float t, const eos_type& eos);
+// The Grueneisen gamma of the volume at (p, t), of the main model or of
+// oscillator k (1 or 2).
+float get_grun_pt(float p, float t, const eos_type& eos, std::optional<int> k = std::nullopt);
+// The thermal Grueneisen parameter: the heat-capacity weighted mean of the
+// main model and the extra oscillators.
+float get_grun_th(float p, float t, const eos_type& eos);
+
+// Heat capacity at constant volume: the total, or component i (0 the main
+// model, 1 and 2 the oscillators) when i is given and one of these.  J/mol/K
+// when the set's units are GPa or kbar and cm3/mol.
+float get_cv(float p, float t, const eos_type& eos, std::optional<int> i = std::nullopt);
+// Heat capacity at constant pressure.
+float get_cp(float p, float t, const eos_type& eos);
+
+}  // namespace tarn_eos

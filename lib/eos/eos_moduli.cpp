@@ -1,0 +1,449 @@
+// tarn_eos: bulk modulus and its pressure derivatives, the analytic
+// derivatives of the P-V equations with the thermal-pressure and transition
+// terms.
+
+#include "eos/eos_moduli.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "eos/eos_pressure.hpp"
+#include "eos/eos_ptvtable.hpp"
+#include "eos/eos_thermal.hpp"
+#include "eos/eos_transition.hpp"
+#include "eos/eos_volume.hpp"
+#include "numerics/text.hpp"
+
+namespace tarn_eos {
+
+namespace {
+
+bool is_expansion_model(int itherm) { return itherm >= 1 && itherm <= 5; }
+
+// Five-point central difference of values at x - 2h .. x + 2h over 12 h.
+float five_point(const tarn::barray<float, -2, 2>& y, float h) {
+  return (8.0f * (y(1) - y(-1)) + y(-2) - y(2)) / (12.0f * h);
+}
+
+// What k_cal and kp_cal share: the pressure, the high-symmetry volume, the
+// volume-form moduli at T, the strain and the pressure of the isothermal
+// equation.
+struct prepared {
+  float p;
+  float vh;  // high-symmetry volume (length) in the set's own units
+  float x;   // V/V0 in volume form
+  float k0;
+  float kp;
+  float kpp;
+  float f;
+  float pt;  // pressure less the thermal pressure
+};
+
+// Fills q; false when the result is the early value (an error raised).
+bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
+             bool with_transition, const char* caller, prepared& q) {
+  q.p = pin ? *pin
+            : (with_transition ? get_pressure(v, t, eos)
+                               : detail::get_pressure_no_transition(v, t, eos));
+  q.vh = v;
+  if (with_transition && eos.itran > 0) q.vh = v / (1.0f + get_transition_strain(q.p, t, eos));
+
+  const auto& par = eos.params;
+  if (is_expansion_model(eos.itherm)) {
+    q.x = q.vh / get_v0_t(t, eos);
+    q.k0 = get_k0_t(t, eos);
+    if (err_eos) return false;
+    q.kp = get_kp0_t(t, eos);
+    q.kpp = get_kpp0_t(t, eos);
+  } else {
+    q.x = q.vh / par(1);
+    q.k0 = par(2);
+    q.kp = par(3);
+    q.kpp = par(4);
+  }
+  q.f = strain(q.x, eos);
+  if (err_eos) {
+    set_err_eos(tarn::trim(err_eos_mess) + caller);
+    return false;
+  }
+  if (eos.linear) {
+    q.k0 /= 3.0f;
+    q.kp /= 3.0f;
+    q.kpp /= 3.0f;
+    q.x = q.x * q.x * q.x;
+  }
+  q.pt = eos.pthermaleos ? q.p - pthermal(q.vh, t, eos) : q.p;
+  return true;
+}
+
+// The Birch-Murnaghan coefficients of K = K0 (1 + 2f)^(5/2) h(f).
+struct bm_terms {
+  float c2;
+  float c3;
+  float h;
+};
+
+bm_terms birch_murnaghan(const prepared& q, int iorder) {
+  const float c2 = iorder >= 3 ? 1.5f * (q.kp - 4.0f) : 0.0f;
+  const float c3 = iorder == 4
+                       ? (9.0f * (q.k0 * q.kpp + q.kp * q.kp) - 63.0f * q.kp + 143.0f) / 6.0f
+                       : 0.0f;
+  const float f = q.f;
+  const float h = 1.0f + (7.0f + 2.0f * c2) * f + (9.0f * c2 + 3.0f * c3) * f * f +
+                  11.0f * c3 * f * f * f;
+  return {c2, c3, h};
+}
+
+// The APL factors g = f1 f2 f3 and their first and second derivatives with
+// respect to X = (V/V0)^(1/3).
+struct apl_terms {
+  float xx;
+  float g1;  // g'
+  float g2;  // g''
+};
+
+apl_terms apl(const prepared& q, const eos_type& eos) {
+  fmatrix<float, 3, 3> fac;
+  get_apl(fac, q.x, q.vh / q.x, q.k0, q.kp, q.kpp, eos.params(5), eos.iorder);
+  const float f1 = fac(1, 1), f2 = fac(1, 2), f3 = fac(1, 3);
+  const float d1 = fac(2, 1), d2 = fac(2, 2), d3 = fac(2, 3);
+  const float s1 = fac(3, 1), s2 = fac(3, 2), s3 = fac(3, 3);
+  const float g1 = (d1 * f3 + f1 * d3) * f2 + f1 * d2 * f3;
+  const float g2 = s1 * f2 * f3 + f1 * s2 * f3 + f1 * f2 * s3 +
+                   2.0f * (d1 * d2 * f3 + d1 * f2 * d3 + f1 * d2 * d3);
+  return {std::pow(q.x, 0.333333f), g1, g2};
+}
+
+// The pressure derivatives des and des2 of the transition strain at (P, T).
+struct strain_slopes {
+  float des;
+  float des2;
+};
+
+strain_slopes transition_slopes(float p, float t, const eos_type& eos, bool for_k) {
+  const auto& v = eos.params;
+  const bool low = transition_phase(p, t, eos);
+  const float a = low ? v(24) : v(26);
+  const float beta = low ? v(25) : v(27);
+  const bool positive = std::lround(v(20)) == 1;
+  strain_slopes s{0.0f, 0.0f};
+  switch (eos.itran) {
+    case 1: {
+      float d = std::fabs(p - v(21));
+      // Exactly at the transition pressure the power law has no derivative
+      // for beta < 2: K' takes the one-sided value at 1e-4 from it.
+      if (!for_k && d < 1.0e-4f) d = 1.0e-4f;
+      const float dd = a * beta * std::pow(d, beta - 1.0f);
+      s.des = (low == positive) ? -dd : dd;
+      s.des2 = a * beta * (beta - 1.0f) * std::pow(d, beta - 2.0f);
+      if (for_k && d < 1.0e-4f)
+        s.des = std::fabs(v(25) - 1.0f) < 1.0e-4f ? v(24) * v(25) : huge_sp;
+      break;
+    }
+    case 3: {
+      const float ttr = get_transition_temperature(p, eos);
+      const float d = std::fabs(ttr - t);
+      if (d < 1.0e-4f) break;
+      const float slope = v(22) + 2.0f * v(23) * p;  // dTtr/dP
+      const float sg = (low == positive) ? 1.0f : -1.0f;
+      s.des = sg * a * beta * std::pow(d, beta - 1.0f) * slope;
+      s.des2 = a * beta * std::pow(d, beta - 2.0f) *
+               ((beta - 1.0f) * slope * slope + 2.0f * sg * v(23) * d);
+      if (!for_k) (void)get_transition_pressure(t, eos);
+      break;
+    }
+    default:  // Landau T only: the strain does not depend on pressure
+      break;
+  }
+  return s;
+}
+
+float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
+             bool with_transition) {
+  float r = eos.params(2);
+  if (eos.imodel == 0) return r;
+  if (eos.imodel == -1) {
+    const float p = pin ? *pin : get_props_ptvtable(0.0f, t, v, eos, "P");
+    return get_props_ptvtable(p, t, v, eos, "K");
+  }
+  prepared q{};
+  if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", q)) return r;
+
+  float k = 0.0f;
+  const float f = q.f;
+  switch (eos.imodel) {
+    case 1:  // Murnaghan (1944)
+      k = q.k0 + q.kp * q.pt;
+      break;
+    case 2: {  // Birch (1947)
+      const bm_terms b = birch_murnaghan(q, eos.iorder);
+      k = q.k0 * std::pow(1.0f + 2.0f * f, 2.5f) * b.h;
+      break;
+    }
+    case 3: {  // Vinet et al. (1987)
+      const float eta = 1.5f * (q.kp - 1.0f);
+      k = q.k0 * std::exp(eta * f) * (1.0f + (1.0f + eta - eta * f) * f) /
+          ((1.0f - f) * (1.0f - f));
+      break;
+    }
+    case 4: {  // Poirier & Tarantola (1998)
+      float j = 0.0f, c1 = 0.0f, c3 = 0.0f;
+      switch (eos.iorder) {
+        case 2:
+          j = 1.0f;
+          break;
+        case 3:
+          j = q.kp - 1.0f;
+          c1 = 1.5f * (q.kp - 2.0f);
+          break;
+        case 4:
+          c3 = 1.5f * ((q.kp - 2.0f) * (q.kp - 2.0f) - 1.0f + q.k0 * q.kpp + q.kp);
+          j = q.kp - 1.0f;
+          c1 = 1.5f * (q.kp - 2.0f) + c3;
+          break;
+        default:
+          break;
+      }
+      k = 3.0f * q.k0 / q.x * (0.33333334f + j * f + c1 * f * f + c3 * f * f * f);
+      break;
+    }
+    case 5: {  // modified Tait, Holland & Powell (2011)
+      farray<float, 3> abc;
+      get_tait(abc, t, eos);
+      const float c = 1.0f + abc(2) * q.pt;
+      if (q.pt * abc(2) < -0.999999f) {
+        set_err_eos("Pressure yields zero bulk modulus for Tait Eos");
+        return r;
+      }
+      k = q.k0 * std::pow(c, abc(3) + 1.0f) * (1.0f - abc(1) * (1.0f - std::pow(c, -abc(3))));
+      break;
+    }
+    case 6: {  // Holzapfel (1996) APL
+      const apl_terms a = apl(q, eos);
+      k = -q.k0 * a.xx * a.g1;
+      break;
+    }
+    case 7:  // Kumar (1995)
+      k = q.k0 * q.x * std::exp((q.kp + 1.0f) * (1.0f - q.x));
+      break;
+    default:
+      set_err_eos("Invalid number for eos%imodel in K_cal");
+      return r;
+  }
+
+  if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
+    // The thermal pressure depends on volume: K = K(isothermal) - V dPth/dV.
+    const float h = 0.01f * q.vh;
+    tarn::barray<float, -2, 2> pth;
+    for (int i = -2; i <= 2; ++i) pth(i) = pthermal(q.vh + static_cast<float>(i) * h, t, eos);
+    k -= q.vh * five_point(pth, h);
+  }
+  if (eos.linear) k *= 3.0f;
+
+  if (with_transition && eos.itran > 0) {
+    const strain_slopes s = transition_slopes(q.p, t, eos, true);
+    const float es = get_transition_strain(q.p, t, eos);
+    k = 1.0f / (1.0f / k - s.des / (1.0f + es));
+  }
+  return k;
+}
+
+float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
+              bool with_transition) {
+  float r = eos.params(3);
+  if (eos.imodel == 0) return r;
+  if (eos.imodel == -1) {
+    const float p = pin ? *pin : get_props_ptvtable(0.0f, t, v, eos, "P");
+    return get_props_ptvtable(p, t, v, eos, "KP");
+  }
+  prepared q{};
+  if (!prepare(v, t, eos, pin, with_transition, " called from Kpcal", q)) return r;
+
+  float kp = 0.0f;
+  const float f = q.f;
+  switch (eos.imodel) {
+    case 1:
+      kp = q.kp;
+      break;
+    case 2: {
+      const bm_terms b = birch_murnaghan(q, eos.iorder);
+      kp = (12.0f + 2.0f * b.c2 + (49.0f + 32.0f * b.c2 + 6.0f * b.c3) * f +
+            (81.0f * b.c2 + 60.0f * b.c3) * f * f + 121.0f * b.c3 * f * f * f) /
+           (3.0f * b.h);
+      break;
+    }
+    case 3: {
+      const float eta = 1.5f * (q.kp - 1.0f);
+      kp = (2.0f + eta * (1.0f - f) +
+            (1.0f - f) * (1.0f + eta - 2.0f * eta * f) / (1.0f + (1.0f + eta - eta * f) * f)) /
+           3.0f;
+      break;
+    }
+    case 4: {
+      const float c2 = eos.iorder >= 3 ? 1.5f * (q.kp - 2.0f) : 0.0f;
+      const float c3 =
+          eos.iorder == 4
+              ? 1.5f * (q.k0 * q.kpp - 1.0f + (q.kp - 2.0f) * (q.kp - 2.0f) + q.kp)
+              : 0.0f;
+      kp = 1.0f + (1.0f + 2.0f / 3.0f * c2 + (2.0f * (c2 + c3) + 3.0f * c3 * f) * f) /
+                      (1.0f + (3.0f + 2.0f * c2 + 3.0f * (c2 + c3 + c3 * f) * f) * f);
+      break;
+    }
+    case 5: {
+      farray<float, 3> abc;
+      get_tait(abc, t, eos);
+      if (q.pt * abc(2) < -0.999999f) {
+        set_err_eos("Pressure yields infinite Kp for Tait Eos");
+        kp = 9999.0f;
+      } else {
+        kp = (1.0f + q.kp) * (abc(1) + (1.0f - abc(1)) * std::pow(1.0f + abc(2) * q.pt, abc(3))) -
+             1.0f;
+      }
+      break;
+    }
+    case 6: {
+      const apl_terms a = apl(q, eos);
+      kp = -0.33333334f - a.xx * a.g2 / (3.0f * a.g1);
+      break;
+    }
+    case 7:
+      kp = (q.kp + 1.0f) * q.x - 1.0f;
+      break;
+    default:
+      set_err_eos("Invalid number for eos%imodel in K_cal");
+      return r;
+  }
+
+  if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
+    // K' = dK/dP = -(V/K) dK/dV of the high-symmetry phase.
+    const float h = 0.01f * q.vh;
+    tarn::barray<float, -2, 2> km;
+    for (int i = -2; i <= 2; ++i)
+      km(i) = k_impl(q.vh + static_cast<float>(i) * h, t, eos, std::nullopt, false);
+    kp = -(q.vh / km(0)) * five_point(km, h);
+  }
+  if (eos.linear) kp *= 3.0f;
+
+  if (with_transition && eos.itran > 0) {
+    const strain_slopes s = transition_slopes(q.p, t, eos, false);
+    const float es = get_transition_strain(q.p, t, eos);
+    const float kh = k_impl(q.vh, t, eos, q.p, false);
+    const float kt = k_impl(v, t, eos, q.p, true);
+    const float d1 = s.des / (1.0f + es);
+    kp = kt * kt * (kp / (kh * kh) + s.des2 / (1.0f + es) - d1 * d1);
+  }
+  return kp;
+}
+
+}  // namespace
+
+float k_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
+  return k_impl(v, t, eos, p, true);
+}
+
+float kp_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
+  return kp_impl(v, t, eos, p, true);
+}
+
+float detail::k_cal_no_transition(float v, float t, const eos_type& eos, std::optional<float> p) {
+  return k_impl(v, t, eos, p, false);
+}
+
+float detail::kp_cal_no_transition(float v, float t, const eos_type& eos,
+                                   std::optional<float> p) {
+  return kp_impl(v, t, eos, p, false);
+}
+
+float kpp_cal(float v, float t, const eos_type& eos) {
+  if (eos.imodel == -1) return 0.0f;
+  if (eos.imodel == 1 && eos.itran == 0) return 0.0f;
+
+  const float k = k_cal(v, t, eos);
+  float h = k / 100.0f;
+  const float p = get_pressure(v, t, eos);
+
+  // Keep the stencil on one side of a transition.
+  if (eos.itran > 0) {
+    const float ptr = get_transition_pressure(t, eos);
+    const bool phase = transition_phase(p, t, eos);
+    if (transition_phase(p + 2.0f * h, t, eos) != phase) h = 0.2f * std::fabs(ptr - p);
+    if (transition_phase(p - 2.0f * h, t, eos) != phase) h = 0.2f * std::fabs(ptr - p);
+  }
+  // ... and above the pressure where the modulus of the thermal-pressure
+  // models vanishes.
+  if (eos.itherm == 7 || eos.itherm == 8) {
+    const float v1 = get_volume_k(0.0f, t, eos);
+    const float v2 = get_volume_k(eos.params(2) / 2.0f, eos.tref, eos);
+    const float vlim = v1 > tiny_sp ? std::fmin(v1, v2) : v2;
+    const float plim = get_pressure(vlim, t, eos);
+    if (plim > p - 2.0f * h) h = 0.2f * std::fabs(p - plim);
+  }
+
+  tarn::barray<float, -2, 2> kpi;
+  for (int i = -2; i <= 2; ++i) {
+    const float pi = p + static_cast<float>(i) * h;
+    kpi(i) = kp_cal(get_volume(pi, t, eos), t, eos, pi);
+  }
+  return five_point(kpi, h);
+}
+
+float get_k(float p, float t, const eos_type& eos) {
+  return k_cal(get_volume(p, t, eos), t, eos, p);
+}
+
+float get_kp(float p, float t, const eos_type& eos) {
+  return kp_cal(get_volume(p, t, eos), t, eos, p);
+}
+
+float get_volume_k(float k, float t, const eos_type& eos) {
+  const float v0 = eos.params(1);
+  if (!(v0 > tiny_sp)) {  // no volume range to search
+    set_err_eos("Invalid V0 for get_volume_k");
+    return 0.0f;
+  }
+  const float k1 = k_cal(v0, t, eos);
+  const float h = k > k1 ? -0.001f * v0 : 0.001f * v0;  // compress for a larger K
+  const float vmin = 0.001f * v0;
+  const float vmax = 2.0f * v0;
+
+  // Bracket the root by steps of h from V0.
+  float v = v0;
+  float kc = 0.0f;
+  for (;;) {
+    v += h;
+    kc = k_cal(v, t, eos);
+    if (h > 0.0f) {
+      if (kc < k) break;
+      if (v > vmax) return vmax;
+    } else {
+      if (kc > k) break;
+      if (v < vmin) return vmin;
+    }
+  }
+
+  // Secant refinement, each step no larger than the one before.  The state
+  // is cleared for each evaluation; what was raised before is put back.
+  const detail::saved_eos_state before;
+  float va = v - h;
+  float kprev = kc;
+  float vp = v;
+  float dv_last = 0.0f;
+  for (int cycle = 1; cycle <= 10; ++cycle) {
+    init_err_eos();
+    const float kn = k_cal(va, t, eos);
+    if (std::fabs(kn - k) < 0.001f * k) break;
+    float step = h;
+    if (cycle > 1) {
+      step = -(kn - k) * (va - vp) / (kn - kprev);
+      if (std::fabs(step) > std::fabs(dv_last)) step = std::copysign(std::fabs(dv_last), step);
+    }
+    vp = va;
+    kprev = kn;
+    dv_last = step;
+    va = va + step < 0.0f ? 0.99f * va : va + step;
+  }
+  before.restore();
+  return va;
+}
+
+}  // namespace tarn_eos

@@ -1,0 +1,37 @@
+#pragma once
+// tarn_eos: the isothermal bulk modulus K = -V dP/dV of a parameter set and
+// its pressure derivatives (for a linear set the linear modulus M = 3K and its
+// derivatives), at a volume or a pressure, and the volume at a given modulus.
+
+#include <optional>
+
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// K (M) at volume (length) v and temperature t; p is the pressure at (v, t)
+// when the caller knows it.
+float k_cal(float v, float t, const eos_type& eos, std::optional<float> p = std::nullopt);
+// K' (M') at (v, t).
+float kp_cal(float v, float t, const eos_type& eos, std::optional<float> p = std::nullopt);
+// K'' (M'') at (v, t), by differences of K' over pressure.
+float kpp_cal(float v, float t, const eos_type& eos);
+
+// K and K' at pressure p and temperature t.
+float get_k(float p, float t, const eos_type& eos);
+float get_kp(float p, float t, const eos_type& eos);
+
+// The volume (length) at t at which k_cal gives k: 0.001 V0 or 2 V0 when the
+// modulus does not reach k in that range.
+float get_volume_k(float k, float t, const eos_type& eos);
+
+namespace detail {
+// k_cal and kp_cal of the high-symmetry phase alone: the set as if it had no
+// transition model.
+float k_cal_no_transition(float v, float t, const eos_type& eos,
+                          std::optional<float> p = std::nullopt);
+float kp_cal_no_transition(float v, float t, const eos_type& eos,
+                           std::optional<float> p = std::nullopt);
+}  // namespace detail
+
+}  // namespace tarn_eos
