@@ -9,6 +9,7 @@
 
 using namespace tarn_eos;
 using eos_sets::make_set;
+using eos_sets::with_oscillators;
 using namespace eos_reference;
 
 namespace {
@@ -19,21 +20,6 @@ double five_point(F f, double x, double h) {
   return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
 }
 
-// A Debye set with a Debye and an Einstein oscillator.
-eos_type with_oscillators(int itherm) {
-  eos_type e = make_set(2, 3, itherm);
-  e.iosc(1) = 1;
-  e.iosc(2) = 2;
-  init_eos_osc(e, 3);
-  e.params(40) = 0.2f;
-  e.params(41) = 900.0f;
-  e.params(42) = 1.1f;
-  e.params(43) = 0.8f;
-  e.params(45) = 0.1f;
-  e.params(46) = 300.0f;
-  e.params(47) = 0.9f;
-  return e;
-}
 
 }  // namespace
 

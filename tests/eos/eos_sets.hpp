@@ -92,4 +92,22 @@ inline eos_type make_set(int imodel, int iorder, int itherm = 0, bool linear = f
   return e;
 }
 
+// A Debye or Einstein set (itherm 7 or 8) with a Debye oscillator of 20 %
+// and an Einstein oscillator of 10 % of the modes.
+inline eos_type with_oscillators(int itherm) {
+  eos_type e = make_set(2, 3, itherm);
+  e.iosc(1) = 1;
+  e.iosc(2) = 2;
+  tarn_eos::init_eos_osc(e, 3);
+  auto& p = e.params;
+  p(40) = 0.2f;
+  p(41) = 900.0f;
+  p(42) = 1.1f;
+  p(43) = 0.8f;
+  p(45) = 0.1f;
+  p(46) = 300.0f;
+  p(47) = 0.9f;
+  return e;
+}
+
 }  // namespace eos_sets

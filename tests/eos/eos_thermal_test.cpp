@@ -205,16 +205,7 @@ TEST(EosThermal, GuardsOfTheExpansionModels) {
 }
 
 TEST(EosThermal, ComponentsOfTheThermalPressure) {
-  eos_type e = make_set(2, 3, 7);
-  e.iosc(1) = 1;  // a Debye oscillator
-  e.iosc(2) = 2;  // an Einstein oscillator
-  e.params(40) = 0.2f;
-  e.params(41) = 900.0f;
-  e.params(42) = 1.1f;
-  e.params(43) = 0.8f;
-  e.params(45) = 0.1f;
-  e.params(46) = 300.0f;
-  e.params(47) = 0.9f;
+  eos_type e = eos_sets::with_oscillators(7);
   const float v = 38.0f;
   const float t = 1100.0f;
   init_err_eos();
