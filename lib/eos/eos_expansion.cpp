@@ -27,10 +27,16 @@ float five_point(F f, float t, float s) {
   return (8.0f * (f(t + s) - f(t - s)) + f(t - 2.0f * s) - f(t + 2.0f * s)) / (12.0f * s);
 }
 
+// True for a Debye or Einstein main model, whose heat capacity gives alpha
+// (a record whose flags do not match its model counts by its model).
+bool oscillator_model(const eos_type& eos) {
+  return eos.osc_allowed && (eos.itherm == 7 || eos.itherm == 8);
+}
+
 // True when the extra oscillators take part: they exist only with the
 // Debye and Einstein main models.
 bool has_oscillators(const eos_type& eos) {
-  return eos.osc_allowed && eos.iosc(1) + eos.iosc(2) > 0;
+  return oscillator_model(eos) && eos.iosc(1) + eos.iosc(2) > 0;
 }
 
 // The Debye (model 1) or Einstein (model 2) heat capacity of n atoms per
@@ -85,43 +91,37 @@ float cv_at(float v, float p, float t, const eos_type& eos, std::optional<int> i
   return cv(0) + cv(1) + cv(2);
 }
 
-// The thermal gamma at volume v: the Cv-weighted mean of the main model and
-// the oscillators, or in the zero-temperature limit the mean weighted by the
-// Debye T^3 coefficients, or the gamma of the softest Einstein mode.
-float grun_th_at(float v, float t, const eos_type& eos) {
-  if (!has_oscillators(eos) || eos.itran > 0) return get_grun_v(v, eos);
+// The zero-temperature limit of the thermal gamma where the Debye T^3 law
+// holds: the mean weighted by (1 - m1 - m2) / theta0^3 of a Debye main model
+// and m_k / theta_k^3 of the Debye oscillators; false when there is no
+// Debye term.
+bool debye_limit_gamma(float v, const eos_type& eos, float& gamma) {
   const auto& par = eos.params;
-  const tarn::barray<float, 0, 2> cv = cv_components(v, t, eos);
-  const float sum = cv(0) + cv(1) + cv(2);
-  if (sum > tiny_sp) {
-    float g = 0.0f;
-    for (int i = 0; i <= 2; ++i) g += get_grun_v(v, eos, i) * cv(i);
-    return g / sum;
+  float wsum = 0.0f;
+  float g = 0.0f;
+  bool any = false;
+  if (eos.itherm == 7) {
+    const float th = get_debyet(v, eos);
+    const float w = (1.0f - par(40) - par(45)) / (th * th * th);
+    wsum += w;
+    g += w * get_grun_v(v, eos);
+    any = true;
   }
-
-  const bool debye_main = eos.itherm == 7;
-  const bool debye_osc = eos.iosc(1) == 1 || eos.iosc(2) == 1;
-  if (debye_main || debye_osc) {
-    float wsum = 0.0f;
-    float g = 0.0f;
-    if (debye_main) {
-      const float th = get_debyet(v, eos);
-      const float w = (1.0f - par(40) - par(45)) / (th * th * th);
-      wsum += w;
-      g += w * get_grun_v(v, eos);
-    }
-    for (int k = 1; k <= 2; ++k) {
-      if (eos.iosc(k) != 1) continue;
-      const float th = get_debyet(v, eos, k);
-      const float w = par(35 + 5 * k) / (th * th * th);
-      wsum += w;
-      g += w * get_grun_v(v, eos, k);
-    }
-    return g / wsum;
+  for (int k = 1; k <= 2; ++k) {
+    if (eos.iosc(k) != 1) continue;
+    const float th = get_debyet(v, eos, k);
+    const float w = par(35 + 5 * k) / (th * th * th);
+    wsum += w;
+    g += w * get_grun_v(v, eos, k);
+    any = true;
   }
+  if (any) gamma = g / wsum;
+  return any;
+}
 
-  // Einstein modes only: the lowest temperature dominates, ties to the main
-  // model, then oscillator 1.
+// The gamma of the Einstein mode of lowest temperature (the main model, then
+// the Einstein oscillators; ties go to the lower index).
+float einstein_limit_gamma(float v, const eos_type& eos) {
   int lowest = 0;
   float th_low = get_debyet(v, eos);
   for (int k = 1; k <= 2; ++k) {
@@ -132,6 +132,29 @@ float grun_th_at(float v, float t, const eos_type& eos) {
     }
   }
   return get_grun_v(v, eos, lowest);
+}
+
+// The Cv-weighted mean gamma of the main model and the oscillators; false
+// when their heat capacities vanish.
+bool weighted_gamma(float v, float t, const eos_type& eos, float& gamma) {
+  const tarn::barray<float, 0, 2> cv = cv_components(v, t, eos);
+  const float sum = cv(0) + cv(1) + cv(2);
+  if (!(sum > tiny_sp)) return false;
+  float g = 0.0f;
+  for (int i = 0; i <= 2; ++i) g += get_grun_v(v, eos, i) * cv(i);
+  gamma = g / sum;
+  return true;
+}
+
+// The thermal gamma at volume v: the Cv-weighted mean of the main model and
+// the oscillators, or in the zero-temperature limit the Debye-weighted mean,
+// or the gamma of the softest Einstein mode.
+float grun_th_at(float v, float t, const eos_type& eos) {
+  if (!has_oscillators(eos) || eos.itran > 0) return get_grun_v(v, eos);
+  float gamma = 0.0f;
+  if (weighted_gamma(v, t, eos, gamma)) return gamma;
+  if (debye_limit_gamma(v, eos, gamma)) return gamma;
+  return einstein_limit_gamma(v, eos);
 }
 
 // The trial temperature of the oscillator models: from t + 2l towards t
@@ -153,9 +176,9 @@ float trial_temperature(float p, float t, float l, const eos_type& eos, const ch
     tt = next;
   }
   init_err_eos();
-  before.restore();
   if (!found)
     set_err_eos(std::string("No temperature step with a positive bulk modulus found in ") + caller);
+  before.restore();
   return tt;
 }
 
@@ -167,7 +190,7 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
   if (eos.imodel == -1) return get_props_ptvtable(p, t, 0.0f, eos, "AL");
   if (eos.itherm < 0 || eos.itherm > 8) return 0.0f;
 
-  if (eos.osc_allowed && eos.itran == 0) {
+  if (oscillator_model(eos) && eos.itran == 0) {
     // alpha = gamma Cv / (K V), the thermodynamic identity.
     const float v = centre_volume();
     const float gamma = grun_th_at(v, t, eos);
@@ -269,6 +292,19 @@ float get_grun_pt(float p, float t, const eos_type& eos, std::optional<int> k) {
 
 float get_grun_th(float p, float t, const eos_type& eos) {
   return grun_th_at(get_volume(p, t, eos), t, eos);
+}
+
+float get_grun_th_old(float p, float t, const eos_type& eos) {
+  const float v = get_volume(p, t, eos);
+  if (!has_oscillators(eos) || eos.itran > 0) return get_grun_v(v, eos);
+  float gamma = 0.0f;
+  if (t > tiny_sp) {
+    if (weighted_gamma(v, t, eos, gamma)) return gamma;
+    return einstein_limit_gamma(v, eos);
+  }
+  // At T = 0 the Debye terms; without any, the softest Einstein mode.
+  if (debye_limit_gamma(v, eos, gamma)) return gamma;
+  return einstein_limit_gamma(v, eos);
 }
 
 float get_cv(float p, float t, const eos_type& eos, std::optional<int> i) {

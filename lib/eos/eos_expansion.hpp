@@ -22,6 +22,10 @@ float get_grun_pt(float p, float t, const eos_type& eos, std::optional<int> k = 
 // The thermal Grueneisen parameter: the heat-capacity weighted mean of the
 // main model and the extra oscillators.
 float get_grun_th(float p, float t, const eos_type& eos);
+// A variant of get_grun_th: above T = 0 it falls back on the softest
+// Einstein mode when the heat capacities vanish, and only at T = 0 on the
+// Debye T^3 weights.
+float get_grun_th_old(float p, float t, const eos_type& eos);
 
 // Heat capacity at constant volume: the total, or component i (0 the main
 // model, 1 and 2 the oscillators) when i is given and one of these.  J/mol/K

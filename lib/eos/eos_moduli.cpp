@@ -327,9 +327,11 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
   if (with_transition && eos.itran > 0) {
     const strain_slopes s = transition_slopes(q.p, t, eos, false);
     const float es = get_transition_strain(q.p, t, eos);
+    // Kt is k_cal of the set with the same strain slope as K' (the slope at
+    // 1e-4 from Ptr when closer).
     const float kh = k_impl(q.vh, t, eos, q.p, false);
-    const float kt = k_impl(v, t, eos, q.p, true);
     const float d1 = s.des / (1.0f + es);
+    const float kt = 1.0f / (1.0f / kh - d1);
     kp = kt * kt * (kp / (kh * kh) + s.des2 / (1.0f + es) - d1 * d1);
   }
   return kp;
@@ -397,33 +399,36 @@ float get_kp(float p, float t, const eos_type& eos) {
 
 float get_volume_k(float k, float t, const eos_type& eos) {
   const float v0 = eos.params(1);
-  if (!(v0 > tiny_sp)) {  // no volume range to search
+  if (!(v0 > tiny_sp && v0 < huge_sp / 2.0f)) {  // no volume range to search
     set_err_eos("Invalid V0 for get_volume_k");
     return 0.0f;
   }
+  // The search starts from a clear state; what was raised before is put
+  // back at the end.
+  const detail::saved_eos_state before;
+  init_err_eos();
+  auto done = [&before](float v) {
+    before.restore();
+    return v;
+  };
+
   const float k1 = k_cal(v0, t, eos);
   const float h = k > k1 ? -0.001f * v0 : 0.001f * v0;  // compress for a larger K
   const float vmin = 0.001f * v0;
   const float vmax = 2.0f * v0;
 
-  // Bracket the root by steps of h from V0.
+  // Bracket the root by steps of h from V0, within [Vmin, Vmax].
   float v = v0;
   float kc = 0.0f;
   for (;;) {
     v += h;
+    if (h > 0.0f ? v > vmax : v < vmin) return done(h > 0.0f ? vmax : vmin);
     kc = k_cal(v, t, eos);
-    if (h > 0.0f) {
-      if (kc < k) break;
-      if (v > vmax) return vmax;
-    } else {
-      if (kc > k) break;
-      if (v < vmin) return vmin;
-    }
+    if (h > 0.0f ? kc < k : kc > k) break;
   }
 
-  // Secant refinement, each step no larger than the one before.  The state
-  // is cleared for each evaluation; what was raised before is put back.
-  const detail::saved_eos_state before;
+  // Secant refinement, each step no larger than the one before, from a
+  // clear state at every evaluation.
   float va = v - h;
   float kprev = kc;
   float vp = v;
@@ -442,8 +447,7 @@ float get_volume_k(float k, float t, const eos_type& eos) {
     dv_last = step;
     va = va + step < 0.0f ? 0.99f * va : va + step;
   }
-  before.restore();
-  return va;
+  return done(va);
 }
 
 }  // namespace tarn_eos

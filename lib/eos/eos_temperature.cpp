@@ -60,8 +60,15 @@ float fei_t(float x, const farray<float, n_eospar>& v, float tref, float tmin, f
   if (std::fabs(a1) < tiny_sp) {
     if (std::fabs(a2) > tiny_sp) {
       // a0 T^2 + (a2/Tref - ln x - a0 Tref) T - a2 = 0
-      if (std::fabs(a0) <= tiny_sp) return t;
       const float b = a2 / tref - lnx - a0 * tref;
+      if (std::fabs(a0) <= tiny_sp) {  // b T = a2
+        if (std::fabs(b) > tiny_sp) {
+          take_first_positive(a2 / b, 0.0f, tmin, tmax, t);
+        } else {
+          set_err_eos(no_solution_message);
+        }
+        return t;
+      }
       const float disc = b * b + 4.0f * a0 * a2;
       if (disc < 0.0f) {
         set_err_eos(no_solution_message);

@@ -165,7 +165,13 @@ TEST(EosExpansion, ThermalGammaAtZeroTemperature) {
     const float w = get_volume(0.0f, 5.0f, ein);
     const int softest = get_debyet(w, ein, 2) < get_debyet(w, ein) ? 2 : 0;
     EXPECT_EQ(get_grun_th(0.0f, 5.0f, ein), get_grun_v(w, ein, softest));
+    EXPECT_EQ(get_grun_th_old(0.0f, 5.0f, ein), get_grun_v(w, ein, softest));
   }
+  // The older variant: the Debye weights at T = 0, the Cv-weighted mean
+  // above.
+  EXPECT_EQ(get_grun_th_old(0.0f, 0.0f, e), get_grun_th(0.0f, 0.0f, e));
+  EXPECT_EQ(get_grun_th_old(0.0f, 600.0f, e), get_grun_th(0.0f, 600.0f, e));
+
   // Oscillators on a model that does not allow them take no part.
   eos_type berman = make_set(2, 3, 1);
   berman.params(18) = 1.3f;
@@ -233,6 +239,27 @@ TEST(EosExpansion, TrialTemperatureSearchEndsAndReports) {
   EXPECT_NE(err_eos_mess.find("No temperature step with a positive bulk modulus found in dKdT_cal"),
             std::string::npos)
       << err_eos_mess;
+  // A report raised before is kept in front.
+  init_err_eos();
+  set_err_eos("earlier");
+  (void)dkdt_cal(-100.0f, 600.0f, mgd);
+  EXPECT_EQ(err_eos_mess.rfind("earlier And ", 0), 0u) << err_eos_mess;
+}
+
+TEST(EosExpansion, FlagsThatDoNotMatchTheModelDoNotRecurse) {
+  // Oscillator flags on an expansion model (a record changed without its
+  // use flags rebuilt): the model decides, alpha is numerical.
+  eos_type e = make_set(2, 3, 1);
+  e.params(18) = 1.3f;
+  e.osc_allowed = true;
+  e.iosc(1) = 2;
+  const eos_type plain = [&] {
+    eos_type c = make_set(2, 3, 1);
+    c.params(18) = 1.3f;
+    return c;
+  }();
+  EXPECT_EQ(alpha_cal(2.0f, 900.0f, e), alpha_cal(2.0f, 900.0f, plain));
+  EXPECT_EQ(get_cp(2.0f, 900.0f, e), get_cp(2.0f, 900.0f, plain));
 }
 
 TEST(EosExpansion, ShearModulusPolynomial) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "eos/eos.hpp"
@@ -294,4 +295,45 @@ TEST(EosModuli, ReportsAndTheirEarlyValues) {
   EXPECT_EQ(k_cal(30.0f, 900.0f, none), none.params(2));
   EXPECT_EQ(kp_cal(30.0f, 900.0f, none), none.params(3));
   EXPECT_FALSE(err_eos);
+}
+
+TEST(EosModuli, DerivativeAtTheTransitionPressureIsOneSided) {
+  // Exactly at Ptr the power law of the strain has no derivative; K' takes
+  // the value at 1e-4 GPa from it, on the side of the phase at Ptr.
+  eos_type e = make_set(2, 3);
+  e.itran = 1;
+  init_eos_transition(e);  // Ptr = 5
+  e.params(24) = 0.01f;
+  e.params(25) = 0.5f;
+  e.params(26) = 0.0f;
+  const float at = kp_cal(get_volume(5.0f, e.tref, e), e.tref, e, 5.0f);
+  const float near = kp_cal(get_volume(5.001f, e.tref, e), e.tref, e, 5.001f);
+  EXPECT_TRUE(std::isfinite(at));
+  EXPECT_NEAR(at, near, 1.0e-2f);
+}
+
+TEST(EosModuli, VolumeAtModulusLeavesTheStateAsItFoundIt) {
+  // Steps of 0.001 V0 that overshoot 0.001 V0 by rounding end at the bound
+  // without evaluating a volume near zero; an earlier report is kept; V0
+  // that leaves no range is refused.
+  for (int imodel : {3, 4, 5, 7}) {
+    SCOPED_TRACE(imodel);
+    eos_type e = make_set(imodel, 3);
+    e.params(1) = 1.0f;
+    init_err_eos();
+    EXPECT_FLOAT_EQ(get_volume_k(1.0e30f, e.tref, e), 0.001f);
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+  }
+  const eos_type e = make_set(2, 3);
+  init_err_eos();
+  set_err_eos("earlier");
+  const float v = get_volume_k(200.0f, e.tref, e);
+  EXPECT_EQ(err_eos_mess, "earlier");
+  init_err_eos();
+  EXPECT_NEAR(k_cal(v, e.tref, e), 200.0f, 0.2f);
+  eos_type bad = make_set(2, 3);
+  bad.params(1) = std::numeric_limits<float>::infinity();
+  init_err_eos();
+  EXPECT_EQ(get_volume_k(200.0f, bad.tref, bad), 0.0f);
+  EXPECT_EQ(err_eos_mess, "Invalid V0 for get_volume_k");
 }

@@ -78,6 +78,7 @@ TEST(EosTemperature, InversionOfTheExpansionModels) {
       {"Fei, one real root", 2, false, -1.0e-5f, 2.0e-8f, 3.0f},
       {"Fei, a1 = 0", 2, false, 3.0e-5f, 0.0f, -0.5f},
       {"Fei, a1 = a2 = 0", 2, false, 3.0e-5f, 0.0f, 0.0f},
+      {"Fei, a0 = a1 = 0", 2, false, 0.0f, 0.0f, -0.5f},
       {"modified HP1998", 3, false, 4.0e-5f, 1.0e-5f, 0.0f},
       {"modified HP1998 linear", 3, true, 4.0e-5f, 1.0e-5f, 0.0f},
       {"modified HP1998, a0 = 0", 3, false, 0.0f, -2.0e-4f, 0.0f},
