@@ -12,17 +12,6 @@ using eos_sets::make_set;
 using eos_sets::with_oscillators;
 using namespace eos_reference;
 
-namespace {
-
-// Five-point derivative in double of a function evaluated in float.
-template <class F>
-double five_point(F f, double x, double h) {
-  return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
-}
-
-
-}  // namespace
-
 TEST(EosExpansion, ExpansionAtZeroPressureFollowsTheReferenceVolume) {
   // alpha = d ln V0(T) / dT of the published expansion models.
   for (int itherm = 1; itherm <= 5; ++itherm) {

@@ -45,12 +45,6 @@ reference_moduli reference_moduli_at(const eos_type& e, double v) {
   return {-v * d.d1, kp, dkp_dv / d.d1};
 }
 
-// Five-point derivative of a float function of one variable.
-template <class F>
-double five_point(F f, double x, double h) {
-  return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
-}
-
 std::string label(const char* name, int itherm) {
   return std::string(name) + " thermal " + std::to_string(itherm);
 }

@@ -131,5 +131,11 @@ inline double reference_pthermal(const eos_type& e, double v, double t) {
   return gamma / v * du * 1.0e-3;  // J/cm^3 is MPa
 }
 
+// Five-point central difference f'(x) with step h, in double, of a function
+// that may be evaluated in float.
+template <class F>
+double five_point(F f, double x, double h) {
+  return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
+}
 
 }  // namespace eos_reference
