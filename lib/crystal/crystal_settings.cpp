@@ -1,0 +1,2 @@
+// placeholder
+#include "crystal/crystal_settings.hpp"

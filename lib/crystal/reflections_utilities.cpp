@@ -1,0 +1,2 @@
+// placeholder
+#include "crystal/reflections_utilities.hpp"
