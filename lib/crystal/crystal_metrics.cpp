@@ -53,6 +53,12 @@ std::string normalised_frame(std::optional<std::string_view> code) {
   return "CA";
 }
 
+bool all_finite(const mat3& m) {
+  for (float x : m)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
 }  // namespace
 
 mat3 metrics(const vec3& l, const vec3& ang) {
@@ -166,9 +172,12 @@ void set_crystal_cell(const vec3& lengths, const vec3& angles, cell_metrics_type
   get_cryst_orthog_matrix(cell.lengths, cell.angles, cell.Cr_Orth_cel, code);
   cell.frame_code = code ? tarn::cut(*code, 2) : std::string("CA");
 
+  // Angles that cannot form a cell (or a length or angle that is not a
+  // number) leave the frame matrix with NaN elements, which the singularity
+  // test of the inversion does not see; they are reported the same way.
   int ifail = 0;
   tarn_math_3d::matrix_inverse(cell.Cr_Orth_cel, cell.Orth_Cr_cel, ifail);
-  if (ifail != 0) {
+  if (ifail != 0 || !all_finite(cell.Cr_Orth_cel) || !all_finite(cell.Orth_Cr_cel)) {
     set_err_crys(" Bad cell parameters ");
     return;
   }

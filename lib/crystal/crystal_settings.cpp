@@ -74,6 +74,11 @@ void change_setting_cell(const cell_metrics_type& cell, const mat3& m, cell_metr
   const vec3 ang{acosd_sp(g(2, 3) / (l(2) * l(3))), acosd_sp(g(1, 3) / (l(1) * l(3))),
                  acosd_sp(g(1, 2) / (l(1) * l(2)))};
   set_crystal_cell(l, ang, new_cell);
+  // New axes that do not span space can still give angles the builder
+  // accepts (two parallel axes give an angle of 0, stored as 90).
+  float det = 0.0f;
+  tarn_math_general::determinant_sp(m, 3, det);
+  if (!(std::fabs(det) > 0.0f)) set_err_crys(" Bad cell parameters ");
 }
 
 // ---- Search of an integer transformation ----------------------------------------

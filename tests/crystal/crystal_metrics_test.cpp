@@ -252,6 +252,30 @@ TEST(CellRecord, ZeroLengthIsReportedAndLeavesTheLaterFields) {
   EXPECT_EQ(err_crys_mess, "");
 }
 
+// Angles that no cell has, or values that are not numbers, leave NaN in the
+// frame matrix; they are reported like a singular one, in every frame.
+TEST(CellRecord, ImpossibleCellsAreReported) {
+  struct row {
+    vec3 l;
+    vec3 a;
+  };
+  const float nan = std::nanf("");
+  const std::vector<row> rows = {{v3(5, 6, 7), v3(60, 60, 150)},
+                                 {v3(5, 6, 7), v3(100, 100, 170)},
+                                 {v3(5, 6, 7), v3(180, 90, 90)},
+                                 {v3(nan, 6, 7), v3(90, 90, 90)},
+                                 {v3(5, 6, 7), v3(90, nan, 90)}};
+  for (const row& r : rows) {
+    for (const char* code : {"CA", "AC", "BC", "BA", "CB"}) {
+      SCOPED_TRACE(testing::Message() << r.a(1) << " " << r.a(2) << " " << r.a(3) << " " << code);
+      cell_metrics_type cell;
+      set_crystal_cell(r.l, r.a, cell, code);
+      EXPECT_TRUE(err_crys);
+      EXPECT_EQ(err_crys_mess, " Bad cell parameters ");
+    }
+  }
+}
+
 // First-order propagation of V = abc sqrt(D) with derivatives by central
 // differences in double precision.
 double propagated_sigma(const cell_params& p, const double s[6]) {

@@ -164,12 +164,25 @@ TEST(ChangeSettingCell, ItCodeTakesTheAxesFromTheColumns) {
   EXPECT_EQ(other.angles, by_rows.angles);
 }
 
-TEST(ChangeSettingCell, SingularMatrixIsReportedByTheCellBuilder) {
-  cell_metrics_type out;
-  // Coplanar new axes: the frame matrix has a zero row.
-  change_setting_cell(make_cell(5, 5, 5, 90, 90, 90), rows({1, 0, 0}, {0, 1, 0}, {1, 1, 0}), out);
-  EXPECT_TRUE(err_crys);
-  EXPECT_TRUE(tarn::eq_trim(err_crys_mess, " Bad cell parameters "));
+// New axes that do not span space: coplanar (a singular frame), one of zero
+// length (NaN angles) and two parallel ones (an angle of 0).
+TEST(ChangeSettingCell, SingularMatrixIsReported) {
+  struct row {
+    cell_metrics_type cell;
+    mat3 m;
+  };
+  const std::vector<row> cases = {
+      {make_cell(5, 5, 5, 90, 90, 90), rows({1, 0, 0}, {0, 1, 0}, {1, 1, 0})},
+      {make_cell(5.1f, 6.3f, 7.2f, 81, 97, 103), rows({1, 0, 0}, {0, 1, 0}, {0, 0, 0})},
+      {make_cell(5.1f, 6.3f, 7.2f, 81, 97, 103), rows({1, 0, 0}, {1, 0, 0}, {0, 0, 1})},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    cell_metrics_type out;
+    change_setting_cell(cases[i].cell, cases[i].m, out);
+    EXPECT_TRUE(err_crys);
+    EXPECT_EQ(err_crys_mess, " Bad cell parameters ");
+  }
   init_err_crys();
 }
 
