@@ -53,6 +53,16 @@ std::string normalised_frame(std::optional<std::string_view> code) {
   return "CA";
 }
 
+struct trig {
+  float ca, cb, cg, sa, sb, sg;
+};
+
+// Cosines and sines of alpha, beta, gamma.
+trig angle_trig(const vec3& ang) {
+  return {cosd_sp(ang(1)), cosd_sp(ang(2)), cosd_sp(ang(3)),
+          sind_sp(ang(1)), sind_sp(ang(2)), sind_sp(ang(3))};
+}
+
 bool all_finite(const mat3& m) {
   for (float x : m)
     if (!std::isfinite(x)) return false;
@@ -74,12 +84,7 @@ mat3 metrics(const vec3& l, const vec3& ang) {
 }
 
 void recip(const vec3& l, const vec3& ang, vec3& rl, vec3& rang, float& v, float& rv) {
-  const float ca = cosd_sp(ang(1));
-  const float cb = cosd_sp(ang(2));
-  const float cg = cosd_sp(ang(3));
-  const float sa = sind_sp(ang(1));
-  const float sb = sind_sp(ang(2));
-  const float sg = sind_sp(ang(3));
+  const auto [ca, cb, cg, sa, sb, sg] = angle_trig(ang);
   const float d = volume_factor(ca, cb, cg);
   v = l(1) * l(2) * l(3) * std::sqrt(std::fabs(d));
   rv = 1.0f / v;
@@ -94,12 +99,7 @@ void recip(const vec3& l, const vec3& ang, vec3& rl, vec3& rang, float& v, float
 void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
                              std::optional<std::string_view> code) {
   const std::string frame = normalised_frame(code);
-  const float ca = cosd_sp(ang(1));
-  const float cb = cosd_sp(ang(2));
-  const float cg = cosd_sp(ang(3));
-  const float sa = sind_sp(ang(1));
-  const float sb = sind_sp(ang(2));
-  const float sg = sind_sp(ang(3));
+  const auto [ca, cb, cg, sa, sb, sg] = angle_trig(ang);
   const float a = l(1);
   const float b = l(2);
   const float c = l(3);

@@ -268,6 +268,17 @@ char centring_of_det2(const imat3& t) {
   return ' ';
 }
 
+// The message of an orthorhombic or cubic cell of determinant det: primitive,
+// centred by the sums of its rows (det 2) or face-centred (det 3 or more).
+std::string centring_message(const std::string& system, int det, const imat3& t) {
+  if (det == 1) return system + ", Primitive cell";
+  if (det >= 3) return system + ", F-centred cell";
+  if (det != 2) return {};
+  const char c = centring_of_det2(t);
+  if (c == ' ') return {};
+  return system + ", " + c + "-centred cell";
+}
+
 // The first co-prime [uvw] (u, v from -3 to 3, w from 0 to 3) perpendicular
 // to both vectors; false when there is none.
 bool perpendicular_direction(const axis_tests& at, const vec3& v1, const vec3& v2, ivec3& found) {
@@ -375,20 +386,7 @@ bool three_axis_cell(const axis_tests& at, imat3& t, std::string& message, bool&
     put_row(t, 1, at.indices(ia));
     put_row(t, 2, at.indices(ib));
     put_row(t, 3, at.indices(ic));
-    const int det = make_right_handed(t);
-    if (det == 1) {
-      message = "Orthorhombic, Primitive cell";
-    } else if (det == 2) {
-      switch (centring_of_det2(t)) {
-        case 'A': message = "Orthorhombic, A-centred cell"; break;
-        case 'I': message = "Orthorhombic, I-centred cell"; break;
-        case 'C': message = "Orthorhombic, C-centred cell"; break;
-        case 'B': message = "Orthorhombic, B-centred cell"; break;
-        default: break;
-      }
-    } else if (det >= 3) {
-      message = "Orthorhombic, F-centred cell";
-    }
+    message = centring_message("Orthorhombic", make_right_handed(t), t);
     return true;
   }
 
@@ -532,20 +530,7 @@ bool cubic_cell(const axis_tests& at, imat3& t, std::string& message, bool& ok) 
         put_row(t, 1, at.indices(i));
         put_row(t, 2, at.indices(j));
         put_row(t, 3, at.indices(k));
-        const int det = make_right_handed(t);
-        if (det == 1) {
-          message = "Cubic, Primitive cell";
-        } else if (det == 2) {
-          switch (centring_of_det2(t)) {
-            case 'A': message = "Cubic, A-centred cell"; break;
-            case 'I': message = "Cubic, I-centred cell"; break;
-            case 'C': message = "Cubic, C-centred cell"; break;
-            case 'B': message = "Cubic, B-centred cell"; break;
-            default: break;
-          }
-        } else if (det >= 3) {
-          message = "Cubic, F-centred cell";
-        }
+        message = centring_message("Cubic", make_right_handed(t), t);
         return true;
       }
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_fixtures.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/matrix_ops.hpp"
 
@@ -19,13 +20,7 @@ using namespace tarn_crystal_metrics;
 
 constexpr double rad = 0.017453292519943295;
 
-vec3 v3(float x, float y, float z) {
-  vec3 v;
-  v(1) = x;
-  v(2) = y;
-  v(3) = z;
-  return v;
-}
+using crystal_test::v3;
 
 // Random triclinic cells with a volume factor well away from zero.
 std::vector<cell_params> random_cells(int n, unsigned seed) {

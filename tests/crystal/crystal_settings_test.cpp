@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_fixtures.hpp"
 #include "crystal/crystal_settings.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/matrix_ops.hpp"
@@ -22,11 +23,7 @@ using dvec3 = std::array<double, 3>;
 
 constexpr double pi = 3.14159265358979323846;
 
-cell_metrics_type make_cell(float a, float b, float c, float alpha, float beta, float gamma) {
-  cell_metrics_type cell;
-  set_crystal_cell(vec3{a, b, c}, vec3{alpha, beta, gamma}, cell);
-  return cell;
-}
+using crystal_test::make_cell;
 
 mat3 rows(const vec3& r1, const vec3& r2, const vec3& r3) {
   mat3 m;

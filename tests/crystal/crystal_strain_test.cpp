@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_fixtures.hpp"
 #include "crystal/crystal_strain.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/math_general.hpp"
@@ -21,15 +22,15 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// Every cell of these tests is valid.
 cell_metrics_type make_cell(float a, float b, float c, float al, float be, float ga,
                             const char* code = "CA") {
-  cell_metrics_type cell;
-  cm::set_crystal_cell(vec3{{a, b, c}}, vec3{{al, be, ga}}, cell, code);
+  const cell_metrics_type cell = crystal_test::make_cell(a, b, c, al, be, ga, code);
   EXPECT_FALSE(cm::err_crys) << cm::err_crys_mess;
   return cell;
 }
 
-vec3 v3(float x, float y, float z) { return vec3{{x, y, z}}; }
+using crystal_test::v3;
 
 mat3 from_rows(const std::vector<std::vector<float>>& r) {
   mat3 m;

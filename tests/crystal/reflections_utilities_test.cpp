@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_fixtures.hpp"
 #include "crystal/crystal_metrics.hpp"
 #include "crystal/reflections_utilities.hpp"
 
@@ -157,11 +158,7 @@ std::set<std::array<int, 3>> orbit(const ivec3& h, const space_group_record& sg)
   return s;
 }
 
-cell_metrics_type make_cell(float a, float b, float c, float al, float be, float ga) {
-  cell_metrics_type cell;
-  tarn_crystal_metrics::set_crystal_cell(vec3{{a, b, c}}, vec3{{al, be, ga}}, cell);
-  return cell;
-}
+using crystal_test::make_cell;
 
 const cell_metrics_type& triclinic() {
   static const cell_metrics_type c = make_cell(5.1f, 6.3f, 7.7f, 81.0f, 97.5f, 112.0f);
