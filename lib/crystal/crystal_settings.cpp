@@ -180,7 +180,7 @@ void get_twofold_axes(const cell_metrics_type& cell, float tol, twofold_list_typ
               vec3 r;
               for (int i = 1; i <= 3; ++i) r(i) = h * as(i) + k * bs(i) + l * cs(i);
               const float angle = atand_sp(norm(cross_product_sp(d, r)) / static_cast<float>(nd));
-              if (angle > tol) continue;
+              if (!(angle <= tol)) continue;  // a NaN misfit is no axis
               ++n;
               tarn::set_column(cart, n, d);
               for (int i = 1; i <= 3; ++i) {

@@ -69,7 +69,8 @@ int hkl_multr(const rvec3& h, const space_group_record& sg, bool friedel_law);
 // 2 reduced_count entries (at least 2) when it is shorter, and its first
 // entries up to that count are cleared.  A mate -h R is left out of the
 // reduced part of the list when the mates are added at the end (Friedel's
-// law or centric_code 2), so that no entry appears twice.
+// law or centric_code 2), so that no entry appears twice; only (0, 0, 0),
+// its own mate, is then listed twice, as its multiplicity of 2 counts it.
 void hkl_equiv_listi(const ivec3& h, const space_group_record& sg, bool friedel_law, int& mul,
                      tarn::darray<ivec3>& list);
 void hkl_equiv_listr(const rvec3& h, const space_group_record& sg, bool friedel_law, int& mul,

@@ -353,6 +353,8 @@ TEST(CrystalFamily, Classification) {
       {cp(5, 6, 7, 80, 90, 80), "", "", ""},
       {cp(5, 5, 6, 80, 80, 80), "", "", ""},
       {cp(5.00005f, 5, 5, 90, 90, 90.00005f), "Cubic", "c", "Cubic"},
+      {cp(5, 5.0005f, 5, 90, 90, 90), "", "", ""},
+      {cp(5, 5, 5, 90, 90, 90.0005f), "Monoclinic", "m", "Monoclinic"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.p(1) << " " << r.p(2) << " " << r.p(3) << " " << r.p(4)

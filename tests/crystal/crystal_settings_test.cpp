@@ -308,6 +308,72 @@ TEST(GetTwofoldAxes, CountsFollowTheLatticeSymmetry) {
   }
 }
 
+cell_metrics_type primitive_of(const char* lat, const cell_metrics_type& cell) {
+  cell_metrics_type prim;
+  mat3 t;
+  get_primitive_cell(lat, cell, prim, t);
+  return prim;
+}
+
+// A C-centred cell with beta = 91, given by its primitive cell: b is an
+// exact two-fold axis, a and c are axes within 1 degree of their plane
+// normals, one of them paired with index product 2.  The misfit is checked
+// against the angle between the direction and the reciprocal vector,
+// computed in double precision.
+TEST(GetTwofoldAxes, MisfitIsTheAngleBetweenAxisAndPlaneNormal) {
+  const cell_metrics_type prim = primitive_of("C", make_cell(5, 8, 7, 90, 91, 90));
+  twofold_list_type list;
+  get_twofold_axes(prim, 3.0f, list);
+  ASSERT_EQ(list.count, 3);
+  double cols[3][3];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) cols[j][i] = prim.Cr_Orth_cel(i + 1, j + 1);
+  auto cross = [](const double* u, const double* v, double* w) {
+    w[0] = u[1] * v[2] - u[2] * v[1];
+    w[1] = u[2] * v[0] - u[0] * v[2];
+    w[2] = u[0] * v[1] - u[1] * v[0];
+  };
+  double rec[3][3];
+  cross(cols[1], cols[2], rec[0]);
+  cross(cols[2], cols[0], rec[1]);
+  cross(cols[0], cols[1], rec[2]);
+  int with_two = 0;
+  int tilted = 0;
+  for (int k = 1; k <= list.count; ++k) {
+    SCOPED_TRACE(k);
+    const ivec3 uvw = tarn::column(list.dir_indices, k);
+    const ivec3 hkl = tarn::column(list.rec_indices, k);
+    double d[3] = {0, 0, 0};
+    double r[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        d[i] += uvw(j + 1) * cols[j][i];
+        r[i] += hkl(j + 1) * rec[j][i];
+      }
+    const double dr = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
+    const double nd = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double nr = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    const double angle = std::acos(std::fabs(dr) / (nd * nr)) * 180.0 / pi;
+    EXPECT_NEAR(list.misfit_angle(k), angle, 2.0e-3);
+    with_two += list.index_dot(k) == 2;
+    tilted += angle > 0.5;
+  }
+  EXPECT_GE(with_two, 1);
+  EXPECT_EQ(tilted, 2);
+
+  // A tighter tolerance keeps only the exact axis; no tolerance, or a cell
+  // that is not one, keeps none.
+  get_twofold_axes(prim, 0.5f, list);
+  EXPECT_EQ(list.count, 1);
+  get_twofold_axes(prim, std::nanf(""), list);
+  EXPECT_EQ(list.count, 0);
+  cell_metrics_type bad;
+  set_crystal_cell(vec3{0, 5, 6}, vec3{90, 90, 90}, bad);
+  get_twofold_axes(bad, 3.0f, list);
+  EXPECT_EQ(list.count, 0);
+  init_err_crys();
+}
+
 TEST(GetTwofoldAxes, CubicCellStartsWithTheCellEdges) {
   twofold_list_type list;
   get_twofold_axes(make_cell(5, 5, 5, 90, 90, 90), 3.0f, list);
@@ -340,13 +406,6 @@ struct ConventionalCase {
   std::array<double, 6> conventional;
   int det;
 };
-
-cell_metrics_type primitive_of(const char* lat, const cell_metrics_type& cell) {
-  cell_metrics_type prim;
-  mat3 t;
-  get_primitive_cell(lat, cell, prim, t);
-  return prim;
-}
 
 TEST(GetConventionalCell, BuildsTheConventionalCellFromItsAxes) {
   const float rt3h = std::sqrt(3.0f) / 2.0f;
@@ -399,6 +458,28 @@ TEST(GetConventionalCell, BuildsTheConventionalCellFromItsAxes) {
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) tf(i, j) = static_cast<float>(t(i, j));
     expect_params(conv, transformed_dp(params_dp(c.cell), tf), 1.0e-4);
+  }
+}
+
+// The primitive cells of centred monoclinic cells give back the centred
+// cell and its centring.
+TEST(GetConventionalCell, CentredMonoclinicCells) {
+  const cell_metrics_type mono = make_cell(5, 6, 7, 90, 105, 90);
+  for (const char* lat : {"C", "A", "I"}) {
+    SCOPED_TRACE(lat);
+    twofold_list_type list;
+    get_twofold_axes(primitive_of(lat, mono), 3.0f, list);
+    ASSERT_EQ(list.count, 1);
+    cell_metrics_type conv;
+    imat3 t;
+    std::string message;
+    bool ok = false;
+    get_conventional_cell(list, conv, t, message, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(message, std::string("Monoclinic, ") + lat + "-centred cell");
+    EXPECT_EQ(tarn_math_3d::determ_a_i(t), 2);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(conv.lengths(i), mono.lengths(i), 1.0e-4f);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(conv.angles(i), mono.angles(i), 1.0e-3f);
   }
 }
 
@@ -688,6 +769,17 @@ TEST(GetBasisFromUvw, DirectSearchFindsTheShortestVectorsOfTheNet) {
       EXPECT_FALSE(neg >= 2 || (neg == 1 && zero == 2));
     }
   }
+}
+
+// The index ranges of the direct search grow with dmin / L: for [120] of a
+// cubic cell of edge 4 and dmin 10 they reach 3, enough for [2 -1 0].
+TEST(GetBasisFromUvw, DirectRangesFollowTheLimitOverTheEdge) {
+  zone_basis_type zone;
+  bool ok = false;
+  get_basis_from_uvw(10.0f, ivec3{1, 2, 0}, make_cell(4, 4, 4, 90, 90, 90), zone, ok, 1);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(zone.basis_1, (ivec3{0, 0, 1}));
+  EXPECT_EQ(zone.basis_2, (ivec3{2, -1, 0}));
 }
 
 TEST(GetBasisFromUvw, TiesAreResolvedByTheSearchOrder) {
