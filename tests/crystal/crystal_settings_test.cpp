@@ -124,7 +124,7 @@ TEST(ChangeSettingCell, NewCellIsSpannedByTheRowsOfTheMatrix) {
   }
 }
 
-TEST(ChangeSettingCell, IdentityAndRowSwapGiveTheStatedCells) {
+TEST(ChangeSettingCell, IdentityAndRowSwapGiveTheExpectedCells) {
   const cell_metrics_type& cell = triclinic();
   cell_metrics_type same;
   change_setting_cell(cell, tarn::identity_matrix<float, 3>(), same);
@@ -594,7 +594,7 @@ TEST(GetConventionalCell, ListsThatFitNoLatticeAreReported) {
   }
 }
 
-TEST(GetConventionalCell, HandBuiltListsFollowTheStatedChoices) {
+TEST(GetConventionalCell, HandBuiltListsFollowTheSearchOrder) {
   struct Case {
     const char* name;
     std::vector<vec3> axes;

@@ -343,7 +343,7 @@ TEST(CellFromMetric, KnownMetricAndEdgeCases) {
 
 // ---- Cartesian vectors ----------------------------------------------------------
 
-TEST(CartVector, StatedUnitVectorsInFrameCA) {
+TEST(CartVector, EdgeAndReciprocalUnitVectorsInFrameCA) {
   const std::vector<cell_metrics_type> cells = {
       make_cell(10, 10, 10, 90, 90, 90), make_cell(5, 6, 7, 90, 110, 90),
       make_cell(4, 4, 9, 90, 90, 120), make_cell(5.3f, 6.1f, 7.7f, 83, 97, 104)};
@@ -407,7 +407,7 @@ TEST(CartVector, UnitLengthAndZero) {
 
 // ---- find_lowindex_dir ------------------------------------------------------------
 
-TEST(FindLowindexDir, StatedCubicCases) {
+TEST(FindLowindexDir, CubicCellFirstParallelCandidateWins) {
   const cell_metrics_type cell = make_cell(10, 10, 10, 90, 90, 90);
   const struct {
     vec3 x;
@@ -505,7 +505,7 @@ TEST(FixTensor, SystemRules) {
 
 // ---- orient_eigenvectors --------------------------------------------------------------
 
-TEST(OrientEigenvectors, StatedAndConflictCases) {
+TEST(OrientEigenvectors, PermutationsAndConflictCases) {
   const float s = 0.70710678f;
   const struct {
     const char* what;
@@ -516,7 +516,7 @@ TEST(OrientEigenvectors, StatedAndConflictCases) {
   } cases[] = {
       {"identity", v3(1, 2, 3), from_rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), v3(1, 2, 3),
        from_rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})},
-      {"stated permutation", v3(1, 2, 3), from_rows({{0, 1, 0}, {0, 0, -1}, {1, 0, 0}}),
+      {"a permutation", v3(1, 2, 3), from_rows({{0, 1, 0}, {0, 0, -1}, {1, 0, 0}}),
        v3(2, 3, 1), from_rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})},
       {"all negative", v3(4, 5, 6), from_rows({{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}),
        v3(4, 5, 6), from_rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})},

@@ -194,7 +194,7 @@ double inverse_d(const ivec3& h, double a, double b, double c, double al, double
 
 // ---- sin(theta)/lambda ----------------------------------------------------------
 
-TEST(ReflSinThetaLambda, CubicStatedValues) {
+TEST(ReflSinThetaLambda, CubicCellOfEdgeFour) {
   const cell_metrics_type cubic = make_cell(4, 4, 4, 90, 90, 90);
   EXPECT_EQ(ru::hs_i(iv(0, 0, 0), cubic), 0.0f);
   const float s = ru::hs_i(iv(1, 0, 0), cubic);
@@ -292,7 +292,7 @@ TEST(ReflEquivalence, RealMemberUsesTolerance) {
 
 // ---- multiplicity and equivalent lists ---------------------------------------------
 
-TEST(ReflMultiplicity, StatedValuesAndOrbitSizes) {
+TEST(ReflMultiplicity, CentricGroupsMatchOrbitSizes) {
   struct Case {
     const space_group_record* sg;
     ivec3 h;
@@ -560,7 +560,7 @@ TEST(ReflPhase, ShiftedAndReducedIntoTheCircle) {
 
 // ---- estimated reflection count ---------------------------------------------------------
 
-TEST(ReflMaxNumRef, StatedValueAndMultiplicity) {
+TEST(ReflMaxNumRef, SphereOfHalfAndMultiplicity) {
   EXPECT_EQ(ru::get_maxnumref(0.5f, 100.0f), 439);
   struct Case {
     std::optional<int> mult;
