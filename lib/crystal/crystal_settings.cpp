@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "crystal/crystal_strain.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/math_general.hpp"
@@ -54,11 +55,20 @@ ivec3 negated(const ivec3& u) {
   return w;
 }
 
+// The cell of a metric tensor.
+void cell_of_metric(const mat3& g, cell_metrics_type& cell) {
+  cell_params p;
+  cell_from_metric(g, p);
+  set_crystal_cell(vec3{p(1), p(2), p(3)}, vec3{p(4), p(5), p(6)}, cell);
+}
+
 // The cell whose edges are the three Cartesian vectors.
 void cell_from_vectors(const vec3& v1, const vec3& v2, const vec3& v3, cell_metrics_type& cell) {
-  const vec3 l{norm(v1), norm(v2), norm(v3)};
-  const vec3 ang{angle_between(v2, v3), angle_between(v1, v3), angle_between(v1, v2)};
-  set_crystal_cell(l, ang, cell);
+  mat3 e;
+  tarn::set_column(e, 1, v1);
+  tarn::set_column(e, 2, v2);
+  tarn::set_column(e, 3, v3);
+  cell_of_metric(tarn::matmul(tarn::transpose(e), e), cell);
 }
 
 }  // namespace
@@ -69,11 +79,7 @@ void change_setting_cell(const cell_metrics_type& cell, const mat3& m, cell_metr
                          std::optional<std::string_view> code) {
   const bool it = code && (tarn::trim(*code) == "IT" || tarn::trim(*code) == "it");
   const mat3 s = it ? m : tarn::transpose(m);
-  const mat3 g = tarn::matmul(tarn::transpose(s), tarn::matmul(cell.GD, s));
-  const vec3 l{std::sqrt(g(1, 1)), std::sqrt(g(2, 2)), std::sqrt(g(3, 3))};
-  const vec3 ang{acosd_sp(g(2, 3) / (l(2) * l(3))), acosd_sp(g(1, 3) / (l(1) * l(3))),
-                 acosd_sp(g(1, 2) / (l(1) * l(2)))};
-  set_crystal_cell(l, ang, new_cell);
+  cell_of_metric(tarn::matmul(tarn::transpose(s), tarn::matmul(cell.GD, s)), new_cell);
   // New axes that do not span space can still give angles the builder
   // accepts (two parallel axes give an angle of 0, stored as 90).
   float det = 0.0f;

@@ -420,6 +420,12 @@ TEST(GetConventionalCell, BuildsTheConventionalCellFromItsAxes) {
        "Cubic, F-centred cell", {5, 5, 5, 90, 90, 90}, 4},
       {"monoclinic P", make_cell(4, 5, 6, 90, 100, 90), "Monoclinic, primitive cell",
        {4, 5, 6, 90, 100, 90}, 1},
+      {"monoclinic C", primitive_of("C", make_cell(5, 6, 7, 90, 105, 90)),
+       "Monoclinic, C-centred cell", {5, 6, 7, 90, 105, 90}, 2},
+      {"monoclinic A", primitive_of("A", make_cell(5, 6, 7, 90, 105, 90)),
+       "Monoclinic, A-centred cell", {5, 6, 7, 90, 105, 90}, 2},
+      {"monoclinic I", primitive_of("I", make_cell(5, 6, 7, 90, 105, 90)),
+       "Monoclinic, I-centred cell", {5, 6, 7, 90, 105, 90}, 2},
       {"orthorhombic P", make_cell(6, 4, 5, 90, 90, 90), "Orthorhombic, Primitive cell",
        {4, 5, 6, 90, 90, 90}, 1},
       {"orthorhombic A", primitive_of("A", make_cell(4, 5, 6, 90, 90, 90)),
@@ -458,28 +464,6 @@ TEST(GetConventionalCell, BuildsTheConventionalCellFromItsAxes) {
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) tf(i, j) = static_cast<float>(t(i, j));
     expect_params(conv, transformed_dp(params_dp(c.cell), tf), 1.0e-4);
-  }
-}
-
-// The primitive cells of centred monoclinic cells give back the centred
-// cell and its centring.
-TEST(GetConventionalCell, CentredMonoclinicCells) {
-  const cell_metrics_type mono = make_cell(5, 6, 7, 90, 105, 90);
-  for (const char* lat : {"C", "A", "I"}) {
-    SCOPED_TRACE(lat);
-    twofold_list_type list;
-    get_twofold_axes(primitive_of(lat, mono), 3.0f, list);
-    ASSERT_EQ(list.count, 1);
-    cell_metrics_type conv;
-    imat3 t;
-    std::string message;
-    bool ok = false;
-    get_conventional_cell(list, conv, t, message, ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(message, std::string("Monoclinic, ") + lat + "-centred cell");
-    EXPECT_EQ(tarn_math_3d::determ_a_i(t), 2);
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(conv.lengths(i), mono.lengths(i), 1.0e-4f);
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(conv.angles(i), mono.angles(i), 1.0e-3f);
   }
 }
 
