@@ -1,7 +1,12 @@
 #pragma once
 // tarn_eos: the equation-of-state library.
 
+#include "eos/eos_checks.hpp"
+#include "eos/eos_conlev.hpp"
 #include "eos/eos_data.hpp"
+#include "eos/eos_datakind.hpp"
+#include "eos/eos_derivatives.hpp"
+#include "eos/eos_esd.hpp"
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_moduli.hpp"

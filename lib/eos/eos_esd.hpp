@@ -1,0 +1,29 @@
+#pragma once
+// tarn_eos: the property vector of a set at one P-T point and the
+// propagation of the variance-covariance matrix vcv to the esds of its
+// properties and of a calculated pressure.
+
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// V (or length), K (or M), K', K'', dK/dT, alpha.
+using property_vector = farray<float, 6>;
+
+// The property vector at P and T; zeros when physical_check fails (its
+// message stays in err_eos_mess).
+property_vector eos_cal(float p, float t, const eos_type& eos);
+
+// The esds of the property vector, from transform_esd; the alpha esd of a
+// Salje set is divided by 3.
+property_vector eos_cal_esd(float p, float t, const eos_type& eos);
+
+// Esds of the properties indexed like the parameters: 1 V, 2 K, 3 K', 4 K'',
+// 5 dK/dT, 10 alpha, every other entry 0.  Numerical Jacobian over the
+// refinable parameters 1-10, propagated through the refined part of vcv.
+farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos);
+
+// The esd of the pressure calculated at V and T, through the whole vcv.
+float get_pressure_esd(float v, float t, const eos_type& eos);
+
+}  // namespace tarn_eos
