@@ -2,12 +2,393 @@
 
 #include "eos/eos_checks.hpp"
 
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "eos/eos_moduli.hpp"
+#include "eos/eos_pressure.hpp"
+#include "eos/eos_thermal.hpp"
+#include "eos/eos_use.hpp"
+#include "eos/eos_volume.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/text.hpp"
+
 namespace tarn_eos {
 
-void check_scales(const eos_type&, const eos_data_list_type*) {}
-void eosparams_check(eos_type&) {}
-void physical_check(const eos_type&, std::optional<float>, std::optional<float>,
-                    std::optional<float>) {}
-void pveos_check(const eos_type&, float, float, float, bool) {}
+namespace {
+
+// A finding joined to a message: stored as `first` when the message is
+// blank, otherwise `joined` is appended to the trimmed message.
+std::string joined_text(const std::string& message, std::string_view first,
+                        std::string_view joined) {
+  if (tarn::is_blank(message)) return std::string(first);
+  return tarn::trim(message) + std::string(joined);
+}
+
+void add_error(std::string_view first, std::string_view joined) {
+  set_err_eos(joined_text(err_eos_mess, first, joined));
+}
+
+void add_warning(std::string_view first, std::string_view joined) {
+  set_warn_eos(joined_text(warn_eos_mess, first, joined));
+}
+
+// The same finding with " And " before it when it is not the first.
+void add_error_and(const std::string& text) { add_error(text, " And " + text); }
+
+// Unit names compared upper-cased, left-adjusted and trimmed.
+std::string unit_key(const std::string& name) { return tarn::upper(tarn::strip(name)); }
+
+// P and T in 2F10.1, left-adjusted, for the messages of the point check.
+std::string pt_text(float p, float t) { return tarn::strip(tarn::fformat("(2F10.1)", {p, t})); }
+
+// A temperature in F5.1, left-adjusted, followed by K.
+std::string kelvin_text(float t) { return tarn::strip(tarn::edit_f(t, 5, 1)) + "K"; }
+
+// The temperature that a characteristic temperature below 0.1 K is reset
+// to: Tref, but never below 0.1 K.
+float reset_temperature(float tref) { return tref < 0.1f ? 0.1f : tref; }
+
+}  // namespace
+
+void check_scales(const eos_type& eos, const eos_data_list_type* dat) {
+  init_err_eos();
+  std::string text;
+  auto append = [&text](std::string_view s) { text = tarn::trim(text) + std::string(s); };
+
+  // 1. The APL model works in GPa and A^3 (Holzapfel 1996).
+  if (eos.imodel == 6) {
+    if (tarn::is_blank(eos.pscale_name))
+      text = eos.linear ? "APL EoS must have a Pscale (and M0) in GPa"
+                        : "APL EoS must have a Pscale (and K0) in GPa";
+    if (tarn::is_blank(eos.vscale_name) ||
+        tarn::upper(eos.vscale_name).find('A') == std::string::npos) {
+      if (tarn::is_blank(text))
+        text = eos.linear ? "APL EoS must have a Vscale and L0 in A"
+                          : "APL EoS must have a Vscale and V0 in A^3";
+      else
+        append(eos.linear ? " and a Vscale and L0 in A" : " and a Vscale and V0 in A^3");
+    }
+  }
+
+  // 2. The Debye and Einstein thermal pressures need energies in the
+  // set's units.
+  if (eos.itherm == 7 || eos.itherm == 8) {
+    if (!pscalemgd(eos)) text = "EoS must have a Pscale in kbar or GPa";
+    if (!vscalemgd(eos)) {
+      if (tarn::is_blank(text))
+        text = "EoS must have a Vscale in cm3/mol";
+      else
+        append(" and a Vscale in cm3/mol");
+    }
+    if (!tarn::is_blank(text)) append(" set to get correct results. ");
+  }
+
+  // 3. Units of the dataset against those of the set.
+  if (dat) {
+    const std::string ps = unit_key(eos.pscale_name);
+    const std::string pd = unit_key(dat->pscale_name);
+    if (!ps.empty() && !pd.empty() && ps != pd) {
+      if (!tarn::is_blank(text)) append(" And");
+      append(" Pscales of data and EoS are different.");
+    }
+    const std::string vs = unit_key(eos.vscale_name);
+    const std::string vd = unit_key(eos.linear ? dat->lscale_name : dat->vscale_name);
+    if (!vs.empty() && !vd.empty() && vs != vd) {
+      if (!tarn::is_blank(text)) append(" And");
+      append(" Vscales of data and EoS are different");
+    }
+  }
+
+  if (!tarn::is_blank(text)) set_warn_eos(text);
+}
+
+void eosparams_check(eos_type& eos) {
+  auto& par = eos.params;
+
+  // 1.
+  init_err_eos();
+  check_scales(eos);
+
+  // 2. V0 (a0); the angle polynomials have none.
+  if (par(1) < tiny_sp && eos.iangle == 0) {
+    par(1) = 1.0f;
+    add_error_and(eos.linear ? " a0 was < 0. Not allowed! Reset to 1.00"
+                             : " V0 was < 0. Not allowed! Reset to 1.00");
+  }
+
+  // 3. K0 of a volume set.
+  if (!eos.linear && eos.imodel >= 1 && par(2) < tiny_sp) {
+    par(2) = 10.0f;
+    add_error(" K0 was < 0. Not allowed! Reset to 10.0", " And K0 was < 0. Not allowed! Reset to 10.0");
+  }
+
+  // 4. Z of the APL model.
+  if (eos.imodel == 6 && par(5) < tiny_sp) {
+    par(5) = 1.0f;
+    add_error(" Z was < 0. Not allowed! Reset to 1.0", " Z was < 0. Not allowed! Reset to 1.0");
+  }
+
+  // 5.
+  if (eos.tref < -tiny_sp) {
+    eos.tref = 0.0f;
+    add_error(" Tref was < 0. Not allowed! Reset to 0 K",
+              " And Tref was < 0. Not allowed! Reset to 0 K");
+  }
+
+  // 6. The Einstein or Debye temperature of the main thermal model.
+  const int it = eos.itherm;
+  if ((it == 4 || it == 6 || it == 7 || it == 8) && par(11) < 0.1f) {
+    par(11) = reset_temperature(eos.tref);
+    add_error_and(tarn::trim(eos.parcomment(11)) + " was =< 0. Not allowed! Reset to Tref");
+  }
+
+  // 7. The HP thermal pressure needs Natom only for heat capacities.
+  if (it == 6 && par(13) < 1.0f)
+    add_warning("Natom =0 so PVT  correct, but not heat capacities or calculated alpha",
+                " And Natom =0 so PVT  correct, but not heat capacities or calculated alpha");
+
+  // 8.
+  if (it == 7 || it == 8) {
+    if (par(13) < 1.0f) add_error_and("Natom < 1.0 not valid: reset it!");
+    if (par(14) < 0.0f) par(14) = 0.0f;
+    if (par(14) > 1.0f) par(14) = 1.0f;
+  }
+
+  // 9-10. Characteristic temperatures of the extra oscillators; with Tref
+  // at 0 they become 0.1 K as in step 6, since an Einstein energy at a
+  // temperature of 0 is 0/0.
+  if (eos.iosc(1) > 0 && par(41) < 0.1f) {
+    par(41) = reset_temperature(eos.tref);
+    add_error_and(tarn::trim(eos.parname(41)) +
+                  "for 2nd oscillator was =< 0. Not allowed! Reset to Tref");
+  }
+  if (eos.iosc(2) > 0 && par(46) < 0.1f) {
+    par(46) = reset_temperature(eos.tref);
+    add_error_and(tarn::trim(eos.parname(46)) +
+                  "for 3rd oscillator was =< 0. Not allowed! Reset to Tref");
+  }
+
+  // 11. Mode fractions of the extra oscillators.
+  if (eos.iosc(1) > 0 && par(40) + par(45) > 1.0f) {
+    add_error("Mode fractions of extra oscillators reset to sum to 1",
+              " And mode fractions of extra oscillators reset to sum to 1");
+    if (par(40) > 1.0f) {
+      par(40) = 1.0f;
+      par(45) = 0.0f;
+    } else {
+      par(45) = 1.0f - par(40);
+    }
+  }
+
+  // 12. Scale factors of the data groups in use.
+  bool scale_reset = false;
+  for (int k = 51; k <= 59; ++k) {
+    if (eos.iuse(k) > 0 && par(k) < tiny_sp) {
+      par(k) = 1.0f;
+      scale_reset = true;
+    }
+  }
+  if (scale_reset)
+    add_error("Data scale factor =< 0., reset to 1.0", " and Data scale factor =< 0., reset to 1.0");
+
+  // 13. The transition line Ttr0 + uP + vP^2 turns at P = -u / 2v.
+  if ((eos.itran == 2 || eos.itran == 3) && std::fabs(par(23)) > tiny_sp) {
+    const float pinf = -0.5f * par(22) / par(23);
+    if (std::fabs(pinf) < 10.0f)
+      add_error_and("Phase boundary inflects at P ~ " + tarn::edit_f(pinf, 4, 1) + " " +
+                    tarn::trim(eos.pscale_name));
+  }
+
+  // 14. A linear thermal-pressure set: a warning, not an error.
+  if ((it == 6 || it == 7 || it == 8) && eos.linear)
+    add_warning(" *****WARNING: Linear EoS only has valid parameters if the material is cubic",
+                " And Linear EoS only has valid parameters if the material is cubic");
+}
+
+void physical_check(const eos_type& eos, std::optional<float> p, std::optional<float> t,
+                    std::optional<float> v) {
+  // 1.
+  eos_type e = eos;
+  const float tk = t ? *t : e.tref;
+  const float pk = p ? *p : 0.0f;
+  if (v && *v < 0.0f) {
+    set_err_eos("Volume is negative");
+    return;
+  }
+
+  // 2.
+  const int given = (p ? 1 : 0) + (t ? 1 : 0) + (v ? 1 : 0);
+  if (given == 0) return;
+  if (e.imodel > 0 && e.itherm > 0 && given < 2) return;
+
+  // 3.
+  if (tk < 0.0f) {
+    set_err_eos("T is less than zero K");
+    return;
+  }
+
+  // 4.
+  eosparams_check(e);
+  if (err_eos) return;
+
+  if (e.pthermaleos) {
+    // 5. The thermal pressure is added to the isotherm at Tref, which must
+    // be valid at the volume: not beyond the volume where K has fallen to
+    // K0/2.
+    if (e.params(3) > 0.0f) {
+      eos_type iso = e;
+      iso.pthermaleos = false;
+      iso.itherm = 0;
+      const float vlim = get_volume_k(e.params(2) / 2.0f, e.tref, iso);
+      if (v) {
+        if (*v > vlim) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this V and T: the V is too big so the "
+              "compressional part of the EoS at Tref is not valid");
+          return;
+        }
+        if (k_cal(*v, tk, e) < tiny_sp) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this V and T: the K is negative (maybe because "
+              "of q large?)");
+          return;
+        }
+      } else {
+        if (get_k(pk, tk, e) < tiny_sp) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this P and T: the K is negative (maybe because "
+              "of q large?)");
+          return;
+        }
+        if (get_volume(pk, tk, e) > vlim) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this P and T: the V is too big so the "
+              "compressional part of the EoS at Tref is not valid");
+          return;
+        }
+      }
+    }
+  } else {
+    // 6. Expansion models below the temperature where alpha turns
+    // unphysical.
+    const float a0 = e.params(10);
+    const float a1 = e.params(11);
+    const float a2 = e.params(12);
+    if (e.itherm == 2) {
+      // Fei (1995) alpha = a0 + a1 T + a2 / T^2: its minimum for a2 > 0,
+      // its zero otherwise.
+      const float tmin = a2 > tiny_sp ? std::cbrt(2.0f * a2 / a1) : std::sqrt(-a2 / a0);
+      if (tmin > tk) {
+        set_err_eos("Fei equation yields non-physical behaviour below T = " + kelvin_text(tmin));
+        return;
+      }
+    } else if (e.itherm == 3) {
+      // Modified HP1998 alpha = a0 - (10 a0 + a1) / sqrt(T) is zero here.
+      const float r = (10.0f * a0 + a1) / a0;
+      const float tmin = r * r;
+      if (tmin > tk) {
+        set_err_eos("HP1998 equation yields non-physical behaviour below T = " +
+                    kelvin_text(tmin));
+        return;
+      }
+    }
+    pveos_check(e, pk, v ? *v : 0.0f, tk, v.has_value());
+    if (err_eos) {
+      set_err_eos("Compressional EoS not valid at this PV: " + tarn::trim(err_eos_mess));
+      return;
+    }
+  }
+
+  // 7. Final tests.  k_cal is given P only where P is the pressure at the
+  // volume (given, or the one the volume was calculated from).
+  float vk = v ? *v : 0.0f;
+  if (e.itherm != 7 && e.itherm != 8 && !v) {
+    vk = get_volume(pk, tk, e);
+    if (err_eos) {
+      set_err_eos("Volume cannot be calculated at P,T = " + pt_text(pk, tk));
+      return;
+    }
+    if (vk < tiny_sp) {
+      set_err_eos("Volume calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      return;
+    }
+  }
+  if (!e.linear && e.imodel != 0 && vk > tiny_sp) {
+    const float k = (p || !v) ? k_cal(vk, tk, e, pk) : k_cal(vk, tk, e);
+    if (k < tiny_sp) {
+      set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      return;
+    }
+  }
+  if (e.itran > 0 && std::fabs(e.params(23)) > tiny_sp) {
+    // The turning point -u / 2v of the transition line, with its sign.
+    const float pinf = -0.5f * e.params(22) / e.params(23);
+    if (std::fabs(pk / pinf - 1.0f) < 0.1f)
+      set_err_eos("P in region of boundary inflection P: PVT calculations may be inaccurate or wrong");
+  }
+}
+
+void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given) {
+  if (eos.linear) return;
+
+  // 1. The high-symmetry phase; a thermal-pressure set is checked on its
+  // isotherm at Tref.
+  eos_type e = eos;
+  e.itran = 0;
+  float tc = t;
+  if (e.pthermaleos) {
+    e.pthermaleos = false;
+    e.itherm = 0;
+    tc = e.tref;
+  }
+
+  // 2.
+  const float k0 = get_k0_t(tc, e);
+  const float kp = get_kp0_t(tc, e);
+  if (k0 < 0.0f) {
+    set_err_eos("K is negative at P=0 and this T");
+    return;
+  }
+
+  // 3-4. The modulus must not have fallen below K0/2.
+  bool fail = false;
+  const bool bm_family = e.imodel >= 2 && e.imodel <= 6;
+  if (vol_given) {
+    const float v0 = get_v0_t(tc, e);
+    if (v > v0) {
+      if (e.imodel == 1) {
+        fail = -k0 / kp > p;
+      } else if (bm_family) {
+        fail = k_cal(v, tc, e) < k0 / 2.0f;
+      } else if (e.imodel == 7) {
+        // Kumar (1995): K/K0 = x exp((K' + 1)(1 - x)).
+        const float x = v / v0;
+        fail = x * std::exp((kp + 1.0f) * (1.0f - x)) < 0.5f;
+      }
+    }
+  } else if (p < 0.0f) {
+    if (e.imodel == 1) {
+      fail = p + k0 / kp < tiny_sp;
+    } else if (bm_family) {
+      const float vhalf = get_volume_k(k0 / 2.0f, e.tref, e);
+      fail = get_pressure(vhalf, tc, e) > p;
+    } else if (e.imodel == 7) {
+      // Kumar (1995): K/K0 = g x with g = 1 + P (K' + 1)/K0 and
+      // x = V/V0 = 1 - ln(g)/(K' + 1); no volume for g <= 0.
+      const float u = kp + 1.0f;
+      const float g = 1.0f + p * u / k0;
+      if (g < tiny_sp) {
+        set_err_eos("Pressure < -K0/(Kp+1): yields meaningless volumes for Kumar EoS");
+        return;
+      }
+      fail = g * (1.0f - std::log(g) / u) < 0.5f;
+    }
+  }
+
+  // 5.
+  if (fail || err_eos) set_err_eos("K < K0/2");
+}
 
 }  // namespace tarn_eos

@@ -33,7 +33,8 @@ void physical_check(const eos_type& eos, std::optional<float> p = std::nullopt,
 
 // The compressional part of the set at (P, V, T); vol_given says whether V
 // or P is the given quantity.  Sets err_eos ("K is negative at P=0 and this
-// T" or "K < K0/2"); does not clear the state first.  Nothing is done for a
+// T" or "K < K0/2"; for Kumar below P = -K0/(K'+1) the volume message of
+// get_volume); does not clear the state first.  Nothing is done for a
 // linear set.
 void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given);
 
