@@ -21,16 +21,18 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
                                      std::string_view mode = "ref");
 
 // dP / d(scale factor of data group g), 0 unless 1 <= g <= 9 and parameter
-// 50 + g is refined.
+// 50 + g is refined.  The error state is not cleared first: call it clear.
 float deriv_partial_p_scales(float x, float t, const eos_type& eos, int xtype, int g);
 
 // Closed-form dP/dV0, dP/dK0, dP/dK', dP/dK'' of the P-V models 1-5 at fixed
-// V (entries 1-4; every other entry 0).
+// V (entries 1-4; every other entry 0).  K0, K' and K'' at T are taken
+// without a chain factor; a K'' that the order implies follows K0 and K' as
+// in the pressure.  All 0 for a tabulated thermal model.
 deriv_vector deriv_partial_p_analytic(float v, float t, const eos_type& eos);
 
-// Numerical derivatives, with entries 1-4 replaced by the closed forms for a
-// volume datum of a set of models 1-5 without thermal pressure and
-// transition.
+// Numerical derivatives, with those of entries 1-4 that are evaluated
+// replaced by the closed forms for a volume datum of a set of models 1-5
+// without thermal pressure and transition.
 deriv_vector deriv_partial_p(float v, float t, const eos_type& eos, int xtype = 0,
                              std::string_view mode = "ref");
 

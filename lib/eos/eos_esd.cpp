@@ -2,11 +2,115 @@
 
 #include "eos/eos_esd.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "eos/eos_checks.hpp"
+#include "eos/eos_derivatives.hpp"
+#include "eos/eos_expansion.hpp"
+#include "eos/eos_moduli.hpp"
+#include "eos/eos_volume.hpp"
+
 namespace tarn_eos {
 
-property_vector eos_cal(float, float, const eos_type&) { return {}; }
-property_vector eos_cal_esd(float, float, const eos_type&) { return {}; }
-farray<float, n_eospar> transform_esd(float, float, const eos_type&) { return {}; }
-float get_pressure_esd(float, float, const eos_type&) { return 0.0f; }
+property_vector eos_cal(float p, float t, const eos_type& eos) {
+  property_vector props;
+  physical_check(eos, p, t);
+  if (err_eos) return props;
+
+  const float v = get_volume(p, t, eos);
+  props(1) = v;
+  props(2) = k_cal(v, t, eos, p);
+  props(3) = kp_cal(v, t, eos, p);
+  props(4) = kpp_cal(v, t, eos);
+  props(5) = dkdt_cal(p, t, eos);
+  props(6) = alpha_cal(p, t, eos);
+  return props;
+}
+
+farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
+  // Step 1: the Jacobian D(property, parameter) and the result start at zero.
+  fmatrix<float, n_eospar, n_eospar> d;
+  farray<float, n_eospar> result;
+
+  // The property checks of the perturbed sets clear the error state that
+  // earlier perturbations raised: the first error and warning are kept and
+  // raised again at the end.
+  std::string first_err;
+  std::string first_warn;
+  bool had_err = false;
+  bool had_warn = false;
+
+  // Step 2: five-point derivatives over the refinable parameters 1-10.
+  eos_type copy = eos;
+  for (int j = 1; j <= 10; ++j) {
+    if (eos.iuse(j) != 1) continue;
+    const float pj = eos.params(j);
+    float s = 0.0f;
+    if (std::fabs(pj) > tiny_sp)
+      s = j == 10 ? 0.1f * pj : 0.01f * pj;
+    else
+      s = j == 5 ? 0.002f : 1.0f / eos.factor(j);
+
+    farray<property_vector, 5> f;  // offsets -2..2
+    for (int k = -2; k <= 2; ++k) {
+      copy.params(j) = pj + static_cast<float>(k) * s;
+      f(k + 3) = eos_cal(p, t, copy);
+      if (err_eos && !had_err) {
+        had_err = true;
+        first_err = err_eos_mess;
+      }
+      if (warn_eos && !had_warn) {
+        had_warn = true;
+        first_warn = warn_eos_mess;
+      }
+    }
+    copy.params(j) = pj;
+    for (int m = 1; m <= 6; ++m)
+      d(m, j) = (8.0f * (f(4)(m) - f(2)(m)) + f(1)(m) - f(5)(m)) / (12.0f * s);
+  }
+
+  // Step 3: the alpha row belongs to the index of the expansion parameter.
+  for (int j = 1; j <= 10; ++j) {
+    d(10, j) = d(6, j);
+    d(6, j) = 0.0f;
+  }
+
+  // Step 4: S_i = D_i vcv D_i^T over the refined parameters; only columns
+  // 1-10 of D are filled.
+  for (int i = 1; i <= n_eospar; ++i) {
+    double s = 0.0;
+    for (int l = 1; l <= 10; ++l) {
+      if (eos.iref(l) == 0) continue;
+      for (int m = 1; m <= 10; ++m) {
+        if (eos.iref(m) == 0) continue;
+        s += static_cast<double>(d(i, l)) * eos.vcv(l, m) * d(i, m);
+      }
+    }
+    if (s > tiny_sp) result(i) = static_cast<float>(std::sqrt(s));
+  }
+
+  if (had_err && !err_eos) set_err_eos(first_err);
+  if (had_warn && !warn_eos) set_warn_eos(first_warn);
+  return result;
+}
+
+property_vector eos_cal_esd(float p, float t, const eos_type& eos) {
+  const farray<float, n_eospar> r = transform_esd(p, t, eos);
+  property_vector esd;
+  for (int i = 1; i <= 5; ++i) esd(i) = r(i);
+  esd(6) = eos.itherm == 5 ? r(10) / 3.0f : r(10);
+  return esd;
+}
+
+float get_pressure_esd(float v, float t, const eos_type& eos) {
+  const deriv_vector td = deriv_partial_p(v, t, eos, 0, "ALL");
+  double s = 0.0;
+  for (int i = 1; i <= n_eospar; ++i)
+    for (int j = 1; j <= n_eospar; ++j)
+      s += static_cast<double>(td(i)) * eos.vcv(i, j) * td(j);
+  // A variance that rounding leaves at or below zero gives an esd of 0.
+  return s > 0.0 ? static_cast<float>(std::sqrt(s)) : 0.0f;
+}
 
 }  // namespace tarn_eos

@@ -21,9 +21,12 @@ property_vector eos_cal_esd(float p, float t, const eos_type& eos);
 // Esds of the properties indexed like the parameters: 1 V, 2 K, 3 K', 4 K'',
 // 5 dK/dT, 10 alpha, every other entry 0.  Numerical Jacobian over the
 // refinable parameters 1-10, propagated through the refined part of vcv.
+// An error or warning raised by any of the perturbed sets is left in the
+// error state, even when later evaluations clear it.
 farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos);
 
-// The esd of the pressure calculated at V and T, through the whole vcv.
+// The esd of the pressure calculated at V and T, through the whole vcv; 0
+// when the propagated variance is not positive.
 float get_pressure_esd(float v, float t, const eos_type& eos);
 
 }  // namespace tarn_eos
