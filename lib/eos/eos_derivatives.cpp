@@ -259,8 +259,15 @@ deriv_vector deriv_partial_p(float v, float t, const eos_type& eos, int xtype,
   deriv_vector td = deriv_partial_p_numeric(v, t, eos, xtype, text);
 
   // Step 3: the closed forms of the P-V models for a volume datum, for the
-  // parameters that were evaluated.
-  if (xtype == 0 && !eos.pthermaleos && eos.itran == 0 && eos.imodel >= 1 && eos.imodel <= 5) {
+  // parameters that were evaluated.  They take K0, K' and K'' at T without
+  // a chain factor and V0 at T proportional to V0, which holds for the
+  // expansion models of Berman, Fei and HP1998 with a constant dK/dT; the
+  // Kroll V0 at T depends on K', the Salje one is not proportional to V0,
+  // and the Anderson-Grueneisen cross term scales K0 and K' with V0 at T:
+  // those sets keep the numerical derivatives.
+  const bool closed_form_exact = eos.itherm >= 0 && eos.itherm <= 3 && eos.icross != 2;
+  if (xtype == 0 && !eos.pthermaleos && eos.itran == 0 && eos.imodel >= 1 && eos.imodel <= 5 &&
+      closed_form_exact) {
     const bool all = text.find("ALL") != std::string::npos;
     const deriv_vector closed = deriv_partial_p_analytic(v, t, eos);
     for (int j = 1; j <= 4; ++j)

@@ -237,11 +237,22 @@ TEST(EosDerivatives, ExpansionModelsChainV0AtTemperature) {
 
 TEST(EosDerivatives, ClosedFormsReplaceNumericalOnesOnlyForPlainVolumeSets) {
   // deriv_partial_p: entries 1-4 from the closed forms for a volume datum of
-  // a set of models 1-5 without thermal pressure and transition; every other
-  // entry, and every entry of the other sets and data, numerical.
+  // a set of models 1-5 without thermal pressure and transition, whose
+  // moduli and V0 at T follow K0, K' and V0 as the closed forms assume;
+  // every other entry, and every entry of the other sets and data,
+  // numerical.
   eos_type transition = make_set(2, 3);
   transition.itran = 1;
   init_eos_transition(transition);
+  eos_type anderson = make_set(2, 3, 1);
+  anderson.icross = 2;
+  init_eos_cross(anderson);
+  anderson.params(8) = 4.0f;
+  anderson.params(9) = 1.0f;
+  eos_type linear_dkdt = make_set(2, 3, 1);
+  linear_dkdt.icross = 1;
+  init_eos_cross(linear_dkdt);
+  linear_dkdt.params(8) = -0.02f;
   const struct {
     const char* name;
     eos_type e;
@@ -256,6 +267,10 @@ TEST(EosDerivatives, ClosedFormsReplaceNumericalOnesOnlyForPlainVolumeSets) {
       {"BM3 HP thermal pressure", make_set(2, 3, 6), 0, false},
       {"BM3 MGD thermal pressure", make_set(2, 3, 7), 0, false},
       {"BM3 with transition", transition, 0, false},
+      {"BM3 Kroll", make_set(2, 3, 4), 0, false},
+      {"Vinet3 Salje", make_set(3, 3, 5), 0, false},
+      {"BM3 Berman with Anderson-Grueneisen cross term", anderson, 0, false},
+      {"BM3 Berman with linear dK/dT", linear_dkdt, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
