@@ -22,8 +22,13 @@ float get_pressure_k(float k, float t, const eos_type& eos, int xtype,
                      std::optional<float> pstart) {
   const auto& par = eos.params;
 
-  // Step 1: start from the given pressure, or from K = K0 + K' P at Tref.
-  float p = pstart ? *pstart : (k - k_cal(get_volume(0.0f, eos.tref, eos), eos.tref, eos)) / par(3);
+  // Step 1: start from the given pressure, or from K = K0 + K' P at Tref
+  // (from P = 0 when K' is zero).
+  float p = 0.0f;
+  if (pstart)
+    p = *pstart;
+  else if (std::fabs(par(3)) > tiny_sp)
+    p = (k - k_cal(get_volume(0.0f, eos.tref, eos), eos.tref, eos)) / par(3);
   float pbest = p;
 
   // Step 2

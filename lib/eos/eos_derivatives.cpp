@@ -226,7 +226,7 @@ deriv_vector deriv_partial_p_analytic(float v, float t, const eos_type& eos) {
              g1m * r / (b * b) + (k0 * kpt / (q * q)) * (x - 1.0f) * y;
         if (n == 3) d3 -= dkpp / k0;  // the implied K'' follows K'
       }
-      if (n == 4 && std::fabs(kpp) > tiny_sp) d4 = dkpp;
+      if (n == 4) d4 = dkpp;
       break;
     }
     default:

@@ -90,8 +90,8 @@ farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
     if (s > tiny_sp) result(i) = static_cast<float>(std::sqrt(s));
   }
 
-  if (had_err && !err_eos) set_err_eos(first_err);
-  if (had_warn && !warn_eos) set_warn_eos(first_warn);
+  if (had_err) set_err_eos(first_err);
+  if (had_warn) set_warn_eos(first_warn);
   return result;
 }
 

@@ -526,6 +526,8 @@ TEST(EosChecksPoint, FinalTests) {
       {"shrinking low-symmetry phase", landau_shrinking, 5.5f, {}, {}, ""},
       {"near the turning point", landau_pvt, 21.0f, 298.0f, {}, inflection},
       {"away from it", landau_pvt, 25.0f, 298.0f, {}, ""},
+      {"within a tenth below it", landau_pvt, 18.5f, 298.0f, {}, inflection},
+      {"beyond a tenth above it", landau_pvt, 22.5f, 298.0f, {}, ""},
       {"turning point at negative P", landau_pvt_neg, 21.0f, 298.0f, {}, ""},
   };
   run_point_cases(cases);
@@ -583,6 +585,26 @@ TEST(EosChecksCompression, HalfModulusLimits) {
   ASSERT_GT(kumar_v(1.05), 0.5);
   ASSERT_LT(kumar_p(-20.0), 0.5);
   ASSERT_GT(kumar_p(-5.0), 0.5);
+  ASSERT_LT(kumar_v(1.2), 0.5);
+  ASSERT_GT(kumar_p(-14.0), 0.5);
+  // Berman expansion at 1000 K: the K0/2 volume of the isotherm at Tref
+  // (46.05) has a pressure between -15 and -14 GPa at 1000 K, where V0 is
+  // larger.
+  const eos_type berman = make_set(2, 3, 1);
+  const double v0_1000 = eos_reference::reference_v0t(berman, 1000.0);
+  const double p_half_1000 = eos_reference::reference_pressure(2, 3, 40.0 * x_half / v0_1000, k0,
+                                                               kp, 0.0, 20.0, v0_1000);
+  ASSERT_GT(p_half_1000, -15.0);
+  ASSERT_LT(p_half_1000, -14.0);
+  // A transition is left out of the check: the strain of a low-pressure
+  // phase below 5 GPa does not move the limit of the BM3 isotherm.
+  const eos_type landau = changed(make_set(2, 3), [](eos_type& e) {
+    e.itran = 1;
+    init_eos_transition(e);
+    e.params(21) = 5.0f;
+    e.params(24) = 0.01f;
+    e.params(25) = 0.5f;
+  });
   // With the HP thermal pressure at 1500 K added, the K0/2 pressure would
   // lie above -12 GPa.
   ASSERT_GT(p_half + eos_reference::reference_pthermal(make_set(2, 3, 6), 40.0, 1500.0), -12.0);
@@ -617,6 +639,14 @@ TEST(EosChecksCompression, HalfModulusLimits) {
       {"Kumar at 1.05 V0", kumar, 0.0f, 42.0f, 298.0f, true, ""},
       {"Kumar at -20 GPa", kumar, -20.0f, 0.0f, 298.0f, false, half},
       {"Kumar at -5 GPa", kumar, -5.0f, 0.0f, 298.0f, false, ""},
+      {"Kumar at 1.2 V0", kumar, 0.0f, 48.0f, 298.0f, true, half},
+      {"Kumar at -14 GPa", kumar, -14.0f, 0.0f, 298.0f, false, ""},
+      {"Berman at 1000 K, -15 GPa", berman, -15.0f, 0.0f, 1000.0f, false, half},
+      {"Berman at 1000 K, -14 GPa", berman, -14.0f, 0.0f, 1000.0f, false, ""},
+      {"APL3 at -30 GPa", make_set(6, 3), -30.0f, 0.0f, 298.0f, false, half},
+      {"APL3 at -10 GPa", make_set(6, 3), -10.0f, 0.0f, 298.0f, false, ""},
+      {"transition left out, -17 GPa", landau, -17.0f, 0.0f, 298.0f, false, half},
+      {"transition left out, -16 GPa", landau, -16.0f, 0.0f, 298.0f, false, ""},
       {"Kumar below -K0/(K'+1)", kumar, -40.0f, 0.0f, 298.0f, false,
        "Pressure < -K0/(Kp+1): yields meaningless volumes for Kumar EoS"},
       {"negative K0", changed(bm3, [](eos_type& e) { e.params(2) = -1.0f; }), 1.0f, 0.0f, 298.0f,

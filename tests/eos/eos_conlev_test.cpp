@@ -121,6 +121,8 @@ TEST(EosConlev, FailuresLeaveACountAndAMessage) {
        "Number of points arrived to the limit for Confidence ellipses"},
       {"room of 2", 0.04f, 4.0f, 0.1f, 6, 2, 2,
        "Number of points arrived to the limit for Confidence ellipses"},
+      {"no room", 0.04f, 4.0f, 0.1f, 1, 0, 0,
+       "Number of points arrived to the limit for Confidence ellipses"},
   };
   for (const failure& f : cases) {
     SCOPED_TRACE(f.what);
@@ -196,6 +198,10 @@ TEST(EosConlev, PointLines) {
             "    39.500000    160.25000    160.25000\n"
             "    40.000000    162.00000    158.00000\n"
             "    1234.5000   0.1000E+13    -3.000000\n");
+  // A count beyond the list writes the points the list holds.
+  std::ostringstream beyond;
+  tarn_eos::write_data_conlev(xy, 5, &beyond);
+  EXPECT_EQ(beyond.str(), out.str());
   std::ostringstream none;
   tarn_eos::write_data_conlev(xy, 0, &none);
   EXPECT_EQ(none.str(), "");

@@ -185,3 +185,17 @@ TEST(EosDataKind, PropertiesByKind) {
     EXPECT_FALSE(err_eos || warn_eos);
   }
 }
+
+TEST(EosDataKind, ModulusSearchWithoutKPrimeStartsAtZeroPressure) {
+  // The start estimate (K - K0)/K' has no value for K' = 0: the search
+  // then starts at P = 0, as with a start pressure of 0.
+  eos_type e = make_set(3, 3);
+  e.params(3) = 0.0f;
+  const float k = get_property_x(-1.0f, e.tref, e, 1);
+  init_err_eos();
+  const float p = get_pressure_k(k, e.tref, e, 1);
+  EXPECT_TRUE(std::isfinite(p));
+  EXPECT_EQ(p, get_pressure_k(k, e.tref, e, 1, 0.0f));
+  EXPECT_NEAR(get_property_x(p, e.tref, e, 1), k, 1.0e-3f * k);
+  EXPECT_FALSE(err_eos || warn_eos) << err_eos_mess << warn_eos_mess;
+}

@@ -119,7 +119,7 @@ TEST(EosDerivatives, ClosedFormsAgreeWithTheReferenceEquations) {
   // dP/dV0, dP/dK0, dP/dK', dP/dK'' against double-precision differences of
   // the published equations: volume and linear sets at Tref, volume sets
   // with the expansion models 1-3 at 700 K.  Every set also with a K'' far
-  // from the one its order implies: where the order implies K'' the
+  // from the one its order implies, and with K'' = 0: where the order implies K'' the
   // pressure does not take the stored value (Tait takes -K'/K0, so that
   // dP/dK0 and dP/dK' of the third-order Tait equation include the change
   // of K''); at fourth order it is free and held while K0 and K' change.
@@ -127,12 +127,14 @@ TEST(EosDerivatives, ClosedFormsAgreeWithTheReferenceEquations) {
     for (bool linear : {false, true}) {
       for (int itherm : {0, 1, 2, 3}) {
         if (linear && itherm > 0) continue;
-        for (bool moved : {false, true}) {
+        for (int moved : {0, 1, 2}) {
           eos_type e = make_set(m.imodel, m.iorder, itherm, linear);
-          if (moved) e.params(4) = -0.1f * (linear ? 3.0f : 1.0f);
+          if (moved == 1) e.params(4) = -0.1f * (linear ? 3.0f : 1.0f);
+          if (moved == 2) e.params(4) = 0.0f;
           const float t = itherm == 0 ? e.tref : 700.0f;
           for (float ratio : {0.8f, 0.92f, 1.03f}) {
-            SCOPED_TRACE(label(m, itherm, linear) + (moved ? " K'' -0.1" : "") + " V/V0 " +
+            SCOPED_TRACE(label(m, itherm, linear) + (moved == 1 ? " K'' -0.1" : "") +
+                         (moved == 2 ? " K'' 0" : "") + " V/V0 " +
                          std::to_string(ratio));
             const float v = ratio * e.params(1);
             init_err_eos();

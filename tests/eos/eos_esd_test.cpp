@@ -199,6 +199,25 @@ TEST(EosEsdPropagation, NoRefinedParameterGivesZeroEsds) {
   for (int i = 1; i <= 6; ++i) EXPECT_GT(refined(i), 0.0f) << i;
 }
 
+TEST(EosEsdPropagation, CovariancesOfUnrefinedParametersAreLeftOut) {
+  // V0 and K0 refined; the expansion term 10 carries a variance and a
+  // covariance with V0 but was not refined in the fit: the esds are those of
+  // the matrix without its row and column 10.
+  eos_type e = make_set(2, 3, 1);
+  refine(e, 1, 0.01f);
+  refine(e, 2, 1.5f);
+  e.vcv(1, 2) = e.vcv(2, 1) = 0.006f;
+  eos_type clean = e;
+  e.vcv(10, 10) = 4.0e-12f;
+  e.vcv(1, 10) = e.vcv(10, 1) = 1.5e-8f;
+  init_err_eos();
+  const farray<float, n_eospar> with_row = transform_esd(3.0f, 800.0f, e);
+  const farray<float, n_eospar> without = transform_esd(3.0f, 800.0f, clean);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
+  for (int i = 1; i <= n_eospar; ++i) EXPECT_EQ(with_row(i), without(i)) << i;
+  EXPECT_GT(without(1), 0.0f);
+}
+
 TEST(EosEsdPropagation, OnlyParametersOneToTenEnter) {
   // A Berman set: the esd of the linear expansion term 11 and its
   // covariance with term 10 change nothing; the alpha esd at P = 0 is that
@@ -330,6 +349,15 @@ TEST(EosEsdPressure, ZeroCovarianceGivesZeroPressureEsd) {
     init_err_eos();
     EXPECT_EQ(get_pressure_esd(e.params(1) * 0.95f, 600.0f, e), 0.0f);
   }
+}
+
+TEST(EosEsdPressure, MatrixWithoutPositiveVarianceGivesZero) {
+  // A matrix that is no covariance (a negative variance) gives a negative
+  // propagated variance: the esd is 0, not NaN.
+  eos_type e = make_set(2, 3);
+  e.vcv(2, 2) = -4.0f;
+  init_err_eos();
+  EXPECT_EQ(get_pressure_esd(36.0f, 298.0f, e), 0.0f);
 }
 
 TEST(EosEsdPressure, PressureEsdFollowsTheFullCovariance) {
