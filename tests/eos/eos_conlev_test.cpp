@@ -23,6 +23,11 @@ eos_type set_with_covariance(float vxx, float vyy, float vxy) {
   return e;
 }
 
+// Variances of V0 and K0 and their covariance.
+struct covariance {
+  float vxx, vyy, vxy;
+};
+
 struct ellipse {
   dmatrix<float> xy;
   int n = -1;
@@ -44,9 +49,6 @@ double quadratic_form(double vxx, double vyy, double vxy, double dx, double dy) 
 
 TEST(EosConlev, PointCountsDependOnlyOnTheLevel) {
   const int expected[] = {37, 52, 58, 69, 77, 94};
-  struct covariance {
-    float vxx, vyy, vxy;
-  };
   const covariance cases[] = {{0.04f, 4.0f, 0.0f}, {0.04f, 4.0f, 0.2f}, {2.5e-3f, 9.0f, -0.14f}};
   for (const covariance& c : cases) {
     const eos_type e = set_with_covariance(c.vxx, c.vyy, c.vxy);
@@ -60,9 +62,6 @@ TEST(EosConlev, PointCountsDependOnlyOnTheLevel) {
 }
 
 TEST(EosConlev, PointsLieOnTheEllipseFromLeftToRight) {
-  struct covariance {
-    float vxx, vyy, vxy;
-  };
   const covariance cases[] = {{0.04f, 4.0f, 0.0f}, {0.04f, 4.0f, 0.3f}, {0.04f, 4.0f, -0.39f}};
   for (const covariance& c : cases) {
     for (int level : {1, 4, 6}) {
