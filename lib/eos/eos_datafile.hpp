@@ -1,0 +1,29 @@
+#pragma once
+// tarn_eos: the P-V-T data file.  A keyword header (Title, System, TScale,
+// PScale, VScale, LScale, DataType, Format) followed by one observation per
+// line or per fixed group of lines, with esds as columns or in brackets.
+
+#include <iosfwd>
+#include <string_view>
+
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// Resets the dataset, reads the file into it, then runs def_crystal_system
+// and set_volume_from_cell.  Clears the error state first; failures set
+// err_eos.
+void read_eos_datafile(std::string_view name, eos_data_list_type& dat);
+
+// Writes the dataset, always in kelvin.  Reports nothing.
+void write_eos_datafile(const eos_data_list_type& dat, std::ostream& unit);
+
+// Derives a blank crystal system from the cells, or imposes a given system's
+// constraints on every observation's cell.
+void def_crystal_system(eos_data_list_type& dat);
+
+// Volume and its esd of every observation from its cell, unless the first
+// observation has a volume or no cell.
+void set_volume_from_cell(eos_data_list_type& dat);
+
+}  // namespace tarn_eos

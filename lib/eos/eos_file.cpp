@@ -1,0 +1,1 @@
+#include "eos/eos_file.hpp"

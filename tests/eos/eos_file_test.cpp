@@ -1,0 +1,3 @@
+#include "eos/eos.hpp"
+
+#include <gtest/gtest.h>
