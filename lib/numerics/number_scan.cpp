@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "numerics/fortran_read.hpp"
@@ -80,9 +83,12 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
     const std::size_t d_at = word.find('.');
     const int d = d_at == std::string::npos ? 0 : static_cast<int>(d_at) + 1;
     int power = d > 0 ? d - s - 1 : mantissa_end - s;
-    // Step 7: digits of the mantissa.  A zero digit adds nothing; skipping it
-    // keeps 0 times an overflowing power of ten from giving a NaN.
-    float real_acc = 0.0f;
+    // Step 7: digits of the mantissa.  The value is converted once from the
+    // whole digit string, so that it is the float nearest to the decimal
+    // number (adding digit x 10^power term by term in single precision is
+    // off by an ulp or two, and a written file would not read back).
+    std::string digits;
+    const int first_power = power;
     std::int64_t int_acc = 0;
     for (int i = s; i <= mantissa_end; ++i) {
       const char c = at(i);
@@ -92,7 +98,7 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
         return;
       }
       const int g = c - '0';
-      if (g != 0) real_acc += static_cast<float>(g) * std::pow(10.0f, static_cast<float>(power));
+      digits += c;
       if (power >= 0) int_acc = std::min(int_acc * 10 + g, int_limit);
       --power;
     }
@@ -120,9 +126,17 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
       ints(count) = static_cast<int>(v);
     }
     if (count <= reals.size()) {
-      float x = real_acc * (negative ? -1.0f : 1.0f);
-      if (exp_pos > 0 && x != 0.0f) x = negative_exponent ? x / pow10i(e) : x * pow10i(e);
-      reals(count) = x;
+      // 0.digits x 10^(first_power + 1 +- e), correctly rounded; results
+      // below the smallest normal float are zero.
+      float x = 0.0f;
+      if (digits.find_first_not_of('0') != std::string::npos) {
+        const long long scale = static_cast<long long>(first_power) + 1 +
+                                (negative_exponent ? -e : e);
+        const std::string text = "0." + digits + "E" + std::to_string(scale);
+        x = std::strtof(text.c_str(), nullptr);
+        if (std::fabs(x) < std::numeric_limits<float>::min()) x = 0.0f;
+      }
+      reals(count) = negative ? -x : x;
     }
   }
 }

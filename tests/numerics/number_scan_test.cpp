@@ -64,6 +64,31 @@ TEST(Getnum, ReadsTheBlankSeparatedNumbersOfALine) {
   }
 }
 
+// Each value is the float nearest to its decimal text, to the last bit (a
+// term-by-term sum is an ulp or two off, and a written file would then not
+// read back to the digits it holds).
+TEST(Getnum, ValuesAreCorrectlyRounded) {
+  const struct {
+    const char* word;
+    float value;
+  } cases[] = {
+      {"8.125000", 8.125f},          {"289.059998", 289.059998f},
+      {"0.1", 0.1f},                 {"-16.000001", -16.000001f},
+      {"1234567.125", 1234567.125f}, {"98765.4321E-3", 98.7654321f},
+      {"3.4028235E38", 3.4028235e38f}, {"1.2E-38", 1.2e-38f},
+      {"1E-40", 0.0f},               {"1E39", INFINITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    float r = -1.0f;
+    int i = 0;
+    int count = 0;
+    su::getnum(c.word, aview<float>(&r, 1), aview<int>(&i, 1), count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(r, c.value);
+  }
+}
+
 TEST(Getnum, LoneSignGivesNegativeZero) {
   float r = 1.0f;
   int i = 1;
