@@ -148,6 +148,15 @@ read_status read_param(const std::string& value, param_line& pl) {
   return tarn::fread(value, "(I2)", {&pl.index});
 }
 
+// A numeric keyword of a set: where its value goes, and the message of a
+// failed read.
+template <class T>
+struct numeric_key {
+  std::string_view key;
+  T* target;
+  std::string_view message;
+};
+
 // Step 5: completes a set whose lines all read.  described8: the file gave
 // parameter 8 a description, as this writer does for every cross-term model.
 void complete_set(eos_type& eos, bool described8) {
@@ -362,12 +371,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
   bool described8 = false;
   std::string failure;  // message of a read that failed
 
-  struct int_key {
-    std::string_view key;
-    int* target;
-    std::string_view message;
-  };
-  const int_key int_keys[] = {
+  const numeric_key<int> int_keys[] = {
       {"MODEL", &eos.imodel, "Error reading the EoS Model number"},
       {"ORDER", &eos.iorder, "Error reading the EoS Order number"},
       {"THERMAL", &eos.itherm, "Error reading the EoS Thermal model"},
@@ -377,12 +381,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
       {"OSC2", &eos.iosc(1), "Error reading the Oscillator2 model"},
       {"OSC3", &eos.iosc(2), "Error reading the Oscillator3 model"},
       {"ANGLES", &eos.iangle, "Error reading the Angle Model number"}};
-  struct real_key {
-    std::string_view key;
-    float* target;
-    std::string_view message;
-  };
-  const real_key real_keys[] = {
+  const numeric_key<float> real_keys[] = {
       {"PREF", &eos.pref, "Error reading the EoS Pressure reference"},
       {"TREF", &eos.tref, "Error reading the EoS Temperature reference"},
       {"STOICH", &eos.stoich, "Error reading the Stochiometry"},
@@ -434,11 +433,11 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
     } else if (word == "VARIANCE") {
       if (n >= 1 && !read_matrix(lines, l, n, eos)) failure = "Error reading the EoS Variance information";
     } else {
-      for (const int_key& k : int_keys) {
+      for (const auto& k : int_keys) {
         if (word != k.key) continue;
         if (tarn::read_i(fit(value, 5), *k.target) != read_status::ok) failure = k.message;
       }
-      for (const real_key& k : real_keys) {
+      for (const auto& k : real_keys) {
         if (word != k.key) continue;
         if (tarn::read_f(fit(value, 10), 0, *k.target) != read_status::ok) failure = k.message;
         if (k.target == &eos.density0 && eos.density0 < 5.0e-5f) eos.density0 = 0.0f;

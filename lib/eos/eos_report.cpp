@@ -55,6 +55,19 @@ void model_line(std::ostream& out, std::string_view model) {
   line(out, "   Model: " + trim(model));
 }
 
+// A block of one model part under a heading with a rule of 27 hyphens: the
+// model name, then the parameter lines first..last.
+void model_block(std::ostream& out, const eos_type& eos, std::string_view title,
+                 std::string_view model, int first, int last) {
+  blank(out);
+  blank(out);
+  heading(out, title, 27);
+  blank(out);
+  model_line(out, model);
+  parameter_lines(out, eos, first, last);
+  blank(out);
+}
+
 // "label" at column 27 followed by value as F8.3.
 void column27_line(std::ostream& out, std::string_view label, float value) {
   line(out, tarn::fformat("(A,T27,F8.3)", {std::string(label), value}));
@@ -194,14 +207,7 @@ void write_info_eos_oscillator(const eos_type& eos, std::ostream* unit) {
 
 void write_info_eos_cross(const eos_type& eos, std::ostream* unit) {
   if (eos.icross == 0) return;
-  std::ostream& out = stream(unit);
-  blank(out);
-  blank(out);
-  heading(out, "      P-T cross-terms", 27);
-  blank(out);
-  model_line(out, eos.crossmodel);
-  parameter_lines(out, eos, 8, 9);
-  blank(out);
+  model_block(stream(unit), eos, "      P-T cross-terms", eos.crossmodel, 8, 9);
 }
 
 void write_info_eos_transition(const eos_type& eos, std::ostream* unit) {
@@ -218,14 +224,7 @@ void write_info_eos_transition(const eos_type& eos, std::ostream* unit) {
 
 void write_info_eos_shear(const eos_type& eos, std::ostream* unit) {
   if (eos.ishear == 0) return;
-  std::ostream& out = stream(unit);
-  blank(out);
-  blank(out);
-  heading(out, "  Shear modulus Information", 27);
-  blank(out);
-  model_line(out, eos.shearmodel);
-  parameter_lines(out, eos, 30, 39);
-  blank(out);
+  model_block(stream(unit), eos, "  Shear modulus Information", eos.shearmodel, 30, 39);
 }
 
 void write_info_eos_groupscales(const eos_type& eos, std::ostream* unit) {
