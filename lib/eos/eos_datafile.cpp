@@ -112,8 +112,9 @@ std::string format_separators_to_blanks(std::string value) {
 }
 
 // The count of lines per observation from the first FORMAT word: true when
-// the word is a number; count is then its integer value, or 0 when that is
-// not in 1..max_count (non-finite values included).
+// the word is a number; count is then its integer value (0 below 1).  A
+// count beyond the max_count lines of the file is stored as max_count + 1:
+// no observation can then be complete.
 bool lines_per_observation(const std::string& word, int max_count, int& count) {
   farray<float, 1> r;
   farray<int, 1> k;
@@ -123,8 +124,10 @@ bool lines_per_observation(const std::string& word, int max_count, int& count) {
   count = 0;
   if (!number) return false;
   const float x = r(1);
-  if (x >= 1.0f && x < static_cast<float>(max_count) + 1.0f)
-    count = std::min(static_cast<int>(x), max_count);
+  if (x >= static_cast<float>(max_count) + 1.0f)
+    count = max_count + 1;
+  else if (x >= 1.0f)
+    count = static_cast<int>(x);
   return true;
 }
 

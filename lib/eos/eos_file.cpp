@@ -397,7 +397,8 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
       line = u_case(line.substr(0, eq + 1)) + line.substr(eq + 1);
       value = line.substr(eq + 1);
     }
-    const std::string word = first_word(line);
+    // Only a line with "=" is a keyword line.
+    const std::string word = eq == std::string::npos ? std::string() : first_word(line);
 
     if (word == "TITLE") {
       eos.title = cut(value, 80);

@@ -205,9 +205,11 @@ TEST(DataFile, FailureMessages) {
       {"count -1", header + "Format -1 P V\n1 2\n",
        "Number of lines per data point on format line must be at least 1", 0, true},
       {"count 1e30", header + "Format 1e30 P V\n1 2\n",
-       "Number of lines per data point on format line must be at least 1", 0, true},
+       "Number of data points estimated in the data file was zero!", 0, true},
       {"count beyond the file", header + "Format 9 P V\n1 2\n",
-       "Number of lines per data point on format line must be at least 1", 0, true},
+       "Number of data points estimated in the data file was zero!", 0, true},
+      {"count 1e99 (infinite)", header + "Format 1e99 P V\n1 2\n",
+       "Number of data points estimated in the data file was zero!", 0, true},
       {"fewer data lines than the count", header + "Format 2 P V\n1 2\n",
        "Number of data points estimated in the data file was zero!", 0, true},
       {"only comments after Format", header + "Format P V\n# none\n\n",
@@ -660,4 +662,28 @@ TEST(DataFile, HostileInput) {
     EXPECT_EQ(err_eos, c.error) << err_eos_mess;
     EXPECT_LE(dat.n, dat.eosd.size());
   }
+}
+
+// One esd column is enough to refuse brackets; the FORMAT word
+// limit and the count of lines per observation.
+TEST(DataFile, FormatLimitsAndASingleEsdColumn) {
+  eos_data_list_type dat = read_text("Format P V SIGV\n1.5(2) 160 0.3\n");
+  EXPECT_TRUE(err_eos);
+  EXPECT_EQ(err_eos_mess,
+            "Format says esds as numbers but esd in bracket found on  line 2 of data file!");
+
+  // 22 words: the count and 21 names (T, P and V twice, the later value kept).
+  dat = read_text(
+      "Format 1 T SIGT P SIGP V SIGV A SIGA B SIGB C SIGC ALPHA SIGAL BETA SIGBE GAMMA SIGGA T P V\n"
+      "1 0 2 0 3 0 5 0 6 0 7 0 90 0 90 0 90 0 300 4 210\n");
+  ASSERT_FALSE(err_eos) << err_eos_mess;
+  ASSERT_EQ(dat.n, 1);
+  EXPECT_FLOAT_EQ(dat.eosd(1).t, 300.0f);
+  EXPECT_FLOAT_EQ(dat.eosd(1).p, 4.0f);
+
+  // The count is the integer part of the first word.
+  dat = read_text("Format 2.7 P V\n1\n2\n");
+  ASSERT_FALSE(err_eos) << err_eos_mess;
+  ASSERT_EQ(dat.n, 1);
+  EXPECT_FLOAT_EQ(dat.eosd(1).v, 2.0f);
 }

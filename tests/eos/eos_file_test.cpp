@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -663,7 +664,9 @@ TEST(EosFileRead, KeywordsOnlyAsFirstWord) {
   } cases[] = {{"Title=x", "x", 0, 0},          {"TITLE   =  y", "  y", 0, 0},
                {"Subtitle = z", "", 0, 0},      {"Models = 5", "", 0, 0},
                {"Osc2 =  1", "", 0, 1},         {"Osc22 =  1", "", 0, 0},
-               {"Model2 = 2", "", 0, 0},        {"Model(2) = 3", "", 3, 0}};
+               {"Model2 = 2", "", 0, 0},        {"Model(2) = 3", "", 3, 0},
+               // A line without "=" is no keyword line.
+               {"Model 3 was tried", "", 0, 0}, {"title x", "", 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const eos_type r = read_lines({c.line});
@@ -776,6 +779,101 @@ TEST(EosFileMultiple, BinaryFileReadsSafely) {
   tarn_eos::read_multiple_eos_file(file.name(), list);
   EXPECT_GE(list.n, 1);
   EXPECT_LE(list.n, 9);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Values completed on reading, and the file lines of tables and
+// angle sets.
+
+namespace {
+
+TEST(EosFileRead, ValuesCompletedOnReading) {
+  struct {
+    const char* name;
+    Lines lines;
+    std::function<void(const eos_type&)> check;
+  } cases[] = {
+      {"system left-justified", {"System =  Cubic"},
+       [](const eos_type& e) { EXPECT_EQ(e.system, "Cubic"); }},
+      {"tiny density is none", {"Model =  2", "Density0 =   0.00004"},
+       [](const eos_type& e) { EXPECT_EQ(e.density0, 0.0f); }},
+      {"small density kept", {"Model =  2", "Density0 =   0.00006"},
+       [](const eos_type& e) { EXPECT_FLOAT_EQ(e.density0, 6.0e-5f); }},
+      {"HP thermal pressure gets its q-compromise", {"Model =  2", "Thermal =  6"},
+       [](const eos_type& e) { EXPECT_EQ(e.params(14), 1.0f); }},
+      {"dK/dT without a cross model", {"Model =  2", "Cross =  0", "Param = 8 -0.02000"},
+       [](const eos_type& e) {
+         EXPECT_EQ(e.icross, 1);
+         EXPECT_FLOAT_EQ(e.params(8), -0.02f);
+       }},
+      {"APL Z moves from 4 to 5",
+       {"Model =  6", "Order =  4", "Param = 1  40.0000", "Param = 2  100.000", "Param = 4  20.0000",
+        "Param = 5  0.00000", "Variance-Covariance matrix=", matrix_row({}), matrix_row({}), matrix_row({}),
+        matrix_row({0.0f, 0.0f, 0.0f, 0.25f}), matrix_row({})},
+       [](const eos_type& e) {
+         EXPECT_FLOAT_EQ(e.params(5), 20.0f);
+         EXPECT_EQ(e.params(4), 0.0f);
+         EXPECT_FLOAT_EQ(e.esd(5), 0.5f);
+         EXPECT_EQ(e.vcv(4, 4), 0.0f);
+       }},
+      {"APL Z at 5 is no old cross-term layout",
+       {"Model =  6", "Order =  4", "Cross =  1", "Param = 1  40.0000", "Param = 2  100.000",
+        "Param = 5  20.0000"},
+       [](const eos_type& e) {
+         EXPECT_FLOAT_EQ(e.params(5), 20.0f);
+         EXPECT_EQ(e.params(8), 0.0f);
+         EXPECT_EQ(tarn_eos::warn_eos_mess.find("cross terms"), std::string::npos);
+       }},
+      {"a second cross term is no old layout",
+       {"Model =  2", "Cross =  2", "Param = 5  20.0000", "Param = 8  0.00000", "Param = 9  0.75000"},
+       [](const eos_type& e) {
+         EXPECT_FLOAT_EQ(e.params(5), 20.0f);
+         EXPECT_FLOAT_EQ(e.params(9), 0.75f);
+         EXPECT_FALSE(tarn_eos::warn_eos);
+       }},
+      {"nothing to move, no warning",
+       {"Model =  2", "Cross =  1", "Param = 5  0.00000", "Param = 6  0.00000"},
+       [](const eos_type&) { EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const eos_type e = read_lines(c.lines);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    c.check(e);
+  }
+}
+
+TEST(EosFileRead, EsdsOfEveryParameter) {
+  eos_type e = eos_sets::with_oscillators(7);
+  e.vcv(41, 41) = 100.0f;
+  e.vcv(51, 51) = 4.0e-4f;
+  const eos_type back = read_back(e);
+  EXPECT_FLOAT_EQ(back.esd(41), 10.0f);
+  EXPECT_FLOAT_EQ(back.esd(51), 0.02f);
+  EXPECT_EQ(back.iref(51), 1);
+}
+
+TEST(EosFileWrite, ModelLineOfATableAndAngleParameterOrder) {
+  EXPECT_EQ(split(written(eos_sets::make_set(-1, 3)))[11], "Model = -1,  (PTV Table)");
+
+  eos_type dense = eos_sets::make_set(2, 3);
+  dense.density0 = 25000.0f;
+  const Lines d = split(written(dense));
+  EXPECT_EQ(d[26], "Density0 = 25000.000");
+  EXPECT_FLOAT_EQ(read_lines(d).density0, 25000.0f);
+
+  eos_type e;
+  tarn_eos::init_eos_type(e);
+  e.iangle = 1;
+  e.angle_poly(1, 1, 2) = 0.5f;
+  e.angle_poly(1, 1, 3) = 0.25f;
+  e.angle_poly(1, 2, 1) = 0.125f;
+  const Lines lines = split(written(e));
+  EXPECT_EQ(lines[29], "Param = 3 0.50000    ");
+  EXPECT_EQ(lines[30], "Param = 4 0.25000    ");
+  EXPECT_EQ(lines[31], "Param = 5 0.12500    ");
 }
 
 }  // namespace

@@ -395,3 +395,49 @@ TEST(EosReport, WritesToStandardOutputWithoutAStream) {
 }
 
 }  // namespace
+
+// Blocks whose conditions and ranges the tests above leave open.
+namespace {
+
+TEST(EosReport, OneDataGroupInUseGetsItsBlock) {
+  eos_type e = eos_sets::make_set(2, 3);
+  e.iuse(51) = 1;
+  EXPECT_TRUE(has_line(report(e), "   Sca 1:  1.00000           :Scale factor for data group 1"));
+}
+
+TEST(EosReport, TwoExtraOscillators) {
+  eos_type e = eos_sets::with_oscillators(7);
+  e.params(40) = 0.2f;
+  e.params(45) = 0.1f;
+  const std::string thermal = written(tarn_eos::write_info_eos_thermal, e);
+  EXPECT_TRUE(has_line(thermal, "   This oscillator models  0.700 of the total modes")) << thermal;
+  const auto osc = lines_of(written(tarn_eos::write_info_eos_oscillator, e));
+  EXPECT_EQ(std::count_if(osc.begin(), osc.end(),
+                          [](const std::string& l) { return l.rfind("   mfrac:", 0) == 0; }),
+            2);
+}
+
+TEST(EosReport, CrossTermsOnlyInTheirBlockDensityAndLastComment) {
+  eos_type e = eos_sets::make_set(2, 3, 1);
+  e.icross = 2;
+  tarn_eos::init_eos_cross(e);
+  e.density0 = 0.917f;
+  e.comment(20) = "Last comment";
+  const auto lines = lines_of(report(e));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("   delta:", 0) == 0; }),
+            1);
+  EXPECT_TRUE(has_line(report(e), "   Reference density:        0.917"));
+  EXPECT_TRUE(has_line(report(e), "  Comment: Last comment"));
+}
+
+TEST(EosReport, SmallPositiveAngleCoefficientHasItsPlus) {
+  eos_type e = eos_sets::make_set(0, 3);
+  e.iangle = 1;
+  e.angle_poly(1, 1, 1) = 0.0005f;
+  std::ostringstream out;
+  tarn_eos::write_info_angle_poly(e, 1, &out);
+  EXPECT_EQ(out.str(), "     alpha= 90.000 +0.00050P\n");
+}
+
+}  // namespace

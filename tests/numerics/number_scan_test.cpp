@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -214,4 +216,14 @@ TEST(NumcolFromNumfmt, AddsTheWidthsOfTheFields) {
     EXPECT_EQ(su::err_string, width == 0);
     EXPECT_EQ(su::err_string_mess, width == 0 ? illegal : "");
   }
+}
+
+// A value below the smallest normal float is stored as zero (under
+// denormals-are-zero a comparison with 0.0f cannot tell).
+TEST(Getnum, SubnormalValuesAreStoredAsZero) {
+  float r = -1.0f;
+  int i = 0;
+  int count = 0;
+  su::getnum("1E-40", aview<float>(&r, 1), aview<int>(&i, 1), count);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(r), 0u);
 }
