@@ -157,9 +157,11 @@ struct numeric_key {
   std::string_view message;
 };
 
-// Step 5: completes a set whose lines all read.  described8: the file gave
-// parameter 8 a description, as this writer does for every cross-term model.
-void complete_set(eos_type& eos, bool described8) {
+// Step 5: completes a set whose lines all read.  described(i): the file gave
+// parameter i a description, as this writer does for every parameter in use
+// (8 under a cross-term model, 5 for APL).  The old layouts left those lines
+// undescribed, so a described line is never converted.
+void complete_set(eos_type& eos, const farray<bool, n_eospar>& described) {
   auto& p = eos.params;
   std::string warning;
 
@@ -175,13 +177,13 @@ void complete_set(eos_type& eos, bool described8) {
   if (!angles && eos.icross == 0 && std::fabs(p(8)) > 1.0e-6f) eos.icross = 1;
   if (eos.icross > 0 && std::fabs(p(8)) < 1.0e-6f && eos.imodel != 6 &&
       std::fabs(p(9)) < 1.0e-6f && (std::fabs(p(5)) >= 1.0e-6f || std::fabs(p(6)) >= 1.0e-6f) &&
-      !described8) {
+      !described(8)) {
     move_parameters(eos, {5, 6}, {8, 9});
     append_text(warning, "EoS file in old format for cross terms: check parameter values carefully");
   }
 
   // 3. APL with Z stored at 4.
-  if (eos.imodel == 6 && std::fabs(p(5)) < 1.0e-6f) {
+  if (eos.imodel == 6 && std::fabs(p(5)) < 1.0e-6f && !described(5)) {
     move_parameters(eos, {4}, {5});
     append_text(warning, "  EoS file in old format for APL EoS: check parameter values carefully");
   }
@@ -368,7 +370,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
   init_eos_type(eos);
   int ncomment = 0;
   int n = 0;
-  bool described8 = false;
+  farray<bool, n_eospar> described;
   std::string failure;  // message of a read that failed
 
   const numeric_key<int> int_keys[] = {
@@ -423,7 +425,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
       } else if (pl.index >= 1 && pl.index <= n_eospar) {
         eos.params(pl.index) = pl.value;
         n = std::max(n, pl.index);
-        if (pl.index == 8) described8 = pl.described;
+        described(pl.index) = pl.described;
         // A user-given description of a data group is kept.
         const std::size_t comma = line.find(',');
         const std::size_t close = line.find(')');
@@ -450,7 +452,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
     set_err_eos(failure);
     return;
   }
-  complete_set(eos, described8);
+  complete_set(eos, described);
 }
 
 }  // namespace tarn_eos
