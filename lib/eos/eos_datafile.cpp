@@ -188,7 +188,9 @@ void read_eos_datafile(std::string_view name, eos_data_list_type& dat) {
   int nlines = 0;
   su::number_lines(filename, nlines);
   if (nlines <= 0) {
-    set_err_eos("Impossible to read the file ");
+    // The message keeps its final blank, for the caller to add the name.
+    err_eos = true;
+    err_eos_mess = "Impossible to read the file ";
     return;
   }
   darray<std::string> lines;

@@ -191,7 +191,7 @@ TEST(DataFile, FailureMessages) {
     int n;
     bool flags_zero;
   } cases[] = {
-      {"missing file", "", "Impossible to read the file", 0, true},
+      {"missing file", "", "Impossible to read the file ", 0, true},
       {"no Format line", header + "1 2\n", "No keywords found on format line in data file!", 0,
        true},
       {"Format V", header + "Format V\n1\n", "No keywords found on format line in data file!",
@@ -250,7 +250,7 @@ TEST(DataFile, FailureMessages) {
   }
   eos_data_list_type dat = read_text("");
   EXPECT_TRUE(err_eos);
-  EXPECT_EQ(err_eos_mess, "Impossible to read the file");
+  EXPECT_EQ(err_eos_mess, "Impossible to read the file ");
 }
 
 TEST(DataFile, ColumnNamesUnitsAndDataType) {
