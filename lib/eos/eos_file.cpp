@@ -48,12 +48,6 @@ bool is_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The text without its leading blanks.
-std::string left_justified(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
-}
-
 // The leading run of letters and digits of a left-justified line, upper-cased:
 // the only place where a keyword is recognised.
 std::string first_word(std::string_view line) {
@@ -70,7 +64,7 @@ bool is_keyword(std::string_view word) {
 // of a set (a title or comment may quote the heading text).
 bool is_heading(const std::string& line) {
   return u_case(line).find(heading_key) != std::string::npos &&
-         !is_keyword(first_word(left_justified(line)));
+         !is_keyword(first_word(tarn::adjustl(line)));
 }
 
 // ",  (name)", or ",  (none)" for model index 0.
@@ -391,7 +385,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
 
   // Step 2.
   for (int l = 1; l <= lines.size() && failure.empty(); ++l) {
-    std::string line = fit(left_justified(lines(l)), max_keyline);
+    std::string line = fit(tarn::adjustl(lines(l)), max_keyline);
     if (tarn::is_blank(line) || line[0] == '!') continue;
     const std::size_t eq = line.find('=');
     std::string value = line;
@@ -409,7 +403,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
     } else if (word == "COMMENT") {
       if (ncomment < 20) eos.comment(++ncomment) = cut(value, 120);
     } else if (word == "SYSTEM") {
-      eos.system = cut(left_justified(value), 20);
+      eos.system = cut(tarn::adjustl(value), 20);
     } else if (word == "PSCALE") {
       eos.pscale_name = cut(value, 15);
     } else if (word == "VSCALE") {
@@ -431,7 +425,7 @@ void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
         const std::size_t close = line.find(')');
         if (pl.index >= 51 && comma != std::string::npos && close != std::string::npos &&
             close > comma + 2)
-          eos.parcomment(pl.index) = cut(left_justified(line.substr(comma + 1, close - comma - 1)), 50);
+          eos.parcomment(pl.index) = cut(tarn::adjustl(line.substr(comma + 1, close - comma - 1)), 50);
       }
     } else if (word == "VARIANCE") {
       if (n >= 1 && !read_matrix(lines, l, n, eos)) failure = "Error reading the EoS Variance information";
