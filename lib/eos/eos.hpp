@@ -1,6 +1,11 @@
 #pragma once
 // tarn_eos: the equation-of-state library.
 
+#include "eos/eos_calctable.hpp"
+#include "eos/eos_cell.hpp"
+#include "eos/eos_cell_angles.hpp"
+#include "eos/eos_cell_props.hpp"
+#include "eos/eos_cell_tensor.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_conlev.hpp"
 #include "eos/eos_data.hpp"

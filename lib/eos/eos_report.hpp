@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "eos/eos_cell.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -26,5 +27,9 @@ void write_info_eos_groupscales(const eos_type& eos, std::ostream* unit = nullpt
 // record holds no angle polynomials (iangle 0).
 void write_info_angle_poly(const eos_type& eos, std::optional<int> angle = std::nullopt,
                            std::ostream* unit = nullptr);
+
+// The report of a cell set: crystal system, how the angles are obtained and
+// which axis EoS are loaded.  Calls set_cell_types on the set first.
+void write_info_eos_cell_type(eos_cell_type& cell, std::ostream* unit = nullptr);
 
 }  // namespace tarn_eos

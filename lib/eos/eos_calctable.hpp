@@ -1,0 +1,42 @@
+#pragma once
+// tarn_eos: calculation tables: the calculated properties of a parameter
+// set, or of one axis or direction of a cell set, over a grid of pressures
+// and temperatures.  A header of notes and column heads, then one row per
+// (P, T) point in fixed-width fields, the rows in blocks (isotherms or
+// isobars) separated by two empty lines.
+//
+// The scale text selects the temperature column: its first character,
+// upper-cased, C for Celsius, anything else kelvin.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "eos/eos_cell.hpp"
+#include "eos/eos_types.hpp"
+
+namespace tarn_eos {
+
+// The whole table.  nrows counts the points written (error lines included);
+// ierr is -1 when any point gave an error or a warning line, else 0.  With
+// both cell and axis given the table is that of the direction of the cell
+// set (whose common_eos is then marked linear) and eos is not read.
+void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,
+                      std::string_view scale, const eos_type& eos, std::ostream& unit,
+                      int& nrows, int& ierr, eos_cell_type* cell = nullptr,
+                      const axis_type* axis = nullptr);
+
+// Notes and column heads of a parameter-set table and of a cell-set table.
+void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::string_view scale);
+void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
+                                  std::string_view scale);
+
+// The text of one row (no trailing blanks).  The error state is cleared
+// first; an error raised by the calculations is left in err_eos.
+void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
+                     std::string& text);
+void calc_table_text_direction(float p, float t, std::string_view scale,
+                               const eos_cell_type& cell, const axis_type& axis,
+                               std::string& text);
+
+}  // namespace tarn_eos

@@ -1,0 +1,3 @@
+#include "eos/eos_cell_props.hpp"
+
+namespace tarn_eos {}  // namespace tarn_eos

@@ -1,0 +1,3 @@
+#include "eos/eos_calctable.hpp"
+
+#include <gtest/gtest.h>

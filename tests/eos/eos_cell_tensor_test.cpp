@@ -1,0 +1,3 @@
+#include "eos/eos_cell_tensor.hpp"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "eos/eos_cell.hpp"
+
+#include <gtest/gtest.h>
