@@ -243,4 +243,78 @@ void write_info_angle_poly(const eos_type& eos, std::optional<int> angle, std::o
   for (int i = first; i <= last; ++i) angle_line(out, eos, i);
 }
 
+void write_info_eos_cell_type(eos_cell_type& cell, std::ostream* unit) {
+  set_cell_types(cell);
+  std::ostream& out = stream(unit);
+  const std::string rule(110, '_');
+  const eos_type& angles = cell.angle_eos;
+  const bool polynomial = angles.iangle >= 1;
+  // The angle label of the report, five characters with its trailing blanks.
+  const auto angle_label = [](int i) { return tarn::fit(celllabel(3 + i), 5); };
+
+  line(out, rule);
+  line(out, "     The crystal system is " + trim(cell.system));
+  const std::string code = detail::cell_system_code(cell);
+  if (code == "MONO") {
+    if (cell.unique < 1 || cell.unique > 3) {
+      line(out, "     Monoclinic unique axis has not been set");
+    } else if (!polynomial) {
+      line(out, "     Monoclinic angle defined eos of cell edges and volume:");
+      line(out, "     Monoclinic angle " + angle_label(cell.unique) +
+                    (cell.obtuse(cell.unique) ? " is set obtuse (>90deg)" : " is set acute (<90deg)"));
+    } else {
+      line(out, "     Monoclinic angle defined by polynomial:");
+      write_info_angle_poly(angles, cell.unique, &out);
+    }
+  } else if (code == "TRIC") {
+    if (!polynomial) {
+      line(out, "     Triclinic angles defined by eos of cell edges, volume, and d-spacings:");
+      for (int i = 1; i <= 3; ++i) {
+        line(out, "     Triclinic angle " + angle_label(i) +
+                      (cell.obtuse(i) ? " is set obtuse (>90deg)" : " is set acute  (<90deg)"));
+      }
+    } else {
+      line(out, "     Triclinic angles defined by polynomials:");
+      for (int i = 1; i <= 3; ++i) write_info_angle_poly(angles, i, &out);
+    }
+  } else if (polynomial) {
+    line(out, "     Polynomials for angles have been loaded but the crystal system has fixed angles");
+    line(out, "     The angle polynomials will be ignored unless you change the system to triclinic "
+              "or monoclinic");
+  }
+
+  line(out, rule);
+  line(out, "  The loaded EoS are:                                         PV    VT    PVT  PSCALE"
+            "      VSCALE");
+  for (int i = 0; i <= cell.n; ++i) {
+    const std::string label = tarn::fformat("(2X,A4)", {tarn::fit(axislabel(i), 4)});
+    switch (cell.loaded(i)) {
+      case axis_loaded: {
+        const eos_type& e = cell.eos(i);
+        const auto& flags = cell.cout(i);
+        line(out, tarn::fformat("(2X,A4,': ',A47,3X,3(5X,A1),T80,A,T91,1X,A)",
+                                {tarn::fit(axislabel(i), 4), tarn::fit(e.title, 47),
+                                 std::string(1, flags(1)), std::string(1, flags(2)),
+                                 std::string(1, flags(3)), trim(e.pscale_name),
+                                 trim(e.vscale_name)}));
+        break;
+      }
+      case axis_symmetry:
+        line(out, label + ":  No eos loaded but set by symmetry");
+        break;
+      case axis_calculated:
+        line(out, label + ":  No eos loaded but will be calculated from others");
+        break;
+      case axis_unique:
+        line(out, label + ":  Monoclinic unique axis");
+        break;
+      default:
+        line(out, label + ":  No eos loaded");
+        break;
+    }
+  }
+  line(out, rule);
+  blank(out);
+}
+
 }  // namespace tarn_eos

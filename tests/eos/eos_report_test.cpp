@@ -440,4 +440,136 @@ TEST(EosReport, SmallPositiveAngleCoefficientHasItsPlus) {
   EXPECT_EQ(out.str(), "     alpha= 90.000 +0.00050P\n");
 }
 
+// A cell set of the system with linear BM3 sets (Berman thermal model) on
+// the axes named by the letters V, a, b, c.
+tarn_eos::eos_cell_type cell_set(const std::string& system, const std::string& axes) {
+  tarn_eos::eos_cell_type cell;
+  tarn_eos::init_eos_cell_type(cell);
+  cell.system = system;
+  const std::string names = "Vabc";
+  for (char c : axes) {
+    const int i = static_cast<int>(names.find(c));
+    cell.eos(i) = eos_sets::make_set(2, 3, 1, i != 0);
+    cell.eos(i).title = std::string("Quartz ") + c + " axis from the 2024 compression run";
+  }
+  return cell;
+}
+
+std::string cell_report(tarn_eos::eos_cell_type& cell) {
+  std::ostringstream out;
+  tarn_eos::write_info_eos_cell_type(cell, &out);
+  return out.str();
+}
+
+const std::string rule(110, '_');
+
+TEST(EosCellReport, MonoclinicSetWithObtuseBeta) {
+  tarn_eos::eos_cell_type cell = cell_set("Monoclinic b-unique", "Vabc");
+  cell.eos(2).itherm = 0;  // b without thermal part
+  cell.eos(3).title = "c";
+  cell.eos(3).pscale_name = "kbar";
+  const std::string expected =
+      rule + "\n"
+      "     The crystal system is Monoclinic b-unique\n"
+      "     Monoclinic angle defined eos of cell edges and volume:\n"
+      "     Monoclinic angle beta  is set obtuse (>90deg)\n" +
+      rule + "\n"
+      "  The loaded EoS are:                                         PV    VT    PVT  PSCALE"
+      "      VSCALE\n"
+      "  V   : Quartz V axis from the 2024 compression run            Y     Y     Y   GPa"
+      "         cm^3/mol\n"
+      "  a   : Quartz a axis from the 2024 compression run            Y     Y     Y   GPa"
+      "         A\n"
+      "  b   : Quartz b axis from the 2024 compression run            Y     N     N   GPa"
+      "         A\n"
+      "  c   : c                                                      Y     Y     Y   kbar"
+      "        A\n" +
+      rule + "\n \n";
+  EXPECT_EQ(cell_report(cell), expected);
+  // The flags stand under PV, VT and PVT (columns 64, 70, 76), the units
+  // under PSCALE and VSCALE.
+  const auto lines = lines_of(expected);
+  const std::string& head = lines[5];
+  const std::string& v_line = lines[6];
+  struct Word {
+    const char* word;
+    std::size_t column;  // 0-based position of the value in the V line
+  };
+  for (const Word& w : {Word{"PV ", 63}, Word{"VT ", 69}, Word{"PVT", 75}, Word{"PSCALE", 79},
+                        Word{"VSCALE", 91}}) {
+    SCOPED_TRACE(w.word);
+    const auto column = head.find(w.word);
+    EXPECT_GE(w.column, column);
+    EXPECT_LT(w.column, column + std::string(w.word).size());
+    EXPECT_NE(v_line[w.column], ' ');
+    EXPECT_EQ(v_line[w.column - 1], ' ');
+  }
+}
+
+TEST(EosCellReport, AngleSectionsAndAxisLines) {
+  struct Case {
+    const char* system;
+    const char* axes;
+    bool polynomial;
+    bool obtuse;
+    std::vector<std::string> angle_lines;  // between the first two rules
+    std::vector<std::string> axis_lines;   // those that are not "loaded"
+  };
+  const std::vector<Case> cases = {
+      {"Monoclinic", "Vabc", false, true, {"     Monoclinic unique axis has not been set"}, {}},
+      {"Monoclinic c-unique", "Vab", true, true,
+       {"     Monoclinic angle defined by polynomial:", "     gamma= 90.000"},
+       {"  c   :  No eos loaded but will be calculated from others"}},
+      {"monoclinic a-unique", "Vabc", false, false,
+       {"     Monoclinic angle defined eos of cell edges and volume:",
+        "     Monoclinic angle alpha is set acute (<90deg)"},
+       {}},
+      {"Triclinic", "Vabc", false, false,
+       {"     Triclinic angles defined by eos of cell edges, volume, and d-spacings:",
+        "     Triclinic angle alpha is set acute  (<90deg)",
+        "     Triclinic angle beta  is set acute  (<90deg)",
+        "     Triclinic angle gamma is set acute  (<90deg)"},
+       {"  d100:  No eos loaded", "  d010:  No eos loaded", "  d001:  No eos loaded"}},
+      {"Triclinic", "abc", true, true,
+       {"     Triclinic angles defined by polynomials:", "     alpha= 90.000",
+        "     beta = 90.000", "     gamma= 90.000"},
+       {"  V   :  No eos loaded but will be calculated from others"}},
+      {"Orthorhombic", "Vabc", true, true,
+       {"     Polynomials for angles have been loaded but the crystal system has fixed angles",
+        "     The angle polynomials will be ignored unless you change the system to triclinic or "
+        "monoclinic"},
+       {}},
+      {"Cubic", "a", false, true, {},
+       {"  V   :  No eos loaded but will be calculated from others",
+        "  b   :  No eos loaded but set by symmetry", "  c   :  No eos loaded but set by symmetry"}},
+      {"Isotropic", "V", false, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + " " + c.axes);
+    tarn_eos::eos_cell_type cell = cell_set(c.system, c.axes);
+    cell.obtuse.fill(c.obtuse);
+    cell.angle_eos.iangle = c.polynomial ? 1 : 0;
+    const auto lines = lines_of(cell_report(cell));
+    ASSERT_GE(lines.size(), 4u + c.angle_lines.size());
+    EXPECT_EQ(lines[2 + c.angle_lines.size()], rule);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + c.angle_lines.size()),
+              c.angle_lines);
+    const std::vector<std::string> axis(lines.begin() + 4 + c.angle_lines.size(), lines.end() - 2);
+    EXPECT_EQ(static_cast<int>(axis.size()), cell.n + 1);
+    std::vector<std::string> others;
+    for (const std::string& l : axis)
+      if (l.find(": Quartz") == std::string::npos) others.push_back(l);
+    EXPECT_EQ(others, c.axis_lines);
+  }
+}
+
+TEST(EosCellReport, UniqueAxisLineAndSetTypesBroughtUpToDate) {
+  tarn_eos::eos_cell_type cell = cell_set("Cubic", "a");
+  cell.loaded(0) = 0;  // stale codes are recomputed
+  tarn_eos::set_err_eos("old");
+  const std::string text = cell_report(cell);
+  EXPECT_TRUE(has_line(text, "  V   :  No eos loaded but will be calculated from others"));
+  EXPECT_FALSE(tarn_eos::err_eos);
+}
+
 }  // namespace
