@@ -260,8 +260,9 @@ void write_info_eos_cell_type(eos_cell_type& cell, std::ostream* unit) {
       line(out, "     Monoclinic unique axis has not been set");
     } else if (!polynomial) {
       line(out, "     Monoclinic angle defined eos of cell edges and volume:");
+      const bool obtuse = cell.obtuse(cell.unique);
       line(out, "     Monoclinic angle " + angle_label(cell.unique) +
-                    (cell.obtuse(cell.unique) ? " is set obtuse (>90deg)" : " is set acute (<90deg)"));
+                    (obtuse ? " is set obtuse (>90deg)" : " is set acute (<90deg)"));
     } else {
       line(out, "     Monoclinic angle defined by polynomial:");
       write_info_angle_poly(angles, cell.unique, &out);
@@ -278,9 +279,11 @@ void write_info_eos_cell_type(eos_cell_type& cell, std::ostream* unit) {
       for (int i = 1; i <= 3; ++i) write_info_angle_poly(angles, i, &out);
     }
   } else if (polynomial) {
-    line(out, "     Polynomials for angles have been loaded but the crystal system has fixed angles");
-    line(out, "     The angle polynomials will be ignored unless you change the system to triclinic "
-              "or monoclinic");
+    line(out,
+         "     Polynomials for angles have been loaded but the crystal system has fixed angles");
+    line(out,
+         "     The angle polynomials will be ignored unless you change the system to triclinic "
+         "or monoclinic");
   }
 
   line(out, rule);

@@ -541,7 +541,8 @@ TEST(EosCellReport, AngleSectionsAndAxisLines) {
        {}},
       {"Cubic", "a", false, true, {},
        {"  V   :  No eos loaded but will be calculated from others",
-        "  b   :  No eos loaded but set by symmetry", "  c   :  No eos loaded but set by symmetry"}},
+        "  b   :  No eos loaded but set by symmetry",
+        "  c   :  No eos loaded but set by symmetry"}},
       {"Isotropic", "V", false, true, {}, {}},
   };
   for (const Case& c : cases) {
