@@ -1,3 +1,341 @@
+// tarn_eos: calculation tables of a parameter set or of one axis or direction
+// of a cell set over a P-T grid.
+
 #include "eos/eos_calctable.hpp"
 
-namespace tarn_eos {}  // namespace tarn_eos
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "eos/eos_cell_props.hpp"
+#include "eos/eos_checks.hpp"
+#include "eos/eos_esd.hpp"
+#include "eos/eos_expansion.hpp"
+#include "eos/eos_normpressure.hpp"
+#include "eos/eos_pressure.hpp"
+#include "eos/eos_thermal.hpp"
+#include "eos/eos_transition.hpp"
+#include "eos/eos_use.hpp"
+#include "eos/eos_volume.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/string_utilities.hpp"
+#include "numerics/text.hpp"
+
+namespace tarn_eos {
+
+namespace {
+
+constexpr int row_length = 255;
+
+// C when the scale text begins with c or C, otherwise K.
+char scale_letter(std::string_view scale) {
+  return !scale.empty() && (scale[0] == 'C' || scale[0] == 'c') ? 'C' : 'K';
+}
+
+// The temperature as shown in a row: kelvin, or Celsius for the letter C.
+float shown_temperature(float t, char letter) { return letter == 'C' ? t - 273.15f : t; }
+
+// A number in exactly w characters: the rformat text cut after its last
+// non-blank character.
+std::string field(float value, int w) {
+  return tarn::trim(tarn_string_utilities::rformat(value, w));
+}
+
+void empty_lines(std::ostream& unit, int n) {
+  for (int i = 0; i < n; ++i) unit << '\n';
+}
+
+// The conditions of the optional columns of a parameter-set row, shared by
+// the column head and the row.
+bool has_spstrain(const eos_type& eos) { return eos.itran > 0; }
+bool has_density(const eos_type& eos) { return eos.density0 > tiny_sp; }
+bool has_ptherm(const eos_type& eos) { return eos.pthermaleos && eos.itran == 0; }
+bool has_gamma(const eos_type& eos) {
+  return eos.itherm > 0 && std::fabs(eos.params(18)) > tiny_sp;
+}
+bool has_thetad(const eos_type& eos) { return eos.itherm == 7 || eos.itherm == 8; }
+bool has_heat_capacities(const eos_type& eos) {
+  return eos.itherm != 0 && eos.imodel != 0 &&
+         (std::fabs(eos.params(18)) > tiny_sp || eos.osc_allowed) && vscalemgd(eos) &&
+         !eos.linear;
+}
+
+// Whether the variance-covariance matrix holds anything: the sum of all its
+// elements exceeds tiny.
+bool has_vcv(const eos_type& eos) {
+  float sum = 0.0f;
+  for (int i = 1; i <= n_eospar; ++i)
+    for (int j = 1; j <= n_eospar; ++j) sum += eos.vcv(i, j);
+  return sum > tiny_sp;
+}
+
+// One variable of the table loop.
+struct loop_variable {
+  float min;
+  float step;
+  float limit;
+};
+
+// Moves the variable on by its step.  False, leaving it unchanged, when the
+// next value passes the limit, when the variable has no step (a single
+// value), or when the step is too small to change it.
+bool advance(float& value, const loop_variable& v) {
+  if (!(v.step > tiny_sp)) return false;
+  const float next = value + v.step;
+  if (!(next <= v.limit) || next == value) return false;
+  value = next;
+  return true;
+}
+
+// One grid point of a parameter-set table: the error line of a point that
+// fails the physical check, else the row, followed by the warning line when
+// the calculation raised an error.
+void parameter_set_point(float p, float t, std::string_view scale, const eos_type& eos,
+                         std::ostream& unit, int& ierr) {
+  init_err_eos();
+  physical_check(eos, p, t);
+  if (err_eos) {
+    unit << field(p, 6) << "  " << field(t, 6) << " :   " << tarn::trim(err_eos_mess) << '\n';
+    ierr = -1;
+    return;
+  }
+  std::string text;
+  calc_table_text(p, t, scale, eos, text);
+  unit << text << '\n';
+  if (err_eos) {
+    unit << "   *****WARNING:   " << tarn::trim(err_eos_mess) << '\n';
+    ierr = -1;
+  }
+}
+
+// One grid point of a cell-set table: the row and, when the calculation
+// raised an error, the warning line.
+void cell_set_point(float p, float t, std::string_view scale, const eos_cell_type& cell,
+                    const axis_type& axis, std::ostream& unit, int& ierr) {
+  init_err_eos();
+  std::string text;
+  calc_table_text_direction(p, t, scale, cell, axis, text);
+  unit << text << '\n';
+  if (err_eos) {
+    unit << "   *****WARNING:   " << tarn::trim(err_eos_mess) << '\n';
+    ierr = -1;
+  }
+}
+
+}  // namespace
+
+void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::string_view scale) {
+  const char letter = scale_letter(scale);
+  // Steps 1-3: the notes on alpha and on the heat capacities.
+  empty_lines(unit, 3);
+  if (eos.itherm != 0)
+    unit << "  Note that values of alpha are multiplied by a factor of "
+         << tarn::edit_f(eos.alphafactor / 100000.0f, 5, 1) << "x10^5\n";
+  if (eos.imodel >= 1 && eos.itherm >= 1 && !eos.linear) {
+    if (vscalemgd(eos))
+      unit << "  Heat capacities in J/mol/K provided K0 in kbar or GPa\n";
+    else
+      unit << "  Heat capacities are in units that depend on the volume and pressure units\n";
+  }
+  // Steps 4-5: the note on f and NP.
+  empty_lines(unit, 3);
+  if (eos.imodel == 1 || eos.imodel == 5 || eos.imodel == 6)
+    unit << "  Do not forget: Normalised Pressure and strain not defined for "
+         << tarn::trim(eos.pmodel) << " Eos\n";
+  else if (eos.itherm != 0)
+    unit << "  Normalised Pressure (NP) and finite strain (f) are defined relative to V at P=0 "
+            "and same T\n";
+  else
+    unit << "  Normalised Pressure is NP and finite strain is f\n";
+
+  // Step 6: the column head.
+  empty_lines(unit, 1);
+  std::string head = std::string(" Press   Temp") + letter;
+  if (eos.linear)
+    head += "     Length  esdL       L/L0T  esd(L/L0T)  M      esdM  Mprime "
+            "esdMp   Mpp  esdMpp  f         esdf       NP      esdNP   dM/dT    esddK   "
+            "alpha  esda";
+  else
+    head += "     Volume  esdV       V/V0T  esd(V/V0T)  K      esdK  Kprime "
+            "esdKp   Kpp  esdKpp  f         esdf       NP      esdNP   dK/dT    esddK   "
+            "alpha  esda";
+  head = tarn::trim(head);
+  if (has_spstrain(eos)) head += "   spstrain";
+  if (has_density(eos)) head += "  density  esdden";
+  if (has_ptherm(eos)) head += "  Ptherm";
+  if (has_gamma(eos)) head += eos.linear ? "    Ms    Gamma" : "    Ks    Gamma";
+  if (eos.itherm == 7) head += " DebyeT";
+  if (eos.itherm == 8) head += "    EinT";
+  if (has_heat_capacities(eos)) head += "    Cp      Cv";
+  unit << head << '\n';
+}
+
+void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
+                                  std::string_view scale) {
+  const char letter = scale_letter(scale);
+  empty_lines(unit, 3);
+  unit << "  Note that values of alpha are multiplied by a factor of 10^5\n";
+  empty_lines(unit, 1);
+  unit << "   Press   Temp" << letter
+       << (axis.ieos == 0 ? "   Volume    V/V0T       K    Kprime    dK/dT    alpha"
+                          : "   Length    L/L0T       M    Mprime    dM/dT    alpha")
+       << '\n';
+}
+
+void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
+                     std::string& text) {
+  // Step 1.
+  const char letter = scale_letter(scale);
+  init_err_eos();
+  property_vector esd;
+
+  // Step 2: V, K, K', K'', dK/dT, alpha with their esds, and V at P = 0.
+  const property_vector val = eos_cal(p, t, eos);
+  if (has_vcv(eos)) esd = eos_cal_esd(p, t, eos);
+  const float v0t = get_volume(0.0f, t, eos);
+  const float v = val(1);
+
+  // Step 3: f and NP; at P = 0 only the model's NP.
+  float fn = 0.0f;
+  float sigfn = 0.0f;
+  float f = 0.0f;
+  float sigf = 0.0f;
+  if (std::fabs(p) < tiny_sp) {
+    float f_zero = 0.0f;
+    ffcal_eos(p, t, eos, fn, f_zero);
+  } else {
+    ffcal_dat_esd(v, esd(1), v0t, 0.0f, p, 0.0f, eos, fn, sigfn, f, sigf);
+  }
+
+  // Step 4: the text; each pair is two blanks, the value, a blank, its esd.
+  text = field(p, 6) + "  " + field(shown_temperature(t, letter), 6);
+  const auto pair = [&text](float value, float sigma, int w) {
+    text += "  " + field(value, w) + " " + field(sigma, w);
+  };
+  pair(v * eos.factor(1), esd(1) * eos.factor(1), 9);
+  pair(v / v0t, esd(1) * eos.factor(1) / v0t, 8);
+  pair(val(2) * eos.factor(2), esd(2) * eos.factor(2), 6);
+  pair(val(3) * eos.factor(3), esd(3) * eos.factor(3), 5);
+  pair(val(4) * eos.factor(4), esd(4) * eos.factor(4), 5);
+  pair(f, sigf, 9);
+  pair(fn, sigfn, 7);
+  pair(val(5) * eos.factor(8), esd(5) * eos.factor(8), 7);
+  pair(val(6) * eos.alphafactor, esd(6) * eos.alphafactor, 5);
+
+  if (has_spstrain(eos)) text += "  " + field(get_transition_strain(p, t, eos), 9);
+  if (has_density(eos)) {
+    const float density = eos.density0 * eos.params(1) / v;
+    text += "  " + field(density, 7) + " " + field(density * esd(1) / v, 7);
+  }
+  if (has_ptherm(eos)) text += "  " + field(p - get_pressure(v, eos.tref, eos), 6);
+  if (has_gamma(eos)) {
+    // Ks = K (1 + alpha gamma T), with the volume expansion of a linear set.
+    const float gamma = get_grun_th(p, t, eos);
+    float x = val(6) * gamma * t;
+    if (eos.linear) x = 3.0f * x;
+    text += "  " + field(val(2) * (1.0f + x), 6) + "  " + field(gamma, 6);
+  }
+  if (has_thetad(eos)) text += "  " + field(get_debyet(v, eos), 6);
+  if (has_heat_capacities(eos))
+    text += "  " + field(get_cp(p, t, eos), 6) + "  " + field(get_cv(p, t, eos), 6);
+  text = tarn::cut(text, row_length);
+}
+
+void calc_table_text_direction(float p, float t, std::string_view scale,
+                               const eos_cell_type& cell, const axis_type& axis,
+                               std::string& text) {
+  const char letter = scale_letter(scale);
+  init_err_eos();
+  float v = 0.0f;
+  float ratio = 0.0f;
+  float m = 0.0f;
+  float mp = 0.0f;
+  float dmdt = 0.0f;
+  float alpha = 0.0f;
+
+  // An axis from the routines of its own code, a general direction from the
+  // cell at P and T; any other direction keeps zeros.
+  if (axis.ieos >= 0 && axis.ieos <= 6) {
+    const int i = axis.ieos;
+    v = get_volume_axis(p, t, cell, i);
+    m = get_mod_axis(p, t, cell, i);
+    mp = get_modp_axis(p, t, cell, i);
+    dmdt = get_dmdt_axis(p, t, cell, i);
+    alpha = get_alpha_axis(p, t, cell, i);
+    ratio = v / get_volume_axis(0.0f, t, cell, i);
+  } else if (axis.ieos == -2) {
+    const property_vector props = get_props_general(p, t, cell, axis);
+    v = props(1);
+    m = props(2);
+    mp = props(3);
+    dmdt = props(5);
+    alpha = props(6);
+    ratio = v / get_volume_general(0.0f, t, cell, axis);
+  }
+
+  // alpha x 10^5 as the header says, whatever the thermal model of the
+  // shared set (its factor(10) is 1 for the models without an alpha
+  // parameter).
+  constexpr float alpha_scale = 1.0e5f;
+  const eos_type& common = cell.common_eos;
+  text = "  " + field(p, 6) + "  " + field(shown_temperature(t, letter), 6) + "  " +
+         field(v * common.factor(1), 8) + "  " + field(ratio, 8) + "  " +
+         field(m * common.factor(2), 6) + "  " + field(mp * common.factor(3), 6) + "  " +
+         field(dmdt, 7) + "  " + field(alpha * alpha_scale, 7);
+  text = tarn::cut(text, row_length);
+}
+
+void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,
+                      std::string_view scale, const eos_type& eos, std::ostream& unit,
+                      int& nrows, int& ierr, eos_cell_type* cell, const axis_type* axis) {
+  // Step 1.
+  nrows = 0;
+  ierr = 0;
+  const bool cell_form = cell != nullptr && axis != nullptr;
+  if (cell_form) cell->common_eos.linear = true;
+
+  // Step 2.
+  if (cell_form)
+    write_calc_table_cell_header(*axis, unit, scale);
+  else
+    write_calc_table_header(eos, unit, scale);
+
+  // Step 3: pressure is the inner variable when it has a step, else
+  // temperature; the outer variable without a step gets one that leaves it
+  // a single value.  Negative steps count by their magnitude.
+  pstep = std::fabs(pstep);
+  tstep = std::fabs(tstep);
+  const bool pressure_inner = pstep > tiny_sp;
+  if (pressure_inner) {
+    if (!(tstep > tiny_sp)) tstep = 10.0f * std::max(tmax - tmin, 1.0f);
+  } else {
+    pstep = 10.0f * std::max(pmax - pmin, 1.0f);
+  }
+
+  // Step 4: each variable runs up to 0.99 of a step beyond its maximum.
+  const loop_variable pvar{pmin, pstep, pmax + 0.99f * pstep};
+  const loop_variable tvar{tmin, tstep, tmax + 0.99f * tstep};
+  const loop_variable& inner = pressure_inner ? pvar : tvar;
+  const loop_variable& outer = pressure_inner ? tvar : pvar;
+
+  // Step 5: blocks over the outer variable, each followed by two empty lines.
+  float y = outer.min;
+  do {
+    float x = inner.min;
+    do {
+      const float p = pressure_inner ? x : y;
+      const float t = pressure_inner ? y : x;
+      // Steps 6-7.
+      if (cell_form)
+        cell_set_point(p, t, scale, *cell, *axis, unit, ierr);
+      else
+        parameter_set_point(p, t, scale, eos, unit, ierr);
+      ++nrows;
+    } while (advance(x, inner));
+    empty_lines(unit, 2);
+  } while (advance(y, outer));
+}
+
+}  // namespace tarn_eos

@@ -6,7 +6,7 @@
 // isobars) separated by two empty lines.
 //
 // The scale text selects the temperature column: its first character,
-// upper-cased, C for Celsius, anything else kelvin.
+// upper-cased, C for Celsius (T - 273.15), anything else kelvin.
 
 #include <iosfwd>
 #include <string>
@@ -21,6 +21,11 @@ namespace tarn_eos {
 // ierr is -1 when any point gave an error or a warning line, else 0.  With
 // both cell and axis given the table is that of the direction of the cell
 // set (whose common_eos is then marked linear) and eos is not read.
+// Pressure is the inner variable (blocks are isotherms) when pstep is not
+// zero, else temperature (blocks are isobars); a variable held fixed
+// (min = max, step 0) takes one value.  Each variable starts at its minimum
+// and runs to less than 0.99 step beyond its maximum; negative steps count
+// by their magnitude.
 void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,
                       std::string_view scale, const eos_type& eos, std::ostream& unit,
                       int& nrows, int& ierr, eos_cell_type* cell = nullptr,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "eos/eos_moduli.hpp"
+#include "eos/eos_numdiff.hpp"
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
 #include "eos/eos_transition.hpp"
@@ -20,12 +21,6 @@ namespace tarn_eos {
 namespace {
 
 constexpr float three_r = 24.942f;  // 3R, J/mol/K
-
-// Five-point temperature derivative of f over T - 2s .. T + 2s.
-template <class F>
-float five_point(F f, float t, float s) {
-  return (8.0f * (f(t + s) - f(t - s)) + f(t - 2.0f * s) - f(t + 2.0f * s)) / (12.0f * s);
-}
 
 // True for a Debye or Einstein main model, whose heat capacity gives alpha
 // (a record whose flags do not match its model counts by its model).
@@ -238,7 +233,7 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
   }
 
   auto volume = [&](float tk) { return get_volume(p, tk, eos); };
-  return five_point(volume, t, s) / centre_volume();
+  return detail::five_point(volume, t, s) / centre_volume();
 }
 
 // Cv = K alpha V / gamma of a set without an oscillator model.
@@ -267,7 +262,7 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
 
   if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
   auto modulus = [&](float tk) { return get_k(p, tk, eos); };
-  return five_point(modulus, t, s);
+  return detail::five_point(modulus, t, s);
 }
 
 float get_gpt(float p, float t, const eos_type& eos) {
