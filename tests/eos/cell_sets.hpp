@@ -70,6 +70,25 @@ inline eos_cell_type make_cell(const std::string& system,
   return cell;
 }
 
+// A cell set of the system with linear BM3 sets (Berman thermal model; a
+// volume set on V) on the axes named by the letters of `axes` (V, a, b, c,
+// and 1-3 for d100, d010, d001), each titled prefix + its letter so that
+// copies can be traced.
+inline eos_cell_type lettered_cell(const std::string& system, const std::string& axes,
+                                   const std::string& prefix = "set ") {
+  eos_cell_type cell;
+  tarn_eos::init_eos_cell_type(cell);
+  cell.system = system;
+  const std::string names = "Vabc123";
+  for (char c : axes) {
+    const int i = static_cast<int>(names.find(c));
+    cell.eos(i) = eos_sets::make_set(2, 3, 1, i != 0);
+    cell.eos(i).title = prefix + c;
+  }
+  tarn_eos::set_cell_types(cell);
+  return cell;
+}
+
 // Cell axis i, and a general direction [uvw] (vtype "U") or (hkl) ("H").
 inline axis_type axis(int i) {
   axis_type a;

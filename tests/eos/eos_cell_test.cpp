@@ -5,26 +5,17 @@
 #include <string>
 
 #include "eos/eos.hpp"
+#include "cell_sets.hpp"
 #include "eos_sets.hpp"
 
 namespace {
 
 using tarn_eos::eos_cell_type;
 
-// A cell set of the system with parameter sets on the axes named in `axes`
-// (letters V, a, b, c; 1-3 also for d100, d010, d001), each axis set given a
-// title naming it so that copies can be traced.
+// The lettered cell, with an angle record when asked.
 eos_cell_type cell_with(const std::string& system, const std::string& axes,
                         bool angles = false) {
-  eos_cell_type cell;
-  tarn_eos::init_eos_cell_type(cell);
-  cell.system = system;
-  const std::string names = "Vabc123";
-  for (char c : axes) {
-    const int i = static_cast<int>(names.find(c));
-    cell.eos(i) = eos_sets::make_set(2, 3, 1, i != 0);
-    cell.eos(i).title = std::string("set ") + c;
-  }
+  eos_cell_type cell = cell_sets::lettered_cell(system, axes);
   if (angles) cell.angle_eos.iangle = 1;
   tarn_eos::set_cell_types(cell);
   return cell;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "cell_sets.hpp"
 #include "eos_sets.hpp"
 #include "numerics/string_utilities.hpp"
 
@@ -440,19 +441,8 @@ TEST(EosReport, SmallPositiveAngleCoefficientHasItsPlus) {
   EXPECT_EQ(out.str(), "     alpha= 90.000 +0.00050P\n");
 }
 
-// A cell set of the system with linear BM3 sets (Berman thermal model) on
-// the axes named by the letters V, a, b, c.
 tarn_eos::eos_cell_type cell_set(const std::string& system, const std::string& axes) {
-  tarn_eos::eos_cell_type cell;
-  tarn_eos::init_eos_cell_type(cell);
-  cell.system = system;
-  const std::string names = "Vabc";
-  for (char c : axes) {
-    const int i = static_cast<int>(names.find(c));
-    cell.eos(i) = eos_sets::make_set(2, 3, 1, i != 0);
-    cell.eos(i).title = std::string("Quartz ") + c + " axis from the 2024 compression run";
-  }
-  return cell;
+  return cell_sets::lettered_cell(system, axes, "Quartz 2024 compression run, axis ");
 }
 
 std::string cell_report(tarn_eos::eos_cell_type& cell) {
@@ -466,7 +456,7 @@ const std::string rule(110, '_');
 TEST(EosCellReport, MonoclinicSetWithObtuseBeta) {
   tarn_eos::eos_cell_type cell = cell_set("Monoclinic b-unique", "Vabc");
   cell.eos(2).itherm = 0;  // b without thermal part
-  cell.eos(3).title = "c";
+  cell.eos(3).title = "c axis, a long title that runs past the forty-seven characters shown";
   cell.eos(3).pscale_name = "kbar";
   const std::string expected =
       rule + "\n"
@@ -476,13 +466,13 @@ TEST(EosCellReport, MonoclinicSetWithObtuseBeta) {
       rule + "\n"
       "  The loaded EoS are:                                         PV    VT    PVT  PSCALE"
       "      VSCALE\n"
-      "  V   : Quartz V axis from the 2024 compression run            Y     Y     Y   GPa"
+      "  V   : Quartz 2024 compression run, axis V                    Y     Y     Y   GPa"
       "         cm^3/mol\n"
-      "  a   : Quartz a axis from the 2024 compression run            Y     Y     Y   GPa"
+      "  a   : Quartz 2024 compression run, axis a                    Y     Y     Y   GPa"
       "         A\n"
-      "  b   : Quartz b axis from the 2024 compression run            Y     N     N   GPa"
+      "  b   : Quartz 2024 compression run, axis b                    Y     N     N   GPa"
       "         A\n"
-      "  c   : c                                                      Y     Y     Y   kbar"
+      "  c   : c axis, a long title that runs past the forty-s        Y     Y     Y   kbar"
       "        A\n" +
       rule + "\n \n";
   EXPECT_EQ(cell_report(cell), expected);
