@@ -218,3 +218,26 @@ TEST(EosCellTensor, LowerCaseFrameCodeSelectsItsFormulas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set that fails the sufficiency check: the tensor call returns (with
+// whatever values) and the reason stays in warn_eos for the caller.
+TEST(EosCellTensor, InsufficientSetLeavesItsReason) {
+  for (const char* system : {"Monoclinic b-unique", "Triclinic", "Orthorhombic"}) {
+    SCOPED_TRACE(system);
+    eos_cell_type cell;
+    tarn_eos::init_eos_cell_type(cell);
+    cell.system = system;
+    cell.eos(1) = edge(5.0f, 100.0f, 1.0e-5f);
+    tarn_eos::set_cell_types(cell);
+    strain_tensor_type t;
+    tarn_eos::get_tensor_eos(1.0f, 300.0f, cell, "P", t);
+    tarn_eos::eos_cell_loaded_check(cell);
+    EXPECT_TRUE(tarn_eos::warn_eos);
+    // Edge a itself is known.
+    EXPECT_NEAR(t.property(1, 1), 1000.0f / modulus(cell, 1, 1.0f, 300.0f), 1e-4f);
+  }
+}
+
+}  // namespace
