@@ -3,7 +3,6 @@
 
 #include "eos/eos_calctable.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -303,16 +302,13 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
     write_calc_table_header(eos, unit, scale);
 
   // Step 3: pressure is the inner variable when it has a step, else
-  // temperature; the outer variable without a step gets one that leaves it
-  // a single value.  Negative steps count by their magnitude.
+  // temperature.  A variable without a step takes one value, its minimum:
+  // stepping a range by ten times its width, as a held variable would be,
+  // gives a block far beyond its maximum.  Negative steps count by their
+  // magnitude.
   pstep = std::fabs(pstep);
   tstep = std::fabs(tstep);
   const bool pressure_inner = pstep > tiny_sp;
-  if (pressure_inner) {
-    if (!(tstep > tiny_sp)) tstep = 10.0f * std::max(tmax - tmin, 1.0f);
-  } else {
-    pstep = 10.0f * std::max(pmax - pmin, 1.0f);
-  }
 
   // Step 4: each variable runs up to 0.99 of a step beyond its maximum.
   const loop_variable pvar{pmin, pstep, pmax + 0.99f * pstep};

@@ -22,8 +22,8 @@ namespace tarn_eos {
 // both cell and axis given the table is that of the direction of the cell
 // set (whose common_eos is then marked linear) and eos is not read.
 // Pressure is the inner variable (blocks are isotherms) when pstep is not
-// zero, else temperature (blocks are isobars); a variable held fixed
-// (min = max, step 0) takes one value.  Each variable starts at its minimum
+// zero, else temperature (blocks are isobars); a variable without a step
+// takes one value, its minimum.  Each variable starts at its minimum
 // and runs to less than 0.99 step beyond its maximum; negative steps count
 // by their magnitude.
 void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,

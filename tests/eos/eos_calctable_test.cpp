@@ -173,6 +173,11 @@ TEST(CalcTable, GridOfPressuresAndTemperatures) {
       {"negative steps by magnitude", 0, 3, -3, 300, 400, -100,
        {{{0, 300}, {3, 300}}, {{0, 400}, {3, 400}}}},
       {"both steps zero", 2, 2, 0, 350, 350, 0, {{{2, 350}}}},
+      // A range without a step takes its minimum only, never a value
+      // beyond its maximum.
+      {"temperature range without a step", 0, 3, 3, 300, 400, 0, {{{0, 300}, {3, 300}}}},
+      {"pressure range without a step", 0, 3, 0, 300, 400, 100,
+       {{{0, 300}, {0, 400}}}},
       {"step too small to move", 1000, 1001, 1.0e-5f, 300, 300, 0, {{{1000, 300}}}},
   };
   const eos_type e = make_set(2, 3, 1);
@@ -285,6 +290,9 @@ TEST(CalcTable, OptionalColumns) {
        "   spstrain    Ks    Gamma    Cp      Cv", 5},
       {"MGD", make_set(2, 3, 7), "  Ptherm    Ks    Gamma DebyeT    Cp      Cv", 6},
       {"linear MGD", make_set(2, 3, 7, true), "  Ptherm    Ms    Gamma DebyeT", 4},
+      {"linear Berman in cm^3/mol: no heat capacities",
+       with(make_set(2, 3, 1, true), [](eos_type& e) { e.vscale_name = "cm^3/mol"; }),
+       "    Ms    Gamma", 2},
       {"Einstein in A^3", with(make_set(2, 3, 8), [](eos_type& e) { e.vscale_name = "A^3"; }),
        "  Ptherm    Ks    Gamma    EinT", 4},
   };
@@ -539,4 +547,86 @@ TEST(CalcTable, CellRowsFollowTheAxisCodes) {
     EXPECT_EQ(text, expected);
   }
   EXPECT_GT(alpha_cal(p, t, mgd) * 1.0e5f, 1.0f);
+}
+
+// Columns of rows away from P = 0 and Tref, each against the quantity it
+// names: (word of the row, value, field width).
+TEST(CalcTable, RowColumnsAwayFromTheReference) {
+  struct Column {
+    std::size_t word;
+    float value;
+    int width;
+  };
+  struct Case {
+    const char* name;
+    eos_type eos;
+    float p, t;
+    std::vector<Column> columns;
+  };
+  // K0 alone refined, with an esd of 0.5: the esds still show.
+  eos_type k_only = make_set(2, 3);
+  k_only.iref(2) = 1;
+  k_only.vcv(2, 2) = 0.25f;
+  eos_type dense = bm3_with_esds();
+  dense.density0 = 3.0f;
+  const eos_type mgd = make_set(2, 3, 7);
+  const eos_type linear_berman = make_set(2, 3, 1, true);
+  eos_type berman = make_set(2, 3, 1);
+  berman.icross = 1;
+  berman.params(8) = -0.02f;  // dK/dT
+  set_eos_use(berman);
+
+  auto cases = std::vector<Case>{};
+  {
+    const property_vector esd = eos_cal_esd(3.0f, 298.0f, k_only);
+    ASSERT_GT(esd(2), 0.4f);
+    cases.push_back({"K0 esd only", k_only, 3.0f, 298.0f, {{7, esd(2), 6}}});
+  }
+  {
+    const property_vector v = eos_cal(3.0f, 298.0f, dense);
+    const property_vector esd = eos_cal_esd(3.0f, 298.0f, dense);
+    const float density = 3.0f * dense.params(1) / v(1);
+    cases.push_back({"density under pressure", dense, 3.0f, 298.0f,
+                     {{20, density, 7}, {21, density * esd(1) / v(1), 7}}});
+  }
+  {
+    // Ks = K (1 + alpha gamma T), and the thermal pressure against Tref.
+    const float p = 2.0f, t = 700.0f;
+    const property_vector v = eos_cal(p, t, mgd);
+    const float gamma = get_grun_th(p, t, mgd);
+    cases.push_back({"MGD at 700 K", mgd, p, t,
+                     {{18, v(6) * mgd.alphafactor, 5},
+                      {20, p - get_pressure(v(1), mgd.tref, mgd), 6},
+                      {21, v(2) * (1.0f + v(6) * gamma * t), 6},
+                      {22, gamma, 6}}});
+  }
+  {
+    // A linear set: Ms with the volume expansion, 3 alpha.
+    const float p = 2.0f, t = 700.0f;
+    const property_vector v = eos_cal(p, t, linear_berman);
+    const float gamma = get_grun_th(p, t, linear_berman);
+    ASSERT_GT(v(6) * gamma * t, 0.005f);
+    cases.push_back({"linear Berman at 700 K", linear_berman, p, t,
+                     {{20, v(2) * (1.0f + 3.0f * v(6) * gamma * t), 6}, {21, gamma, 6}}});
+  }
+  {
+    const property_vector v = eos_cal(1.0f, 600.0f, berman);
+    ASSERT_LT(v(5), -0.01f);
+    cases.push_back({"Berman dK/dT", berman, 1.0f, 600.0f, {{16, v(5) * berman.factor(8), 7}}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    calc_table_text(c.p, c.t, "K", c.eos, text);
+    const std::vector<std::string> w = words_of(text);
+    for (const Column& col : c.columns) {
+      SCOPED_TRACE(col.word);
+      ASSERT_LT(col.word, w.size());
+      EXPECT_EQ(w[col.word], tarn::strip(field(col.value, col.width)));
+    }
+  }
+  // Below zero pressure the strain is that of the expanded volume.
+  std::string text;
+  calc_table_text(-1.0f, 298.0f, "K", bm3_with_esds(), text);
+  EXPECT_LT(std::stof(words_of(text)[12]), 0.0f);
 }

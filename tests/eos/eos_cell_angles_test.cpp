@@ -415,6 +415,10 @@ TEST(EosCellAngles, PressureSearchEnds) {
   const std::vector<Case> cases = {
       {"reached", [](float p) { return 5.0f - 0.01f * p; }, 4.9f, 500.0f, true},
       {"reached from above", [](float p) { return 5.0f - 0.01f * p; }, 5.05f, 500.0f, true},
+      // A target between the points of the first steps, with a tolerance of
+      // about 5e-5 in pressure: the step must shrink well below 0.001.
+      {"reached off the grid", [](float p) { return 5.0f - 0.01f * p; }, 4.90373f, 5000.0f,
+       true},
       {"never reached", [](float) { return 5.0f; }, 6.0f, 500.0f, false},
       {"jump over the target", [](float p) { return p < 0.05f ? 6.0f : 4.0f; }, 5.0f, 500.0f,
        false},

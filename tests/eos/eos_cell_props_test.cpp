@@ -439,3 +439,43 @@ TEST(EosCellProps, PropertiesOfTheThirdAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference values are those at the reference pressure and temperature
+// of the shared set.
+TEST(EosCellProps, ReferenceValuesAtTheSharedReferenceConditions) {
+  edge_sets s = edges();
+  for (eos_type* e : {&s.a, &s.b, &s.c}) {
+    e->pref = 1.5f;
+    e->tref = 500.0f;
+  }
+  const eos_cell_type cell = make_cell("ORTHORHOMBIC", {{1, s.a}, {2, s.b}, {3, s.c}});
+  ASSERT_EQ(cell.common_eos.pref, 1.5f);
+  ASSERT_EQ(cell.common_eos.tref, 500.0f);
+  const axis_type dir = direction(1.0f, 1.0f, 0.0f, "U");
+  init_err_eos();
+  EXPECT_EQ(get_v0_axis(cell, 1), get_volume(1.5f, 500.0f, s.a));
+  EXPECT_EQ(get_v0_axis(cell, 0), get_volume_third(1.5f, 500.0f, cell, 0));
+  EXPECT_EQ(get_v0_cell(cell, axis(2)), get_volume(1.5f, 500.0f, s.b));
+  EXPECT_EQ(get_v0_cell(cell, dir), get_volume_general(1.5f, 500.0f, cell, dir));
+  EXPECT_NE(get_v0_cell(cell, dir), get_volume_general(0.0f, 500.0f, cell, dir));
+  EXPECT_FALSE(err_eos || warn_eos);
+}
+
+// Below 220 K the temperature grid is not centred on T; the expansion is
+// still the slope at T over the length at T.
+TEST(EosCellProps, GeneralExpansionAtLowTemperature) {
+  const eos_cell_type cell = orth_from_edges();
+  const axis_type dir = direction(1.0f, 0.0f, 0.0f, "U");
+  for (float t : {30.0f, 60.0f, 100.0f}) {
+    SCOPED_TRACE(t);
+    init_err_eos();
+    const float want = get_alpha_axis(0.0f, t, cell, 1);
+    // Single-precision lengths leave about 4e-4 of noise in the slope.
+    EXPECT_NEAR(get_alpha_general(0.0f, t, cell, dir), want, 6.0e-4f * std::fabs(want));
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+  }
+}
+
+}  // namespace

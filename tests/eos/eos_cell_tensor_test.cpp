@@ -241,3 +241,166 @@ TEST(EosCellTensor, InsufficientSetLeavesItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell whose three angles change with P and T through their polynomials,
+// so that beta* and gamma* both differ from 90 degrees (triclinic), or whose
+// unique angle does (monoclinic).
+eos_cell_type cell_with_angles(const std::string& system, const float (&base)[3],
+                               const float (&dp)[3], const float (&dt)[3]) {
+  eos_cell_type cell = edge_cell(system);
+  cell.angle_eos.iangle = 1;
+  tarn_eos::init_eos_angles(cell.angle_eos);
+  for (int i = 1; i <= 3; ++i) {
+    cell.angle_eos.angle_poly(i, 0, 1) = base[i - 1];
+    cell.angle_eos.angle_poly(i, 1, 1) = dp[i - 1];
+    cell.angle_eos.angle_poly(i, 1, 2) = 0.01f;
+    cell.angle_eos.angle_poly(i, 2, 1) = dt[i - 1];
+  }
+  tarn_eos::set_cell_types(cell);
+  return cell;
+}
+
+using dmat = double[3][3];
+
+// The symmetric strain per unit of x of the Cartesian cells built in the
+// frame, from central differences of their crystal-to-Cartesian matrices:
+// sym(dA/dx A^-1), times the scale.
+void strain_rate(const eos_cell_type& cell, float p, float t, bool in_t, float h,
+                 const std::string& frame, double scale, dmat& e) {
+  auto matrix = [&](float x) {
+    const auto rec = in_t ? tarn_eos::get_params_cell(p, x, cell, frame)
+                          : tarn_eos::get_params_cell(x, t, cell, frame);
+    return rec.Cr_Orth_cel;
+  };
+  const auto lo = matrix((in_t ? t : p) - h);
+  const auto hi = matrix((in_t ? t : p) + h);
+  const auto a = matrix(in_t ? t : p);
+  double m[3][3], inv[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = a(i + 1, j + 1);
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
+      inv[i][j] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+    }
+  double g[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      g[i][j] = 0.0;
+      for (int k = 0; k < 3; ++k)
+        g[i][j] += (static_cast<double>(hi(i + 1, k + 1)) - lo(i + 1, k + 1)) / (2.0 * h) *
+                   inv[k][j];
+    }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) e[i][j] = scale * (g[i][j] + g[j][i]) / 2.0;
+}
+
+// In each Cartesian frame the tensor is the strain of the cells of the set
+// expressed in that same frame, off-diagonal and correction terms included.
+TEST(EosCellTensor, TensorInEveryFrameIsTheStrainOfTheCells) {
+  struct Case {
+    const char* name;
+    eos_cell_type cell;
+  };
+  const Case cases[] = {
+      {"triclinic", cell_with_angles("Triclinic", {84.0f, 98.0f, 106.0f}, {0.4f, -0.5f, 0.3f},
+                                     {0.004f, 0.003f, -0.005f})},
+      // gamma* near 86 degrees: still corrected.
+      {"nearly orthogonal triclinic", cell_with_angles("Triclinic", {88.0f, 93.0f, 94.0f},
+                                                       {0.2f, -0.3f, 0.25f},
+                                                       {0.002f, 0.003f, -0.002f})},
+      {"monoclinic c-unique", cell_with_angles("Monoclinic c-unique", {90.0f, 90.0f, 104.0f},
+                                               {0.0f, 0.0f, -0.6f}, {0.0f, 0.0f, 0.004f})},
+      {"monoclinic a-unique", cell_with_angles("Monoclinic a-unique", {97.0f, 90.0f, 90.0f},
+                                               {0.5f, 0.0f, 0.0f}, {0.003f, 0.0f, 0.0f})},
+  };
+  const float p = 2.0f, t = 500.0f;
+  for (const Case& c : cases) {
+    tarn_eos::eos_cell_loaded_check(c.cell);
+    ASSERT_FALSE(tarn_eos::warn_eos) << c.name << ": " << tarn_eos::warn_eos_mess;
+    for (const char* frame : {"CA", "BC", "BA", "CB"}) {
+      for (const char* kind : {"P", "T"}) {
+        SCOPED_TRACE(testing::Message() << c.name << " frame " << frame << " kind " << kind);
+        const bool in_t = kind[0] == 'T';
+        dmat want;
+        strain_rate(c.cell, p, t, in_t, in_t ? 5.0f : 0.05f, frame, in_t ? 1.0e5 : -1.0e3,
+                    want);
+        strain_tensor_type tensor;
+        tensor.frame_code = frame;
+        tarn_eos::init_err_eos();
+        tarn_eos::get_tensor_eos(p, t, c.cell, kind, tensor);
+        EXPECT_FALSE(tarn_eos::err_eos || tarn_eos::warn_eos);
+        double big = 0.0;
+        for (const auto& r : want)
+          for (double x : r) big = std::fmax(big, std::fabs(x));
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j)
+            EXPECT_NEAR(tensor.property(i, j), want[i - 1][j - 1], 2.0e-3 * big)
+                << "element " << i << j;
+      }
+    }
+  }
+}
+
+// The principal axes come ordered and signed, with their angles to the cell
+// edges.
+TEST(EosCellTensor, PrincipalAxesAreOrientedAndMeasured) {
+  const eos_cell_type cell = cell_with_angles("Triclinic", {84.0f, 98.0f, 106.0f},
+                                              {0.4f, -0.5f, 0.3f}, {0.004f, 0.003f, -0.005f});
+  strain_tensor_type tensor;
+  tarn_eos::get_tensor_eos(2.0f, 500.0f, cell, "P", tensor);
+  const auto& v = tensor.evec;
+  for (int k = 1; k <= 3; ++k) EXPECT_GE(v(k, k), 0.0f) << k;
+  EXPECT_GE(std::fabs(v(1, 1)), std::fabs(v(1, 2)));
+  EXPECT_GE(std::fabs(v(1, 1)), std::fabs(v(1, 3)));
+  EXPECT_GE(std::fabs(v(2, 2)), std::fabs(v(2, 3)));
+  const auto c = tarn_eos::get_params_cell(2.0f, 500.0f, cell);
+  for (int i = 1; i <= 3; ++i) {
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(testing::Message() << "edge " << i << " axis " << k);
+      float dot = 0.0f;
+      for (int r = 1; r <= 3; ++r) dot += c.Cr_Orth_cel(r, i) * v(r, k);
+      EXPECT_NEAR(std::cos(tensor.cell_ang(i, k) * 3.14159265f / 180.0f),
+                  dot / c.lengths(i), 1.0e-4f);
+    }
+  }
+}
+
+// The numerical angle derivatives are taken at the centre of their samples;
+// an angle that bends with pressure shows it.
+TEST(EosCellTensor, NumericalAngleDerivativeAtTheCentre) {
+  eos_cell_type cell = monoclinic_cell();
+  cell.angle_eos.angle_poly(2, 1, 2) = 0.05f;  // beta = 100 - 0.5 P + 0.05 P^2 + ...
+  const double rad = 3.14159265358979 / 180.0;
+  for (float p : {0.0f, 3.0f}) {
+    SCOPED_TRACE(p);
+    const double dbeta = (-0.5 + 0.1 * p) * rad;
+    // beta* = 180 - beta in a b-unique cell.
+    EXPECT_NEAR(tarn_eos::get_angle_eos_deriv(p, 400.0f, cell, 2, false, "P"), -dbeta,
+                1.0e-3 * std::fabs(dbeta));
+    EXPECT_NEAR(tarn_eos::get_angle_eos_deriv(p, 400.0f, cell, 2, true, "P"), dbeta,
+                1.0e-3 * std::fabs(dbeta));
+  }
+}
+
+// The polynomial of an angle that monoclinic symmetry fixes is not used.
+TEST(EosCellTensor, MonoclinicIgnoresPolynomialsOfFixedAngles) {
+  eos_cell_type cell = monoclinic_cell();
+  cell.angle_eos.angle_poly(1, 0, 1) = 90.0f;
+  cell.angle_eos.angle_poly(1, 1, 1) = 0.3f;
+  cell.angle_eos.angle_poly(3, 0, 1) = 90.0f;
+  cell.angle_eos.angle_poly(3, 2, 1) = 0.01f;
+  for (int i : {1, 3}) {
+    for (const char* kind : {"P", "T"}) {
+      SCOPED_TRACE(testing::Message() << i << kind);
+      EXPECT_EQ(tarn_eos::get_angle_deriv(1.0f, 400.0f, cell, i, true, kind), 0.0f);
+    }
+  }
+}
+
+}  // namespace

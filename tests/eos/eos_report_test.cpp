@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -561,6 +562,34 @@ TEST(EosCellReport, UniqueAxisLineAndSetTypesBroughtUpToDate) {
   const std::string text = cell_report(cell);
   EXPECT_TRUE(has_line(text, "  V   :  No eos loaded but will be calculated from others"));
   EXPECT_FALSE(tarn_eos::err_eos);
+}
+
+// Each angle line reads the obtuse flag of its own angle.
+TEST(EosCellReport, EachAngleLineHasItsOwnObtuseFlag) {
+  struct Case {
+    const char* system;
+    std::array<bool, 3> obtuse;
+    std::vector<std::string> lines;  // the angle lines after the section title
+  };
+  const std::vector<Case> cases = {
+      {"Monoclinic b-unique", {false, true, false},
+       {"     Monoclinic angle beta  is set obtuse (>90deg)"}},
+      {"Monoclinic c-unique", {true, true, false},
+       {"     Monoclinic angle gamma is set acute (<90deg)"}},
+      {"Triclinic", {false, true, false},
+       {"     Triclinic angle alpha is set acute  (<90deg)",
+        "     Triclinic angle beta  is set obtuse (>90deg)",
+        "     Triclinic angle gamma is set acute  (<90deg)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    tarn_eos::eos_cell_type cell = cell_set(c.system, "Vabc");
+    for (int i = 1; i <= 3; ++i) cell.obtuse(i) = c.obtuse[static_cast<std::size_t>(i - 1)];
+    const auto lines = lines_of(cell_report(cell));
+    ASSERT_GE(lines.size(), 3u + c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 3 + c.lines.size()),
+              c.lines);
+  }
 }
 
 }  // namespace
