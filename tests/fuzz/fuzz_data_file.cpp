@@ -54,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  text.size());
       tarn_eos::eos_data_list_type again;
       tarn_eos::read_eos_datafile(name, again);
-      if (tarn_eos::err_eos) std::abort();
+      if (tarn_eos::err_eos)
+        korvan_fuzz::fail("the written file does not read: " + tarn_eos::err_eos_mess);
       const std::string next = written(again);
-      if (pass == 2 && next != text) std::abort();
+      if (pass == 2 && next != text)
+        korvan_fuzz::fail("the written file is not rewritten as it is", text, next);
       text = next;
     }
   }

@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -34,6 +38,31 @@ inline bool plain_text(const std::uint8_t* data, std::size_t size) {
     if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f) return false;
   }
   return true;
+}
+
+// Ends the run when a check fails: prints what failed and, for two texts
+// that should be equal, their first differing line, so that a finding can
+// be understood from the log alone.
+[[noreturn]] inline void fail(std::string_view what, const std::string& expected = {},
+                              const std::string& actual = {}) {
+  std::fprintf(stderr, "check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::istringstream a(expected);
+  std::istringstream b(actual);
+  std::string la;
+  std::string lb;
+  for (int line = 1;; ++line) {
+    const bool more_a = static_cast<bool>(std::getline(a, la));
+    const bool more_b = static_cast<bool>(std::getline(b, lb));
+    if (!more_a && !more_b) break;
+    if (!more_a) la = "<end>";
+    if (!more_b) lb = "<end>";
+    if (la != lb) {
+      std::fprintf(stderr, "line %d expected: [%s]\nline %d actual:   [%s]\n", line, la.c_str(),
+                   line, lb.c_str());
+      break;
+    }
+  }
+  std::abort();
 }
 
 }  // namespace korvan_fuzz
