@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "cell_sets.hpp"
 #include "eos_sets.hpp"
 #include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
@@ -117,11 +118,7 @@ eos_cell_type orthorhombic_cell() {
   return cell;
 }
 
-axis_type axis_of(int ieos) {
-  axis_type a;
-  a.ieos = ieos;
-  return a;
-}
+constexpr auto axis_of = cell_sets::axis;
 
 }  // namespace
 

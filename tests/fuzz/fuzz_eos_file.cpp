@@ -38,19 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // that the input described but did not use is written without its
     // description and then read as an old-layout cross term.  From then on
     // the text must stay as it is.
-    std::string text = written(eos);
-    for (int pass = 1; pass <= 2; ++pass) {
-      korvan_fuzz::write_scratch(name, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                 text.size());
+    const auto reread = [](const std::string& file, std::string& error) {
       tarn_eos::eos_type again;
-      tarn_eos::read_eos_file(name, again);
-      if (tarn_eos::err_eos)
-        korvan_fuzz::fail("the written file does not read: " + tarn_eos::err_eos_mess);
-      const std::string next = written(again);
-      if (pass == 2 && next != text)
-        korvan_fuzz::fail("the written file is not rewritten as it is", text, next);
-      text = next;
-    }
+      tarn_eos::read_eos_file(file, again);
+      if (tarn_eos::err_eos) error = "err_eos: " + tarn_eos::err_eos_mess;
+      return written(again);
+    };
+    korvan_fuzz::check_settles(name, written(eos), reread);
   }
   std::remove(name.c_str());
   return 0;

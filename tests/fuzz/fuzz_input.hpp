@@ -65,4 +65,20 @@ inline bool plain_text(const std::uint8_t* data, std::size_t size) {
   std::abort();
 }
 
+// Checks that a written text settles in one rewrite.  reread(name, error)
+// reads the scratch file and returns what the writer makes of it, or sets
+// error to the reader's message; the text is written, reread twice, and the
+// second rewrite must equal the first.
+template <class Reread>
+void check_settles(const std::string& name, std::string text, Reread reread) {
+  for (int pass = 1; pass <= 2; ++pass) {
+    write_scratch(name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    std::string error;
+    const std::string next = reread(name, error);
+    if (!error.empty()) fail("the written file does not read: " + error);
+    if (pass == 2 && next != text) fail("the written file is not rewritten as it is", text, next);
+    text = next;
+  }
+}
+
 }  // namespace korvan_fuzz
