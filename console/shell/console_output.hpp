@@ -1,0 +1,30 @@
+#pragma once
+// tov_console: every line the console writes (screen, log, or an open unit),
+// the small writers around it, the banner and the LOG command.
+
+#include <string>
+#include <string_view>
+
+#include "console/shell/console_files.hpp"
+
+namespace tov_console {
+
+inline console_file_type logfile{"", "Log file", 90, false, "log", ""};
+inline console_file_type errlog{"", "Error Log file", 92, false, "err", ""};
+
+// Set while the password prompt runs: the log copy is suspended.
+inline bool log_suspended = false;
+
+// Splits the text at "|" and writes each line to the screen and the open
+// log; controls NOLOG (screen only), LOGONLY (log only), UNIT=n (unit n only).
+void write_out(std::string_view text, std::string_view control = {});
+void write_out_blank(int n);
+void warning(std::string_view text, std::string_view control = {});
+void announce(std::string_view text, std::string_view control = {});
+void write_header(std::string_view control = {});
+void open_log_file();
+
+// The title line: the text centred in a line of screenw asterisks.
+std::string title_line(std::string_view text);
+
+}  // namespace tov_console

@@ -1,0 +1,1 @@
+#include "console/shell/console_settings.hpp"

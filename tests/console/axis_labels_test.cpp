@@ -1,0 +1,2 @@
+// Tests of the console: axis_labels.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the console: console_files.
+#include <gtest/gtest.h>

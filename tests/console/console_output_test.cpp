@@ -1,0 +1,2 @@
+// Tests of the console: console_output.
+#include <gtest/gtest.h>

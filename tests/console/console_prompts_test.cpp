@@ -1,0 +1,2 @@
+// Tests of the console: console_prompts.
+#include <gtest/gtest.h>

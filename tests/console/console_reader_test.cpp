@@ -1,0 +1,2 @@
+// Tests of the console: console_reader.
+#include <gtest/gtest.h>

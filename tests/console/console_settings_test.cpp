@@ -1,0 +1,2 @@
+// Tests of the console: console_settings.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the console: tov_utilities.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the console: transcript.
+#include <gtest/gtest.h>
