@@ -1,1 +1,281 @@
+// Operating-system layer of the console: terminal, I/O channels, shell,
+// working directory, settings-file location, start-up and shutdown.
 #include "console/shell/console_io.hpp"
+
+#include <glob.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "console/shell/console_files.hpp"
+#include "console/shell/console_reader.hpp"
+#include "console/shell/console_settings.hpp"
+#include "console/shell/tov_utilities.hpp"
+#include "numerics/channels.hpp"
+#include "numerics/text.hpp"
+
+extern char** environ;
+
+namespace tov_console {
+
+namespace {
+
+std::map<int, std::unique_ptr<std::fstream>>& units() {
+  static std::map<int, std::unique_ptr<std::fstream>> table;
+  return table;
+}
+
+unsigned long opened_count = 0;
+
+void flush_screen() {
+  screen->flush();
+  std::cout.flush();
+}
+
+}  // namespace
+
+// ---- I/O channels -------------------------------------------------------------
+
+bool open_unit(int unit, const std::string& path, std::ios::openmode mode) {
+  if (unit_stream(unit) != nullptr || !tarn::connect_unit(unit, path)) return false;
+  auto stream = std::make_unique<std::fstream>(path, mode);
+  if (!stream->is_open()) {
+    tarn::disconnect_unit(unit);
+    return false;
+  }
+  units()[unit] = std::move(stream);
+  ++opened_count;
+  return true;
+}
+
+std::fstream* unit_stream(int unit) {
+  auto it = units().find(unit);
+  return it == units().end() ? nullptr : it->second.get();
+}
+
+unsigned long units_opened() { return opened_count; }
+
+void close_unit(int unit) {
+  auto it = units().find(unit);
+  if (it == units().end()) return;
+  it->second->close();
+  units().erase(it);
+  tarn::disconnect_unit(unit);
+}
+
+void close_all_units() {
+  while (!units().empty()) close_unit(units().begin()->first);
+}
+
+// ---- Terminal -----------------------------------------------------------------
+
+namespace {
+
+// End of the keyboard's input: the program ends as EXIT does, unless a test
+// has put its own handler in place.
+void keyboard_ended() {
+  if (end_of_input) {
+    end_of_input();
+    return;
+  }
+  *screen << '\n';
+  close_console();
+}
+
+bool read_keyboard_line(std::string& line) {
+  if (!std::getline(*keyboard, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > 255) line.resize(255);
+  return true;
+}
+
+}  // namespace
+
+void get_input_cmd(std::string_view prompt) {
+  *screen << tarn::trim(prompt);
+  flush_screen();
+  std::string line;
+  if (!read_keyboard_line(line)) {
+    keyboard_ended();
+    line.clear();
+  }
+  instring = line;
+}
+
+bool get_hidden_line(std::string_view prompt, std::string& line) {
+  *screen << tarn::trim(prompt);
+  flush_screen();
+  line.clear();
+  const bool terminal = keyboard == &std::cin && isatty(STDIN_FILENO) == 1;
+  termios saved{};
+  if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    const bool ok = read_keyboard_line(line);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    *screen << '\n';
+    return ok;
+  }
+  return read_keyboard_line(line);
+}
+
+void write_out_console(std::string_view line) { *screen << tarn::trim(line) << '\n'; }
+
+// ---- Shell and directories ----------------------------------------------------
+
+std::string current_dir() {
+  std::string buffer(4096, '\0');
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+bool change_dir(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
+namespace {
+
+// Waits for a child and tells whether it ended with status 0.
+bool wait_ok(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void system_command(std::string_view line, bool& failed) {
+  failed = false;
+  const std::string own = tarn::cut(line, 255);
+  const std::string upper = tarn::upper(own);
+  // The first word ends at the first blank; a line starting with a blank
+  // has none.
+  const std::size_t blank = upper.find(' ');
+  const std::string first = upper.substr(0, blank);
+  if (first.find("CD") != std::string::npos || first.find("CHDIR") != std::string::npos) {
+    const std::string rest = blank == std::string::npos ? std::string() : tarn::trim(own.substr(blank + 1));
+    const std::string arg = tarn::strip(rest);
+    std::string target;
+    if (!arg.empty() && arg.front() == '/') {
+      target = arg;
+    } else if (arg == "~" || arg.starts_with("~/")) {
+      const char* home = std::getenv("HOME");
+      target = std::string(home ? home : "") + arg.substr(1);
+      if (target.empty()) target = "/";
+    } else {
+      target = current_dir() + "/" + rest;
+    }
+    failed = !change_dir(target);
+    return;
+  }
+  const std::string command = tarn::trim(tarn::adjustl(own));
+  flush_screen();
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    failed = true;
+    return;
+  }
+  failed = !wait_ok(pid);
+}
+
+void list_directory(std::string_view words, bool& failed) {
+  failed = false;
+  std::vector<std::string> args{"ls"};
+  std::string rest(words);
+  std::size_t pos = 0;
+  while (true) {
+    pos = rest.find_first_not_of(' ', pos);
+    if (pos == std::string::npos) break;
+    const std::size_t end = rest.find(' ', pos);
+    const std::string word = rest.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end;
+    glob_t found{};
+    if (glob(word.c_str(), GLOB_NOCHECK | GLOB_TILDE, nullptr, &found) == 0) {
+      for (std::size_t i = 0; i < found.gl_pathc; ++i) args.emplace_back(found.gl_pathv[i]);
+    } else {
+      args.push_back(word);
+    }
+    globfree(&found);
+    if (end == std::string::npos) break;
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  flush_screen();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "ls", nullptr, nullptr, argv.data(), environ) != 0) {
+    failed = true;
+    return;
+  }
+  failed = !wait_ok(pid);
+}
+
+// ---- Settings file and start-up ----------------------------------------------
+
+std::string settings_path() {
+  const char* home = std::getenv("HOME");
+  std::string path = home ? home : "";
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + ".korvan7c";
+}
+
+void open_ini(int& status, bool rewrite) {
+  constexpr int ini_unit = 99;
+  close_unit(ini_unit);
+  const std::string path = settings_path();
+  bool ok = false;
+  if (rewrite) {
+    ok = open_unit(ini_unit, path, std::ios::out | std::ios::trunc);
+  } else {
+    ok = open_unit(ini_unit, path, std::ios::in);
+    if (!ok) {
+      // Created when missing.
+      std::ofstream create(path, std::ios::app);
+      ok = create.is_open() && (create.close(), open_unit(ini_unit, path, std::ios::in));
+    }
+  }
+  status = ok ? 0 : 1;
+}
+
+void init_work_dir() {
+  std::string value;
+  int status = 1;
+  get_param("WDIR", value, status);
+  if (status == 0) change_dir(tarn::trim(tarn::adjustl(value)));
+}
+
+void init_console() {
+  console_kind = 2;
+  tov_utilities::screenw = 119;
+  init_params();
+  init_work_dir();
+}
+
+void save_work_dir() { save_param("WDIR", current_dir()); }
+
+void close_console() {
+  save_work_dir();
+  close_all_units();
+  flush_screen();
+  std::exit(0);
+}
+
+void get_input_filename(console_file_type& file, std::string& previous_dir) {
+  previous_dir = current_dir();
+  get_input("Input name for " + tarn::trim(file.label) + " (Blank to exit):");
+  if (inlen == 0) return;
+  const std::string typed = tarn::trim(instring);
+  const std::size_t slash = typed.rfind('/');
+  if (slash == std::string::npos) return;
+  change_dir(slash == 0 ? std::string("/") : typed.substr(0, slash));
+  save_param("WDIR", current_dir());
+}
+
+}  // namespace tov_console

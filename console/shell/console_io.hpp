@@ -35,6 +35,8 @@ bool open_unit(int unit, const std::string& path, std::ios::openmode mode);
 // The open stream of a unit, or nullptr.
 std::fstream* unit_stream(int unit);
 void close_unit(int unit);
+// How many files open_unit has opened so far in this run.
+unsigned long units_opened();
 void close_all_units();
 
 // ---- Terminal -----------------------------------------------------------------

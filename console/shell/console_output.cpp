@@ -1,1 +1,147 @@
+// Console output: screen, log and open units; warnings, titles, banner, LOG.
 #include "console/shell/console_output.hpp"
+
+#include <ctime>
+
+#include "console/shell/console_io.hpp"
+#include "console/shell/tov_utilities.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/fortran_read.hpp"
+#include "numerics/text.hpp"
+
+namespace tov_console {
+
+namespace {
+
+constexpr std::size_t max_line = 255;
+
+// The integer of an I5 field after the word, or nothing when it cannot be
+// read.
+bool read_after(const std::string& upper_control, std::string_view word, int& value) {
+  const std::size_t at = upper_control.find(word);
+  if (at == std::string::npos) return false;
+  const std::string field = tarn::fit(upper_control.substr(at + word.size()), 5);
+  return tarn::read_i(field, value) == tarn::read_status::ok;
+}
+
+}  // namespace
+
+std::string date_time_text() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%d-%b-%Y %H:%M", &local);
+  return buffer;
+}
+
+void write_out(std::string_view text, std::string_view control) {
+  const std::string lines = tarn::trim(text);
+  const std::string ctl = tarn::upper(control);
+  std::ostream* unit_out = nullptr;
+  bool to_screen = true;
+  bool to_log = true;
+  if (ctl.find("UNIT=") != std::string::npos) {
+    int unit = 0;
+    if (!read_after(ctl, "UNIT=", unit)) return;
+    unit_out = unit_stream(unit);
+    if (unit_out == nullptr) return;
+    to_screen = to_log = false;
+  } else if (ctl.find("NOLOG") != std::string::npos) {
+    to_log = false;
+  } else if (ctl.find("LOGONLY") != std::string::npos) {
+    to_screen = false;
+  }
+  std::ostream* log = (to_log && logfile.is_open && !log_suspended) ? unit_stream(logfile.unit)
+                                                                     : nullptr;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = lines.find('|', start);
+    std::string piece = lines.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (piece.size() > max_line) piece.resize(max_line);
+    piece = tarn::trim(piece);
+    if (unit_out) *unit_out << piece << '\n';
+    if (to_screen) write_out_console(piece);
+    if (log) {
+      *log << piece << '\n';
+      log->flush();
+    }
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+}
+
+void write_out_blank(int n) {
+  for (int i = 0; i < n; ++i) write_out("");
+}
+
+void warning(std::string_view text, std::string_view control) {
+  write_out_blank(1);
+  write_out("*****WARNING: " + tarn::trim(text), control);
+  write_out_blank(1);
+}
+
+std::string title_line(std::string_view text) {
+  const int w = tov_utilities::screenw;
+  std::string line(static_cast<std::size_t>(std::max(w, 0)), '*');
+  if (tarn::is_blank(text)) return line;
+  const int k = tarn::len_trim(text);
+  int p = (w - k) / 2;
+  if (p < 1 || p + k > 255) p = 1;
+  if (static_cast<int>(line.size()) < p + k) line.resize(static_cast<std::size_t>(p + k), ' ');
+  line.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(k), text.substr(0, static_cast<std::size_t>(k)));
+  line[static_cast<std::size_t>(p + k - 1)] = ' ';
+  return line;
+}
+
+void announce(std::string_view text, std::string_view control) {
+  write_out_blank(1);
+  write_out(title_line(text), control);
+  write_out_blank(1);
+}
+
+void write_header(std::string_view control) {
+  using tov_utilities::program_comment;
+  const std::string ctl = tarn::upper(control);
+  int w = tov_utilities::screenw;
+  int asked = 0;
+  // Widths that cannot hold the box layout fall back to the screen width.
+  if (read_after(ctl, "WIDTH=", asked) && asked >= 11 && asked <= 255) w = asked;
+  const auto width = static_cast<std::size_t>(w);
+  const std::string border(width, '*');
+  const std::string box = "*" + std::string(width - 2, ' ') + "*";
+  auto placed = [&](std::string_view s, int column) {
+    std::string line = box;
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (at < width) line.replace(at, std::min(s.size(), width - at), s.substr(0, width - at));
+    return line;
+  };
+  std::vector<std::string> lines;
+  lines.push_back(border);
+  lines.push_back(box);
+  const std::string name = tarn::trim(tov_utilities::program_name);
+  const int n = static_cast<int>(name.size());
+  lines.push_back(placed(name + " ", std::max((w - n) / 2, 1)));
+  lines.push_back(box);
+  lines.push_back(placed("     Authors: " + tarn::trim(tov_utilities::program_author), 10));
+  lines.push_back(placed("Version date: " + tarn::trim(tov_utilities::version_date), 10));
+  lines.push_back(placed("     Version: " + tarn::edit_f(tov_utilities::version_no, 5, 2), 10));
+  lines.push_back(box);
+  lines.push_back(box);
+  for (const auto& comment : program_comment)
+    lines.push_back(tarn::is_blank(comment) ? box : placed(tarn::cut(comment, w - 2), 10));
+  lines.push_back(box);
+  lines.push_back(box);
+  lines.push_back(placed(tarn::fit("Current date and time: " + date_time_text(), w - 10), 10));
+  lines.push_back(box);
+  lines.push_back(border);
+  for (const auto& line : lines) write_out(line, control);
+}
+
+void open_log_file() {
+  const std::string remembered = tarn::trim(logfile.name);
+  open_file(logfile, "append");
+  if (logfile.is_open && tarn::trim(logfile.name) != remembered) write_header("logonly");
+}
+
+}  // namespace tov_console

@@ -24,6 +24,9 @@ void announce(std::string_view text, std::string_view control = {});
 void write_header(std::string_view control = {});
 void open_log_file();
 
+// Today's date and the time as dd-Mon-yyyy hh:mm.
+std::string date_time_text();
+
 // The title line: the text centred in a line of screenw asterisks.
 std::string title_line(std::string_view text);
 

@@ -1,1 +1,177 @@
+// The main menu: its command table, the dispatcher, MODE, and the reporters
+// of the library's error state.
 #include "console/shell/main_menu.hpp"
+
+#include <cmath>
+
+#include "console/data/eos_console.hpp"
+#include "console/shell/console_output.hpp"
+#include "console/shell/console_prompts.hpp"
+#include "console/shell/console_reader.hpp"
+#include "console/shell/console_settings.hpp"
+#include "eos/eos_checks.hpp"
+#include "eos/eos_use.hpp"
+#include "numerics/text.hpp"
+
+namespace tov_console {
+
+namespace {
+
+struct main_entry {
+  const char* word;
+  const char* description;
+  int group;
+  bool reserved;
+};
+
+// Entry numbers are what execute switches on.
+constexpr main_entry main_table[] = {
+    {"INPUT", "Input or Load or Edit EoS", 1, false},
+    {"PARAMS", "List the EoS parameters", 1, false},
+    {"PROPS", "Calculate properties at P & T", 2, false},
+    {"PCALC", "Calculate pressure at V & T", 2, false},
+    {"PVCAL", "Output a PV list", 2, false},
+    {"TVCAL", "Output a TV list", 2, false},
+    {"DP", "Calculate dP/dParams", 2, true},
+    {"READ", "Read in a dataset", 3, false},
+    {"LIST", "List active data, or CELL to list all", 3, false},
+    {"SELECT", "Select cell or V or hkl/UVW for calcs", 3, false},
+    {"FFCON", "Convert data to f-F", 3, false},
+    {"LOG", "Open a log file", 0, false},
+    {"FIT", "Fit the data with an EoS", 3, false},
+    {"USE", "Set data to be used", 3, false},
+    {"OMIT", "Set data to be omitted", 3, false},
+    {"SORT", "Sort the data", 3, false},
+    {"ISOMEKE", "Isomeke calculations", 4, false},
+    {"LOAD", "Load EoS file", 1, false},
+    {"SAVE", "Save EoS file", 1, false},
+    {"CONF", "Calculate confidence ellipse", 2, false},
+    {"ISOCHOR", "Output a set of isochors", 2, false},
+    {"TCAL", "Calculate T from P & V", 2, false},
+    {"EDIT", "Edit the data values", 3, false},
+    {"PSCALE", "Set the Pscale (name only)", 1, true},
+    {"WRITE", "Write the data to a file", 3, false},
+    {"VCAL", "Calculate V at P & T", 2, false},
+    {"TSCALE", "Set the temperature units for user i/o", 1, false},
+    {"IMPORT", "Import Eos parameters from other file types", 1, false},
+    {"MODE", "Set the operating mode", 4, false},
+    {"VSCALE", "Set the volume scale (name only)", 1, true},
+    {"MPHASE", "Multiphase calculations", 4, false},
+    {"KFIT", "Fit K-P-T data", 3, true},
+    {"GROUP", "Move data between groups", 3, false},
+    {"PTGRID", "Calculate one property on a grid of P & T", 2, false},
+    {"", "Spare", 3, true},
+    {"TEST", "Test", 4, true},
+    {"VDP", "Calculate VdP integrals from EoS", 2, false},
+    {"PVFILE", "Calc properties for a list of P and T", 2, false},
+    {"CELL", "Unit cell calculations", 4, false},
+    {"", "spare", 3, true},
+    {"STRAIN", "Calculate strain tensor from unit cell data", 4, false},
+    {"", "spare", 1, true},
+    {"HOSTINC", "Host-Inclusion calculations", 4, false},
+    {"PTHERMAL", "Calculate thermal pressure", 2, false},
+    {"CLEAR", "Clear all data", 3, false},
+};
+constexpr int n_main = static_cast<int>(std::size(main_table));
+
+const char* const mode_names[] = {"Now running in Default Mode", "Now running in Expert Mode",
+                                  "Now running in Debug Mode"};
+
+}  // namespace
+
+void set_clist_main() {
+  clear_clist();
+  for (int i = 1; i <= n_main; ++i) {
+    const main_entry& e = main_table[i - 1];
+    set_clist_entry(i, e.word, e.description, e.group, e.reserved);
+  }
+  n_comm = n_main;
+  clist_group_title[1] = "EoS Input and Output";
+  clist_group_title[2] = "EoS Calculations";
+  clist_group_title[3] = "Data Handling and Fitting";
+  clist_group_title[4] = "Other Utilities";
+  n_clist_groups = 4;
+}
+
+void execute(int number) {
+  switch (number) {
+    case 12:
+      open_log_file();
+      return;
+    case 27:
+      run_tscale();
+      return;
+    case 29:
+      run_expert();
+      return;
+    case 35:
+    case 40:
+    case 42:
+      return;  // spare entries
+    default:
+      break;
+  }
+  if (number >= 1 && number <= n_main) {
+    // Commands whose handlers are still to come in this version.
+    write_out_blank(1);
+    write_out("     The command " + std::string(main_table[number - 1].word) +
+              " is not available yet in this version of Korvan");
+  }
+}
+
+void write_mode() {
+  write_out_blank(1);
+  write_out(mode_names[imode >= 0 && imode <= 2 ? imode : 0]);
+}
+
+void run_expert() {
+  write_mode();
+  write_out("     Available modes are:  0 = Default user, 1 = Expert, 2 = Debug");
+  while (true) {
+    float value = 0.0f;
+    get_input_values("     Input operation mode: ", value);
+    if (inlen == 0) {
+      write_out("     No change in operation mode");
+      return;
+    }
+    const long mode = std::lround(value);  // halves away from zero
+    if (mode < 0 || mode > 2) continue;
+    imode = static_cast<int>(mode);
+    write_mode();
+    return;
+  }
+}
+
+void set_eos_use_console(tarn_eos::eos_type& eos) {
+  tarn_eos::set_eos_use(eos);
+  if (imode != 1) return;
+  for (int i = 1; i <= tarn_eos::n_eospar; ++i)
+    if (eos.iuse(i) == 2) eos.iuse(i) = 1;
+}
+
+void write_eos_error() {
+  if (tarn_eos::err_eos) {
+    write_out_blank(1);
+    write_out("*****ERROR: " + tarn::trim(tarn_eos::err_eos_mess));
+  }
+  if (tarn_eos::warn_eos) {
+    write_out_blank(1);
+    write_out("*****WARNING: " + tarn::trim(tarn_eos::warn_eos_mess));
+  }
+  if (tarn_eos::err_eos || tarn_eos::warn_eos) {
+    write_out_blank(1);
+    write_out("*****Therefore any results may  be in error");
+  }
+}
+
+void run_checkscales_eos(const tarn_eos::eos_type& eos) {
+  tarn_eos::check_scales(eos);
+  if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
+}
+
+void run_checkscales() {
+  tarn_eos::check_scales(eos_console::eosconsole, &eos_console::dat);
+  if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
+}
+
+}  // namespace tov_console

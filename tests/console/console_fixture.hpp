@@ -1,0 +1,94 @@
+#pragma once
+// A console fixture for unit tests: the keyboard reads a given text, the
+// screen is captured, and the end of the typed text stops the routine under
+// test (it throws keyboard_ended instead of ending the program).  The shared
+// reader state is reset before and after each test.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/shell/console_files.hpp"
+#include "console/shell/console_io.hpp"
+#include "console/shell/console_output.hpp"
+#include "console/shell/console_reader.hpp"
+#include "console/shell/console_settings.hpp"
+
+namespace korvan_test {
+
+struct keyboard_ended {};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    reset();
+    tov_console::keyboard = &std::cin;
+    tov_console::screen = &std::cout;
+    tov_console::end_of_input = nullptr;
+  }
+
+  // The lines the keyboard will give, each ended by a newline.
+  void type(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    typed_.str(all);
+    typed_.clear();
+  }
+
+  // What the screen received since the last call, split into lines (the
+  // text after the last newline, a prompt waiting for its answer, is the
+  // last element when not empty).
+  std::vector<std::string> screen_lines() {
+    std::vector<std::string> lines;
+    std::string all = shown_.str();
+    shown_.str("");
+    std::size_t start = 0;
+    while (start < all.size()) {
+      const std::size_t nl = all.find('\n', start);
+      if (nl == std::string::npos) {
+        lines.push_back(all.substr(start));
+        break;
+      }
+      lines.push_back(all.substr(start, nl - start));
+      start = nl + 1;
+    }
+    return lines;
+  }
+
+  // The whole screen text since the last call.
+  std::string screen_text() {
+    std::string all = shown_.str();
+    shown_.str("");
+    return all;
+  }
+
+  // Pending input as a command line's arguments leave it.
+  static void pending(const std::string& text) { tov_console::set_instring(text); }
+
+ private:
+  void reset() {
+    typed_.str("");
+    typed_.clear();
+    shown_.str("");
+    tov_console::keyboard = &typed_;
+    tov_console::screen = &shown_;
+    tov_console::end_of_input = [] { throw keyboard_ended{}; };
+    tov_console::instring.clear();
+    tov_console::inlen = 0;
+    tov_console::imacro = 0;
+    tov_console::isys = 0;
+    tov_console::priv = false;
+    tov_console::ipdate = false;
+    tov_console::tscale = 'K';
+    if (tov_console::logfile.is_open) tov_console::close_file(tov_console::logfile);
+    if (tov_console::macrofile.is_open) tov_console::close_file(tov_console::macrofile);
+  }
+
+  std::istringstream typed_;
+  std::ostringstream shown_;
+};
+
+}  // namespace korvan_test
