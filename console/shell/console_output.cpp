@@ -15,12 +15,18 @@ namespace {
 
 constexpr std::size_t max_line = 255;
 
-// The integer of an I5 field after the word, or nothing when it cannot be
-// read.
+// The integer of the I5 field after the word, or nothing when it cannot be
+// read.  The field ends at the blank after the number, so further control
+// words may follow ("UNIT=21 NOLOG").
 bool read_after(const std::string& upper_control, std::string_view word, int& value) {
   const std::size_t at = upper_control.find(word);
   if (at == std::string::npos) return false;
-  const std::string field = tarn::fit(upper_control.substr(at + word.size()), 5);
+  std::string field = tarn::fit(upper_control.substr(at + word.size()), 5);
+  const std::size_t digits = field.find_first_not_of(' ');
+  if (digits != std::string::npos) {
+    const std::size_t blank = field.find(' ', digits);
+    if (blank != std::string::npos) field = tarn::fit(field.substr(0, blank), 5);
+  }
   return tarn::read_i(field, value) == tarn::read_status::ok;
 }
 

@@ -6,6 +6,7 @@
 // characters where the length matters; positions are 1-based, 0 = not found.
 
 #include <array>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ void num_from_text(std::string_view text, tarn::aview<float> values, tarn::aview
 // into the first 11 characters of text (which has at least 11).
 void date_tov(std::string& text);
 std::string date_text();
+// The 11-character date text of the given local date.
+std::string date_from_tm(const std::tm& date);
 
 void add_front_blanks(std::string& text, int n);
 void label_from_text(std::string_view text, char separator, std::string& label);
