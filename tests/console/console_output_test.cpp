@@ -167,7 +167,7 @@ TEST_F(ConsoleOutput, LogTwiceWithTheSameFileWritesTheBannerOnce) {
   EXPECT_NE(text.find("after\n"), std::string::npos);
   // The prompt and its answer are logged as one line (the log was open
   // when the answer to the question was read).
-  EXPECT_NE(text.find("Do you want to close this and open a new file (Y/N)? Y\n"),
+  EXPECT_NE(text.find("Do you want to close this and open a new file (Y/N)?Y\n"),
             std::string::npos);
 }
 

@@ -169,7 +169,7 @@ TEST_F(Korvan7c, TscaleCelsiusPersistsToTheNextRun) {
   ASSERT_EQ(run("TSCALE\nC\nEXIT\n", out), 0);
   EXPECT_EQ(normalised(out),
             "\nKORVAN-7.6>\n     The Temperature scale for console i/o is Kelvin\n"
-            "Input choice of Tscale (K/C) <K>? \nKORVAN-7.6>");
+            "Input choice of Tscale (K/C) <K>?\nKORVAN-7.6>");
   EXPECT_NE(settings().find("TSCA  C"), std::string::npos);
   // Started again: Celsius is announced; an empty answer returns to kelvin.
   ASSERT_EQ(run("TSCALE\n\nEXIT\n", out), 0);
@@ -177,7 +177,7 @@ TEST_F(Korvan7c, TscaleCelsiusPersistsToTheNextRun) {
   ASSERT_GE(lines.size(), 27u);
   EXPECT_EQ(lines[24], "");
   EXPECT_EQ(lines[25], "     The Temperature scale for console i/o is Celsius");
-  EXPECT_NE(out.find("is Celsius\nInput choice of Tscale (K/C) <K>? "), std::string::npos);
+  EXPECT_NE(out.find("is Celsius\nInput choice of Tscale (K/C) <K>?"), std::string::npos);
   EXPECT_NE(settings().find("TSCA  K"), std::string::npos);
 }
 
