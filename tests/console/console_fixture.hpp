@@ -2,10 +2,16 @@
 // A console fixture for unit tests: the keyboard reads a given text, the
 // screen is captured, and the end of the typed text stops the routine under
 // test (it throws keyboard_ended instead of ending the program).  The shared
-// reader state is reset before and after each test.
+// reader state is reset before and after each test; HOME points to a
+// scratch directory, so no test touches the user's settings file, and the
+// working directory is restored afterwards.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,9 +28,23 @@ struct keyboard_ended {};
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
+  void SetUp() override {
+    start_dir_ = std::filesystem::current_path();
+    const char* home = std::getenv("HOME");
+    had_home_ = home != nullptr;
+    if (home) old_home_ = home;
+    scratch_home_ = std::filesystem::path(::testing::TempDir()) /
+                    ("console_home_" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch_home_);
+    setenv("HOME", scratch_home_.c_str(), 1);
+    reset();
+  }
   void TearDown() override {
     reset();
+    std::filesystem::current_path(start_dir_);
+    if (had_home_) setenv("HOME", old_home_.c_str(), 1);
+    else unsetenv("HOME");
+    std::filesystem::remove_all(scratch_home_);
     tov_console::keyboard = &std::cin;
     tov_console::screen = &std::cout;
     tov_console::end_of_input = nullptr;
@@ -83,10 +103,14 @@ class ConsoleTest : public ::testing::Test {
     tov_console::priv = false;
     tov_console::ipdate = false;
     tov_console::tscale = 'K';
+    for (auto& line : tov_console::initparms) line.clear();
     if (tov_console::logfile.is_open) tov_console::close_file(tov_console::logfile);
     if (tov_console::macrofile.is_open) tov_console::close_file(tov_console::macrofile);
   }
 
+  std::filesystem::path start_dir_, scratch_home_;
+  std::string old_home_;
+  bool had_home_ = false;
   std::istringstream typed_;
   std::ostringstream shown_;
 };

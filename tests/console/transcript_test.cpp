@@ -181,4 +181,28 @@ TEST_F(Korvan7c, TscaleCelsiusPersistsToTheNextRun) {
   EXPECT_NE(settings().find("TSCA  K"), std::string::npos);
 }
 
+TEST_F(Korvan7c, LogTwiceAsksBeforeReplacingAndWritesOneBanner) {
+  expect_transcript("log");
+  const std::string log = read_all(work() / "run.log");
+  // One banner: its first border line and its last.
+  const std::string border = "\n" + std::string(119, '*') + "\n";
+  const std::size_t first = log.find(border);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(border, first + 1), log.rfind(border));
+  EXPECT_NE(log.find(" KORVAN7c "), std::string::npos);
+  // Prompts and answers are logged as one line each; the screen-only
+  // messages of the file opening are not, nor is the name prompt answered
+  // while the log was closed.
+  EXPECT_NE(log.find("\nKORVAN-7.6>LOG run\n"), std::string::npos);
+  EXPECT_NE(log.find("\nDo you want to close this and open a new file (Y/N)?y\n"), std::string::npos);
+  EXPECT_EQ(log.find("Input name for Log file"), std::string::npos);
+  EXPECT_EQ(log.find("Successfully opened"), std::string::npos);
+  EXPECT_NE(log.find(" KORVAN-7.6>EXIT\n"), std::string::npos);
+}
+
+TEST_F(Korvan7c, MacroReplaysExactlyTheRecordedLines) {
+  expect_transcript("macro");
+  EXPECT_EQ(read_all(work() / "steps.mcr"), "TIME\nZZZ\nEND\n");
+}
+
 }  // namespace
