@@ -260,6 +260,25 @@ void init_console() {
 
 void save_work_dir() { save_param("WDIR", current_dir()); }
 
+void old_save_work_dir() {
+  int status = 1;
+  open_ini(status, true);
+  if (status != 0) return;
+  if (std::fstream* out = unit_stream(99)) *out << current_dir() << '\n';
+  close_unit(99);
+}
+
+void old_init_work_dir() {
+  int status = 1;
+  open_ini(status);
+  if (status != 0) return;
+  std::string line;
+  std::fstream* in = unit_stream(99);
+  const bool read = in != nullptr && std::getline(*in, line);
+  close_unit(99);
+  if (read) change_dir(tarn::trim(tarn::adjustl(line)));
+}
+
 void close_console() {
   save_work_dir();
   close_all_units();

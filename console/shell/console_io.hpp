@@ -72,6 +72,12 @@ void init_console();
 void save_work_dir();
 void init_work_dir();
 
+// The older form of the working-directory store: the directory as the only
+// line of the settings file, and reading it back from there.  The WDIR key
+// has replaced it; no command uses these.
+void old_save_work_dir();
+void old_init_work_dir();
+
 // The name prompt of open_file; moves the working directory when the answer
 // holds a "/", and returns the directory that was current before.
 void get_input_filename(console_file_type& file, std::string& previous_dir);

@@ -154,6 +154,17 @@ TEST_F(ConsoleSettings, TscaleAnswersAndStoresTheScale) {
   }
 }
 
+TEST_F(ConsoleSettings, OlderDirectoryStoreIsTheOnlyLine) {
+  write_settings({"TSCA  C"});
+  const fs::path start = fs::current_path();
+  fs::current_path(home_);
+  old_save_work_dir();
+  EXPECT_EQ(file_lines(home_ / ".korvan7c"), (std::vector<std::string>{home_.string()}));
+  fs::current_path(start);
+  old_init_work_dir();
+  EXPECT_EQ(fs::current_path(), home_);
+}
+
 TEST_F(ConsoleSettings, TemperatureConversion) {
   const struct {
     char scale;
