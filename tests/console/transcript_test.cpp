@@ -181,6 +181,22 @@ TEST_F(Korvan7c, TscaleCelsiusPersistsToTheNextRun) {
   EXPECT_NE(settings().find("TSCA  K"), std::string::npos);
 }
 
+TEST_F(Korvan7c, PasswordHashInTheSettingsUnlocksReservedCommands) {
+  // Made with: openssl passwd -6 -salt abcdefgh SECRET
+  write_all(home() / ".korvan7c",
+            "PRIV  $6$abcdefgh$A4dcffofF/HCYSLyq2lse/y05SwChke36IvwhEwDUS16hJMjjIJ/comK9ALyQBujkjujldMra/"
+            "5JAupc2fF2w/\n");
+  std::string out;
+  ASSERT_EQ(run("DP\nPRIV\nguess\nDP\nPRIV\nsecret\nDP\nX\n", out), 0);
+  EXPECT_EQ(normalised(out),
+            "\nKORVAN-7.6>\nKORVAN-7.6>Input password to access reserved commands:"
+            "\nKORVAN-7.6>\nKORVAN-7.6>Input password to access reserved commands:"
+            "\nKORVAN-7.6>\n     The command DP is not available yet in this version of Korvan\n"
+            "\nKORVAN-7.6>");
+  // The settings line survives the rewrite at exit.
+  EXPECT_NE(settings().find("PRIV  $6$abcdefgh$"), std::string::npos);
+}
+
 TEST_F(Korvan7c, LogTwiceAsksBeforeReplacingAndWritesOneBanner) {
   expect_transcript("log");
   const std::string log = read_all(work() / "run.log");
