@@ -18,15 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvan_test::ConsoleTest;
+using korvan_test::read_all;
 using korvan_test::keyboard_ended;
 using namespace tov_console;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A scratch directory that is current during the test, with HOME in it.
 class ConsoleFiles : public ConsoleTest {
@@ -236,6 +230,48 @@ TEST_F(ConsoleFiles, WholeFileIsReadIntoLines) {
     EXPECT_EQ(record_.name, f.name_kept ? f.name : "");
     EXPECT_EQ(unit_stream(record_.unit), nullptr);
   }
+}
+
+TEST_F(ConsoleFiles, PromptNameInADottedDirectoryGetsTheExtension) {
+  // The current directory's name holds a "."; the typed name does not.
+  const fs::path cwd = dir_ / "v1.0";
+  touch(cwd / "sub" / "data.dat");
+  fs::current_path(cwd);
+  type({"sub/data", "y"});
+  open_file(record_, "REPLACE CONFIRM");
+  ASSERT_TRUE(record_.is_open);
+  EXPECT_EQ(record_.name, (cwd / "sub/data.dat").string());
+  EXPECT_NE(screen_text().find("*****File " + (cwd / "sub/data.dat").string() + " exists\n"),
+            std::string::npos);
+}
+
+TEST_F(ConsoleFiles, FailedOpenIsNotLogged) {
+  pending((dir_ / "files.log").string());
+  open_file(logfile, "append");
+  ASSERT_TRUE(logfile.is_open);
+  fs::create_directories(dir_ / "adir.dat");
+  type({"adir", ""});
+  open_file(record_, "REPLACE");
+  EXPECT_FALSE(record_.is_open);
+  close_file(logfile);
+  const std::string log = read_all(dir_ / "files.log");
+  EXPECT_EQ(log.find("Error trying to open file"), std::string::npos);
+  EXPECT_EQ(log.find("try again"), std::string::npos);
+}
+
+TEST_F(ConsoleFiles, ReadOnlyFileOpensInOldMode) {
+  touch(dir_ / "ro.dat");
+  fs::permissions(dir_ / "ro.dat", fs::perms::owner_read | fs::perms::group_read |
+                                       fs::perms::others_read);
+  if (std::ofstream(dir_ / "ro.dat", std::ios::app).is_open()) {
+    GTEST_SKIP() << "file permissions are not enforced for this user";
+  }
+  pending("ro");
+  open_file(record_, "OLD");
+  ASSERT_TRUE(record_.is_open);
+  std::string line;
+  std::getline(*unit_stream(record_.unit), line);
+  EXPECT_EQ(line, "old");
 }
 
 }  // namespace

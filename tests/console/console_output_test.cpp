@@ -13,14 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvan_test::ConsoleTest;
+using korvan_test::read_all;
 using namespace tov_console;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ConsoleOutput : public ConsoleTest {
  protected:
@@ -144,10 +138,15 @@ TEST_F(ConsoleOutput, BannerBoxLayout) {
   write_header("WIDTH=40");
   EXPECT_EQ(screen_lines()[9], "*        " + std::string(31, 'c'));
   // Unreadable or unusable widths fall back to the screen width.
-  for (const char* control : {"WIDTH=abc", "WIDTH=5", ""}) {
-    SCOPED_TRACE(control);
-    write_header(control);
-    EXPECT_EQ(screen_lines()[0], std::string(119, '*'));
+  const struct {
+    const char* control;
+    std::size_t width;
+  } widths[] = {{"WIDTH=abc", 119}, {"WIDTH=5", 119}, {"", 119},     {"WIDTH=10", 119},
+                {"WIDTH=11", 11},   {"WIDTH=255", 255}, {"WIDTH=256", 119}};
+  for (const auto& c : widths) {
+    SCOPED_TRACE(c.control);
+    write_header(c.control);
+    EXPECT_EQ(screen_lines()[0], std::string(c.width, '*'));
   }
 }
 

@@ -4,27 +4,26 @@
 
 #include <crypt.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console/console_fixture.hpp"
+#include "console/data/eos_console.hpp"
+#include "eos/eos_init.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
+#include "eos/eos_types.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using korvan_test::ConsoleTest;
+using korvan_test::read_all;
 using namespace tov_console;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string hash_of(const std::string& password) {
   crypt_data data{};
@@ -283,6 +282,133 @@ TEST_F(ConsoleReader, GetInputLogsPromptAndAnswerAsOneLine) {
   type({std::string(300, 'z')});
   get_input("");
   EXPECT_EQ(inlen, 255);
+}
+
+TEST_F(ConsoleReader, ChangeOfDirectoryLines) {
+  fs::create_directories(dir_ / "sub");
+  const fs::path home = std::getenv("HOME");
+  fs::create_directories(home / "hsub");
+  const struct {
+    std::string line;
+    fs::path entered;
+  } cases[] = {
+      {"abcd sub", dir_ / "sub"},        // a first word merely containing CD
+      {"chdir sub", dir_ / "sub"},
+      {"cd ~/hsub", home / "hsub"},
+      {"CD " + (dir_ / "sub").string(), dir_ / "sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::current_path(dir_);
+    bool failed = true;
+    system_command(c.line, failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(fs::current_path(), c.entered);
+  }
+}
+
+TEST_F(ConsoleReader, ReplayedLineIsLoggedOnce) {
+  const fs::path log = dir_ / "replay.log";
+  pending(log.string());
+  open_log_file();
+  std::ofstream(dir_ / "one.mcr") << "TIME\n";
+  pending((dir_ / "one.mcr").string());
+  open_file(macrofile, "OLD");
+  ASSERT_TRUE(macrofile.is_open);
+  imacro = 1;
+  screen_text();
+  get_input("P>");
+  EXPECT_EQ(screen_text(), "P>TIME\n");
+  const std::string text = read_all(log);
+  EXPECT_EQ(text.find("P>TIME\n"), text.rfind("P>TIME\n"));
+  EXPECT_NE(text.find("P>TIME\n"), std::string::npos);
+}
+
+TEST_F(ConsoleReader, MacroStateKeptWhenTheOpenFileIsKept) {
+  ASSERT_EQ(read_command({"RECORD " + (dir_ / "keep").string(), "X"}), -1);
+  ASSERT_EQ(imacro, -1);
+  screen_text();
+  // The already-open question answered no: recording goes on.
+  const struct {
+    const char* word;
+    const char* answer;
+    const char* message;
+  } cases[] = {{"RECORD", "N", "***** Macro recording FAILED to be intiated"},
+               {"MACRO", "", "***** Failed to start macro"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(read_command({c.word, c.answer, "X"}), -1);
+    EXPECT_EQ(imacro, -1);
+    EXPECT_TRUE(macrofile.is_open);
+    EXPECT_NE(screen_text().find(c.message), std::string::npos);
+  }
+}
+
+TEST_F(ConsoleReader, InfoWritesTheBannerToTheLogToo) {
+  tov_utilities::program_name = "KORVAN7c";
+  const fs::path log = dir_ / "info.log";
+  pending(log.string());
+  open_log_file();
+  read_command({"INFO", "X"});
+  const std::string text = read_all(log);
+  std::size_t banners = 0;
+  for (std::size_t at = 0; (at = text.find(" KORVAN7c ", at)) != std::string::npos; ++at) ++banners;
+  EXPECT_EQ(banners, 2u);  // LOG's own banner and INFO's
+}
+
+TEST_F(ConsoleReader, LibraryStateReports) {
+  const struct {
+    bool err, warn;
+    const char* shown;
+  } cases[] = {
+      {false, false, ""},
+      {true, false, "\n*****ERROR: bad\n\n*****Therefore any results may  be in error\n"},
+      {false, true, "\n*****WARNING: odd\n\n*****Therefore any results may  be in error\n"},
+      {true, true,
+       "\n*****ERROR: bad\n\n*****WARNING: odd\n\n*****Therefore any results may  be in error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    tarn_eos::init_err_eos();
+    if (c.err) tarn_eos::set_err_eos("bad");
+    if (c.warn) tarn_eos::set_warn_eos("odd");
+    write_eos_error();
+    EXPECT_EQ(screen_text(), c.shown);
+  }
+  tarn_eos::init_err_eos();
+}
+
+TEST_F(ConsoleReader, ScaleCheckWarnsAboutDifferentPressureUnits) {
+  tarn_eos::init_eos_type(eos_console::eosconsole);
+  eos_console::eosconsole.pscale_name = "GPa";
+  eos_console::dat.pscale_name = "kbar";
+  run_checkscales();
+  EXPECT_EQ(screen_text(), "\n*****WARNING:  Pscales of data and EoS are different.\n\n");
+  eos_console::dat.pscale_name = "GPa";
+  run_checkscales();
+  EXPECT_EQ(screen_text(), "");
+  tarn_eos::init_eos_type(eos_console::eosconsole);
+  eos_console::dat = {};
+  tarn_eos::init_err_eos();
+}
+
+TEST_F(ConsoleReader, OnlyExpertModeMakesFixedParametersRefinable) {
+  const struct {
+    int mode;
+    int flag;
+  } cases[] = {{0, 2}, {1, 1}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    tarn_eos::eos_type eos;
+    tarn_eos::init_eos_type(eos);
+    eos.iuse(55) = 2;
+    eos.iuse(59) = 2;
+    imode = c.mode;
+    set_eos_use_console(eos);
+    EXPECT_EQ(eos.iuse(55), c.flag);
+    EXPECT_EQ(eos.iuse(59), c.flag);
+  }
+  imode = 0;
 }
 
 }  // namespace

@@ -191,6 +191,11 @@ TEST_F(ConsoleSettings, TemperatureRangeInTheUserScale) {
   EXPECT_FLOAT_EQ(high, 373.15f);
   EXPECT_FLOAT_EQ(step, 10.0f);
   EXPECT_EQ(screen_text(), "\nTemperatures(C):\nTemperatures(C):");
+  // Only the lower limit is kept from going below 0 K.
+  type({"-500 -400"});
+  get_input_trange("T", low, high);
+  EXPECT_FLOAT_EQ(low, 0.0f);
+  EXPECT_FLOAT_EQ(high, -126.85f);
   tscale = 'K';
   type({"400 300"});
   get_input_trange("T ", low, high);

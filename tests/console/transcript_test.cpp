@@ -12,21 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "console/console_fixture.hpp"
+
 namespace fs = std::filesystem;
+using korvan_test::read_all;
+using korvan_test::write_all;
 
 namespace {
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_all(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
