@@ -75,10 +75,6 @@ void close_all_units() {
 
 // ---- Terminal -----------------------------------------------------------------
 
-namespace {
-
-// End of the keyboard's input: the program ends as EXIT does, unless a test
-// has put its own handler in place.
 void keyboard_ended() {
   if (end_of_input) {
     end_of_input();
@@ -87,6 +83,8 @@ void keyboard_ended() {
   *screen << '\n';
   close_console();
 }
+
+namespace {
 
 bool read_keyboard_line(std::string& line) {
   if (!std::getline(*keyboard, line)) return false;

@@ -46,6 +46,9 @@ void get_input_cmd(std::string_view prompt);
 // Reads one line without echo when the keyboard is a terminal (the password
 // prompt); the prompt is shown first.  False at end of input.
 bool get_hidden_line(std::string_view prompt, std::string& line);
+// The keyboard has no more lines: the end_of_input handler, or else the
+// prompt line is ended and the program ends as EXIT does.
+void keyboard_ended();
 // Writes the line, trailing blanks removed, as one screen line.
 void write_out_console(std::string_view line);
 

@@ -74,7 +74,7 @@ void ask_password() {
   const bool read = get_hidden_line("Input password to access reserved commands:", answer);
   log_suspended = false;
   if (!read) {
-    end_of_input ? end_of_input() : close_console();
+    keyboard_ended();
     return;
   }
   if (password_matches(answer, priv_pass)) priv = true;

@@ -123,6 +123,13 @@ TEST_F(Korvan7c, EndOfInputAtAPromptEndsAsExit) {
   EXPECT_NE(settings().find("WDIR  " + work().string()), std::string::npos);
 }
 
+TEST_F(Korvan7c, EndOfInputAtThePasswordEndsAsExit) {
+  std::string out;
+  EXPECT_EQ(run("PRIV\n", out), 0);
+  EXPECT_EQ(normalised(out), "\nKORVAN-7.6>Input password to access reserved commands:\n");
+  EXPECT_NE(settings().find("WDIR  "), std::string::npos);
+}
+
 TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
   fs::create_directories(work() / "sub" / "deeper");
   std::string out;
