@@ -2,8 +2,6 @@
 // extension, the open modes and their questions.
 #include "console/shell/console_files.hpp"
 
-#include <sys/stat.h>
-
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
@@ -25,11 +23,6 @@ open_mode decode_mode(std::string_view mode) {
   if (has("OLD")) result = open_mode::old;
   if (has("REPLACE")) result = has("CONF") ? open_mode::replace_confirm : open_mode::replace;
   return result;
-}
-
-bool file_exists(const std::string& path) {
-  struct stat info{};
-  return stat(path.c_str(), &info) == 0;
 }
 
 // Opens for reading and writing; a missing file is created first.

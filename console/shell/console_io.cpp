@@ -73,6 +73,17 @@ void close_all_units() {
   while (!units().empty()) close_unit(units().begin()->first);
 }
 
+bool read_line(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0;
+}
+
 // ---- Terminal -----------------------------------------------------------------
 
 void keyboard_ended() {
@@ -87,8 +98,7 @@ void keyboard_ended() {
 namespace {
 
 bool read_keyboard_line(std::string& line) {
-  if (!std::getline(*keyboard, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!read_line(*keyboard, line)) return false;
   if (line.size() > 255) line.resize(255);
   return true;
 }
@@ -272,7 +282,7 @@ void old_init_work_dir() {
   if (status != 0) return;
   std::string line;
   std::fstream* in = unit_stream(99);
-  const bool read = in != nullptr && std::getline(*in, line);
+  const bool read = in != nullptr && read_line(*in, line);
   close_unit(99);
   if (read) change_dir(tarn::trim(tarn::adjustl(line)));
 }

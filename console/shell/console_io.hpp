@@ -39,6 +39,11 @@ void close_unit(int unit);
 unsigned long units_opened();
 void close_all_units();
 
+// One line of a text stream, without the carriage return of a line ended
+// CR LF; false at the end of the stream.
+bool read_line(std::istream& in, std::string& line);
+bool file_exists(const std::string& path);
+
 // ---- Terminal -----------------------------------------------------------------
 // Writes the prompt (trailing blanks removed) without ending the line and
 // reads one line from the keyboard into instring (cut at 255 characters).

@@ -128,8 +128,7 @@ void get_input(std::string_view prompt) {
   if (imacro == 1) {
     std::fstream* in = unit_stream(macrofile.unit);
     std::string line;
-    if (in != nullptr && std::getline(*in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (in != nullptr && read_line(*in, line)) {
       instring = tarn::cut(line, 255);
       write_out_console(tarn::trim(prompt) + tarn::trim(instring));
     } else {

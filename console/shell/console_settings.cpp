@@ -41,8 +41,7 @@ void init_params() {
   std::fstream* in = unit_stream(ini_unit);
   std::string line;
   int stored = 0;
-  while (in != nullptr && stored < n_lines && std::getline(*in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (in != nullptr && stored < n_lines && read_line(*in, line)) {
     if (tarn::is_blank(line)) continue;
     initparms[static_cast<std::size_t>(++stored)] = tarn::cut(line, 255);
   }

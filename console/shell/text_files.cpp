@@ -1,6 +1,4 @@
 // A whole text file read into an array of lines, on a console file record.
-#include <sys/stat.h>
-
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_io.hpp"
 #include "console/shell/tov_utilities.hpp"
@@ -20,8 +18,7 @@ void read_file(tov_console::console_file_type& file, int& n, tarn::darray<std::s
     message = "File cannot be read: No file name given";
     return;
   }
-  struct stat info{};
-  if (stat(name.c_str(), &info) != 0 || !tov_console::open_unit(file.unit, name, std::ios::in)) {
+  if (!tov_console::file_exists(name) || !tov_console::open_unit(file.unit, name, std::ios::in)) {
     message = "*****Error opening file: " + name;
     file.is_open = false;
     return;
