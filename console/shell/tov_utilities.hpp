@@ -7,10 +7,12 @@
 
 #include <array>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "crystal/crystal_metrics.hpp"
 #include "eos/eos_cell.hpp"
 #include "numerics/arrays.hpp"
 
@@ -95,5 +97,94 @@ void read_axis(std::string_view label, tarn_eos::axis_type& axis);
 // Sets ieos of the record from its vector and vtype by the principal-direction
 // rule: 1..3 for a unit edge direction, 4..6 for a unit plane normal, -2 else.
 void ieos_from_axis(tarn_eos::axis_type& axis);
+
+// The 30-character label [u,v,w] or (h,k,l) followed by a blank and the
+// trimmed suffix; components as nearest integers, or in F6.2 when integers is
+// false.  Uses the scratch line text.
+std::string write_axis(const tarn_eos::axis_type& axis, std::string_view suffix, bool integers);
+
+// ---- Number formatting and column writers --------------------------------------
+// A 255-character text with the value right-adjusted in its first width
+// characters (1..10), fixed point while the integer part fits, else exponent
+// form; "NaN", "Inf" and "-Inf" at the start for values that are not finite.
+std::string rform(float value, int width);
+
+// A 40-character text with the value in the edit letter (F or E), width and
+// decimals, in its first width characters.
+std::string write_val(char letter, int width, int decimals, float value);
+
+// True when the option is given and its first 255 characters hold PRINT in
+// any case.
+bool print_option(std::optional<std::string_view> option);
+
+// A text of the given length: value(esd) columns of width characters, column
+// i in characters (width+2)(i-1)+3 .. (width+2)i; "Output truncated" over the
+// last 19 characters when a column would not fit.
+std::string write_cols_fixed_width(tarn::aview<const float> values, tarn::aview<const float> esds,
+                                   int n, int width, int length);
+
+// The components 11, 22, 33, 12, 13, 23 of two symmetric matrices laid out as
+// by write_cols_fixed_width (NaN written as 0); blank when show is false.
+std::string write_matrix_in_cols(const tarn::fmatrix<float, 3, 3>& values,
+                                 const tarn::fmatrix<float, 3, 3>& esds, bool show, int width,
+                                 int length);
+
+// The components 11, 22, 33, 12, 13, 23 of a 3 x 3 matrix.
+tarn::farray<float, 6> matrix_to_vector(const tarn::fmatrix<float, 3, 3>& matrix);
+
+// Writes the rows x columns table of text cells to an open unit, each column
+// aligned on the first '.' of its cells, then an empty line.
+void write_cols(tarn::mview<const std::string> cells, int rows, int columns, int unit);
+
+// ---- Directions, vectors and matrices ------------------------------------------
+using tarn_crystal_metrics::cell_metrics_type;
+using vec3 = tarn::farray<float, 3>;
+using mat3 = tarn::fmatrix<float, 3, 3>;
+
+// The unit Cartesian vector of a direction [u v w] (vtype U) or of the normal
+// of a plane (h k l) (any other vtype).
+vec3 cell_to_cart(const tarn_eos::axis_type& axis, const cell_metrics_type& cell);
+// Fills vector and ieos of the record, whose vtype the caller has set, from a
+// Cartesian vector: unit-length [u v w] for U, unnormalised (h k l) otherwise.
+void cart_to_cell(const vec3& x, const cell_metrics_type& cell, tarn_eos::axis_type& axis);
+// The plane normal to a direction, and the direction normal to a plane.
+tarn_eos::axis_type uvw_to_hkl(const cell_metrics_type& cell, const tarn_eos::axis_type& axis);
+tarn_eos::axis_type hkl_to_uvw(const cell_metrics_type& cell, const tarn_eos::axis_type& axis);
+// A copy whose indices are scaled so that the smallest non-negligible one is
+// +-1 and the largest at most 99 in magnitude.
+tarn_eos::axis_type integer_vector(const tarn_eos::axis_type& axis);
+
+// The vector divided by its length (NaN components for a zero vector).
+tarn::darray<float> unit_vector(tarn::aview<const float> v);
+// u . g . v, the scalar product of two index triples through a metric tensor.
+float scalar_product(const vec3& u, const vec3& v, const mat3& g);
+// All elements 0, the diagonal 1 when the matrix is square.
+void imatrix(tarn::mview<float> m);
+// Normalises the rows in place; flag 0 for a rotation, 1 when not orthogonal
+// to 0.001, 2 when the determinant is negative.
+void check_rotation_matrix(mat3& m, int& flag);
+void swap(float& a, float& b);
+// Right-handed rotation by angle degrees about an axis.
+vec3 rotate_vector_cart(const vec3& v, float angle, const vec3& axis);
+void rotate_matrix_cart(mat3& m, float angle, const vec3& axis);
+// Inverts a 2 x 2 matrix in place; det receives its determinant, and a
+// singular matrix is left unchanged.
+void minv2(tarn::fmatrix<float, 2, 2>& m, float& det);
+
+// ---- Number tests ----------------------------------------------------------------
+bool notnum(float x);
+bool infinity(float x);
+bool invalid_number(float x);
+
+// ---- Searches of a tabulated function (flag 0 found, -1 not found) ---------------
+void find_zero(tarn::aview<const float> x, tarn::aview<const float> y, float& x0, int& flag);
+void find_zero_mid(tarn::aview<const float> x, tarn::aview<const float> y, float& x0, int& flag);
+void find_minimum(tarn::aview<const float> x, tarn::aview<const float> y, float& xmin, int& flag);
+
+// ---- Selection sorts -------------------------------------------------------------
+void set_sort(tarn::aview<const float> values, int m, int n, tarn::aview<int> index, int izero);
+void do_sort(tarn::aview<float> a, int m, int n, tarn::aview<const int> index, int direction);
+void sort_array(tarn::aview<float> sorted, tarn::aview<const float> values, int m, int n,
+                std::string_view option);
 
 }  // namespace tov_utilities
