@@ -5,12 +5,14 @@
 #include <string>
 
 #include "console/shell/tov_utilities.hpp"
+#include "numerics/text.hpp"
 
 namespace {
 
 using tarn_eos::axis_type;
 using tov_utilities::ieos_from_axis;
 using tov_utilities::read_axis;
+using tov_utilities::write_axis;
 
 struct read_case {
   const char* label;
@@ -93,6 +95,36 @@ TEST(AxisLabels, IeosFromAxisFollowsThePrincipalDirectionRule) {
     axis.ieos = 99;
     ieos_from_axis(axis);
     EXPECT_EQ(axis.ieos, c.ieos);
+  }
+}
+
+struct write_case {
+  float u, v, w;
+  const char* vtype;
+  const char* suffix;
+  bool integers;
+  const char* label;
+};
+
+TEST(AxisLabels, WriteAxisGivesBracketsIndicesAndSuffix) {
+  const write_case cases[] = {
+      {1.0f, 1.0f, 0.0f, "H", "plane", true, "(1,1,0) plane"},
+      {1.0f, 1.0f, 0.0f, "H", "plane", false, "(1.00,1.00,0.00) plane"},
+      {1.0f, -1.0f, 0.0f, "u", "", true, "[1,-1,0]"},           // 'u' in any case
+      {0.5f, -0.5f, 2.49f, "U", "", true, "[1,-1,2]"},          // halves away from zero
+      {-12.5f, 0.25f, 99.0f, "U", "  dir  ", false, "[-12.50,0.25,99.00]   dir"},
+      {1234.0f, 0.0f, 0.0f, "U", "", false, "[******,0.00,0.00]"},
+      {100.0f, 200.0f, 300.0f, "H", "a long suffix that is cut", true,
+       "(100,200,300) a long suffix th"},                       // 30 characters
+  };
+  for (const write_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    axis_type axis;
+    axis.vector = {c.u, c.v, c.w};
+    axis.vtype = c.vtype;
+    const std::string label = write_axis(axis, c.suffix, c.integers);
+    EXPECT_EQ(label.size(), 30u);
+    EXPECT_EQ(tarn::trim(label), c.label);
   }
 }
 
