@@ -108,6 +108,16 @@ TEST_F(ConsoleWriters, MatricesOfOtherShapesAreLeftOut) {
                    "     ( 1.0 2.0)     ( 1.0 2.0)", ""}));
 }
 
+TEST_F(ConsoleWriters, SecondMatrixPartIsCutAt100Characters) {
+  tarn::dmatrix<float> wide(1, 10);
+  for (int j = 1; j <= 10; ++j) wide(1, j) = static_cast<float>(j);
+  std::string part = "(";
+  for (int j = 1; j <= 10; ++j) part += std::string(j < 10 ? 7 : 6, ' ') + std::to_string(j) + ".0";
+  part += ")";
+  tov_console::write_matrix(wide, "F=10.1", wide);
+  EXPECT_EQ(screen_lines(), (lines{"     " + part + "     " + part.substr(0, 100), ""}));
+}
+
 TEST_F(ConsoleWriters, MatrixRowsGoToTheUnitOfTheControlAndTheBlankLineToTheScreen) {
   const tarn::dmatrix<float> a = korvan_test::from_rows<float>({{1.0f, 2.0f}});
   const auto path = open_scratch("write_matrix_unit.txt");
