@@ -40,7 +40,7 @@ bool field_from_control(const std::string& control, int& width, int& decimals) {
   word = word.substr(0, word.find_first_of(" ,"));
   float x = 0.0f;
   if (tarn::is_blank(word) || tarn::list_read(word, {&x}) != tarn::read_status::ok) return false;
-  if (!(std::fabs(x) < 1000.0f)) return false;
+  if (!(std::fabs(x) < 2.0e9f)) return false;  // beyond the range of a width
   width = static_cast<int>(x);
   decimals = static_cast<int>(std::lround((x - static_cast<float>(width)) * 10.0f));
   return true;

@@ -114,6 +114,9 @@ TEST(AxisLabels, WriteAxisGivesBracketsIndicesAndSuffix) {
       {0.5f, -0.5f, 2.49f, "U", "", true, "[1,-1,2]"},          // halves away from zero
       {-12.5f, 0.25f, 99.0f, "U", "  dir  ", false, "[-12.50,0.25,99.00]   dir"},
       {1234.0f, 0.0f, 0.0f, "U", "", false, "[******,0.00,0.00]"},
+      // No integer holds NaN or 3e9: their F6.2 fields are written instead.
+      {25000.0f, std::numeric_limits<float>::quiet_NaN(), 3.0e9f, "U", "", true,
+       "[25000,NaN,******]"},
       {100.0f, 200.0f, 300.0f, "H", "a long suffix that is cut", true,
        "(100,200,300) a long suffix th"},                       // 30 characters
   };

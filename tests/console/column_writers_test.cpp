@@ -37,6 +37,11 @@ TEST(ColumnWriters, RformSwitchesBetweenFixedAndExponentForms) {
       {1.0f, 10, " 1.0000000"},
       {9999999.0f, 8, "9999999."},  // at the limit: still fixed point
       {10000000.0f, 8, "0.10E+08"},
+      {-1234567.0f, 8, " -.1E+07"},   // a negative value has one digit less
+      {-1.5e9f, 6, "******"},         // E6.1: the decimals do not fall below 1
+      {10.0f, 8, "10.00000"},         // 10 / 10 = 1 is no longer above 1
+      {100.0f, 8, "100.0000"},
+      {5.0e9f, 11, "5000000000."},   // the limit 10^10 - 1 needs 64 bits
       {-12.34f, 6, " -12.3"},
       {-0.004f, 6, " -.004"},
       {99.5f, 8, " 99.5000"},
@@ -140,6 +145,25 @@ TEST_F(ColumnWritersUnit, WriteColsAlignsEachColumnOnItsFirstDot) {
   tov_utilities::write_cols(cells, 3, 2, 31);
   tov_console::close_unit(31);
   EXPECT_EQ(korvan_test::read_all(path), " 1.5  x\n12.25 yy\nabc\n\n");
+  std::filesystem::remove(path);
+}
+
+TEST_F(ColumnWritersUnit, WriteColsShiftsCellsThatJustFitAndSizesColumnsByTheirCells) {
+  // The longest cell has 4 characters: " 1.5" just fits; the middle column is
+  // as wide as its own longest cell, not the declared length.
+  tarn::dmatrix<std::string> cells(2, 3);
+  cells(1, 1) = "1.5";
+  cells(2, 1) = "12.2";
+  cells(1, 2) = "x";
+  cells(2, 2) = "yy";
+  cells(1, 3) = "z";
+  cells(2, 3) = "";
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "write_cols_fit.txt";
+  ASSERT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
+  tov_utilities::write_cols(cells, 2, 3, 31);
+  tov_console::close_unit(31);
+  EXPECT_EQ(korvan_test::read_all(path), " 1.5 x  z\n12.2 yy\n\n");
   std::filesystem::remove(path);
 }
 

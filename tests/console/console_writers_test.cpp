@@ -106,6 +106,12 @@ TEST_F(ConsoleWriters, MatricesOfOtherShapesAreLeftOut) {
   EXPECT_EQ(screen_lines(),
             (lines{"*****Input matrices to write_matrix different sizes..Only first 2 will be printed",
                    "     ( 1.0 2.0)     ( 1.0 2.0)", ""}));
+  // The same number of rows but not of columns.
+  const tarn::dmatrix<float> three = korvan_test::from_rows<float>({{1.0f, 2.0f, 3.0f}});
+  tov_console::write_matrix(a, "F=4.1", three);
+  EXPECT_EQ(screen_lines(),
+            (lines{"*****Input matrices to write_matrix different sizes..Only first will be printed",
+                   "     ( 1.0 2.0)", ""}));
 }
 
 TEST_F(ConsoleWriters, SecondMatrixPartIsCutAt100Characters) {

@@ -153,6 +153,9 @@ TEST(VectorUtilitiesDirections, IntegerVectorScalesSmallestToOneLargestTo99) {
       {{0.01f, -5, 0}, {0.198f, -99, 0}},
       {{1e-5f, 0, 0}, {1e-15f, 0, 0}},  // nothing counts: divided by 1e10
       {{5, 0, 0}, {1, 0, 0}},
+      {{1e-4f, 0.5f, 0}, {2e-4f, 1, 0}},     // exactly 1e-4 does not count
+      {{2e10f, 4e10f, 0}, {0.5f, 1, 0}},     // a first component of 1e10 or more does not count
+      {{0.01f, 0.9995f, 0}, {0.990495f, 99, 0}},  // 99.95 is above 99.9
   };
   for (const integer_case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(as_vector(c.in)));
@@ -213,6 +216,7 @@ TEST(VectorUtilitiesMatrices, CheckRotationMatrix) {
       {"shear", rows3({{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}), 1},
       {"sheared mirror", rows3({{1, 1, 0}, {0, 1, 0}, {0, 0, -1}}), 2},
       {"zero row", rows3({{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}), 1},
+      {"slightly sheared", rows3({{1, 0.005f, 0}, {0, 1, 0}, {0, 0, 1}}), 1},
   };
   for (const rotation_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,6 +383,8 @@ TEST(VectorUtilitiesSearches, FindMinimum) {
                    {"exact zero slope", {1, 2, 3, 4, 5}, {4, 1, 0, 1, 4}, 3.0f, 0},
                    {"slope sign change", {1, 2, 3, 4, 5}, {3, 1, 1, 3, 5}, 2.5f, 0},
                    {"maximum first", {1, 2, 3, 4, 5}, {0, 2, 3, 1, 0}, 2.75f, 0},
+                   // d(2) = -3/3, d(3) = 3/5: the slopes span two steps.
+                   {"uneven steps", {0, 1, 3, 6}, {4, 1, 1, 4}, 2.25f, 0},
                    {"monotonic", {1, 2, 3, 4}, {1, 2, 4, 8}, 1.0f, -1},
                    {"two points", {1, 2}, {1, 0}, 1.0f, -1},
                    {"sizes differ", {1, 2, 3}, {1, 0, 1, 2}, 1.0f, -1},
