@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/shell/console_io.hpp"
+#include "console/shell/console_output.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/string_utilities.hpp"
@@ -168,22 +168,17 @@ void write_cols(tarn::mview<const std::string> cells, int rows, int columns, int
           std::max(column_width[static_cast<std::size_t>(j - 1)], tarn::len_trim(laid(i, j)));
     }
   }
-  std::fstream* out = tov_console::unit_stream(unit);
-  const auto put = [&](const std::string& line) {
-    if (unit == 6)
-      tov_console::write_out_console(line);
-    else if (out)
-      *out << line << '\n';
-  };
+  // Unit 6 is the screen.
+  const std::string control = unit == 6 ? "NOLOG" : "UNIT=" + std::to_string(unit);
   for (int i = 1; i <= rows; ++i) {
     std::string line;
     for (int j = 1; j <= columns; ++j) {
       if (j > 1) line += ' ';
       line += tarn::fit(laid(i, j), column_width[static_cast<std::size_t>(j - 1)]);
     }
-    put(tarn::trim(line));
+    tov_console::write_out(line, control);
   }
-  put("");
+  tov_console::write_out("", control);
 }
 
 }  // namespace tov_utilities

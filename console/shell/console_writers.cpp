@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/tov_utilities.hpp"
@@ -134,21 +133,17 @@ void write_isoline(tarn::mview<const float> iso, int n, tarn::aview<const std::s
   } else {
     for (int k = 1; k <= 3; ++k) header += "    " + tarn::fit((*labels)(k), 5);
   }
-  std::fstream* out = unit == 6 ? nullptr : unit_stream(unit);
-  const auto put = [&](const std::string& line) {
-    if (unit == 6)
-      write_out(line);
-    else if (out)
-      *out << tarn::trim(line) << '\n';
-  };
+  // Unit 6 is the screen and the log; any other unit gets the lines alone.
+  const std::string control = unit == 6 ? "" : "UNIT=" + std::to_string(unit);
   // Step 2.
-  put("");
-  put(header);
+  write_out("", control);
+  write_out(header, control);
   // Step 3: rows, the temperature in the user's scale.
   for (int i = 1; i <= n; ++i) {
-    put(tarn::fformat("(F9.3,F9.2,2F10.4,F10.6,A,A)",
+    write_out(tarn::fformat("(F9.3,F9.2,2F10.4,F10.6,A,A)",
                       {iso(i, 1), tconvert(iso(i, 2), "out"), iso(i, 3), iso(i, 4), iso(i, 5),
-                       std::string(" :  "), tarn::trim(notes(i))}));
+                       std::string(" :  "), tarn::trim(notes(i))}),
+              control);
   }
 }
 

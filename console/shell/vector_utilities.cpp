@@ -17,12 +17,10 @@ namespace {
 
 constexpr float tiny_real = 1.1754944e-38f;
 
-// The three components divided by the length of the vector.
+// unit_vector of a triple.
 vec3 normalised(const vec3& x) {
-  const float length = std::sqrt(x(1) * x(1) + x(2) * x(2) + x(3) * x(3));
-  vec3 u;
-  for (int i = 1; i <= 3; ++i) u(i) = x(i) / length;
-  return u;
+  const tarn::darray<float> u = unit_vector(x);
+  return {u(1), u(2), u(3)};
 }
 
 bool is_direction(const tarn_eos::axis_type& axis) {
@@ -173,10 +171,7 @@ void imatrix(tarn::mview<float> m) {
 }
 
 void check_rotation_matrix(mat3& m, int& flag) {
-  for (int i = 1; i <= 3; ++i) {
-    const float length = std::sqrt(m(i, 1) * m(i, 1) + m(i, 2) * m(i, 2) + m(i, 3) * m(i, 3));
-    for (int j = 1; j <= 3; ++j) m(i, j) = m(i, j) / length;
-  }
+  for (int i = 1; i <= 3; ++i) tarn::set_row(m, i, normalised(tarn::row(m, i)));
   flag = 0;
   // A zero row leaves NaN elements, which count as a deviation.
   const mat3 product = tarn::matmul(tarn::transpose(m), m);

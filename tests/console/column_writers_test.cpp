@@ -140,12 +140,9 @@ TEST_F(ColumnWritersUnit, WriteColsAlignsEachColumnOnItsFirstDot) {
   cells(1, 2) = "x";
   cells(2, 2) = " yy";
   cells(3, 2) = "";
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "write_cols.txt";
-  ASSERT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
+  const auto path = open_scratch("write_cols.txt");
   tov_utilities::write_cols(cells, 3, 2, 31);
-  tov_console::close_unit(31);
-  EXPECT_EQ(korvan_test::read_all(path), " 1.5  x\n12.25 yy\nabc\n\n");
-  std::filesystem::remove(path);
+  EXPECT_EQ(close_scratch(path), " 1.5  x\n12.25 yy\nabc\n\n");
 }
 
 TEST_F(ColumnWritersUnit, WriteColsShiftsCellsThatJustFitAndSizesColumnsByTheirCells) {
@@ -158,13 +155,9 @@ TEST_F(ColumnWritersUnit, WriteColsShiftsCellsThatJustFitAndSizesColumnsByTheirC
   cells(2, 2) = "yy";
   cells(1, 3) = "z";
   cells(2, 3) = "";
-  const std::filesystem::path path =
-      std::filesystem::path(::testing::TempDir()) / "write_cols_fit.txt";
-  ASSERT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
+  const auto path = open_scratch("write_cols_fit.txt");
   tov_utilities::write_cols(cells, 2, 3, 31);
-  tov_console::close_unit(31);
-  EXPECT_EQ(korvan_test::read_all(path), " 1.5 x  z\n12.2 yy\n\n");
-  std::filesystem::remove(path);
+  EXPECT_EQ(close_scratch(path), " 1.5 x  z\n12.2 yy\n\n");
 }
 
 }  // namespace

@@ -100,6 +100,20 @@ class ConsoleTest : public ::testing::Test {
     return all;
   }
 
+  // A scratch file opened for writing on unit 31, and its content once the
+  // unit is closed (the file is removed).
+  static std::filesystem::path open_scratch(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    EXPECT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
+    return path;
+  }
+  static std::string close_scratch(const std::filesystem::path& path) {
+    tov_console::close_unit(31);
+    const std::string content = read_all(path);
+    std::filesystem::remove(path);
+    return content;
+  }
+
   // Pending input as a command line's arguments leave it.
   static void pending(const std::string& text) { tov_console::set_instring(text); }
 

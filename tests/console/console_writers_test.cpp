@@ -14,21 +14,7 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-class ConsoleWriters : public korvan_test::ConsoleTest {
- protected:
-  // Opens a scratch file on unit 31 for a writer to fill.
-  std::filesystem::path open_scratch(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
-    EXPECT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
-    return path;
-  }
-  static std::string close_scratch(const std::filesystem::path& path) {
-    tov_console::close_unit(31);
-    const std::string content = korvan_test::read_all(path);
-    std::filesystem::remove(path);
-    return content;
-  }
-};
+class ConsoleWriters : public korvan_test::ConsoleTest {};
 
 TEST_F(ConsoleWriters, UnitCellAndCellRecordLines) {
   tov_console::write_unitcell({5.431f, 5.431f, 5.431f, 90.0f, 90.0f, 90.0f, 160.2f});
