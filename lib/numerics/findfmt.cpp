@@ -1,0 +1,5 @@
+#include "numerics/findfmt.hpp"
+
+namespace tarn_string_utilities {
+
+}  // namespace tarn_string_utilities

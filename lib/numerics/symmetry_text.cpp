@@ -1,0 +1,5 @@
+#include "numerics/symmetry_text.hpp"
+
+namespace tarn_string_utilities {
+
+}  // namespace tarn_string_utilities
