@@ -73,11 +73,7 @@ void close_all_units() {
   while (!units().empty()) close_unit(units().begin()->first);
 }
 
-bool read_line(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+bool read_line(std::istream& in, std::string& line) { return tarn::read_record(in, line); }
 
 bool file_exists(const std::string& path) {
   struct stat info{};

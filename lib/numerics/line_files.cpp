@@ -34,13 +34,6 @@ bool open_existing(std::string_view filename, std::ifstream& in) {
   return in.is_open();
 }
 
-// One line of the file without its end-of-line mark (a CRLF line loses its
-// carriage return); false at the end of the file or on a failed read.
-bool next_line(std::ifstream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
 
 // Where a keyword was found, and the text that follows it.
 struct key_hit {
@@ -96,7 +89,7 @@ void number_lines(std::string_view filename, int& nlines, std::string_view stop_
   const int n = len_trim(stop_text);
   const std::string stop_key = u_case(fit(stop_text, n));
   std::string line;
-  while (next_line(in, line)) {
+  while (tarn::read_record(in, line)) {
     if (stop) {
       const std::string head = adjustl(fit(line, 256));
       if (u_case(fit(head, n)) == stop_key) break;
@@ -119,7 +112,7 @@ void reading_lines(std::string_view filename, int nlines, darray<std::string>& l
   }
   const std::size_t len = static_cast<std::size_t>(std::max(line_len, 0));
   std::string line;
-  for (int i = 1; i <= lines.size() && next_line(in, line); ++i) lines(i) = line.substr(0, len);
+  for (int i = 1; i <= lines.size() && tarn::read_record(in, line); ++i) lines(i) = line.substr(0, len);
 }
 
 // The value is the text after the keyword without its trailing blanks (empty

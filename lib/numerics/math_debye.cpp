@@ -15,17 +15,6 @@ constexpr double x_tail = 35.35050620855721;            // -ln(2 epsilon)
 constexpr double x_exp_limit = 708.3964185322641;       // -ln(smallest normal double)
 constexpr double single_huge = 3.4028234663852886e38;   // largest single-precision value
 
-// x^m for m >= 0 as an integer power by binary powering: the product of the
-// repeated squares x^(2^j) over the set bits j of m, lowest bit first.
-double integer_power(double x, int m) {
-  double y = (m % 2 != 0) ? x : 1.0;
-  for (m /= 2; m > 0; m /= 2) {
-    x *= x;
-    if (m % 2 != 0) y *= x;
-  }
-  return y;
-}
-
 // D_n(x) for n = 1..4 and x >= 0 (the common body of debye1..debye4; the
 // per-order formulas are selected by n).
 double debye_low_order(int n, const std::array<double, 19>& table, double x) {

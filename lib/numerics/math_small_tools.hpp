@@ -1,7 +1,7 @@
 #pragma once
 // tarn_math_general: exchange of values and arrays (plain and masked), traces,
 // seven-point smoothing of a sampled curve, and equally spaced points on a
-// segment in the plane.
+// segment in the plane, and integer powers.
 
 #include <complex>
 #include <optional>
@@ -9,6 +9,19 @@
 #include "numerics/arrays.hpp"
 
 namespace tarn_math_general {
+
+// x^k for k >= 0 by binary powering in the precision of T, as Fortran's
+// x**k with an integer exponent: the product of the repeated squares
+// x^(2^i) over the set bits i of k, lowest bit first.
+template <class T>
+T integer_power(T x, int k) {
+  T y = (k % 2 != 0) ? x : T(1);
+  for (k /= 2; k > 0; k /= 2) {
+    x *= x;
+    if (k % 2 != 0) y *= x;
+  }
+  return y;
+}
 
 // ---- Exchanges -------------------------------------------------------------
 // Values move without conversion (bit for bit).  The arrays must have the

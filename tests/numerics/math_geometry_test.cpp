@@ -1,3 +1,573 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numerics/math_3d.hpp"
+#include "numerics/math_general.hpp"
 #include "numerics/math_geometry.hpp"
+#include "support/test_support.hpp"
+
+namespace m3 = tarn_math_3d;
+using korvan_test::from_rows;
+using tarn::dmatrix;
+using tarn::farray;
+using tarn::fmatrix;
+
+namespace {
+
+using vec3 = farray<float, 3>;
+using plane4 = farray<float, 4>;
+using rows_t = std::vector<std::vector<float>>;
+
+// Restarts the sign generator from its initial state; restores it afterwards.
+struct SignState {
+  float r1 = m3::sign_gen_r1, r2 = m3::sign_gen_r2, r3 = m3::sign_gen_r3;
+  static void restart() {
+    m3::sign_gen_r1 = 32007780.0f;
+    m3::sign_gen_r2 = 23717810.0f;
+    m3::sign_gen_r3 = 52636372.0f;
+  }
+  ~SignState() {
+    m3::sign_gen_r1 = r1;
+    m3::sign_gen_r2 = r2;
+    m3::sign_gen_r3 = r3;
+  }
+};
+
+dmatrix<float> filled(int rows, int cols, float x) { return dmatrix<float>(rows, cols, x); }
+
+dmatrix<float> transposed(const dmatrix<float>& a) {
+  dmatrix<float> t(a.cols(), a.rows());
+  for (int i = 1; i <= a.rows(); ++i)
+    for (int j = 1; j <= a.cols(); ++j) t(j, i) = a(i, j);
+  return t;
+}
+
+// Points p0 + s e1 + t e2 of the plane with unit normal nrm through p0,
+// rounded once to float from double.
+dmatrix<float> points_on_plane(const std::vector<double>& nrm, double d, int n,
+                               std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  const std::vector<double> p0 = {-d * nrm[0], -d * nrm[1], -d * nrm[2]};
+  // e1 perpendicular to the normal, e2 = nrm x e1.
+  std::vector<double> e1 = std::fabs(nrm[0]) < 0.9 ? std::vector<double>{0.0, -nrm[2], nrm[1]}
+                                                   : std::vector<double>{-nrm[2], 0.0, nrm[0]};
+  const double l = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+  for (double& x : e1) x /= l;
+  const std::vector<double> e2 = {nrm[1] * e1[2] - nrm[2] * e1[1], nrm[2] * e1[0] - nrm[0] * e1[2],
+                                  nrm[0] * e1[1] - nrm[1] * e1[0]};
+  dmatrix<float> p(n, 3);
+  for (int k = 1; k <= n; ++k) {
+    const double s = u(gen), t = u(gen);
+    for (int i = 1; i <= 3; ++i)
+      p(k, i) = static_cast<float>(p0[i - 1] + s * e1[i - 1] + t * e2[i - 1]);
+  }
+  return p;
+}
+
+void expect_same_plane(const plane4& got, const std::vector<double>& expected, double tol) {
+  const double sign = got(1) * expected[0] + got(2) * expected[1] + got(3) * expected[2] < 0.0
+                          ? -1.0 : 1.0;
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(sign * got(i), expected[i - 1], tol);
+  }
+}
+
+}  // namespace
+
+// ---- get_plane_from_3points --------------------------------------------------
+
+TEST(PlaneFromPoints, ThreePoints) {
+  struct Case {
+    const char* name;
+    vec3 p1, p2, p3;
+    plane4 expected;
+  };
+  const std::vector<Case> cases = {
+      {"z = 0", {{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1, 0}}},
+      {"z = 2", {{0, 0, 2}}, {{1, 0, 2}}, {{0, 1, 2}}, {{0, 0, 1, -2}}},
+      {"order reversed", {{0, 1, 2}}, {{1, 0, 2}}, {{0, 0, 2}}, {{0, 0, -1, 2}}},
+      {"x + y + z = 1", {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}},
+       {{0.57735027f, 0.57735027f, 0.57735027f, -0.57735027f}}},
+      {"collinear: zero plane", {{0, 0, 0}}, {{1, 1, 1}}, {{2, 2, 2}}, {{0, 0, 0, 0}}},
+      {"coincident: zero plane", {{3, 1, 2}}, {{3, 1, 2}}, {{0, 1, 0}}, {{0, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plane4 p;
+    p.fill(9.0f);
+    m3::get_plane_from_3points(c.p1, c.p2, c.p3, p(1), p(2), p(3), p(4));
+    korvan_test::expect_floats({p(1), p(2), p(3), p(4)},
+                               {c.expected(1), c.expected(2), c.expected(3), c.expected(4)});
+  }
+}
+
+// ---- get_plane_from_points -----------------------------------------------------
+
+TEST(PlaneFromPoints, FailuresLeaveZeroPlaneAndEsds) {
+  const fmatrix<float, 3, 3> unit{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  struct Case {
+    const char* name;
+    rows_t points;
+    std::optional<std::string_view> mode;
+    const fmatrix<float, 3, 3>* metric;
+    const char* message;
+  };
+  const char* few = "The number of Points is less than 3!";
+  const char* metric = "You need pass the Metric array to convert Fractional to Orthogonal coordinates!";
+  const char* fit = "Error in Get_Plane_From_Points Procedure!";
+  const rows_t cube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                       {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  const std::vector<Case> cases = {
+      {"two points", {{0, 0, 0}, {1, 0, 0}}, std::nullopt, nullptr, few},
+      {"two points, F mode with matrix", {{0, 0, 0}, {1, 0, 0}}, "F", &unit, few},
+      {"F mode without matrix", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, " f", nullptr, metric},
+      {"cube corners: negative discriminant", cube, std::nullopt, nullptr, fit},
+      {"three collinear points", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}, std::nullopt, nullptr, fit},
+      {"five collinear points", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}},
+       std::nullopt, nullptr, fit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pts = from_rows(c.points);
+    const auto esd = filled(pts.rows(), 3, 0.01f);
+    plane4 plane, esds;
+    plane.fill(9.0f);
+    esds.fill(9.0f);
+    m3::get_plane_from_points(pts.rows(), pts, esd, plane, &esds, c.mode, c.metric);
+    EXPECT_TRUE(m3::err_math3d);
+    EXPECT_EQ(m3::err_math3d_mess, c.message);
+    EXPECT_EQ(plane, plane4{});
+    EXPECT_EQ(esds, plane4{});
+  }
+}
+
+// Equal z: pass 0 takes (0, 0, 1) and D is the mean z.  The shifted fits come
+// out with the opposite normal and must still count as the same plane: the
+// esd of c is 0, those of a and b are about esd / sqrt(sum (x - mean)^2) = 0.01.
+TEST(PlaneFromPoints, FourPointsOfEqualZ) {
+  SignState keep;
+  SignState::restart();
+  const auto pts = from_rows<float>({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}});
+  const auto esd = filled(4, 3, 0.01f);
+  plane4 plane, esds1, esds2, esds3;
+  m3::get_plane_from_points(4, pts, esd, plane, &esds1);
+  EXPECT_FALSE(m3::err_math3d);
+  EXPECT_EQ(plane, (plane4{{0, 0, 1, -1}}));
+  EXPECT_EQ(esds1(3), 0.0f);
+  EXPECT_NEAR(esds1(1), 0.01f, 0.003f);
+  EXPECT_NEAR(esds1(2), 0.01f, 0.003f);
+  EXPECT_GT(esds1(4), 0.0f);
+  EXPECT_LT(esds1(4), 0.03f);
+
+  // A second call: the same plane, other esds, since the generator has moved.
+  m3::get_plane_from_points(4, pts, esd, plane, &esds2);
+  EXPECT_EQ(plane, (plane4{{0, 0, 1, -1}}));
+  EXPECT_NE(esds1, esds2);
+  // From the same generator state the esds repeat.
+  SignState::restart();
+  m3::get_plane_from_points(4, pts, esd, plane, &esds3);
+  EXPECT_EQ(esds1, esds3);
+}
+
+// Esds in z only, sigma = 0.1, on the 3 x 3 grid x, y in {-1, 0, 1}: the
+// plane's esds are about sigma / sqrt(6) for a and b, sigma / 3 for d, and 0
+// for c (which changes only to second order).
+TEST(PlaneFromPoints, EsdsOfAGridPlane) {
+  SignState keep;
+  dmatrix<float> pts(9, 3), esd(9, 3);
+  int k = 0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) {
+      ++k;
+      pts(k, 1) = static_cast<float>(x);
+      pts(k, 2) = static_cast<float>(y);
+      esd(k, 3) = 0.1f;
+    }
+  plane4 plane, esds;
+  m3::get_plane_from_points(9, pts, esd, plane, &esds);
+  EXPECT_FALSE(m3::err_math3d);
+  EXPECT_EQ(plane, (plane4{{0, 0, 1, 0}}));
+  EXPECT_NEAR(esds(1), 0.1f / std::sqrt(6.0f), 0.01f);
+  EXPECT_NEAR(esds(2), 0.1f / std::sqrt(6.0f), 0.01f);
+  EXPECT_EQ(esds(3), 0.0f);
+  EXPECT_NEAR(esds(4), 0.1f / 3.0f, 0.008f);
+}
+
+// Points exactly on a plane (rounded to float) come back on that plane, also
+// for normals perpendicular to z and along the axes.
+TEST(PlaneFromPoints, PointsOnAPlaneGiveThatPlane) {
+  SignState keep;
+  std::mt19937 gen(20240613);
+  std::normal_distribution<double> g(0.0, 1.0);
+  std::uniform_real_distribution<double> ud(-3.0, 3.0);
+  std::uniform_real_distribution<float> ue(0.001f, 0.01f);
+  std::uniform_int_distribution<int> un(3, 12);
+  struct Case {
+    std::vector<double> normal;
+    double d;
+    int n;
+  };
+  std::vector<Case> cases = {
+      {{0.70710678118654752, 0.70710678118654752, 0.0}, -1.0, 8},
+      {{1.0 / std::sqrt(5.0), -2.0 / std::sqrt(5.0), 0.0}, 0.5, 6},
+      {{0.0, 0.70710678118654752, -0.70710678118654752}, 2.0, 5},
+      {{1.0, 0.0, 0.0}, -1.5, 7},
+      {{0.0, 1.0, 0.0}, 0.0, 4},
+      {{0.6, 0.0, 0.8}, 1.0, 3},
+  };
+  for (int r = 0; r < 30; ++r) {
+    std::vector<double> nrm = {g(gen), g(gen), g(gen)};
+    const double l = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+    for (double& x : nrm) x /= l;
+    cases.push_back({nrm, ud(gen), un(gen)});
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const auto& cs = cases[c];
+    const auto pts = points_on_plane(cs.normal, cs.d, cs.n, gen);
+    dmatrix<float> esd(cs.n, 3);
+    for (float& e : esd) e = ue(gen);
+    plane4 plane, esds;
+    m3::get_plane_from_points(cs.n, pts, esd, plane, &esds);
+    ASSERT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+    expect_same_plane(plane, {cs.normal[0], cs.normal[1], cs.normal[2], cs.d}, 1e-5);
+    for (int i = 1; i <= 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GE(esds(i), 0.0f);
+      EXPECT_LT(esds(i), 0.05f);
+    }
+  }
+}
+
+// Scattered points with equal esds: the weighted refinement converges to the
+// total least-squares plane, whose normal is the eigenvector of the smallest
+// eigenvalue of the scatter matrix and which passes through the mean.  Scaled
+// by 1000 (where the eigenvalue equation never gets within eps of zero) the
+// fit still ends, with the same normal.
+TEST(PlaneFromPoints, ScatteredPointsGiveTheTotalLeastSquaresPlane) {
+  SignState keep;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  const int n = 15;
+  dmatrix<float> pts(n, 3);
+  for (int k = 1; k <= n; ++k) {
+    const double x = 2.0 * u(gen), y = 2.0 * u(gen);
+    pts(k, 1) = static_cast<float>(x);
+    pts(k, 2) = static_cast<float>(y);
+    pts(k, 3) = static_cast<float>(0.3 * x - 0.5 * y + 1.0 + 0.05 * u(gen));
+  }
+  // Reference in double: scatter matrix about the mean, its eigenvectors.
+  double mean[3] = {0, 0, 0};
+  for (int k = 1; k <= n; ++k)
+    for (int i = 0; i < 3; ++i) mean[i] += pts(k, i + 1) / static_cast<double>(n);
+  dmatrix<float> s(3, 3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      double sum = 0.0;
+      for (int k = 1; k <= n; ++k) sum += (pts(k, i) - mean[i - 1]) * (pts(k, j) - mean[j - 1]);
+      s(i, j) = static_cast<float>(sum);
+    }
+  tarn::darray<float> e(3);
+  dmatrix<float> v(3, 3);
+  tarn_math_general::diagonalize_symm(s, 3, e, tarn::mview<float>(v));
+  const std::vector<double> nrm = {v(1, 3), v(2, 3), v(3, 3)};
+  const double d = -(nrm[0] * mean[0] + nrm[1] * mean[1] + nrm[2] * mean[2]);
+
+  for (const float scale : {1.0f, 1000.0f}) {
+    SCOPED_TRACE(scale);
+    auto sp = pts;
+    for (float& x : sp) x *= scale;
+    const auto esd = filled(n, 3, 0.02f * scale);
+    plane4 plane;
+    m3::get_plane_from_points(n, sp, esd, plane);
+    ASSERT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+    plane(4) /= scale;
+    expect_same_plane(plane, {nrm[0], nrm[1], nrm[2], d}, scale == 1.0f ? 1e-4 : 1e-3);
+  }
+}
+
+// Fractional points with a conversion matrix give what the Cartesian points
+// (M x) with esds |M| esd give, from the same generator state; "C", no mode,
+// or any other text all mean Cartesian.
+TEST(PlaneFromPoints, FractionalModeEqualsCartesianOnConvertedPoints) {
+  SignState keep;
+  const fmatrix<float, 3, 3> m{{5.0f, 0.0f, 0.0f, -1.2f, 6.0f, 0.0f, 0.8f, -0.5f, 7.0f}};
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  const int n = 10;
+  dmatrix<float> frac(n, 3), fesd(n, 3), cart(n, 3), cesd(n, 3);
+  for (int k = 1; k <= n; ++k) {
+    const float x = u(gen), y = u(gen);
+    frac(k, 1) = x;
+    frac(k, 2) = y;
+    frac(k, 3) = 0.2f * x + 0.4f * y + 0.1f + 0.01f * u(gen);
+    for (int i = 1; i <= 3; ++i) fesd(k, i) = 0.001f + 0.002f * u(gen);
+  }
+  for (int k = 1; k <= n; ++k)
+    for (int i = 1; i <= 3; ++i) {
+      cart(k, i) = m(i, 1) * frac(k, 1) + m(i, 2) * frac(k, 2) + m(i, 3) * frac(k, 3);
+      cesd(k, i) = std::fabs(m(i, 1)) * fesd(k, 1) + std::fabs(m(i, 2)) * fesd(k, 2) +
+                   std::fabs(m(i, 3)) * fesd(k, 3);
+    }
+  SignState::restart();
+  plane4 ref, ref_esd;
+  m3::get_plane_from_points(n, cart, cesd, ref, &ref_esd);
+  ASSERT_FALSE(m3::err_math3d);
+  EXPECT_GT(ref_esd(4), 0.0f);
+
+  struct Case {
+    const char* name;
+    const dmatrix<float>* points;
+    const dmatrix<float>* esds;
+    std::optional<std::string_view> mode;
+    const fmatrix<float, 3, 3>* metric;
+  };
+  const std::vector<Case> cases = {
+      {"F", &frac, &fesd, "F", &m},
+      {"  f", &frac, &fesd, "  f", &m},
+      {"C with matrix", &cart, &cesd, "C", &m},
+      {"blank", &cart, &cesd, "   ", nullptr},
+      {"other text", &cart, &cesd, "xF", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignState::restart();
+    plane4 plane, esds;
+    m3::get_plane_from_points(n, *c.points, *c.esds, plane, &esds, c.mode, c.metric);
+    ASSERT_FALSE(m3::err_math3d);
+    korvan_test::expect_floats({plane(1), plane(2), plane(3), plane(4)},
+                               {ref(1), ref(2), ref(3), ref(4)});
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(esds(i), ref_esd(i), 1e-4f * ref_esd(i) + 1e-7f);
+  }
+}
+
+// Zero esds give no infinite weight: the cycle runs unweighted.  All esds zero
+// leave the points unshifted, so the plane esds are zero.
+TEST(PlaneFromPoints, ZeroEsdsRunUnweighted) {
+  SignState keep;
+  const auto pts = from_rows<float>(
+      {{0, 0, 0.01f}, {1, 0, -0.02f}, {0, 1, 0.03f}, {1, 1, 0.0f}, {0.5f, 0.5f, 0.01f}});
+  const auto unit = filled(5, 3, 0.01f);
+  plane4 ref;
+  m3::get_plane_from_points(5, pts, unit, ref);  // equal esds: unweighted too
+  ASSERT_FALSE(m3::err_math3d);
+
+  auto one_zero = unit;
+  for (int i = 1; i <= 3; ++i) one_zero(2, i) = 0.0f;
+  struct Case {
+    const char* name;
+    dmatrix<float> esd;
+    bool zero_esds;
+  };
+  const std::vector<Case> cases = {{"all zero", filled(5, 3, 0.0f), true},
+                                   {"one point zero", one_zero, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plane4 plane, esds;
+    m3::get_plane_from_points(5, pts, c.esd, plane, &esds);
+    ASSERT_FALSE(m3::err_math3d);
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(plane(i), ref(i), 1e-5f);
+    if (c.zero_esds) {
+      EXPECT_EQ(esds, plane4{});
+    } else {
+      for (int i = 1; i <= 4; ++i) EXPECT_TRUE(std::isfinite(esds(i)));
+    }
+  }
+}
+
+// ---- get_baricentre --------------------------------------------------------------
+
+TEST(Baricentre, MeanAndMeanAbsoluteEsd) {
+  const auto pts = from_rows<float>({{1, 2, 3}, {3, 2, 1}, {2, 5, -1}});
+  const auto esd = from_rows<float>({{0.1f, -0.2f, 0.3f}, {0.3f, 0.2f, 0.0f}, {-0.2f, 0.2f, 0.3f}});
+  vec3 mean, esd_mean;
+  esd_mean.fill(9.0f);
+  m3::get_baricentre(3, pts, mean, esd, &esd_mean);
+  EXPECT_FALSE(m3::err_math3d);
+  korvan_test::expect_floats({mean(1), mean(2), mean(3)}, {2.0f, 3.0f, 1.0f});
+  korvan_test::expect_floats({esd_mean(1), esd_mean(2), esd_mean(3)}, {0.2f, 0.2f, 0.2f});
+
+  // Esds without an output for them: only the mean; an output without esds: zero.
+  mean.fill(0.0f);
+  m3::get_baricentre(3, pts, mean, esd);
+  korvan_test::expect_floats({mean(1), mean(2), mean(3)}, {2.0f, 3.0f, 1.0f});
+  m3::get_baricentre(3, pts, mean, std::nullopt, &esd_mean);
+  EXPECT_EQ(esd_mean, vec3{});
+}
+
+TEST(Baricentre, NoPoints) {
+  const auto pts = from_rows<float>({{1, 2, 3}});
+  for (const int n : {0, -2}) {
+    SCOPED_TRACE(n);
+    vec3 mean, esd_mean;
+    mean.fill(9.0f);
+    esd_mean.fill(9.0f);
+    m3::get_baricentre(n, pts, mean, pts, &esd_mean);
+    EXPECT_TRUE(m3::err_math3d);
+    EXPECT_EQ(m3::err_math3d_mess, "Number of Points for Baricenter calculations was zero or negative!");
+    EXPECT_EQ(mean, vec3{});
+    EXPECT_EQ(esd_mean, vec3{});
+  }
+}
+
+// ---- get_centroid_coord ----------------------------------------------------------
+
+TEST(Centroid, KnownCases) {
+  const char* singular = "Determinant is singular to calculate Centroid point";
+  rows_t flat;  // eight points of z = 0
+  for (int k = 0; k < 8; ++k)
+    flat.push_back({std::cos(0.7f * k) * (1 + k), std::sin(0.7f * k), 0.0f});
+  struct Case {
+    const char* name;
+    rows_t points;  // one point per row, passed as 3 x n
+    vec3 centre, mean;
+    const char* message;  // nullptr: success
+  };
+  const std::vector<Case> cases = {
+      {"circle through (1,0,0), (0,1,0), (-1,0,0)", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+       {{0, 0, 0}}, {{0, 1.0f / 3.0f, 0}}, nullptr},
+      {"right triangle", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {{1, 1, 0}},
+       {{2.0f / 3.0f, 2.0f / 3.0f, 0}}, nullptr},
+      {"octahedron", {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+       {{0, 0, 0}}, {{0, 0, 0}}, nullptr},
+      {"two points", {{1, 0, 0}, {0, 1, 0}}, {}, {}, "Centroid calculation needs 3 vertives as minimum"},
+      {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {}, {},
+       "Imposible to define a Plane with the three given points "},
+      {"two nearly equal points", {{0, 0, 0}, {5e-5f, 0, 0}, {0, 1e4f, 0}}, {}, {},
+       "Check your points! Seems that two of them are equal"},
+      {"eight points of one plane", flat, {}, {}, singular},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pts = transposed(from_rows(c.points));
+    vec3 centre, mean;
+    centre.fill(9.0f);
+    mean.fill(9.0f);
+    m3::get_centroid_coord(pts.cols(), pts, centre, mean);
+    if (c.message == nullptr) {
+      EXPECT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(centre(i), c.centre(i), 1e-6f);
+        EXPECT_NEAR(mean(i), c.mean(i), 1e-6f);
+      }
+    } else {
+      EXPECT_TRUE(m3::err_math3d);
+      EXPECT_EQ(m3::err_math3d_mess, c.message);
+      EXPECT_EQ(centre, vec3{});
+      EXPECT_EQ(mean, vec3{});
+    }
+  }
+}
+
+// The circumcentre of a triangle in space lies in its plane, equally far from
+// the three points; the centre of points on a sphere is the sphere's centre.
+TEST(Centroid, CircumcentreAndSphereCentre) {
+  std::mt19937 gen(3);
+  std::normal_distribution<float> g(0.0f, 1.0f);
+  for (int r = 0; r < 10; ++r) {
+    SCOPED_TRACE(r);
+    dmatrix<float> tri(3, 3);
+    for (float& x : tri) x = g(gen);
+    vec3 centre, mean;
+    m3::get_centroid_coord(3, tri, centre, mean);
+    ASSERT_FALSE(m3::err_math3d);
+    float dist[3];
+    for (int k = 1; k <= 3; ++k) {
+      const vec3 d{{centre(1) - tri(1, k), centre(2) - tri(2, k), centre(3) - tri(3, k)}};
+      dist[k - 1] = std::sqrt(d(1) * d(1) + d(2) * d(2) + d(3) * d(3));
+    }
+    EXPECT_NEAR(dist[1], dist[0], 2e-4f * dist[0]);
+    EXPECT_NEAR(dist[2], dist[0], 2e-4f * dist[0]);
+    float a = 0, b = 0, c = 0, d = 0;
+    const vec3 p1{{tri(1, 1), tri(2, 1), tri(3, 1)}}, p2{{tri(1, 2), tri(2, 2), tri(3, 2)}},
+        p3{{tri(1, 3), tri(2, 3), tri(3, 3)}};
+    m3::get_plane_from_3points(p1, p2, p3, a, b, c, d);
+    EXPECT_NEAR(a * centre(1) + b * centre(2) + c * centre(3) + d, 0.0f, 2e-4f * (1 + dist[0]));
+  }
+
+  const vec3 centre0{{1.0f, -2.0f, 0.5f}};
+  const float radius = 1.5f;
+  const int n = 20;
+  dmatrix<float> pts(3, n);
+  vec3 sum;
+  for (int k = 1; k <= n; ++k) {
+    vec3 w{{g(gen), g(gen), g(gen)}};
+    const float l = std::sqrt(w(1) * w(1) + w(2) * w(2) + w(3) * w(3));
+    for (int i = 1; i <= 3; ++i) {
+      pts(i, k) = centre0(i) + radius * w(i) / l;
+      sum(i) += pts(i, k);
+    }
+  }
+  vec3 centre, mean;
+  m3::get_centroid_coord(n, pts, centre, mean);
+  ASSERT_FALSE(m3::err_math3d);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(centre(i), centre0(i), 1e-3f);
+    EXPECT_NEAR(mean(i), sum(i) / n, 1e-5f);
+  }
+}
+
+// ---- polyhedron_volume ---------------------------------------------------------
+
+TEST(PolyhedronVolume, ConvexSolids) {
+  rows_t cube, cube_centres, cube_edges, prism;
+  for (int x = 0; x <= 1; ++x)
+    for (int y = 0; y <= 1; ++y)
+      for (int z = 0; z <= 1; ++z) cube.push_back({float(x), float(y), float(z)});
+  cube_centres = cube;
+  for (int i = 0; i < 3; ++i)
+    for (const float v : {0.0f, 1.0f}) {
+      std::vector<float> p = {0.5f, 0.5f, 0.5f};
+      p[i] = v;
+      cube_centres.push_back(p);
+    }
+  cube_edges = cube;
+  for (int i = 0; i < 3; ++i)
+    for (const float v : {0.0f, 1.0f})
+      for (const float w : {0.0f, 1.0f}) {
+        std::vector<float> p = {0.5f, 0.5f, 0.5f};
+        p[(i + 1) % 3] = v;
+        p[(i + 2) % 3] = w;
+        cube_edges.push_back(p);
+      }
+  for (int k = 0; k < 6; ++k)
+    for (const float z : {0.0f, 1.0f})
+      prism.push_back({std::cos(k * 1.04719755f), std::sin(k * 1.04719755f), z});
+  struct Case {
+    const char* name;
+    rows_t vertices;
+    vec3 interior;
+    float volume;
+  };
+  const std::vector<Case> cases = {
+      {"tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0.1f, 0.1f, 0.1f}},
+       1.0f / 6.0f},
+      {"unit cube", cube, {{0.5f, 0.5f, 0.5f}}, 1.0f},
+      {"unit cube, off-centre point", cube, {{0.2f, 0.7f, 0.4f}}, 1.0f},
+      {"regular octahedron", {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+       {{0, 0, 0}}, 4.0f / 3.0f},
+      {"hexagonal prism", prism, {{0, 0, 0.5f}}, 2.5980762f},
+      {"cube with face centres", cube_centres, {{0.5f, 0.5f, 0.5f}}, 1.0f},
+      {"cube with edge midpoints", cube_edges, {{0.5f, 0.5f, 0.5f}}, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m3::set_err_math3d("an earlier failure");
+    const auto v = from_rows(c.vertices);
+    EXPECT_NEAR(m3::polyhedron_volume(v.rows(), v, c.interior), c.volume, 2e-6f * c.volume);
+    EXPECT_FALSE(m3::err_math3d);
+  }
+}
+
+TEST(PolyhedronVolume, FewerThanFourVertices) {
+  const auto v = from_rows<float>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_EQ(m3::polyhedron_volume(3, v, vec3{{0.1f, 0.1f, 0.0f}}), 0.0f);
+  EXPECT_TRUE(m3::err_math3d);
+  EXPECT_EQ(m3::err_math3d_mess, "The number of vertices for polyhedron volume is less than 4");
+}

@@ -1,3 +1,131 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "numerics/math_general.hpp"
 #include "numerics/math_polyfit.hpp"
+
+namespace mg = tarn_math_general;
+
+namespace {
+
+using fvec = std::vector<float>;
+
+fvec fit(const fvec& x, const fvec& y, int n, int m) {
+  fvec c(5, -99.0f);  // stale contents must be replaced
+  mg::polynomial_fit(c, x, y, n, m);
+  return c;
+}
+
+}  // namespace
+
+TEST(PolynomialFit, FitsThroughKnownPoints) {
+  struct Case {
+    const char* what;
+    fvec x, y;
+    int m;
+    fvec expected;  // c(0) .. c(m)
+    float tolerance;  // 0: exact in single precision
+  };
+  const std::vector<Case> cases = {
+      {"degree 0 gives the mean", {1.0f, 2.0f, 3.0f}, {2.0f, 4.0f, 9.0f}, 0, {5.0f}, 0.0f},
+      {"straight line", {0.0f, 1.0f, 2.0f}, {1.0f, 3.0f, 5.0f}, 1, {1.0f, 2.0f}, 0.0f},
+      {"parabola 1 + x^2", {0.0f, 1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 5.0f, 10.0f}, 2,
+       {1.0f, 0.0f, 1.0f}, 0.0f},
+      {"parabola through three points", {1.0f, 2.0f, 4.0f}, {0.0f, 0.0f, 6.0f}, 2,
+       {2.0f, -3.0f, 1.0f}, 1.0e-4f},
+      {"least-squares line", {0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 1.0f, 3.0f}, 1,
+       {-0.1f, 0.9f}, 1.0e-6f},
+      {"cubic", {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f}, {-15.0f, -1.0f, 1.0f, 3.0f, 17.0f, 55.0f}, 3,
+       {1.0f, 0.0f, 0.0f, 2.0f}, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fvec got = fit(c.x, c.y, static_cast<int>(c.x.size()), c.m);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(got[i], c.expected[i], c.tolerance);
+    }
+  }
+}
+
+TEST(PolynomialFit, UsesOnlyTheFirstNPoints) {
+  const fvec x = {0.0f, 1.0f, 2.0f, 50.0f}, y = {1.0f, 3.0f, 5.0f, -700.0f};
+  const fvec got = fit(x, y, 3, 1);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[0], 1.0f, 1.0e-6f);
+  EXPECT_NEAR(got[1], 2.0f, 1.0e-6f);
+}
+
+TEST(PolynomialFit, NoFitLeavesZeroCoefficients) {
+  struct Case {
+    const char* what;
+    fvec x;
+    int n, m;
+  };
+  const std::vector<Case> cases = {
+      {"degree 2 with two points", {1.0f, 2.0f}, 2, 2},
+      {"no points", {}, 0, 0},
+      {"all x equal", {0.1f, 0.1f, 0.1f, 0.1f}, 4, 1},
+      {"two distinct x for a parabola", {1.0f, 1.0f, 2.0f, 2.0f, 2.0f}, 5, 2},
+      {"powers underflow to a zero pivot", {1.0e-30f, 2.0e-30f, 3.0e-30f}, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fvec y(c.x.size(), 3.0f);
+    const fvec got = fit(c.x, y, c.n, c.m);
+    EXPECT_EQ(got, fvec(static_cast<std::size_t>(c.m) + 1, 0.0f));
+  }
+  // Three distinct x among repeated ones are enough for a parabola.
+  const fvec got = fit({1.0f, 1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 5.0f, 10.0f}, 4, 2);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NEAR(got[0], 1.0f, 2.0e-5f);
+  EXPECT_NEAR(got[1], 0.0f, 2.0e-5f);
+  EXPECT_NEAR(got[2], 1.0f, 2.0e-5f);
+}
+
+TEST(PolynomialFit, NegativeDegreeFitsNothing) {
+  const fvec x = {0.0f, 1.0f, 2.0f}, y = {1.0f, 2.0f, 3.0f};
+  for (int m : {-1, -5}) {
+    SCOPED_TRACE(m);
+    EXPECT_TRUE(fit(x, y, 3, m).empty());
+  }
+}
+
+// Seeded noisy data: the residuals of the fit are orthogonal to 1, x, ..., x^m
+// (the normal equations), checked in double against the size of the terms.
+TEST(PolynomialFit, ResidualsAreOrthogonalToThePowers) {
+  std::mt19937 gen(20240611u);
+  std::uniform_real_distribution<float> coef(-2.0f, 2.0f), noise(-0.5f, 0.5f);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int m = trial % 4;
+    const int n = m + 1 + trial % 7;
+    fvec x, y, truth;
+    for (int i = 0; i <= m; ++i) truth.push_back(coef(gen));
+    for (int j = 0; j < n; ++j) {
+      const float xj = -1.5f + 0.5f * static_cast<float>(j);
+      double v = 0.0;
+      for (int i = m; i >= 0; --i) v = v * xj + truth[static_cast<std::size_t>(i)];
+      x.push_back(xj);
+      y.push_back(static_cast<float>(v) + noise(gen));
+    }
+    SCOPED_TRACE(trial);
+    const fvec c = fit(x, y, n, m);
+    ASSERT_EQ(c.size(), static_cast<std::size_t>(m) + 1);
+    for (int k = 0; k <= m; ++k) {
+      double dot = 0.0, scale = 0.0;
+      for (int j = 0; j < n; ++j) {
+        double p = 0.0;
+        for (int i = m; i >= 0; --i) p = p * x[static_cast<std::size_t>(j)] + c[static_cast<std::size_t>(i)];
+        const double xk = std::pow(static_cast<double>(x[static_cast<std::size_t>(j)]), k);
+        dot += (y[static_cast<std::size_t>(j)] - p) * xk;
+        scale += std::fabs(y[static_cast<std::size_t>(j)] * xk) + std::fabs(p * xk);
+      }
+      SCOPED_TRACE(k);
+      EXPECT_LE(std::fabs(dot), 1.0e-5 * scale);
+    }
+  }
+}
