@@ -326,14 +326,15 @@ bool counts_fit(int na, int nb, int mb, int size_a, int rows_b, int cols_b) {
 template <class E>
 void linear_dependent_real(aview<const E> a, int na, mview<const E> b, int nb, int mb,
                            bool& info, const char* dim_message, const char* incompatible) {
-  const int order = std::max(nb, mb) + 1;
-  dmatrix<double> c(order, order);
   init_err_mathgen();
   info = true;
   if (!counts_fit(na, nb, mb, a.size(), b.rows(), b.cols())) {
     set_err_mathgen(dim_message);
     return;
   }
+  // Sized only once the counts are known to fit the arrays.
+  const int order = std::max(nb, mb) + 1;
+  dmatrix<double> c(order, order);
   int full = 0;
   if (na == mb) {
     if (nb + 1 > mb) return;
@@ -388,14 +389,14 @@ void linear_dependenti(aview<const int> a, int na, mview<const int> b, int nb, i
 // so the real rank of C is twice the complex rank.
 void linear_dependentc(aview<const std::complex<float>> a, int na,
                        mview<const std::complex<float>> b, int nb, int mb, bool& info) {
-  const int order = 2 * std::max(nb, mb) + 2;
-  dmatrix<double> c(order, order);
   init_err_mathgen();
   info = true;
   if (!counts_fit(na, nb, mb, a.size(), b.rows(), b.cols())) {
     set_err_mathgen(" Linear_DependentC: Error in dimension of input matrix or vector");
     return;
   }
+  const int order = 2 * std::max(nb, mb) + 2;
+  dmatrix<double> c(order, order);
   const auto re = [](std::complex<float> z) { return static_cast<double>(z.real()); };
   const auto im = [](std::complex<float> z) { return static_cast<double>(z.imag()); };
   int full = 0;

@@ -72,6 +72,7 @@ TEST(PolynomialFit, NoFitLeavesZeroCoefficients) {
       {"all x equal", {0.1f, 0.1f, 0.1f, 0.1f}, 4, 1},
       {"two distinct x for a parabola", {1.0f, 1.0f, 2.0f, 2.0f, 2.0f}, 5, 2},
       {"powers underflow to a zero pivot", {1.0e-30f, 2.0e-30f, 3.0e-30f}, 3, 1},
+      {"zero pivot before the last row", {1.0e-30f, 2.0e-30f, 3.0e-30f}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

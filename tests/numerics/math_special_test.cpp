@@ -31,6 +31,9 @@ TEST(MathSpecial, BesselEdgeCases) {
   EXPECT_EQ(mg::bessj1(0.0f), 0.0f);
   EXPECT_EQ(mg::bessj0(1.0e-6f), 1.0f);
   EXPECT_EQ(mg::bessj1(-1.0e-6f), 0.0f);
+  // Just above the cut-off J1 is x/2, not 0.
+  EXPECT_NEAR(mg::bessj1(5.0e-5f), 2.5e-5f, 1.0e-11f);
+  EXPECT_NEAR(mg::bessj1(-2.0e-5f), -1.0e-5f, 1.0e-11f);
   EXPECT_EQ(mg::bessj(5, 0.0f), 0.0f);
   EXPECT_EQ(mg::bessj(0, 2.5f), mg::bessj0(2.5f));
   EXPECT_EQ(mg::bessj(1, -9.5f), mg::bessj1(-9.5f));

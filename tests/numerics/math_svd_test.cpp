@@ -311,6 +311,14 @@ TEST(SvdDecomposition, OverflowingInputFailsToConverge) {
     EXPECT_TRUE(mg::err_mathgen);
     EXPECT_EQ(mg::err_mathgen_mess, " => SVDcmp_dp: convergence not reached ! ");
   }
+  {
+    // Some singular values stay finite (w(3) = 0) when the decomposition fails.
+    const tarn::dmatrix<double> wide = from_rows<double>({{1, 4, 6}, {3, inf_d, 7}});
+    int r = -1;
+    mg::rank_dp(wide, -1.0, r);
+    EXPECT_TRUE(mg::err_mathgen);
+    EXPECT_EQ(r, 0);
+  }
   tarn::dmatrix<float> af = from_rows<float>({{1, 2}, {3, inf_f}});
   int r = -1;
   mg::rank_sp(af, -1.0f, r);
@@ -335,6 +343,12 @@ TEST(SvdDecomposition, NonFiniteInputEndsWithinTheArrays) {
       mg::svdcmp_dp(a, w, v);
       if (mg::err_mathgen) {
         EXPECT_EQ(mg::err_mathgen_mess, " => SVDcmp_dp: convergence not reached ! ");
+        // The rank of a matrix whose decomposition fails is 0.
+        tarn::dmatrix<double> input = from_rows<double>({{1, 2}, {3, 4}, {5, 7}});
+        input.data()[pos - 1] = x;
+        int r = -1;
+        mg::rank_dp(input, -1.0e300, r);
+        EXPECT_EQ(r, 0);
       }
     }
 }
@@ -493,6 +507,11 @@ TEST(LinearDependent, ComplexCases) {
   const std::vector<cf> outside = {1.0f + i1, 2.0f, 3.0f * i1};
   const std::vector<cf> i_times_first = {i1, -2.0f, 0.0f};
   const std::vector<cf> combination = {1.0f, 3.0f * i1, 1.0f + i1};  // first + i times second
+  const std::vector<cf> equal_parts = {0.0f, 1.0f + i1, 0.0f};  // Re a = Im a
+  tarn::dmatrix<cf> unit_col(3, 1);
+  tarn::dmatrix<cf> unit_row(1, 3);
+  unit_col(1, 1) = 1.0f;
+  unit_row(1, 1) = 1.0f;
   const char* const dim_c = " Linear_DependentC: Error in dimension of input matrix or vector";
   const char* const inc_c = " Linear_DependentC: input dimension of vector incompatible with matrix";
   tarn::dmatrix<cf> by_rows(2, 3);
@@ -518,6 +537,8 @@ TEST(LinearDependent, ComplexCases) {
       {"columns, complex combination", &combination, 3, &by_cols, 3, 2, true, nullptr},
       {"columns, independent", &outside, 3, &by_cols, 3, 2, false, nullptr},
       {"columns, i times the first column", &i_times_first, 3, &by_cols, 3, 2, true, nullptr},
+      {"columns, Re a = Im a off the span", &equal_parts, 3, &unit_col, 3, 1, false, nullptr},
+      {"rows, Re a = Im a off the span", &equal_parts, 3, &unit_row, 1, 3, false, nullptr},
       {"mb beyond B", &outside, 3, &by_cols, 3, 3, true, dim_c},
       {"one row of length 3 plus a", &outside, 3, &by_rows, 1, 3, false, nullptr},
       {"two rows of length 2 (nb >= mb)", &outside, 2, &by_rows, 2, 2, true, nullptr},
@@ -533,5 +554,19 @@ TEST(LinearDependent, ComplexCases) {
     EXPECT_EQ(info, c.expected);
     EXPECT_EQ(mg::err_mathgen, c.message != nullptr);
     EXPECT_EQ(mg::err_mathgen_mess, c.message != nullptr ? c.message : "");
+  }
+}
+
+// A count far beyond the arrays gives the dimension message before any test
+// matrix is sized from it.
+TEST(LinearDependent, HugeCountsGiveTheDimensionMessage) {
+  const std::vector<float> a = {1, 2, 3};
+  const tarn::dmatrix<float> b(2, 3);
+  for (const int nb : {1000000000, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(nb);
+    bool info = false;
+    mg::linear_dependentr(a, 3, b, nb, 3, info);
+    EXPECT_TRUE(info);
+    EXPECT_EQ(mg::err_mathgen_mess, dim_r);
   }
 }
