@@ -214,8 +214,9 @@ void findfmt_err(std::string_view line, int position) {
   mess_findfmt.txt(2) = quoted ? " '" + text + "'" : " " + text;
   // Step 4: the caret stands under column position of the line in line 2;
   // no pointer for a position of 0 or less, or one beyond the report width.
+  if (position < 1 || position > report_width) return;
   const int caret_column = quoted ? position + 2 : position + 1;
-  if (position < 1 || caret_column > report_width) return;
+  if (caret_column > report_width) return;
   std::string pointer;
   if (quoted && position == 1) {
     pointer = "   ^----";

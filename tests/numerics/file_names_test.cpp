@@ -125,6 +125,7 @@ TEST(FileNames, SstringReplaceKeepsTheTextLength) {
       {"x=1; y=2", "=", ":=", "x:=1; y:"},
       {"a b c", "b", "bb", "abb c"},
       {"a b c", "b", "b ", "ab c "},
+      {"aaa  ", "aa", "aaa", "aaaa "},  // occurrences taken without overlap
       {"x=1", "#", "##", "x=1"},
       // An empty substring changes nothing.
       {"x=1", "", ":", "x=1"},
@@ -150,6 +151,16 @@ TEST(FileNames, SstringReplaceWarnsOfPiecesLongerThan1024) {
   std::string expected = "x:=" + std::string(1024, 'y') + ":=z";
   expected.resize(len, ' ');
   EXPECT_EQ(text, expected);
+
+  // The warning follows the distance between the starts of two occurrences.
+  for (const int gap : {1023, 1024}) {
+    SCOPED_TRACE(gap);
+    text = "x=" + std::string(static_cast<std::size_t>(gap), 'y') + "=z";
+    su::sstring_replace(text, "=", ":=", warning);
+    EXPECT_EQ(warning, gap == 1024 ? " => Warning! ... string too long to be fetch into the splitted_string"
+                                   : "");
+    EXPECT_EQ(text, "x:=" + std::string(static_cast<std::size_t>(gap), 'y') + ":");
+  }
 
   // The same distance with the first method needs no pieces.
   text = "x=" + ys + "=z";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ TEST_F(FindFmt, BuildsTheFormatThatReadsTheLine) {
       {"ab 12", "5I", "(a2,i3)"},
       {"abcdefghijk lm", "B2", "(a11,tr1,a2)"},
       {"5 -", "II", "(i1,i2)"},
+      {"ab", "11", "(a1,a1)"},  // no separator after a word in column 1
+      {"ab", "2I", "(a2,i1)"},  // a word that ends the line uses it up
       {std::string(104, ' ') + "7", "I", "(i105)"},
       {"1" + std::string(120, ' ') + "abc", "I3", "(i1,tr120,a3)"},
   };
@@ -123,6 +126,8 @@ TEST_F(FindFmt, FieldErrorsReportTheLineAndPointAtTheColumn) {
       {"- 5", "I", 12, 2, "()"},
       {"-\t5", "I", 12, 2, "()"},
       {"1E+E", "F", 11, 4, "()"},
+      {"1E+ 2", "F", 12, 4, "()"},
+      {"1E+-2", "F", 4, 4, "()"},
       {"E5", "F", 11, 1, "()"},
       {"1x", "I", 7, 2, "()"},
       {"3 1.5 # note", "IFF", 7, 7, "(i1,f4.0,"},
@@ -161,6 +166,7 @@ TEST_F(FindFmt, ReportMessageLines) {
       {"1..2", "F", " FindFMT: begged dot, sign or 'e' character !"},
       {"12E5", "I", " FindFMT: invalid character in an integer field !"},
       {"1 2", "IG", " FindFMT: invalid field in format descriptor !"},
+      {"1 2", "I0", " FindFMT: invalid field in format descriptor !"},
       {"1x", "I", " FindFMT: invalid character in a numeric field !"},
       {"1  \tx", "I3", " FindFMT: 0 character in current field !"},
       {"abc12", "3I", " FindFMT: separator missing !"},
@@ -249,6 +255,9 @@ TEST_F(FindFmt, LongLinesFitTheReportWidth) {
   EXPECT_EQ(su::mess_findfmt.txt(3), " ^");
   su::findfmt_err(long_line, 0);
   EXPECT_EQ(su::mess_findfmt.nlines, 2);
+  // Nor at the largest position (no overflow of the caret column).
+  su::findfmt_err("abc", std::numeric_limits<int>::max());
+  EXPECT_EQ(su::mess_findfmt.nlines, 2);
 }
 
 TEST_F(FindFmt, ReportOfOtherCodes) {
@@ -257,6 +266,10 @@ TEST_F(FindFmt, ReportOfOtherCodes) {
   ASSERT_EQ(su::mess_findfmt.nlines, 2);
   EXPECT_EQ(su::mess_findfmt.txt(1), " FMT decode error number:15");
   EXPECT_EQ(su::mess_findfmt.txt(2), " ' '");
+  // The smallest read-error code.
+  su::ierr_fmt = -2;
+  su::findfmt_err("", 0);
+  EXPECT_EQ(su::mess_findfmt.txt(1), " FindFMT: reading the data line failed, status: -98");
   for (int code : {0, -1}) {
     su::init_findfmt();
     su::ierr_fmt = code;
@@ -291,6 +304,22 @@ TEST_F(FindFmtChannel, EndOfFileLinesNeverOverflowTheReport) {
   EXPECT_EQ(su::ierr_fmt, -1);
   EXPECT_EQ(su::mess_findfmt.nlines, 5);
   EXPECT_EQ(su::mess_findfmt.txt(5), " => Non FATAL End of file !,  logical unit:   31");
+  // A sixth line takes the place of the fifth.
+  std::istringstream other;
+  ASSERT_TRUE(tarn::attach_unit_stream(6, &other, nullptr));
+  su::findfmt(6, line, "I", fmt);
+  EXPECT_EQ(su::mess_findfmt.nlines, 5);
+  EXPECT_EQ(su::mess_findfmt.txt(4), " => Non FATAL End of file !,  logical unit:   31");
+  EXPECT_EQ(su::mess_findfmt.txt(5), " => Non FATAL End of file !,  logical unit:    6");
+}
+
+TEST_F(FindFmtChannel, ChannelOneIsReadLikeAnyOther) {
+  std::istringstream in("  7\n");
+  ASSERT_TRUE(tarn::attach_unit_stream(1, &in, nullptr));
+  su::findfmt(1, line, "I", fmt);
+  tarn::disconnect_unit(1);
+  EXPECT_EQ(su::ierr_fmt, 0);
+  EXPECT_EQ(tarn::trim(fmt), "(i1)");
 }
 
 TEST_F(FindFmtChannel, FieldErrorAfterSkippedLinesReportsTheDataLine) {
@@ -323,6 +352,8 @@ TEST_F(FindFmtChannel, CommentRequestCutsTheLineForNumericTemplates) {
       {"3 1.5 # note", "IF", true, 0, "(i1,f4.0)"},
       {"3 1.5 # note", "IF", false, 0, "(i1,f4.0)"},
       {"3 1.5 # note", "IF3", true, 0, "(i1,f4.0,tr1,a1)"},  // ends in a word: no cut
+      {"3 # note", "II", true, 0, "(i1,i1)"},
+      {"3 # note", "II", false, 7, "(i1,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data + " / " + c.field_template + (c.request ? " / request" : ""));

@@ -62,6 +62,11 @@ TEST(SymmetryText, FractionsIntegersAndDecimals) {
       {0.1234f, "+0.123", "+0.1234"},
       {-0.1234f, "-0.1234", "-0.1234"},
       {12.5f, "+12.500", "+12.5000"},
+      {4.5f, "+9/2", "+9/2"},
+      {1.0f / 9.0f, "+1/9", "+1/9"},
+      {10.0f / 3.0f, "+3.333", "+10/3"},
+      {0.1f, "+0.100", "+1/10"},
+      {-10.5f, "-10.5000", "-21/2"},
       {150.0f, "+**", "+150"},
       {-999.0f, "***", "-999"},
       {-1000.0f, "***", "****"},
@@ -145,6 +150,8 @@ TEST(SymmetryText, MatricesFromSymbols) {
       {"2x,3y/4,-z/2", "xyz", {{2, 0, 0}, {0, 0.75f, 0}, {0, 0, -0.5f}}},
       {"1/2x+z,+x+y+z,-11y/12", "xyz", {{0.5f, 0, 1}, {1, 1, 1}, {0, -11.0f / 12.0f, 0}}},
       {"x,,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      // Split at the first and the last comma.
+      {"x,,,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
       // More than three signs: no terms.
       {"x,-y-z+x-1,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
       // Three signs without one in front make four terms, all read.
@@ -175,6 +182,8 @@ TEST(SymmetryText, IllegalSymbolsSetTheErrorState) {
       {"x+x,y,z-z", " The provided symbol is illegal: z-z", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
       {"qx,y,z", " The provided symbol is illegal: q", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
       {"x,y/k,z", " The provided symbol is illegal: k", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      // The first letter in letter order gives the coefficient; the other is left.
+      {"yx,y,z", " The provided symbol is illegal: y", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
@@ -270,6 +279,7 @@ TEST(SymmetryText, BadTransformationTexts) {
       {"A,B,C", " No appropriate separator (;) is present in the input string:A,B,C"},
       {"a,b,c;0,0", " Bad origin setting...: 0,0"},
       {"a,b,c;0,0,0,0", " Bad origin setting...: 0,0,0,0"},
+      {"  0,0;a,b,c", " Bad origin setting...: 0,0"},  // the text is left-adjusted
       {"a+a,b,c;0,0,0", " Bad matrix setting...:  The provided symbol is illegal: a+a"},
       {"a,b,c;q,0,1/x", " Bad origing setting...:  The provided symbol is illegal: x :: q,0,1/x"},
   };
