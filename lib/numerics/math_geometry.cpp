@@ -132,7 +132,7 @@ float next_sign_number() {
 }
 
 // Starting normal of n > 3 points (unit length) and their mean m; false when
-// no plane comes out (negative discriminant, or collinear points).
+// no plane comes out (collinear points).
 bool starting_normal(int n, const dmatrix<float>& p, vec3& u, vec3& m) {
   // Step 1. Mean and scatter sums about it.
   get_baricentre(n, p, m);
@@ -166,10 +166,14 @@ bool starting_normal(int n, const dmatrix<float>& p, vec3& u, vec3& m) {
                                           vec3{{sxz, syz, szz}}));
     float v = 0.0f;
     if (!(std::fabs(dt) < eps)) {
+      // The quadratic drops the v^3 term, so points far from flat can leave
+      // it without a real root.  Newton then starts from 0, which lies below
+      // every eigenvalue of the positive semi-definite S: on a polynomial
+      // with real roots only it climbs monotonically to the smallest one.
       const float disc = mm * mm - 4.0f * tr * dt;
-      if (disc < 0.0f) return false;
-      v = (mm - std::sqrt(disc)) / (2.0f * tr);
-      if (std::fabs(v) >= eps) {
+      const bool no_root = disc < 0.0f;
+      v = no_root ? 0.0f : (mm - std::sqrt(disc)) / (2.0f * tr);
+      if (no_root || std::fabs(v) >= eps) {
         const auto f = [&](float x) { return -x * x * x + tr * x * x - mm * x + dt; };
         for (int step = 0; step < newton_steps && std::fabs(f(v)) > eps; ++step) {
           const float slope = -3.0f * v * v + 2.0f * tr * v - mm;

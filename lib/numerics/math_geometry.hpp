@@ -34,8 +34,8 @@ void get_plane_from_3points(const tarn::farray<float, 3>& p1, const tarn::farray
 // whose first non-blank character is 'F' or 'f' takes points and esds as
 // fractional and turns them Cartesian with metric (M x, |M| esd).  The error
 // state is cleared on entry; on failure plane and plane_esd are zero.
-// Collinear points define no plane and fail like a fit without a start value
-// ("Error in Get_Plane_From_Points Procedure!").  A zero variance of a point's
+// Collinear points define no plane and fail with "Error in
+// Get_Plane_From_Points Procedure!".  A zero variance of a point's
 // distance from the plane (zero esds) makes that refinement cycle unweighted.
 void get_plane_from_points(int n, tarn::mview<const float> points, tarn::mview<const float> esds,
                            tarn::farray<float, 4>& plane,

@@ -105,6 +105,10 @@ TEST(PlaneFromPoints, ThreePoints) {
     korvan_test::expect_floats({p(1), p(2), p(3), p(4)},
                                {c.expected(1), c.expected(2), c.expected(3), c.expected(4)});
   }
+  // d is formed from P2: from P1 or P3 it would end in -0.557086051.
+  float a = 0, b = 0, c = 0, d = 0;
+  m3::get_plane_from_3points(vec3{{0, 0, 1}}, vec3{{1, 0.5f, 0}}, vec3{{1, 2, 1}}, a, b, c, d);
+  EXPECT_EQ(d, -0.557085991f);
 }
 
 // ---- get_plane_from_points -----------------------------------------------------
@@ -121,13 +125,10 @@ TEST(PlaneFromPoints, FailuresLeaveZeroPlaneAndEsds) {
   const char* few = "The number of Points is less than 3!";
   const char* metric = "You need pass the Metric array to convert Fractional to Orthogonal coordinates!";
   const char* fit = "Error in Get_Plane_From_Points Procedure!";
-  const rows_t cube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                       {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
   const std::vector<Case> cases = {
       {"two points", {{0, 0, 0}, {1, 0, 0}}, std::nullopt, nullptr, few},
       {"two points, F mode with matrix", {{0, 0, 0}, {1, 0, 0}}, "F", &unit, few},
       {"F mode without matrix", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, " f", nullptr, metric},
-      {"cube corners: negative discriminant", cube, std::nullopt, nullptr, fit},
       {"three collinear points", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}, std::nullopt, nullptr, fit},
       {"five collinear points", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}},
        std::nullopt, nullptr, fit},
@@ -197,6 +198,74 @@ TEST(PlaneFromPoints, EsdsOfAGridPlane) {
   EXPECT_NEAR(esds(2), 0.1f / std::sqrt(6.0f), 0.01f);
   EXPECT_EQ(esds(3), 0.0f);
   EXPECT_NEAR(esds(4), 0.1f / 3.0f, 0.008f);
+}
+
+// Three points with an esd s on the z of the first only: each shifted fit
+// moves a, b and D by +-0.001 s (c to second order), so their esds are
+// 1000 / sqrt(200) * sqrt(200) * 0.001 s = s.  Changes up to 1e-6 are not
+// counted, and sums up to 1e-8 give 0.  The generator has then made 1800 draws.
+TEST(PlaneFromPoints, EsdsOfThreePointsAndTheGeneratorState) {
+  SignState keep;
+  struct Case {
+    float s, esd;
+  };
+  const std::vector<Case> cases = {{0.1f, 0.1f}, {0.008f, 0.008f}, {0.005f, 0.0f}};
+  const auto pts = from_rows<float>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.s);
+    dmatrix<float> esd(3, 3);
+    esd(1, 3) = c.s;
+    SignState::restart();
+    m3::set_err_math3d("an earlier failure");
+    plane4 plane, esds;
+    m3::get_plane_from_points(3, pts, esd, plane, &esds);
+    ASSERT_FALSE(m3::err_math3d);
+    EXPECT_EQ(plane, (plane4{{0, 0, 1, 0}}));
+    for (const int i : {1, 2, 4}) EXPECT_NEAR(esds(i), c.esd, 1e-5f * c.esd);
+    EXPECT_EQ(esds(3), 0.0f);
+
+    float r1 = 32007780.0f, r2 = 23717810.0f, r3 = 52636372.0f;
+    for (int k = 0; k < 200 * 9; ++k) {
+      float g = r1 + r2 + r3;
+      if (r2 < 5.0e7f) g += 1357.0f;
+      if (g >= 1.0e8f) g -= 1.0e8f;
+      if (g >= 1.0e8f) g -= 1.0e8f;
+      r1 = r2;
+      r2 = r3;
+      r3 = g;
+    }
+    EXPECT_EQ(m3::sign_gen_r1, r1);
+    EXPECT_EQ(m3::sign_gen_r2, r2);
+    EXPECT_EQ(m3::sign_gen_r3, r3);
+  }
+}
+
+// A square of z = 0 with esds s and an apex (0, 0, 1) with esds t: weighted by
+// the inverse variances (scaled to a mean of 1), the plane keeps to the square
+// (the weighted mean z is about (s/t)^2 / 4); unweighted it would pass at
+// z = 0.2.  When the weighted scatter matrix is singular (det <= 1e-6) the
+// plane passes through the unweighted mean.
+TEST(PlaneFromPoints, WeightsFollowTheEsds) {
+  SignState keep;
+  const auto pts = from_rows<float>({{-2, -2, 0}, {2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {0, 0, 1}});
+  struct Case {
+    float s, t, d;
+  };
+  const std::vector<Case> cases = {
+      {0.01f, 1.0f, 0.0f},  {10.0f, 1000.0f, 0.0f},  // det Sw = 0.05
+      {2e-4f, 1.0f, 0.0f},                           // det Sw = 2e-5
+      {1e-5f, 1.0f, -0.2f},                          // det Sw = 5e-8: singular
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " " << c.t);
+    dmatrix<float> esd(5, 3, c.s);
+    for (int i = 1; i <= 3; ++i) esd(5, i) = c.t;
+    m3::set_err_math3d("an earlier failure");
+    plane4 plane;
+    m3::get_plane_from_points(5, pts, esd, plane);
+    ASSERT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+    expect_same_plane(plane, {0.0, 0.0, 1.0, c.d}, 1e-4);
+  }
 }
 
 // Points exactly on a plane (rounded to float) come back on that plane, also
@@ -290,6 +359,19 @@ TEST(PlaneFromPoints, ScatteredPointsGiveTheTotalLeastSquaresPlane) {
     plane(4) /= scale;
     expect_same_plane(plane, {nrm[0], nrm[1], nrm[2], d}, scale == 1.0f ? 1e-4 : 1e-3);
   }
+}
+
+// Points far from flat: the quadratic for the starting eigenvalue has no real
+// root here (tr = 2.8, mm = 2.6, det = 0.8), yet the least-squares plane
+// exists - the square's plane lifted to the mean height 0.2, since the
+// scatter matrix is diag(1, 1, 0.8).
+TEST(PlaneFromPoints, PointsFarFromFlatStillGetTheirPlane) {
+  const auto pts = from_rows(rows_t{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.5f, 1}});
+  const auto esd = filled(pts.rows(), 3, 0.01f);
+  plane4 plane;
+  m3::get_plane_from_points(pts.rows(), pts, esd, plane);
+  ASSERT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+  expect_same_plane(plane, {0.0, 0.0, 1.0, -0.2}, 1e-6);
 }
 
 // Fractional points with a conversion matrix give what the Cartesian points
@@ -441,6 +523,12 @@ TEST(Centroid, KnownCases) {
        "Imposible to define a Plane with the three given points "},
       {"two nearly equal points", {{0, 0, 0}, {5e-5f, 0, 0}, {0, 1e4f, 0}}, {}, {},
        "Check your points! Seems that two of them are equal"},
+      {"third point near the first", {{0, 0, 0}, {1e4f, 0, 0}, {0, 5e-5f, 0}}, {}, {},
+       "Check your points! Seems that two of them are equal"},
+      // A cross product of length exactly 1e-4 defines no plane.
+      {"cross product at the limit", {{0, 0, 0}, {1, 0, 0}, {0, 1e-4f, 0}}, {}, {},
+       "Imposible to define a Plane with the three given points "},
+      {"nearly collinear, far apart", {{0, 0, 0}, {1e4f, 0, 0}, {2e4f, 0.01f, 0}}, {}, {}, singular},
       {"eight points of one plane", flat, {}, {}, singular},
   };
   for (const auto& c : cases) {
@@ -539,11 +627,14 @@ TEST(PolyhedronVolume, ConvexSolids) {
   for (int k = 0; k < 6; ++k)
     for (const float z : {0.0f, 1.0f})
       prism.push_back({std::cos(k * 1.04719755f), std::sin(k * 1.04719755f), z});
+  rows_t raised = cube;  // one corner 2e-4 above the top face: still in it
+  raised.back()[2] += 2e-4f;
   struct Case {
     const char* name;
     rows_t vertices;
     vec3 interior;
     float volume;
+    float tolerance = 2e-6f;
   };
   const std::vector<Case> cases = {
       {"tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0.1f, 0.1f, 0.1f}},
@@ -555,12 +646,13 @@ TEST(PolyhedronVolume, ConvexSolids) {
       {"hexagonal prism", prism, {{0, 0, 0.5f}}, 2.5980762f},
       {"cube with face centres", cube_centres, {{0.5f, 0.5f, 0.5f}}, 1.0f},
       {"cube with edge midpoints", cube_edges, {{0.5f, 0.5f, 0.5f}}, 1.0f},
+      {"unit cube, a corner 2e-4 off", raised, {{0.5f, 0.5f, 0.5f}}, 1.0f, 2e-4f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m3::set_err_math3d("an earlier failure");
     const auto v = from_rows(c.vertices);
-    EXPECT_NEAR(m3::polyhedron_volume(v.rows(), v, c.interior), c.volume, 2e-6f * c.volume);
+    EXPECT_NEAR(m3::polyhedron_volume(v.rows(), v, c.interior), c.volume, c.tolerance * c.volume);
     EXPECT_FALSE(m3::err_math3d);
   }
 }

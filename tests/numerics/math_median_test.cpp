@@ -19,6 +19,8 @@ TEST(AmMedian, KnownVectors) {
   const std::vector<Case> cases = {
       {{3.0f, 1.0f, 2.0f}, 3, 2.0f, {1.0f, 2.0f, 3.0f}},
       {{4.0f, 1.0f, 3.0f, 2.0f}, 4, 2.5f, {2.0f, 1.0f, 3.0f, 4.0f}},
+      // The first partition stops with i = j = h: the window narrows once more.
+      {{1.0f, 0.0f, 2.0f, 0.0f}, 4, 0.5f, {0.0f, 0.0f, 1.0f, 2.0f}},
       {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 9, 5.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 10, 4.5f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       // Short counts leave x unchanged.
