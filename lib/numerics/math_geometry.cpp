@@ -12,6 +12,7 @@
 
 #include "numerics/math_3d.hpp"
 #include "numerics/math_predicates.hpp"
+#include "numerics/matrix_ops.hpp"
 #include "numerics/text.hpp"
 
 namespace tarn_math_3d {
@@ -39,8 +40,6 @@ int cols_held(int n, mview<const float> a) { return a.rows() < 3 ? 0 : std::min(
 vec3 minus(const vec3& u, const vec3& v) {
   return vec3{{u(1) - v(1), u(2) - v(2), u(3) - v(3)}};
 }
-
-float dot(const vec3& u, const vec3& v) { return u(1) * v(1) + u(2) * v(2) + u(3) * v(3); }
 
 float length(const vec3& v) { return euclidean_norm(3, v); }
 
@@ -91,7 +90,7 @@ float polygon_area(const darray<vec3>& r, const std::vector<int>& idx, const vec
   std::vector<std::pair<float, float>> pts;
   for (int k : idx) {
     const vec3 q = minus(r(k), origin);
-    pts.emplace_back(dot(q, e1), dot(q, e2));
+    pts.emplace_back(tarn::dot_product(q, e1), tarn::dot_product(q, e2));
   }
   std::sort(pts.begin(), pts.end());
   const auto turn = [](const std::pair<float, float>& o, const std::pair<float, float>& a,
@@ -198,7 +197,7 @@ bool starting_normal(int n, const dmatrix<float>& p, vec3& u, vec3& m) {
       const float l = length(c);
       if (l > best) {
         best = l;
-        u = dot(c, c21) < 0.0f ? scaled(c, -1.0f) : c;
+        u = tarn::dot_product(c, c21) < 0.0f ? scaled(c, -1.0f) : c;
       }
     }
   }
@@ -218,7 +217,7 @@ bool fit_plane(int n, const dmatrix<float>& p, const dmatrix<float>& e, vec3& u,
     const float len = length(c);
     if (!(len > 0.0f)) return false;
     u = scaled(c, 1.0f / len);
-    big_d = dot(u, p1);
+    big_d = tarn::dot_product(u, p1);
     return true;
   }
   vec3 m;
@@ -266,7 +265,7 @@ bool fit_plane(int n, const dmatrix<float>& p, const dmatrix<float>& e, vec3& u,
       for (int j = 1; j <= 3; ++j) s(i, j) = swxx(i, j) - swx(i) * swx(j) / sw;
     // Step 3. Singular: the normal stays.
     if (std::fabs(determ_a_r(s)) <= eps / 10.0f) {
-      big_d = dot(u, m);
+      big_d = tarn::dot_product(u, m);
       return true;
     }
     // Step 4. One step of inverse iteration.
@@ -281,7 +280,7 @@ bool fit_plane(int n, const dmatrix<float>& p, const dmatrix<float>& e, vec3& u,
       if (!(std::fabs(std::fabs(un(i)) - std::fabs(u(i))) < eps)) converged = false;
     if (converged || cycle == refine_cycles) {
       u = un;
-      big_d = dot(u, scaled(swx, 1.0f / sw));
+      big_d = tarn::dot_product(u, scaled(swx, 1.0f / sw));
       return true;
     }
     u = un;
@@ -367,7 +366,7 @@ void get_plane_from_points(int n, mview<const float> points, mview<const float> 
       u0 = u;
       d0 = big_d;
     } else {
-      if (dot(u, u0) < 0.0f) {
+      if (tarn::dot_product(u, u0) < 0.0f) {
         u = scaled(u, -1.0f);
         big_d = -big_d;
       }
@@ -467,8 +466,8 @@ void get_centroid_coord(int n, mview<const float> points, vec3& centre, vec3& me
       mid_u(i) = p1(i) + u(i) / 2.0f;
       mid_v(i) = p1(i) + v(i) / 2.0f;
     }
-    const float d2 = -dot(nu, mid_u);
-    const float d3 = -dot(nv, mid_v);
+    const float d2 = -tarn::dot_product(nu, mid_u);
+    const float d3 = -tarn::dot_product(nv, mid_v);
     const auto w = from_rows(vec3{{a, b, c}}, nu, nv);
     const float det = determ_a_r(w);
     if (std::fabs(det) <= 1.0e-4f) {
@@ -552,13 +551,13 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
         const vec3 nrm = cross_product_sp(minus(r(j), r(i)), minus(r(k), r(i)));
         const float len = length(nrm);
         if (!(len > 0.0f)) continue;  // collinear vertices span no plane
-        const float h = dot(r(i), nrm) / len;
+        const float h = tarn::dot_product(r(i), nrm) / len;
         if (std::fabs(h) < 1.0e-5f) continue;
         face.assign({i, j, k});
         bool is_face = true;
         for (int m = 1; m <= n && is_face; ++m) {
           if (m == i || m == j || m == k) continue;
-          const float t = (dot(minus(r(i), r(m)), nrm) / len) * h;
+          const float t = (tarn::dot_product(minus(r(i), r(m)), nrm) / len) * h;
           if (t < -0.001f) {
             is_face = false;
           } else if (std::fabs(t) < 0.001f) {

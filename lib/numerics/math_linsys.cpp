@@ -46,13 +46,6 @@ void remap(const farray<float, 2>& c2, const farray<float, 2>& f2, const farray<
 }
 
 template <int R, int C>
-farray<int, C> row_of(const fmatrix<int, R, C>& w, int i) {
-  farray<int, C> r;
-  for (int j = 1; j <= C; ++j) r(j) = w(i, j);
-  return r;
-}
-
-template <int R, int C>
 int zeros_in_row(const fmatrix<int, R, C>& w, int i) {
   int n = 0;
   for (int j = 1; j <= C; ++j) n += w(i, j) == 0 ? 1 : 0;
@@ -182,7 +175,7 @@ void resolv_sist_2x2(const fmatrix<int, 2, 2>& w, const farray<float, 2>& t, far
   }
   if (zero1 || zero2) {
     const int i = zero1 ? 2 : 1;
-    resolv_sist_1x2(row_of(a, i), b(i), c, f, p);
+    resolv_sist_1x2(tarn::row(a, i), b(i), c, f, p);
     return;
   }
   const bool zc1 = zero_column(a, 1);
@@ -195,7 +188,7 @@ void resolv_sist_2x2(const fmatrix<int, 2, 2>& w, const farray<float, 2>& t, far
     p(other) = other;
     return;
   }
-  resolv_sist_1x2(row_of(a, 1), b(1), c, f, p);
+  resolv_sist_1x2(tarn::row(a, 1), b(1), c, f, p);
 }
 
 void resolv_sist_2x3(const fmatrix<int, 2, 3>& w, const farray<float, 2>& t, farray<float, 3>& c,
@@ -247,7 +240,7 @@ void resolv_sist_2x3(const fmatrix<int, 2, 3>& w, const farray<float, 2>& t, far
   // Step 2: a zero row leaves one equation with three non-zero coefficients.
   if (zeros_in_row(a, 1) == 3 || zeros_in_row(a, 2) == 3) {
     const int i = zeros_in_row(a, 1) == 3 ? 2 : 1;
-    resolv_sist_1x3(row_of(a, i), b(i), c, f, p);
+    resolv_sist_1x3(tarn::row(a, i), b(i), c, f, p);
     return;
   }
 
@@ -268,7 +261,7 @@ void resolv_sist_2x3(const fmatrix<int, 2, 3>& w, const farray<float, 2>& t, far
 
   // Step 4.
   if (n1 == 0) {
-    resolv_sist_1x3(row_of(m, 1), tt(1), c, f, p);
+    resolv_sist_1x3(tarn::row(m, 1), tt(1), c, f, p);
     return;
   }
 
@@ -424,7 +417,7 @@ void resolv_sist_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, far
   }
   if (nzr == 2) {
     const int i = zeros_in_row(m, 1) < 3 ? 1 : zeros_in_row(m, 2) < 3 ? 2 : 3;
-    resolv_sist_1x3(row_of(m, i), tt(i), c, f, p);
+    resolv_sist_1x3(tarn::row(m, i), tt(i), c, f, p);
     return;
   }
   if (nzr == 1) {
@@ -459,7 +452,7 @@ void resolv_sist_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, far
   const bool eq12 = row_multiple(m, 1, 2, 1);
   const bool eq13 = row_multiple(m, 1, 3, 1);
   if (eq12 && eq13) {
-    resolv_sist_1x3(row_of(m, 1), tt(1), c, f, p);
+    resolv_sist_1x3(tarn::row(m, 1), tt(1), c, f, p);
   } else if (eq12) {
     resolv_sist_2x3(two_rows(m, 2, 3), {tt(2), tt(3)}, c, f, p);
   } else {
