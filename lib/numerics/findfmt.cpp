@@ -134,13 +134,16 @@ void findfmt(int channel, std::string& line, std::string_view field_template, st
   int field_index = 0;
   int code = 0;
   bool line_used_up = false;
+  // An error of the last step is reported (at the current position).
+  const auto reported = [&] {
+    if (ierr_fmt == 0) return false;
+    report(line, position);
+    return true;
+  };
   for (;;) {
     // Step 6.1.
     sgetftmfield(code, upper_template, field_index, template_len);
-    if (ierr_fmt != 0) {
-      report(line, position);
-      return;
-    }
+    if (reported()) return;
     if (code == 0) break;
     // Step 6.2.
     int n = 0;
@@ -149,10 +152,7 @@ void findfmt(int channel, std::string& line, std::string_view field_template, st
     } else {
       treatnumerfield(code, line, line_len, position, n);
     }
-    if (ierr_fmt != 0) {
-      report(line, position);
-      return;
-    }
+    if (reported()) return;
     // Step 6.3.
     if (code < 0 && n == 0) {
       ierr_fmt = 8;
@@ -160,10 +160,7 @@ void findfmt(int channel, std::string& line, std::string_view field_template, st
     }
     // Step 6.4.
     buildfmt(code, n, format_pos, fmt);
-    if (ierr_fmt != 0) {
-      report(line, position);
-      return;
-    }
+    if (reported()) return;
     // Step 6.5.
     if (position >= line_len) {
       line_used_up = true;
@@ -174,16 +171,10 @@ void findfmt(int channel, std::string& line, std::string_view field_template, st
   if (line_used_up) {
     for (;;) {
       sgetftmfield(code, upper_template, field_index, template_len);
-      if (ierr_fmt != 0) {
-        report(line, position);
-        return;
-      }
+      if (reported()) return;
       if (code == 0) break;
       buildfmt(code, 1, format_pos, fmt);
-      if (ierr_fmt != 0) {
-        report(line, position);
-        return;
-      }
+      if (reported()) return;
     }
   }
   // Step 8: the closing parenthesis replaces the last comma.

@@ -197,13 +197,6 @@ double cheval(int m, tarn::aview<const double> a, double t) {
   return (d1 - d2) / 2.0;
 }
 
-double factorial_dp(int n) {
-  double f = 1.0;
-  for (int i = 2; i <= n; ++i) {
-    f *= static_cast<double>(i);
-    if (std::isinf(f)) break;  // stays infinite; also keeps i from overflowing
-  }
-  return f;
-}
+double factorial_dp(int n) { return factorial_product<double>(n); }
 
 }  // namespace tarn_math_general

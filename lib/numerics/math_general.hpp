@@ -71,7 +71,7 @@ void rtan_dp(double y, double x, double& angle, bool degrees = false);
 #include "numerics/math_gauss_jordan.hpp"
 #include "numerics/math_eigen.hpp"
 #include "numerics/math_metric.hpp"
-#include "numerics/math_special.hpp"
+#include "numerics/math_bessel_erf.hpp"
 #include "numerics/math_polyfit.hpp"
 #include "numerics/math_svd.hpp"
 #include "numerics/math_integer_forms.hpp"

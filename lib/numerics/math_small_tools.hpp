@@ -3,6 +3,7 @@
 // seven-point smoothing of a sampled curve, and equally spaced points on a
 // segment in the plane, and integer powers.
 
+#include <cmath>
 #include <complex>
 #include <optional>
 
@@ -21,6 +22,15 @@ T integer_power(T x, int k) {
     if (k % 2 != 0) y *= x;
   }
   return y;
+}
+
+// n! as the product 1 * 2 * ... * n in the precision of T (1 for n <= 1);
+// the product stops once it is infinite, which also keeps i from overflowing.
+template <class T>
+T factorial_product(int n) {
+  T f = T(1);
+  for (int i = 2; i <= n && !std::isinf(f); ++i) f *= static_cast<T>(i);
+  return f;
 }
 
 // ---- Exchanges -------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "numerics/math_general.hpp"
-#include "numerics/math_special.hpp"
+#include "numerics/math_bessel_erf.hpp"
 
 namespace mg = tarn_math_general;
 
@@ -26,7 +26,7 @@ double reference_j(int n, float x) {
 
 }  // namespace
 
-TEST(MathSpecial, BesselEdgeCases) {
+TEST(MathBesselErf, BesselEdgeCases) {
   EXPECT_EQ(mg::bessj0(0.0f), 1.0f);
   EXPECT_EQ(mg::bessj1(0.0f), 0.0f);
   EXPECT_EQ(mg::bessj0(1.0e-6f), 1.0f);
@@ -61,7 +61,7 @@ TEST(MathSpecial, BesselEdgeCases) {
 // All orders 0..10 on the grid x = k/1000 over [-30, 30], which holds both
 // sides of abs(x) = 8 and of abs(x) = n; the absolute errors reached are
 // 9.3e-8 (J0), 1.7e-7 (J1) and 3.0e-7 (orders 2-10).
-TEST(MathSpecial, BesselAgreesWithTheStandardLibraryOverMinus30To30) {
+TEST(MathBesselErf, BesselAgreesWithTheStandardLibraryOverMinus30To30) {
   const double tolerance[11] = {1.0e-7, 2.0e-7, 3.5e-7, 3.5e-7, 3.5e-7, 3.5e-7,
                                 3.5e-7, 3.5e-7, 3.5e-7, 3.5e-7, 3.5e-7};
   for (int n = 0; n <= 10; ++n) {
@@ -81,7 +81,7 @@ TEST(MathSpecial, BesselAgreesWithTheStandardLibraryOverMinus30To30) {
   }
 }
 
-TEST(MathSpecial, BesselOfTinyArgumentsStaysFinite) {
+TEST(MathBesselErf, BesselOfTinyArgumentsStaysFinite) {
   // Where one step of the downward recurrence grows by more than its 1e-10
   // rescaling, the leading series term (x/2)^n / n! is used.  Results below
   // the smallest normal float are flushed to zero (the programs' float mode).
@@ -101,7 +101,7 @@ TEST(MathSpecial, BesselOfTinyArgumentsStaysFinite) {
   EXPECT_EQ(mg::bessj(2, -1.0e-12f), mg::bessj(2, 1.0e-12f));
 }
 
-TEST(MathSpecial, BesselOfNegativeOrder) {
+TEST(MathBesselErf, BesselOfNegativeOrder) {
   // J_-n(x) = (-1)^n J_n(x).
   for (float x : {-12.0f, -2.0f, 0.5f, 3.0f, 25.0f}) {
     SCOPED_TRACE(x);
@@ -112,7 +112,7 @@ TEST(MathSpecial, BesselOfNegativeOrder) {
   }
 }
 
-TEST(MathSpecial, ErrorFunctionAtItsSwitchPoints) {
+TEST(MathBesselErf, ErrorFunctionAtItsSwitchPoints) {
   struct Case {
     float x;
     float expected;
@@ -138,7 +138,7 @@ TEST(MathSpecial, ErrorFunctionAtItsSwitchPoints) {
 
 // Over [-7, 7] in steps of 1e-5 the largest difference from the double erf is
 // 0.87 single-precision ulp (5.2e-8 absolute).
-TEST(MathSpecial, ErrorFunctionWithinOneUlpOverMinus7To7) {
+TEST(MathBesselErf, ErrorFunctionWithinOneUlpOverMinus7To7) {
   double worst_ulps = 0.0;
   float worst_x = 0.0f;
   for (int k = -700000; k <= 700000; ++k) {
@@ -156,7 +156,7 @@ TEST(MathSpecial, ErrorFunctionWithinOneUlpOverMinus7To7) {
   EXPECT_LE(worst_ulps, 1.0);
 }
 
-TEST(MathSpecial, Factorials) {
+TEST(MathBesselErf, Factorials) {
   struct Case {
     int n;
     int expected;

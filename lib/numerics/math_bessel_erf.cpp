@@ -1,7 +1,9 @@
 // tarn_math_general: Bessel functions, error function and factorials.
-#include "numerics/math_special.hpp"
+#include "numerics/math_bessel_erf.hpp"
 
 #include <cmath>
+
+#include "numerics/math_small_tools.hpp"
 
 namespace tarn_math_general {
 
@@ -191,13 +193,6 @@ int factorial(int n) {
   return f;
 }
 
-float factorial_sp(int n) {
-  float f = 1.0f;
-  for (int i = 1; i <= n; ++i) {
-    f *= static_cast<float>(i);
-    if (std::isinf(f)) break;  // stays infinite; also keeps i from overflowing
-  }
-  return f;
-}
+float factorial_sp(int n) { return factorial_product<float>(n); }
 
 }  // namespace tarn_math_general
