@@ -12,6 +12,7 @@
 #include "cell_fixtures.hpp"
 #include "crystal/crystal_metrics.hpp"
 #include "crystal/reflections_utilities.hpp"
+#include "group_fixtures.hpp"
 
 namespace ru = tarn_reflections_utilities;
 using ru::ivec3;
@@ -21,79 +22,11 @@ using ru::sym_oper_type;
 using tarn_crystal_metrics::cell_metrics_type;
 using tarn_crystal_metrics::vec3;
 
+using namespace crystal_test;
+
 namespace {
 
-ivec3 iv(int h, int k, int l) {
-  ivec3 v;
-  v(1) = h;
-  v(2) = k;
-  v(3) = l;
-  return v;
-}
-
-rvec3 rv(float h, float k, float l) {
-  rvec3 v;
-  v(1) = h;
-  v(2) = k;
-  v(3) = l;
-  return v;
-}
-
 rvec3 real_of(const ivec3& h) { return rv(float(h(1)), float(h(2)), float(h(3))); }
-
-std::string text(const ivec3& h) {
-  return "(" + std::to_string(h(1)) + "," + std::to_string(h(2)) + "," + std::to_string(h(3)) +
-         ")";
-}
-
-// Operator from its rotation written row by row and its translation.
-sym_oper_type oper(const std::array<int, 9>& r, const rvec3& t = rv(0, 0, 0)) {
-  sym_oper_type op;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) op.rotation(i, j) = r[3 * (i - 1) + (j - 1)];
-  op.translation = t;
-  return op;
-}
-
-const std::array<int, 9> unit_rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
-const std::array<int, 9> two_fold_b{-1, 0, 0, 0, 1, 0, 0, 0, -1};
-
-// The record of a group: the reduced operators, then (centric) their copies
-// times the inversion, then every operator so far shifted by each centring
-// translation.
-space_group_record make_group(const std::vector<sym_oper_type>& reduced, bool centric,
-                              const std::vector<rvec3>& centring = {}) {
-  std::vector<sym_oper_type> ops = reduced;
-  if (centric) {
-    for (const auto& op : reduced) {
-      sym_oper_type inv = op;
-      for (int& x : inv.rotation) x = -x;
-      for (float& x : inv.translation) x = -x;
-      ops.push_back(inv);
-    }
-  }
-  const std::vector<sym_oper_type> base = ops;
-  for (const rvec3& c : centring) {
-    for (const auto& op : base) {
-      sym_oper_type shifted = op;
-      for (int i = 1; i <= 3; ++i) shifted.translation(i) += c(i);
-      ops.push_back(shifted);
-    }
-  }
-  space_group_record sg;
-  sg.centric_code = centric ? 2 : 1;
-  sg.reduced_count = static_cast<int>(reduced.size());
-  sg.operator_count = static_cast<int>(ops.size());
-  sg.operators.resize(sg.operator_count);
-  for (int i = 1; i <= sg.operator_count; ++i) sg.operators(i) = ops[i - 1];
-  return sg;
-}
-
-int det3(const tarn::fmatrix<int, 3, 3>& a) {
-  return a(1, 1) * (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) -
-         a(1, 2) * (a(2, 1) * a(3, 3) - a(2, 3) * a(3, 1)) +
-         a(1, 3) * (a(2, 1) * a(3, 2) - a(2, 2) * a(3, 1));
-}
 
 // The proper rotations among the signed permutation matrices (the group 432),
 // or those that keep the z axis (422); the identity comes first.

@@ -1,0 +1,1 @@
+#include "crystal/crystal_niggli.hpp"

@@ -1,0 +1,1 @@
+#include "crystal/reflections_lists.hpp"
