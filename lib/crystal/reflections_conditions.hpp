@@ -29,8 +29,10 @@ void screw_axis_conditions(const space_group_record& sg, std::ostream* unit = nu
 // The three reports in order, the table filled first when it is not.
 void search_extinctions_iunit(const space_group_record& sg, std::ostream& unit);
 
-// The same report as lines without trailing blanks, at most lines.size() of
-// them; every element is cleared first.
+// The same report as lines without trailing blanks (cut to 132 characters),
+// collected in memory: no file is written.  Every element is cleared first;
+// count is the number of lines stored, which stops at lines.size() when the
+// array is shorter than the report (at most 70 lines): the rest is dropped.
 void search_extinctions_file(const space_group_record& sg, int& count,
                              tarn::darray<std::string>& lines);
 
