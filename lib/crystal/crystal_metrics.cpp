@@ -26,6 +26,17 @@ void set_err_crys(std::string_view message) {
   err_crys_mess = std::string(message.substr(0, 150));
 }
 
+std::string frame_code_form(std::string_view code) {
+  if (tarn::is_blank(code)) return "CA";
+  const std::string c = tarn::fit(tarn::upper(tarn::adjustl(code)), 2);
+  if (c[1] != ' ') return c;
+  switch (c[0]) {
+    case 'A': return "AC";
+    case 'B': return "BC";
+    default: return "CA";
+  }
+}
+
 namespace {
 
 constexpr double deg_to_rad = 0.017453292519943295;
@@ -39,15 +50,7 @@ float volume_factor(float ca, float cb, float cg) {
 // The frame code as used: "CA", "AC", "BC", "BA" or "CB".  An unknown pair of
 // letters reports and gives "CA".
 std::string normalised_frame(std::optional<std::string_view> code) {
-  if (!code || tarn::is_blank(*code)) return "CA";
-  const std::string c = tarn::fit(tarn::upper(tarn::adjustl(*code)), 2);
-  if (c[1] == ' ') {
-    switch (c[0]) {
-      case 'A': return "AC";
-      case 'B': return "BC";
-      default: return "CA";
-    }
-  }
+  const std::string c = frame_code_form(code ? *code : std::string_view());
   if (c == "CA" || c == "AC" || c == "BC" || c == "BA" || c == "CB") return c;
   set_err_crys("Invalid CarType in call to Get_Cryst_Orthog_Matrix. Reset to default");
   return "CA";

@@ -69,6 +69,11 @@ mat3 metrics(const vec3& l, const vec3& ang);
 // Reciprocal lengths and angles, volume and reciprocal volume of the cell.
 void recip(const vec3& l, const vec3& ang, vec3& rl, vec3& rang, float& v, float& rv);
 
+// The frame code as the routines read it: left-adjusted, in upper case, two
+// letters; a single letter is completed (A: AC, B: BC, any other: CA) and a
+// blank code is CA.  The pair is not checked.
+std::string frame_code_form(std::string_view code);
+
 // Crystal-to-Cartesian matrix of the cell in the frame of the code (absent or
 // blank: CA).  A single letter is completed (A: AC, B: BC, C: CA, other: CA);
 // an unknown pair of letters sets err_crys and uses CA.
