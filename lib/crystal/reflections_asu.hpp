@@ -29,4 +29,17 @@ ivec3 asu_hkl_trigonal(const ivec3& h, std::string_view laue);    // "-3", "-3m"
 ivec3 asu_hkl_hexagonal(const ivec3& h, std::string_view laue);   // "6/m", "6/mmm"
 ivec3 asu_hkl_cubic(const ivec3& h, std::string_view laue);       // "m-3", "m-3m"
 
+// The unique axis of a monoclinic group: the first character of
+// unique_axis_text after leading blanks and a leading minus sign; 'a' or 'c'
+// when it is that letter (in either case), 'b' for anything else.
+char asu_unique_axis(const space_group_record& sg);
+
+// The space groups of Laue class -31m: 149, 151, 153, 157, 159, 162, 163.
+bool trigonal_31m_group(int number);
+
+// The description of the asymmetric unit of the group, chosen as asu_hkl
+// chooses its class but recognising "-31m" by Laue class too: blank for
+// group 231, none for a number outside 1..231 whose Laue class is unknown.
+std::optional<std::string> asu_description(const space_group_record& sg);
+
 }  // namespace tarn_reflections_utilities

@@ -1,1 +1,483 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cell_fixtures.hpp"
+#include "crystal/reflections_asu.hpp"
+#include "crystal/reflections_lists.hpp"
+#include "crystal/reflections_utilities.hpp"
+#include "group_fixtures.hpp"
+
+namespace ru = tarn_reflections_utilities;
+using ru::ivec3;
+using ru::reflect_entry;
+using ru::space_group_record;
+using tarn_crystal_metrics::cell_metrics_type;
+
+using namespace crystal_test;
+
+namespace {
+
+space_group_record p222() {
+  return make_group(16, "Orthorhombic", "mmm", {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z"}, false);
+}
+
+const cell_metrics_type& ortho_cell() {
+  static const cell_metrics_type c = make_cell(5, 6, 7, 90, 90, 90);
+  return c;
+}
+
+// A group with a cell of its system, for the generators' identities.
+struct group_case {
+  const char* name;
+  space_group_record sg;
+  cell_metrics_type cell;
+};
+
+const std::vector<group_case>& group_cases() {
+  static const std::vector<std::string_view> hex6{"x,y,z",   "-y,x-y,z", "-x+y,-x,z",
+                                                  "-x,-y,z", "y,-x+y,z", "x-y,x,z"};
+  static const std::vector<std::string_view> cub23{"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z",
+                                                   "z,x,y", "z,-x,-y", "-z,-x,y", "-z,x,-y",
+                                                   "y,z,x", "-y,z,-x", "y,-z,-x", "-y,-z,x"};
+  static std::vector<std::string_view> hex12 = [] {
+    std::vector<std::string_view> v = hex6;
+    for (auto t : {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z", "-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"})
+      v.push_back(t);
+    return v;
+  }();
+  const auto hex = make_cell(5, 5, 7, 90, 90, 120);
+  static const std::vector<group_case> cases = {
+      {"P1", make_group(1, "Triclinic", "-1", {"x,y,z"}, false), make_cell(5, 6, 7, 80, 95, 100)},
+      {"P-1", make_group(2, "Triclinic", "-1", {"x,y,z"}, true), make_cell(5, 6, 7, 80, 95, 100)},
+      {"P21 b", make_group(4, "Monoclinic", "2/m", {"x,y,z", "-x,y+1/2,-z"}, false, {}, "P", "b"),
+       make_cell(5, 6, 7, 90, 100, 90)},
+      {"P2/m a", make_group(10, "Monoclinic", "2/m", {"x,y,z", "x,-y,-z"}, true, {}, "P", "-a"),
+       make_cell(5, 6, 7, 100, 90, 90)},
+      {"C-centred 2/m c",
+       make_group(15, "Monoclinic", "2/m", {"x,y,z", "-x,-y,z+1/2"}, true, {rv(0.5f, 0.5f, 0)}, "C",
+                  "c"),
+       make_cell(5, 6, 7, 90, 90, 100)},
+      {"P222", p222(), ortho_cell()},
+      {"I4/m",
+       make_group(87, "Tetragonal", "4/m", {"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z"}, true,
+                  {rv(0.5f, 0.5f, 0.5f)}, "I"),
+       make_cell(5, 5, 7, 90, 90, 90)},
+      {"P4/mmm",
+       make_group(
+           123, "Tetragonal", "4/mmm",
+           {"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "-x,y,-z", "x,-y,-z", "y,x,-z", "-y,-x,-z"},
+           true),
+       make_cell(5, 5, 7, 90, 90, 90)},
+      {"P-3", make_group(147, "Trigonal", "-3", {"x,y,z", "-y,x-y,z", "-x+y,-x,z"}, true), hex},
+      {"P312",
+       make_group(149, "Trigonal", "-31m",
+                  {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"}, false),
+       hex},
+      {"P-3m1",
+       make_group(164, "Trigonal", "-3m",
+                  {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}, true),
+       hex},
+      {"P6/m", make_group(175, "Hexagonal", "6/m", hex6, true), hex},
+      {"P6/mmm", make_group(191, "Hexagonal", "6/mmm", hex12, true), hex},
+      {"Pm-3", make_group(200, "Cubic", "m-3", cub23, true), make_cell(5, 5, 5, 90, 90, 90)},
+      {"P6/mmm unnumbered", make_group(0, "Hexagonal", "6/mmm", hex12, true), hex},
+  };
+  return cases;
+}
+
+std::vector<reflect_entry> entries(const tarn::darray<reflect_entry>& a, int n) {
+  return std::vector<reflect_entry>(a.begin(), a.begin() + n);
+}
+
+bool same_entries(const std::vector<reflect_entry>& a, const std::vector<reflect_entry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].h != b[i].h || a[i].mult != b[i].mult || a[i].stl != b[i].stl || a[i].kind != 0 ||
+        b[i].kind != 0)
+      return false;
+  return true;
+}
+
+std::vector<reflect_entry> gen(const group_case& c, bool friedel, float v1, float v2) {
+  tarn::darray<reflect_entry> a(2000);
+  int n = -1;
+  ru::hkl_gen(c.cell, c.sg, friedel, v1, v2, n, a);
+  return entries(a, n);
+}
+
+std::vector<reflect_entry> uni(const group_case& c, bool friedel, float v1, float v2,
+                               std::string_view code, bool keep_order, bool* complete = nullptr,
+                               int capacity = 2000) {
+  tarn::darray<reflect_entry> a(capacity);
+  int n = -1;
+  ru::hkl_uni_reflect(c.cell, c.sg, friedel, v1, v2, code, n, a, keep_order, complete);
+  return entries(a, n);
+}
+
+// Every non-absent reflection of the shell, over a box large enough for it.
+std::vector<ivec3> shell(const group_case& c, float s_min, float s_max) {
+  std::vector<ivec3> all;
+  const int m = 6;
+  for (int h = -m; h <= m; ++h)
+    for (int k = -m; k <= m; ++k)
+      for (int l = -m; l <= m; ++l) {
+        const ivec3 x = iv(h, k, l);
+        if (x == iv(0, 0, 0)) continue;
+        const float s = ru::hs_i(x, c.cell);
+        if (s >= s_min && s <= s_max && !ru::hkl_absenti(x, c.sg)) all.push_back(x);
+      }
+  return all;
+}
+
+}  // namespace
+
+TEST(HklGen, P222ListsTheFirstOctantInLoopOrder) {
+  const group_case c{"P222", p222(), ortho_cell()};
+  ASSERT_EQ(c.sg.centric_code, 1);
+  // Brute force: h, k, l >= 0 in loop order, sin(theta)/lambda in double.
+  std::vector<reflect_entry> expected;
+  for (int h = 0; h <= 4; ++h)
+    for (int k = 0; k <= 4; ++k)
+      for (int l = 0; l <= 4; ++l) {
+        if (h + k + l == 0) continue;
+        const ivec3 x = iv(h, k, l);
+        if (!(ru::hs_i(x, c.cell) <= 0.2f)) continue;
+        reflect_entry e;
+        e.h = x;
+        e.mult = 8 / (1 << ((h == 0) + (k == 0) + (l == 0)));
+        e.stl = ru::hs_i(x, c.cell);
+        expected.push_back(e);
+        const double d2 = h * h / 25.0 + k * k / 36.0 + l * l / 49.0;
+        EXPECT_NEAR(e.stl, 0.5 * std::sqrt(d2), 1e-6);
+      }
+  ASSERT_GT(expected.size(), 10u);
+  EXPECT_TRUE(same_entries(gen(c, true, 0.0f, 0.2f), expected));
+  EXPECT_TRUE(same_entries(gen(c, true, 0.2f, 0.0f), expected));
+  // Without Friedel's law the multiplicity is not doubled.
+  const auto plain = gen(c, false, 0.0f, 0.2f);
+  ASSERT_EQ(plain.size(), expected.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(2 * plain[i].mult, expected[i].mult);
+}
+
+TEST(HklGen, ResetsTheArrayAndStopsAtItsSize) {
+  const group_case c{"P222", p222(), ortho_cell()};
+  const auto full = gen(c, true, 0.0f, 0.2f);
+  reflect_entry junk;
+  junk.h = iv(9, 9, 9);
+  junk.mult = 7;
+  junk.stl = 3.0f;
+  junk.kind = 5;
+  tarn::darray<reflect_entry> a(200, junk);
+  int n = -1;
+  ru::hkl_gen(c.cell, c.sg, true, 0.0f, 0.2f, n, a);
+  EXPECT_EQ(n, static_cast<int>(full.size()));
+  EXPECT_TRUE(same_entries(entries(a, n), full));
+  for (int i = n + 1; i <= a.size(); ++i) {
+    if (a(i).h != iv(0, 0, 0) || a(i).mult != 0 || a(i).stl != 0.0f || a(i).kind != 0) {
+      ADD_FAILURE() << "element " << i << " not reset";
+      break;
+    }
+  }
+  tarn::darray<reflect_entry> small(5, junk);
+  ru::hkl_gen(c.cell, c.sg, true, 0.0f, 0.2f, n, small);
+  EXPECT_EQ(n, 5);
+  EXPECT_TRUE(
+      same_entries(entries(small, 5), std::vector<reflect_entry>(full.begin(), full.begin() + 5)));
+  tarn::darray<reflect_entry> none;
+  ru::hkl_gen(c.cell, c.sg, true, 0.0f, 0.2f, n, none);
+  EXPECT_EQ(n, 0);
+}
+
+// The list holds exactly one reflection of every set of equivalents
+// (Friedel mates included) of the non-absent reflections of the shell.
+TEST(HklGen, OneMemberOfEverySetOfEquivalents) {
+  for (const group_case& c : group_cases()) {
+    SCOPED_TRACE(c.name);
+    const auto list = gen(c, true, 0.05f, 0.3f);
+    ASSERT_FALSE(list.empty());
+    int faults = 0;
+    for (const ivec3& x : shell(c, 0.05f, 0.3f)) {
+      int members = 0;
+      for (const reflect_entry& e : list)
+        if (ru::hkl_equivi(x, e.h, c.sg, true)) ++members;
+      if (members != 1) ++faults;
+    }
+    EXPECT_EQ(faults, 0);
+    for (const reflect_entry& e : list) {
+      if (ru::hkl_absenti(e.h, c.sg) || e.mult != ru::hkl_multi(e.h, c.sg, true) ||
+          e.stl != ru::hs_i(e.h, c.cell) || ru::asu_hkl(e.h, c.sg) != e.h) {
+        ADD_FAILURE() << "entry " << text(e.h);
+        break;
+      }
+    }
+  }
+}
+
+TEST(HklUniReflect, MatchesHklGenAndSortsByStl) {
+  for (const group_case& c : group_cases()) {
+    SCOPED_TRACE(c.name);
+    const auto reference = gen(c, true, 0.05f, 0.25f);
+    bool complete = false;
+    EXPECT_TRUE(same_entries(uni(c, true, 0.05f, 0.25f, "s", true, &complete), reference));
+    EXPECT_TRUE(complete);
+    // d-spacings 2 and 10 are sin(theta)/lambda 0.25 and 0.05.
+    EXPECT_TRUE(same_entries(uni(c, true, 10.0f, 2.0f, "R", true), reference));
+    EXPECT_TRUE(same_entries(uni(c, true, 2.0f, 10.0f, "r", true), reference));
+    const auto sorted = uni(c, true, 0.25f, 0.05f, " ", false);
+    ASSERT_EQ(sorted.size(), reference.size());
+    for (std::size_t i = 1; i < sorted.size(); ++i) EXPECT_LE(sorted[i - 1].stl, sorted[i].stl);
+    // The same entries: every sorted entry comes from the reference list.
+    int missing = 0;
+    for (const reflect_entry& e : sorted) {
+      bool found = false;
+      for (const reflect_entry& r : reference)
+        found = found || (r.h == e.h && r.mult == e.mult && r.stl == e.stl);
+      if (!found) ++missing;
+    }
+    EXPECT_EQ(missing, 0);
+  }
+}
+
+TEST(HklUniReflect, CapacityTruncatesWithCompleteFalse) {
+  const group_case c{"P222", p222(), ortho_cell()};
+  const auto full = uni(c, true, 0.0f, 0.2f, "s", true);
+  const int n_full = static_cast<int>(full.size());
+  struct row {
+    int capacity;
+    int num_ref;
+    bool complete;
+  };
+  const row rows[] = {{0, 0, false},
+                      {4, 4, false},
+                      {n_full - 1, n_full - 1, false},
+                      {n_full, n_full, true},
+                      {n_full + 3, n_full, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.capacity);
+    bool complete = !r.complete;
+    const auto got = uni(c, true, 0.0f, 0.2f, "s", true, &complete, r.capacity);
+    EXPECT_EQ(static_cast<int>(got.size()), r.num_ref);
+    EXPECT_EQ(complete, r.complete);
+    EXPECT_TRUE(
+        same_entries(got, std::vector<reflect_entry>(full.begin(), full.begin() + r.num_ref)));
+  }
+  // Sorted, a truncated list holds the first reflections generated.
+  bool complete = true;
+  const auto sorted = uni(c, true, 0.0f, 0.2f, "s", false, &complete, 4);
+  EXPECT_FALSE(complete);
+  ASSERT_EQ(sorted.size(), 4u);
+  for (const reflect_entry& e : sorted) {
+    bool early = false;
+    for (int i = 0; i < 4; ++i) early = early || full[i].h == e.h;
+    EXPECT_TRUE(early) << text(e.h);
+  }
+  // The list beyond num_ref is reset, and complete may be left out.
+  reflect_entry junk;
+  junk.mult = 3;
+  tarn::darray<reflect_entry> a(4, junk);
+  int n = -1;
+  ru::hkl_uni_reflect(c.cell, c.sg, true, 0.0f, 0.09f, "s", n, a);
+  ASSERT_EQ(n, 2);  // (0, 0, 1) at 1/14 and (0, 1, 0) at 1/12
+  EXPECT_EQ(text(a(1).h), text(iv(0, 0, 1)));
+  EXPECT_EQ(text(a(2).h), text(iv(0, 1, 0)));
+  EXPECT_EQ(a(3).mult, 0);
+  EXPECT_EQ(a(4).mult, 0);
+}
+
+// Without Friedel's law a reflection and its mate are both kept unless the
+// group's own operators relate them; no index is listed twice.
+TEST(HklUniReflect, WithoutFriedelLawNoRepeatedEntries) {
+  for (const group_case& c : group_cases()) {
+    SCOPED_TRACE(c.name);
+    const auto list = uni(c, false, 0.05f, 0.3f, "s", true);
+    int faults = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].mult != ru::hkl_multi(list[i].h, c.sg, false)) ++faults;
+      for (std::size_t j = i + 1; j < list.size(); ++j)
+        if (ru::hkl_equivi(list[i].h, list[j].h, c.sg, false)) ++faults;
+    }
+    EXPECT_EQ(faults, 0);
+    // Every entry with Friedel's law is there.
+    const auto with = uni(c, true, 0.05f, 0.3f, "s", true);
+    int missing = 0;
+    for (const reflect_entry& e : with) {
+      bool found = false;
+      for (const reflect_entry& r : list) found = found || r.h == e.h;
+      if (!found) ++missing;
+    }
+    EXPECT_EQ(missing, 0);
+  }
+  // Group 1: the whole shell, each reflection once with multiplicity 1.
+  const group_case& p1 = group_cases()[0];
+  const auto list = uni(p1, false, 0.05f, 0.3f, "s", true);
+  EXPECT_EQ(list.size(), shell(p1, 0.05f, 0.3f).size());
+  for (const reflect_entry& e : list) EXPECT_EQ(e.mult, 1);
+  // Group 2: the inversion relates the mates; the list is that with the law.
+  const group_case& p_1 = group_cases()[1];
+  EXPECT_TRUE(same_entries(uni(p_1, false, 0.05f, 0.3f, "s", true),
+                           uni(p_1, true, 0.05f, 0.3f, "s", true)));
+}
+
+TEST(HklUniReflect, DSpacingLimitsNotPositiveGiveAnEmptyList) {
+  const group_case c{"P222", p222(), ortho_cell()};
+  struct row {
+    float v1, v2;
+  };
+  const row rows[] = {{0.0f, 2.0f}, {2.0f, 0.0f}, {0.0f, 0.0f}, {-1.0f, 2.0f}, {-3.0f, -1.0f}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.v1) + " " + std::to_string(r.v2));
+    reflect_entry junk;
+    junk.mult = 4;
+    tarn::darray<reflect_entry> a(10, junk);
+    int n = -1;
+    bool complete = true;
+    ru::hkl_uni_reflect(c.cell, c.sg, true, r.v1, r.v2, "r", n, a, false, &complete);
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(a(1).mult, 0);
+    ru::reflection_list_type list;
+    ru::init_reflist(list, 3);
+    complete = true;
+    ru::hkl_uni_refllist(c.cell, c.sg, true, r.v1, r.v2, "R", 10, list, false, &complete);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.reflections.size(), 0);
+    EXPECT_FALSE(complete);
+  }
+}
+
+TEST(HklUniReflection, SameEntriesAsReflectAndRefllist) {
+  for (const group_case& c : {group_cases()[5], group_cases()[10]}) {
+    SCOPED_TRACE(c.name);
+    for (bool keep : {true, false}) {
+      SCOPED_TRACE(keep);
+      const auto ref = uni(c, true, 0.05f, 0.3f, "s", keep);
+      ru::reflection_type filled;
+      filled.fobs = 9.0f;
+      filled.aux(6) = 2.0f;
+      tarn::darray<ru::reflection_type> a(300, filled);
+      int n = -1;
+      bool complete = false;
+      ru::hkl_uni_reflection(c.cell, c.sg, true, 0.05f, 0.3f, "s", n, a, keep, &complete);
+      EXPECT_TRUE(complete);
+      ru::reflection_list_type list;
+      ru::init_reflist(list, 500);
+      list.reflections(1).fc = 5.0f;
+      complete = false;
+      ru::hkl_uni_refllist(c.cell, c.sg, true, 0.05f, 0.3f, "s", 300, list, keep, &complete);
+      EXPECT_TRUE(complete);
+      ASSERT_EQ(n, static_cast<int>(ref.size()));
+      ASSERT_EQ(list.count, n);
+      ASSERT_EQ(list.reflections.size(), n);
+      int faults = 0;
+      for (int i = 1; i <= n; ++i) {
+        const reflect_entry& e = ref[i - 1];
+        const ru::reflection_type& x = a(i);
+        const ru::reflection_type& y = list.reflections(i);
+        // Sorting by stl puts equal stl in no fixed order; compare stl then.
+        if (keep && (x.h != e.h || y.h != e.h)) ++faults;
+        if (x.stl != e.stl || y.stl != e.stl) ++faults;
+        if (x.mult != ru::hkl_multi(x.h, c.sg, true) || y.mult != ru::hkl_multi(y.h, c.sg, true))
+          ++faults;
+        if (x.fobs != 9.0f || x.aux(6) != 2.0f) ++faults;  // only h, mult, stl written
+        if (y.fobs != 0.0f || y.fc != 0.0f || y.sfobs != 0.0f || y.aux(6) != 0.0f) ++faults;
+      }
+      EXPECT_EQ(faults, 0);
+    }
+  }
+  // A small capacity truncates all three alike.
+  const group_case& c = group_cases()[5];
+  bool complete = true;
+  tarn::darray<ru::reflection_type> a(3);
+  int n = -1;
+  ru::hkl_uni_reflection(c.cell, c.sg, true, 0.0f, 0.2f, "s", n, a, true, &complete);
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(complete);
+  ru::reflection_list_type list;
+  complete = true;
+  ru::hkl_uni_refllist(c.cell, c.sg, true, 0.0f, 0.2f, "s", 0, list, true, &complete);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_FALSE(complete);
+  ru::hkl_uni_refllist(c.cell, c.sg, true, 0.0f, 0.2f, "s", 3, list, true, &complete);
+  EXPECT_EQ(list.count, 3);
+  EXPECT_FALSE(complete);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(list.reflections(i).h, a(i).h);
+}
+
+TEST(WriteAsu, OrthorhombicGroupWritesTwoLines) {
+  ru::init_err_refl();
+  std::ostringstream out;
+  ru::write_asu(make_group(62, "Orthorhombic", "mmm", {"x,y,z"}, true), &out);
+  const std::string second = "    [mmm  ]  hkl: h >=0, k >=0, l >=0" + std::string(86, ' ');
+  ASSERT_EQ(second.size(), 123u);
+  EXPECT_EQ(out.str(), " => Reciprocal Asymmetric Unit \n" + second + "\n");
+  EXPECT_FALSE(ru::err_refl);
+}
+
+TEST(WriteAsu, DescriptionsOfTheClasses) {
+  struct row {
+    int number;
+    const char* laue;
+    const char* axis;
+    const char* line;
+  };
+  const row rows[] = {
+      {2, "-1", "", "    [-1   ]  hkl: l >=0    hk0: h >=0    0k0: k >=0"},
+      {14, "2/m", "b", "    [2/m  ]  hkl: k >=0, l >=0   hk0: h >=0"},
+      {14, "2/m", " -c", "    [2/m  ]  hkl: k >=0, l >=0   h0l: h >=0"},
+      {14, "2/m", "a", "    [2/m  ]  hkl: h >=0, l >=0   0kl: l >=0"},
+      {14, "2/m", "q", "    [2/m  ]  hkl: k >=0, l >=0   hk0: h >=0"},
+      {85, "4/m", "", "    [4/m  ]  hkl: h >=0, l >=0 with k >=0 if h =0 and k >0 if h >0"},
+      {139, "4/mmm", "", "    [4/mmm]  hkl: h >=0, k >=0, l >=0 and h >=k"},
+      {148, "-3", "", "    [-3   ]  hkl: h+k>0, l>0    hk0: h>0, k>=0"},
+      {166, "-3m", "", "    [-3m  ]  hkl: h >=0  h >=k  and   hhl: h >=0, l >=0 "},
+      {163, "-31m", "", "    [-31m ]  hkl: h >=0, h >=k >0   and  h0l: h >=0, l >=0"},
+      {173, "6/m", "", "    [6/m  ]  hkl: h > 0, k > 0, l >=0   and  0kl: k >=0, l >=0 "},
+      {194, "6/mmm", "", "    [6/mmm]  hkl: h >=0, k >=0, l >=0 with h >=k"},
+      {205, "m-3", "", "    [m-3  ]  hkl: h > l, k > l, l >=0  and   hkk: k >=0, h >=k"},
+      {225, "m-3m", "", "    [m-3m ]  hkl: h >=0, k >=0, l >=0 with h >=k  and k >=l"},
+      {231, "-1", "", "    [-1   ]  "},
+      {0, "-31m", "", "    [-31m ]  hkl: h >=0, h >=k >0   and  h0l: h >=0, l >=0"},
+      {0, "2/m", "a", "    [2/m  ]  hkl: k >=0, l >=0   hk0: h >=0"},
+      {300, "m-3m ", "", "    [m-3m ]  hkl: h >=0, k >=0, l >=0 with h >=k  and k >=l"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.number) + " " + r.laue + " " + r.axis);
+    space_group_record sg;
+    sg.number = r.number;
+    sg.laue_class = r.laue;
+    sg.unique_axis_text = r.axis;
+    std::ostringstream out;
+    ru::write_asu(sg, &out);
+    std::string line = r.line;
+    line.resize(123, ' ');
+    EXPECT_EQ(out.str(), " => Reciprocal Asymmetric Unit \n" + line + "\n");
+  }
+}
+
+TEST(WriteAsu, UnknownLaueClassSetsTheErrorAndWritesNothing) {
+  for (int number : {0, -1, 232}) {
+    SCOPED_TRACE(number);
+    ru::init_err_refl();
+    space_group_record sg;
+    sg.number = number;
+    sg.laue_class = "4/mm";
+    std::ostringstream out;
+    ru::write_asu(sg, &out);
+    EXPECT_TRUE(ru::err_refl);
+    EXPECT_EQ(ru::err_refl_mess, " SpaceGroup Laue Wrong");
+    EXPECT_EQ(out.str(), "");
+  }
+  ru::init_err_refl();
+}
+
+TEST(WriteAsu, StandardOutputByDefault) {
+  testing::internal::CaptureStdout();
+  ru::write_asu(make_group(62, "Orthorhombic", "mmm", {"x,y,z"}, true));
+  const std::string s = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(s.substr(0, 32), " => Reciprocal Asymmetric Unit \n");
+  EXPECT_EQ(s.size(), 32u + 124u);
+}
