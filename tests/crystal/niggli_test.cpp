@@ -1,1 +1,626 @@
+// Niggli reduction: published and simple cells, errors, the in/out contract
+// of every entry point, and identities on seeded random cells.
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cell_fixtures.hpp"
+#include "crystal/crystal_niggli.hpp"
+#include "crystal/crystal_settings.hpp"
+#include "numerics/matrix_ops.hpp"
+
+namespace {
+
+using namespace tarn_crystal_metrics;
+using crystal_test::make_cell;
+using crystal_test::v3;
+
+using params6 = std::array<float, 6>;
+using imat = std::array<std::array<int, 3>, 3>;
+
+constexpr double pi = 3.14159265358979323846;
+
+params6 params_of(const cell_metrics_type& cell) {
+  return {cell.lengths(1), cell.lengths(2), cell.lengths(3),
+          cell.angles(1),  cell.angles(2),  cell.angles(3)};
+}
+
+cell_metrics_type cell_of(const params6& p) {
+  return make_cell(p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
+// The Niggli matrix of the record's metric.
+niggli_matrix niggli_of(const cell_metrics_type& cell) {
+  niggli_matrix n;
+  n(1, 1) = cell.GD(1, 1);
+  n(1, 2) = cell.GD(2, 2);
+  n(1, 3) = cell.GD(3, 3);
+  n(2, 1) = cell.GD(2, 3);
+  n(2, 2) = cell.GD(1, 3);
+  n(2, 3) = cell.GD(1, 2);
+  return n;
+}
+
+mat3 rows(const vec3& r1, const vec3& r2, const vec3& r3) {
+  mat3 m;
+  tarn::set_row(m, 1, r1);
+  tarn::set_row(m, 2, r2);
+  tarn::set_row(m, 3, r3);
+  return m;
+}
+
+mat3 to_mat3(const imat& m) {
+  mat3 r;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) r(i, j) = static_cast<float>(m[i - 1][j - 1]);
+  return r;
+}
+
+// Sum of the absolute differences of lengths and angles.
+float misfit(const params6& p, const params6& q) {
+  float s = 0.0f;
+  for (int i = 0; i < 6; ++i) s += std::fabs(p[i] - q[i]);
+  return s;
+}
+
+void expect_params_near(const params6& actual, const params6& expected, float tol) {
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(actual[i], expected[i], tol);
+  }
+}
+
+void expect_matrix_eq(const mat3& actual, const mat3& expected) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      SCOPED_TRACE(testing::Message() << "(" << i << ", " << j << ")");
+      EXPECT_EQ(actual(i, j), expected(i, j));
+    }
+}
+
+// Direct metric of six parameters, double precision.
+std::array<std::array<double, 3>, 3> metric_dp(const params6& p) {
+  std::array<double, 3> l{p[0], p[1], p[2]};
+  std::array<double, 3> c{};
+  for (int i = 0; i < 3; ++i) c[i] = std::cos(p[i + 3] * pi / 180.0);
+  std::array<std::array<double, 3>, 3> g{};
+  for (int i = 0; i < 3; ++i) g[i][i] = l[i] * l[i];
+  g[1][2] = g[2][1] = l[1] * l[2] * c[0];
+  g[0][2] = g[2][0] = l[0] * l[2] * c[1];
+  g[0][1] = g[1][0] = l[0] * l[1] * c[2];
+  return g;
+}
+
+double volume_dp(const params6& p) {
+  const auto g = metric_dp(p);
+  const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+  return std::sqrt(det);
+}
+
+// A, B, C of the cell as the successive minima of its lattice: the shortest
+// vector, the shortest one not parallel to it, and the shortest one out of
+// their plane, by enumeration of integer combinations up to +-7.
+std::array<double, 3> successive_minima_dp(const params6& p) {
+  const auto g = metric_dp(p);
+  struct lv {
+    double s;
+    std::array<int, 3> h;
+  };
+  std::vector<lv> v;
+  for (int u = -7; u <= 7; ++u)
+    for (int w = -7; w <= 7; ++w)
+      for (int x = -7; x <= 7; ++x) {
+        if (u == 0 && w == 0 && x == 0) continue;
+        const std::array<int, 3> h{u, w, x};
+        double s = 0.0;
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) s += h[i] * g[i][j] * h[j];
+        v.push_back({s, h});
+      }
+  std::sort(v.begin(), v.end(), [](const lv& l, const lv& r) { return l.s < r.s; });
+  const auto cross = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::array<int, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                              a[0] * b[1] - a[1] * b[0]};
+  };
+  const std::array<int, 3> first = v[0].h;
+  std::size_t k = 1;
+  while (cross(first, v[k].h) == std::array<int, 3>{0, 0, 0}) ++k;
+  const std::array<int, 3> normal = cross(first, v[k].h);
+  const double second = v[k].s;
+  std::size_t m = k + 1;
+  while (normal[0] * v[m].h[0] + normal[1] * v[m].h[1] + normal[2] * v[m].h[2] == 0) ++m;
+  return {v[0].s, second, v[m].s};
+}
+
+imat imul(const imat& a, const imat& b) {
+  imat c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+// Adjugate of a matrix of determinant 1: its inverse.
+imat iinverse(const imat& m) {
+  imat r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      r[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+    }
+  return r;
+}
+
+int max_abs(const imat& m) {
+  int r = 0;
+  for (const auto& row : m)
+    for (int x : row) r = std::max(r, std::abs(x));
+  return r;
+}
+
+// The reduced cell used by the contract table, all angles obtuse, and a
+// setting of it whose axes are a + b, b, b + c.
+const params6 reduced_cell{4.0f, 5.0f, 6.0f, 100.0f, 95.0f, 92.0f};
+const imat setting{{{1, 1, 0}, {0, 1, 0}, {0, 1, 1}}};
+
+// ---- Published and simple cells ------------------------------------------------------
+
+// Values (A, B, C, xi, eta, zeta) before and after reduction: the example of
+// Krivy & Gruber (1976), and forms on the boundaries of the Niggli
+// conditions (International Tables A, 9.2.5), worked by hand, that only the
+// boundary tests move.
+TEST(NiggliEngine, PublishedAndBoundaryForms) {
+  struct row {
+    const char* name;
+    std::array<float, 6> in;
+    std::array<float, 6> out;
+  };
+  const row table[] = {
+      {"Krivy & Gruber example", {9, 27, 4, -5, -4, -22}, {4, 9, 9, 9, 3, 4}},
+      {"xi = -B, zeta < 0", {4, 9, 16, -9, -1, -2}, {4, 9, 16, 9, 3, 2}},
+      {"xi = B, 2 eta < zeta", {4, 9, 16, 9, 1, 3}, {4, 9, 16, 9, 2, 3}},
+      {"eta = A, 2 xi < zeta", {4, 9, 16, 1, 4, 3}, {4, 9, 16, 2, 4, 3}},
+      {"zeta = A, 2 xi < eta", {4, 9, 16, 1, 3, 4}, {4, 9, 16, 2, 3, 4}},
+      {"S = 0, 2 (A + eta) + zeta > 0", {4, 9, 16, -8, -2, -3}, {4, 9, 16, -7, -3, -3}},
+      {"already reduced", {4, 9, 16, -7, -3, -3}, {4, 9, 16, -7, -3, -3}},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    niggli_matrix n;
+    for (int j = 1; j <= 3; ++j) {
+      n(1, j) = r.in[j - 1];
+      n(2, j) = 0.5f * r.in[j + 2];
+    }
+    niggli_point point;
+    init_err_crys();
+    niggli_cell_nigglimat(n, &point);
+    EXPECT_FALSE(err_crys);
+    for (int j = 1; j <= 3; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_FLOAT_EQ(n(1, j), r.out[j - 1]);
+      EXPECT_FLOAT_EQ(n(2, j), 0.5f * r.out[j + 2]);
+    }
+    const float c = r.out[2];
+    for (int i = 1; i <= 5; ++i) {
+      SCOPED_TRACE(i);
+      const float v = r.out[i < 3 ? i - 1 : i];
+      EXPECT_FLOAT_EQ(point(i), v / c);
+    }
+  }
+}
+
+TEST(NiggliParams, OrthorhombicCells) {
+  struct row {
+    params6 input;
+    params6 reduced;
+  };
+  const row table[] = {
+      {{3, 4, 5, 90, 90, 90}, {3, 4, 5, 90, 90, 90}},
+      {{5, 4, 3, 90, 90, 90}, {3, 4, 5, 90, 90, 90}},
+      {{4, 5, 3, 90, 90, 90}, {3, 4, 5, 90, 90, 90}},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(testing::Message() << r.input[0] << " " << r.input[1] << " " << r.input[2]);
+    params6 p = r.input;
+    mat3 t;
+    niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], nullptr, nullptr, &t);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    expect_params_near(p, r.reduced, 1e-5f);
+    // T carries the input axes onto the reduced ones.
+    cell_metrics_type moved;
+    change_setting_cell(cell_of(r.input), t, moved);
+    expect_params_near(params_of(moved), r.reduced, 1e-4f);
+  }
+}
+
+TEST(NiggliParams, ReducedCellGivesTheFirstMatrixOntoItself) {
+  float a = 3.0f, b = 4.0f, c = 5.0f, alpha = 90.0f, beta = 90.0f, gamma = 90.0f;
+  cell_metrics_type out;
+  mat3 t;
+  niggli_cell_params(a, b, c, alpha, beta, gamma, nullptr, &out, &t);
+  ASSERT_FALSE(err_crys) << err_crys_mess;
+  expect_params_near(params_of(out), {3, 4, 5, 90, 90, 90}, 1e-5f);
+  expect_matrix_eq(t, rows(v3(-1, 0, 0), v3(0, -1, 0), v3(0, 0, 1)));
+}
+
+// ---- Errors ----------------------------------------------------------------------------
+
+TEST(NiggliErrors, MessagesAndUntouchedOutputs) {
+  const cell_metrics_type sentinel = make_cell(1, 1, 1, 90, 90, 90);
+  const char* const no_cell = " The provided angles cannot set a unit cell!";
+  const char* const dependent = " The three input vectors are nor linearly independent!";
+  const char* const limit = " The limit of iterations in Niggli_Cell_NiggliMat has been reached!";
+  const char* const bad = " Bad cell parameters ";
+  // Each case runs an entry point with every output requested and tells
+  // whether its inputs hold what they should afterwards.
+  struct row {
+    const char* name;
+    std::function<bool(cell_metrics_type&, niggli_point&, mat3&)> run;
+    const char* message;
+  };
+  const row table[] = {
+      {"params, angles 60 60 120",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         params6 p{5, 6, 7, 60, 60, 120};
+         const params6 before = p;
+         niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
+         return p == before;
+       },
+       no_cell},
+      {"params, angles 100 20 60",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         params6 p{5, 6, 7, 100, 20, 60};
+         const params6 before = p;
+         niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
+         return p == before;
+       },
+       no_cell},
+      {"params, angles 170 170 170 (no real volume)",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         params6 p{5, 5, 5, 170, 170, 170};
+         const params6 before = p;
+         niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
+         return p == before;
+       },
+       bad},
+      {"vect, parallel a and b",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         niggli_cell_vect(v3(1, 0, 0), v3(2, 0, 0), v3(0, 0, 3), &pt, &out, &t);
+         return true;
+       },
+       dependent},
+      {"vect, coplanar",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         niggli_cell_vect(v3(1, 0, 0), v3(0, 1, 0), v3(1, 1, 0), &pt, &out, &t);
+         return true;
+       },
+       dependent},
+      // An indefinite form (cos alpha = 2) is never reduced: C falls without end.
+      {"nigglimat, indefinite form",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         niggli_matrix n;
+         n(1, 1) = n(1, 2) = n(1, 3) = 1.0f;
+         n(2, 1) = 2.0f;
+         n(2, 2) = n(2, 3) = 0.0f;
+         init_err_crys();
+         niggli_cell_nigglimat(n, &pt, &out, &t);
+         return n(1, 3) < 0.0f;  // N holds the last values
+       },
+       limit},
+      {"abc, angles 170 170 170",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         cell_params p{5, 5, 5, 170, 170, 170};
+         const cell_params before = p;
+         init_err_crys();
+         niggli_cell_abc(p, &pt, &out, &t);
+         return p == before;
+       },
+       limit},
+      {"type, indefinite metric",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         cell_metrics_type cell = make_cell(5, 5, 5, 90, 90, 90);
+         cell.GD(2, 3) = cell.GD(3, 2) = 50.0f;
+         niggli_cell_type(cell, &pt, &out, &t);
+         return params_of(cell) == params6{5, 5, 5, 90, 90, 90} && cell.GD(2, 3) == 50.0f;
+       },
+       limit},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    cell_metrics_type out = sentinel;
+    niggli_point point;
+    for (int i = 1; i <= 5; ++i) point(i) = -7.0f;
+    mat3 t;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) t(i, j) = -7.0f;
+    init_err_crys();
+    EXPECT_TRUE(r.run(out, point, t));
+    EXPECT_TRUE(err_crys);
+    EXPECT_EQ(err_crys_mess, r.message);
+    EXPECT_EQ(params_of(out), params_of(sentinel));
+    EXPECT_EQ(out.volume, sentinel.volume);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(point(i), -7.0f);
+    EXPECT_EQ(t(1, 1), -7.0f);
+    EXPECT_EQ(t(3, 3), -7.0f);
+  }
+}
+
+// ---- In/out contract -------------------------------------------------------------------
+
+// Every entry point on the same unreduced cell, with and without the record
+// output: which values are replaced, and the point and T it delivers.
+TEST(NiggliContract, InputsReplacedOrKeptByRecordOutput) {
+  const cell_metrics_type reduced = cell_of(reduced_cell);
+  cell_metrics_type input;
+  change_setting_cell(reduced, to_mat3(setting), input);
+  ASSERT_FALSE(err_crys);
+  const params6 input_params = params_of(input);
+  ASSERT_GT(misfit(input_params, reduced_cell), 1.0f);
+
+  // The point of the reduced cell, double precision.
+  const auto g = metric_dp(reduced_cell);
+  const double cc = g[2][2];
+  const std::array<double, 5> point_dp{g[0][0] / cc, g[1][1] / cc, 2.0 * g[1][2] / cc,
+                                       2.0 * g[0][2] / cc, 2.0 * g[0][1] / cc};
+  const mat3 expected_t = to_mat3(iinverse(setting));
+
+  // run(with_record, record, point, t) returns the parameters of the input
+  // after the call.
+  struct row {
+    const char* name;
+    bool with_record;
+    bool input_replaced;
+    std::function<params6(bool, cell_metrics_type&, niggli_point&, mat3&)> run;
+  };
+  const auto run_abc = [&](bool rec, cell_metrics_type& out, niggli_point& pt, mat3& t) {
+    cell_params p;
+    for (int i = 1; i <= 6; ++i) p(i) = input_params[i - 1];
+    niggli_cell_abc(p, &pt, rec ? &out : nullptr, &t);
+    return params6{p(1), p(2), p(3), p(4), p(5), p(6)};
+  };
+  const auto run_params = [&](bool rec, cell_metrics_type& out, niggli_point& pt, mat3& t) {
+    params6 p = input_params;
+    niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, rec ? &out : nullptr, &t);
+    return p;
+  };
+  const auto run_type = [&](bool rec, cell_metrics_type& out, niggli_point& pt, mat3& t) {
+    cell_metrics_type cell = input;
+    niggli_cell_type(cell, &pt, rec ? &out : nullptr, &t);
+    return params_of(cell);
+  };
+  const auto run_vect = [&](bool rec, cell_metrics_type& out, niggli_point& pt, mat3& t) {
+    niggli_cell_vect(tarn::column(input.Cr_Orth_cel, 1), tarn::column(input.Cr_Orth_cel, 2),
+                     tarn::column(input.Cr_Orth_cel, 3), &pt, rec ? &out : nullptr, &t);
+    return input_params;
+  };
+  const auto run_nigglimat = [&](bool rec, cell_metrics_type& out, niggli_point& pt, mat3& t) {
+    niggli_matrix n = niggli_of(input);
+    niggli_cell_nigglimat(n, &pt, rec ? &out : nullptr, &t);
+    const float a = std::sqrt(n(1, 1)), b = std::sqrt(n(1, 2)), c = std::sqrt(n(1, 3));
+    return params6{a,
+                   b,
+                   c,
+                   static_cast<float>(std::acos(n(2, 1) / (b * c)) * 180.0 / pi),
+                   static_cast<float>(std::acos(n(2, 2) / (a * c)) * 180.0 / pi),
+                   static_cast<float>(std::acos(n(2, 3) / (a * b)) * 180.0 / pi)};
+  };
+  const row table[] = {
+      {"abc, no record", false, true, run_abc},
+      {"abc, record", true, true, run_abc},
+      {"params, no record", false, true, run_params},
+      {"params, record", true, false, run_params},
+      {"type, no record", false, true, run_type},
+      {"type, record", true, false, run_type},
+      {"vect, no record", false, false, run_vect},
+      {"vect, record", true, false, run_vect},
+      {"nigglimat, no record", false, true, run_nigglimat},
+      {"nigglimat, record", true, true, run_nigglimat},
+  };
+  const cell_metrics_type sentinel = make_cell(1, 1, 1, 90, 90, 90);
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    cell_metrics_type out = sentinel;
+    niggli_point point;
+    mat3 t;
+    init_err_crys();
+    const params6 after = r.run(r.with_record, out, point, t);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    expect_params_near(after, r.input_replaced ? reduced_cell : input_params, 2e-3f);
+    if (r.with_record) {
+      expect_params_near(params_of(out), reduced_cell, 2e-3f);
+      EXPECT_EQ(out.frame_code, "CA");
+      EXPECT_NEAR(out.volume, input.volume, 1e-4f * input.volume);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(point(i), point_dp[i - 1], 1e-5);
+    }
+    // T is found even without the record output.
+    expect_matrix_eq(t, expected_t);
+  }
+}
+
+// ---- Identities on random cells --------------------------------------------------------
+
+class NiggliRandom : public testing::Test {
+ protected:
+  std::mt19937 gen{20240611u};
+
+  float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
+
+  // A cell with lengths 3-12 and angles 60-120 that is not too flat.
+  params6 random_cell() {
+    for (;;) {
+      params6 p{uniform(3, 12),   uniform(3, 12),   uniform(3, 12),
+                uniform(60, 120), uniform(60, 120), uniform(60, 120)};
+      const double v = volume_dp(p);
+      if (std::isfinite(v) && v > 0.3 * p[0] * p[1] * p[2]) return p;
+    }
+  }
+
+  // A product of k shears a_i += s a_j (s = +-1) and a signed permutation
+  // of determinant 1.
+  imat random_unimodular(int k) {
+    imat m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    std::uniform_int_distribution<int> axis(0, 2);
+    for (int n = 0; n < k; ++n) {
+      imat e{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+      const int i = axis(gen);
+      const int j = (i + 1 + axis(gen) % 2) % 3;
+      e[i][j] = (gen() % 2 == 0) ? 1 : -1;
+      m = imul(e, m);
+    }
+    // Cyclic permutation, then the sign of two rows.
+    const int shift = axis(gen);
+    imat p{};
+    for (int i = 0; i < 3; ++i) p[i][(i + shift) % 3] = 1;
+    const int flip = axis(gen);
+    if (gen() % 2 == 0)
+      for (int i = 0; i < 3; ++i)
+        if (i != flip)
+          for (int j = 0; j < 3; ++j) p[i][j] = -p[i][j];
+    return imul(p, m);
+  }
+
+  static cell_metrics_type transformed(const cell_metrics_type& cell, const imat& m) {
+    cell_metrics_type out;
+    change_setting_cell(cell, to_mat3(m), out);
+    return out;
+  }
+};
+
+// Reduction keeps the volume, meets the Niggli conditions, and gives the
+// successive minima of the lattice as A, B, C.
+TEST_F(NiggliRandom, ReducedCellKeepsVolumeAndMeetsTheConditions) {
+  for (int k = 0; k < 300; ++k) {
+    SCOPED_TRACE(k);
+    const cell_metrics_type input = transformed(cell_of(random_cell()), random_unimodular(3));
+    ASSERT_FALSE(err_crys);
+    const params6 p = params_of(input);
+
+    niggli_matrix n = niggli_of(input);
+    init_err_crys();
+    niggli_cell_nigglimat(n);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const float a = n(1, 1), b = n(1, 2), c = n(1, 3);
+    const float xi = 2.0f * n(2, 1), eta = 2.0f * n(2, 2), zeta = 2.0f * n(2, 3);
+    const float e = 1e-4f * std::cbrt(a * b * c);
+    EXPECT_LE(a, b + e);
+    EXPECT_LE(b, c + e);
+    const bool positive = xi > 0.0f && eta > 0.0f && zeta > 0.0f;
+    const bool negative = xi <= 0.0f && eta <= 0.0f && zeta <= 0.0f;
+    EXPECT_TRUE(positive || negative) << xi << " " << eta << " " << zeta;
+    EXPECT_LE(std::fabs(xi), b + e);
+    EXPECT_LE(std::fabs(eta), a + e);
+    EXPECT_LE(std::fabs(zeta), a + e);
+    EXPECT_GE(xi + eta + zeta + a + b, -e);
+
+    const auto minima = successive_minima_dp(p);
+    EXPECT_NEAR(a, minima[0], 1e-4 * minima[0]);
+    EXPECT_NEAR(b, minima[1], 1e-4 * minima[1]);
+    EXPECT_NEAR(c, minima[2], 1e-4 * minima[2]);
+
+    cell_metrics_type out;
+    cell_metrics_type in_place = input;
+    niggli_cell_type(in_place, nullptr, &out);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const double v = volume_dp(p);
+    EXPECT_NEAR(out.volume, v, 1e-4 * v);
+    EXPECT_NEAR(out.lengths(1) * out.lengths(1), a, 1e-5f * a);
+    EXPECT_NEAR(out.lengths(3) * out.lengths(3), c, 1e-5f * c);
+  }
+}
+
+// A reduced cell in any other setting, given as parameters or as Cartesian
+// edge vectors, reduces back to the same A, B, C, |xi|, |eta|, |zeta|.
+TEST_F(NiggliRandom, OtherSettingsReduceBackToTheSameCell) {
+  const auto forms = [](const cell_metrics_type& cell) {
+    return std::array<float, 6>{cell.GD(1, 1),
+                                cell.GD(2, 2),
+                                cell.GD(3, 3),
+                                std::fabs(2.0f * cell.GD(2, 3)),
+                                std::fabs(2.0f * cell.GD(1, 3)),
+                                std::fabs(2.0f * cell.GD(1, 2))};
+  };
+  for (int k = 0; k < 300; ++k) {
+    SCOPED_TRACE(k);
+    cell_metrics_type reduced = cell_of(random_cell());
+    niggli_cell_type(reduced);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const auto expected = forms(reduced);
+    const float scale = std::cbrt(expected[0] * expected[1] * expected[2]);
+
+    const imat m = random_unimodular(4);
+    cell_metrics_type again = transformed(reduced, m);
+    niggli_cell_type(again);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+
+    std::array<vec3, 3> v{};
+    for (int i = 1; i <= 3; ++i)
+      for (int x = 1; x <= 3; ++x) {
+        float s = 0.0f;
+        for (int j = 1; j <= 3; ++j)
+          s += static_cast<float>(m[i - 1][j - 1]) * reduced.Cr_Orth_cel(x, j);
+        v[i - 1](x) = s;
+      }
+    cell_metrics_type from_vectors;
+    niggli_cell_vect(v[0], v[1], v[2], nullptr, &from_vectors);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+
+    const auto f1 = forms(again);
+    const auto f2 = forms(from_vectors);
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(f1[i], expected[i], 2e-4f * scale);
+      EXPECT_NEAR(f2[i], expected[i], 2e-4f * scale);
+    }
+  }
+}
+
+// T, when found, carries the input cell onto the reduced cell; inputs are
+// made from reduced cells by matrices whose inverse lies in the search grid.
+TEST_F(NiggliRandom, TransformationCarriesInputOntoReducedCell) {
+  int nontrivial = 0;
+  for (int k = 0; k < 40; ++k) {
+    SCOPED_TRACE(k);
+    cell_metrics_type base = cell_of(random_cell());
+    niggli_cell_type(base);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    imat m = random_unimodular(3);
+    while (max_abs(m) > 2 || max_abs(iinverse(m)) > 2) m = random_unimodular(3);
+    const params6 input = params_of(transformed(base, m));
+
+    params6 p = input;
+    mat3 t;
+    niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], nullptr, nullptr, &t);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    float det = 0.0f;
+    for (int i = 1; i <= 3; ++i) {
+      const int j = i % 3 + 1, l = j % 3 + 1;
+      det += t(1, i) * (t(2, j) * t(3, l) - t(2, l) * t(3, j));
+    }
+    EXPECT_EQ(det, 1.0f);
+    const mat3 id = tarn::identity_matrix<float, 3>();
+    bool is_identity = true;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) is_identity = is_identity && t(i, j) == id(i, j);
+    if (!is_identity) ++nontrivial;
+    cell_metrics_type moved;
+    change_setting_cell(cell_of(input), t, moved);
+    EXPECT_LT(misfit(params_of(moved), p), 0.3f);
+    expect_params_near(p, params_of(base), 2e-3f);
+  }
+  EXPECT_GT(nontrivial, 30);
+}
+
+}  // namespace
