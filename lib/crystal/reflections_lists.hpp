@@ -104,6 +104,15 @@ void hkl_gen_sxtal_list(const cell_metrics_type& cell, const space_group_record&
                         const std::optional<ivec3>& ord = std::nullopt,
                         const std::optional<index_limits>& hlim = std::nullopt);
 
+// ---- Index boxes ---------------------------------------------------------------
+// Largest index magnitude of a generated box: hs_i forms h^2 as a 32-bit
+// integer.
+inline constexpr int max_box_index = 46340;
+
+// Half width nint(2 length stlmax + 1) of an index box, in single precision,
+// held within +-max_box_index (NaN gives 0).
+int box_half_width(float length, float stlmax);
+
 // ---- Magnetic groups -------------------------------------------------------------
 bool hkl_equiv_sh(const ivec3& h, const ivec3& k, const magnetic_group_record& mg);
 bool hkl_absent_sh(const ivec3& h, const magnetic_group_record& mg);

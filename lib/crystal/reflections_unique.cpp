@@ -28,8 +28,7 @@ struct index_box {
 index_box make_box(const cell_metrics_type& cell, const space_group_record& sg, float s_max,
                    bool full_l) {
   index_box b;
-  for (int i = 1; i <= 3; ++i)
-    b.hi(i) = static_cast<int>(std::lround(2.0f * cell.lengths(i) * s_max + 1.0f));
+  for (int i = 1; i <= 3; ++i) b.hi(i) = box_half_width(cell.lengths(i), s_max);
   const int n = sg.number;
   const int hm = -b.hi(1), km = -b.hi(2), lm = -b.hi(3);
   if (n == 1) b.lo = ivec3{{hm, km, full_l ? lm : 0}};
