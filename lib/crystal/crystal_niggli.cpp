@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "crystal/crystal_settings.hpp"
+#include "crystal/crystal_strain.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/math_general.hpp"
 #include "numerics/math_small_tools.hpp"
@@ -43,6 +44,16 @@ niggli_matrix niggli_of_metric(const mat3& g) {
   n(2, 2) = g(1, 3);
   n(2, 3) = g(1, 2);
   return n;
+}
+
+// The direct metric tensor of a Niggli matrix.
+mat3 metric_of_niggli(const niggli_matrix& n) {
+  mat3 g;
+  for (int i = 1; i <= 3; ++i) g(i, i) = n(1, i);
+  g(2, 3) = g(3, 2) = n(2, 1);
+  g(1, 3) = g(3, 1) = n(2, 2);
+  g(1, 2) = g(2, 1) = n(2, 3);
+  return g;
 }
 
 bool equal_within(float x, float y, float e) { return std::fabs(x - y) <= e; }
@@ -187,15 +198,7 @@ void niggli_cell_abc(cell_params& p, niggli_point* point, cell_metrics_type* cel
   niggli_cell_nigglimat(n, point, &reduced, t);
   if (err_crys) return;
   if (cell != nullptr) *cell = reduced;
-  const float a = std::sqrt(n(1, 1));
-  const float b = std::sqrt(n(1, 2));
-  const float c = std::sqrt(n(1, 3));
-  p(1) = a;
-  p(2) = b;
-  p(3) = c;
-  p(4) = acosd_sp(n(2, 1) / (b * c));
-  p(5) = acosd_sp(n(2, 2) / (c * a));
-  p(6) = acosd_sp(n(2, 3) / (a * b));
+  cell_from_metric(metric_of_niggli(n), p);
 }
 
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace fs = std::filesystem;
 using korvan_test::read_all;
@@ -20,13 +21,7 @@ using korvan_test::write_all;
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using korvan_test::split_lines;
 
 // A scratch directory with a home (for the settings file) and a working
 // directory, removed at the end.

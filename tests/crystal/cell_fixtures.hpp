@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "crystal/crystal_metrics.hpp"
+#include "numerics/matrix_ops.hpp"
 
 namespace crystal_test {
 
@@ -18,6 +19,17 @@ inline tarn_crystal_metrics::cell_metrics_type make_cell(float a, float b, float
   tarn_crystal_metrics::cell_metrics_type cell;
   tarn_crystal_metrics::set_crystal_cell(v3(a, b, c), v3(alpha, beta, gamma), cell, code);
   return cell;
+}
+
+// The matrix of three rows.
+inline tarn_crystal_metrics::mat3 rows(const tarn_crystal_metrics::vec3& r1,
+                                       const tarn_crystal_metrics::vec3& r2,
+                                       const tarn_crystal_metrics::vec3& r3) {
+  tarn_crystal_metrics::mat3 m;
+  tarn::set_row(m, 1, r1);
+  tarn::set_row(m, 2, r2);
+  tarn::set_row(m, 3, r3);
+  return m;
 }
 
 }  // namespace crystal_test

@@ -25,13 +25,7 @@ constexpr double pi = 3.14159265358979323846;
 
 using crystal_test::make_cell;
 
-mat3 rows(const vec3& r1, const vec3& r2, const vec3& r3) {
-  mat3 m;
-  tarn::set_row(m, 1, r1);
-  tarn::set_row(m, 2, r2);
-  tarn::set_row(m, 3, r3);
-  return m;
-}
+using crystal_test::rows;
 
 // Cartesian edges of a cell, double precision, in the frame z // c,
 // x // a*, built from the triple-product geometry: c along z, b in the yz

@@ -49,13 +49,7 @@ niggli_matrix niggli_of(const cell_metrics_type& cell) {
   return n;
 }
 
-mat3 rows(const vec3& r1, const vec3& r2, const vec3& r3) {
-  mat3 m;
-  tarn::set_row(m, 1, r1);
-  tarn::set_row(m, 2, r2);
-  tarn::set_row(m, 3, r3);
-  return m;
-}
+using crystal_test::rows;
 
 mat3 to_mat3(const imat& m) {
   mat3 r;

@@ -11,6 +11,7 @@
 #include "crystal/reflections_conditions.hpp"
 #include "group_fixtures.hpp"
 #include "numerics/text.hpp"
+#include "support/test_support.hpp"
 
 namespace ru = tarn_reflections_utilities;
 using ru::space_group_record;
@@ -125,13 +126,7 @@ std::vector<int> rows_in(const std::string& report) {
   return rows;
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using korvan_test::split_lines;
 
 std::string dashes(int n) { return " " + std::string(static_cast<std::size_t>(n), '-') + "\n"; }
 

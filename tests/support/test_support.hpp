@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "numerics/arrays.hpp"
@@ -29,6 +31,15 @@ tarn::dmatrix<T> from_rows(const std::vector<std::vector<T>>& rows) {
     for (int j = 1; j <= c; ++j)
       m(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
   return m;
+}
+
+// The lines of a text, without their end-of-line marks.
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace korvan_test
