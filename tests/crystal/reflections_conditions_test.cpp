@@ -109,6 +109,18 @@ space_group_record p31() {
                     "hP");
 }
 
+space_group_record fdd2(const char* system) {
+  return make_group(43, system, "mmm",
+                    {"x,y,z", "-x,-y,z", "x+1/4,-y+1/4,z+1/4", "-x+1/4,y+1/4,z+1/4"}, false,
+                    {rv(0, 0.5f, 0.5f), rv(0.5f, 0, 0.5f), rv(0.5f, 0.5f, 0)}, "F");
+}
+
+template <class Edit>
+space_group_record edited(space_group_record sg, Edit edit) {
+  edit(sg);
+  return sg;
+}
+
 std::string run(routine_type routine, const space_group_record& sg) {
   ru::init_ref_cond();
   std::ostringstream out;
@@ -204,7 +216,11 @@ TEST(RefCondZonal, GlidePlanesReportTheirRows) {
                {"Pnma", pnma(), {9, 15}},
                {"P-42c", p_42c(), {25, 28, 30}},
                // I centring alone gives rows 9, 13, 17, 25-28 and 30; the d glides add 29, 31.
-               {"I-42d", i_42d(), {9, 13, 17, 25, 26, 27, 28, 29, 30, 31}}});
+               {"I-42d", i_42d(), {9, 13, 17, 25, 26, 27, 28, 29, 30, 31}},
+               // d glides on (100) and (010): rows 10 and 14, tested only for
+               // orthorhombic and cubic systems.
+               {"Fdd2", fdd2("Orthorhombic"), {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+               {"Fdd2 as tetragonal", fdd2("Tetragonal"), {7, 8, 9, 11, 12, 13, 15, 16, 17}}});
 }
 
 TEST(RefCondSerial, ScrewAxesReportTheirRows) {
@@ -217,7 +233,17 @@ TEST(RefCondSerial, ScrewAxesReportTheirRows) {
                                           {"P6_3 6/m", p63(), {52}},
                                           {"P6_3/mmc 6/mmm", p63mmc(), {52}},
                                           {"P6_1", p61(), {52, 53, 54, 55, 56, 57, 58}},
-                                          {"P3_1 Laue -3", p31(), {53, 54}}});
+                                          {"P3_1 Laue -3", p31(), {53, 54}},
+                                          {"P6_1 axis, Laue -3",
+                                           edited(p61(), [](auto& g) { g.laue_class = "-3"; }),
+                                           {52, 53, 54}},
+                                          {"P6_1 axis, Laue 6/mmm",
+                                           edited(p61(), [](auto& g) { g.laue_class = "6/mmm"; }),
+                                           {52, 53, 54, 55, 56, 57, 58}},
+                                          {"P2221, system with trailing blanks",
+                                           edited(p2221(),
+                                                  [](auto& g) { g.crystal_system = "Orthorhombic  "; }),
+                                           {48}}});
 }
 
 TEST(SearchExtinctionsFile, SameLinesAsTheChannelReport) {

@@ -229,6 +229,17 @@ TEST(SxtalBox, Group1ListsEveryTripleAndItsMateInLoopOrder) {
   }
 }
 
+TEST(SxtalBox, BothLimitsAreInclusive) {
+  // stlmin = stlmax = s(1, 0, 0): exactly h00 with h = -1 and 1.
+  const float s = ru::hs_i(iv(1, 0, 0), ortho_cell());
+  tarn::darray<reflect_entry> reflex(10);
+  int n = -1;
+  ru::hkl_gen_sxtal_reflection(ortho_cell(), p1(), s, s, n, reflex);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(reflex(1).h, iv(-1, 0, 0));
+  EXPECT_EQ(reflex(2).h, iv(1, 0, 0));
+}
+
 TEST(SxtalBox, LoopNestingFollowsOrd) {
   struct Case {
     ivec3 ord;

@@ -147,6 +147,10 @@ TEST(MagneticAbsence, EachKindOfGroup) {
   const auto anti_ab = magnetic(4, {"x,y,z"}, {}, {rv(0.5f, 0, 0), rv(0, 0.5f, 0)});
   const auto no_anti = magnetic(4, {"x,y,z"});
   const auto kind0 = magnetic(0, {"x,y,z"});
+  // A 2-fold along c with its moment matrix diag(-1, -1, 1): 00l sums 3 - 1.
+  const auto two_c = magnetic(1, {"x,y,z", "-x,-y,z"}, {}, {}, {diag(1, 1, 1), diag(-1, -1, 1)});
+  // An anti-translation of c/4: cos(pi / 2) rounds to 0, not -1.
+  const auto anti_quarter = magnetic(4, {"x,y,z"}, {}, {rv(0, 0, 0.25f)});
   const auto kind5 = magnetic(5, {"x,y,z"});
   struct Case {
     const char* name;
@@ -173,6 +177,8 @@ TEST(MagneticAbsence, EachKindOfGroup) {
       {"kind 4, two, k odd", &anti_ab, iv(2, -1, 2), false},
       {"kind 4, two, h and k even", &anti_ab, iv(2, 4, 1), true},
       {"kind 4, no anti-translation", &no_anti, iv(1, 1, 1), true},
+      {"kind 1, 2-fold along c, 00l", &two_c, iv(0, 0, 1), false},
+      {"kind 4, c/4, l = 1", &anti_quarter, iv(0, 0, 1), true},
       {"kind 0", &kind0, iv(1, 2, 3), false},
       {"kind 5", &kind5, iv(0, 0, 1), false},
   };
@@ -188,6 +194,8 @@ TEST(MagneticNuclear, EquivalenceAbsenceAndMultiplicity) {
   const auto p222 = magnetic(0, {"x,y,z", "x,-y,-z", "-x,y,-z", "-x,-y,z"});
   // P2_1 along b with a C centring among the operators.
   const auto c21 = magnetic(0, {"x,y,z", "-x,y+1/2,-z"}, {rv(0.5f, 0.5f, 0)});
+  // A 6_1 screw along c: 00l absent unless l = 6n.
+  const auto p61 = magnetic(0, {"x,y,z", "x-y,x,z+1/6"});
 
   // k = h R or -h R.
   EXPECT_TRUE(ru::hkl_equiv_sh(iv(1, 2, 3), iv(-1, 2, -3), p2));
@@ -210,6 +218,7 @@ TEST(MagneticNuclear, EquivalenceAbsenceAndMultiplicity) {
       {&p222, iv(0, 0, 3), 2, false},   {&c21, iv(0, 1, 0), 2, true},
       {&c21, iv(0, 2, 0), 2, false},    {&c21, iv(2, 2, 1), 4, false},
       {&c21, iv(1, 2, 1), 4, true},     {&c21, iv(1, 1, 1), 4, false},
+      {&p61, iv(0, 0, 1), 2, true},     {&p61, iv(0, 0, 6), 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.h));
@@ -311,4 +320,40 @@ TEST(ShubGeneration, HugeLimitRefusesTheWorkArea) {
   EXPECT_TRUE(ru::err_refl);
   EXPECT_EQ(ru::err_refl_mess, " Too many reflections for the work area of hkl_gen_shub");
   ru::init_err_refl();
+}
+
+TEST(ShubGeneration, GroupWithinTheToleranceAndFirstOfTheMostPositive) {
+  // A 3-fold along [111] in a cell distorted by 2e-7 in s per axis:
+  // s(0,0,1) < s(0,1,0) < s(1,0,0) stay within 1e-6, so the six form one
+  // group; (0, 0, 1) comes first of the members with one positive index.
+  const auto cell = make_cell(5.0f, 5.00001f, 5.00002f, 90, 90, 90);
+  const auto mg = magnetic(0, {"x,y,z", "z,x,y", "y,z,x"});
+  int n = -1;
+  tarn::darray<ru::reflect_entry> reflex;
+  ru::hkl_gen_shub(cell, mg, 0.105f, n, reflex);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(reflex(1).h, iv(0, 0, 1));
+  EXPECT_EQ(reflex(1).stl, ru::hs_i(iv(0, 0, 1), cell));
+  EXPECT_LT(ru::hs_i(iv(0, 0, 1), cell), ru::hs_i(iv(1, 0, 0), cell));
+  EXPECT_EQ(reflex(1).mult, 6);
+}
+
+TEST(ShubGeneration, RepresentativeKeepsItsOwnSinThetaOverLambda) {
+  // A 2-fold along a in a cell with gamma off 90 by 3e-4 degrees: the
+  // orbit of (1, 1, 1) stays one group, but s(1,-1,-1) < s(1,1,1).  The
+  // representative (1, 1, 1) goes with its own s, not the group leader's.
+  const auto cell = make_cell(5, 5, 5, 90, 90, 90.0003f);
+  const auto mg = magnetic(0, {"x,y,z", "x,-y,-z"});
+  int n = -1;
+  tarn::darray<ru::reflect_entry> reflex;
+  ru::hkl_gen_shub(cell, mg, 0.175f, n, reflex);
+  ASSERT_LT(ru::hs_i(iv(1, -1, -1), cell), ru::hs_i(iv(1, 1, 1), cell));
+  int found = 0;
+  for (const auto& e : reflex) {
+    if (orbit(e.h, mg).count({1, 1, 1}) == 0) continue;
+    ++found;
+    EXPECT_EQ(e.h, iv(1, 1, 1));
+    EXPECT_EQ(e.stl, ru::hs_i(iv(1, 1, 1), cell));
+  }
+  EXPECT_EQ(found, 1);
 }
