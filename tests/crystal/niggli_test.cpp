@@ -187,6 +187,12 @@ TEST(NiggliEngine, PublishedAndBoundaryForms) {
       {"zeta = A, 2 xi < eta", {4, 9, 16, 1, 3, 4}, {4, 9, 16, 2, 3, 4}},
       {"S = 0, 2 (A + eta) + zeta > 0", {4, 9, 16, -8, -2, -3}, {4, 9, 16, -7, -3, -3}},
       {"already reduced", {4, 9, 16, -7, -3, -3}, {4, 9, 16, -7, -3, -3}},
+      {"A = B, |xi| < |eta|: reduced", {4, 4, 9, -1, -2, -3}, {4, 4, 9, -1, -2, -3}},
+      {"eta = A, 2 xi > zeta: reduced", {4, 9, 16, 1.5f, 4, 2}, {4, 9, 16, 1.5f, 4, 2}},
+      {"eta = -A, zeta < 0", {4, 9, 16, -1, -4, -2}, {4, 9, 16, 3, 4, 2}},
+      {"S = 0, 2 (A + eta) + zeta = 0: reduced", {4, 9, 16, -8, -3, -2}, {4, 9, 16, -8, -3, -2}},
+      // e = 1e-4 (A B C)^(1/3) = 8.3e-4: xi counts as equal to B.
+      {"xi above B within the tolerance", {4, 9, 16, 9.0007f, 2, 3}, {4, 9, 16, 9.0007f, 2, 3}},
   };
   for (const row& r : table) {
     SCOPED_TRACE(r.name);
@@ -209,6 +215,30 @@ TEST(NiggliEngine, PublishedAndBoundaryForms) {
       SCOPED_TRACE(i);
       const float v = r.out[i < 3 ? i - 1 : i];
       EXPECT_FLOAT_EQ(point(i), v / c);
+    }
+  }
+}
+
+// c + k b of a cubic cell needs k + 1 passes: 100 passes are allowed, the
+// 101st fails.
+TEST(NiggliEngine, AtMostOneHundredPasses) {
+  struct row {
+    float k;
+    bool fails;
+  };
+  for (const row& r : {row{99.0f, false}, row{100.0f, true}}) {
+    SCOPED_TRACE(r.k);
+    niggli_matrix n;
+    n(1, 1) = n(1, 2) = 1.0f;
+    n(1, 3) = 1.0f + r.k * r.k;
+    n(2, 1) = r.k;
+    n(2, 2) = n(2, 3) = 0.0f;
+    init_err_crys();
+    niggli_cell_nigglimat(n);
+    EXPECT_EQ(err_crys, r.fails);
+    if (!r.fails) {
+      EXPECT_FLOAT_EQ(n(1, 3), 1.0f);
+      EXPECT_FLOAT_EQ(n(2, 1), 0.0f);
     }
   }
 }
@@ -271,6 +301,22 @@ TEST(NiggliErrors, MessagesAndUntouchedOutputs) {
          return p == before;
        },
        no_cell},
+      {"params, angles 60 60 119 (119 + 1 is not below 120)",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         params6 p{5, 6, 7, 60, 60, 119};
+         const params6 before = p;
+         niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
+         return p == before;
+       },
+       no_cell},
+      {"params, angles 119 60 60",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         params6 p{5, 6, 7, 119, 60, 60};
+         const params6 before = p;
+         niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
+         return p == before;
+       },
+       no_cell},
       {"params, angles 100 20 60",
        [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
          params6 p{5, 6, 7, 100, 20, 60};
@@ -299,6 +345,19 @@ TEST(NiggliErrors, MessagesAndUntouchedOutputs) {
          return true;
        },
        dependent},
+      {"vect, triple product 1e-5",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         niggli_cell_vect(v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1e-5f), &pt, &out, &t);
+         return true;
+       },
+       dependent},
+      // c + 100 b needs 101 passes.
+      {"vect, pass limit",
+       [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
+         niggli_cell_vect(v3(1, 0, 0), v3(0, 1, 0), v3(0, 100, 1), &pt, &out, &t);
+         return true;
+       },
+       limit},
       // An indefinite form (cos alpha = 2) is never reduced: C falls without end.
       {"nigglimat, indefinite form",
        [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
@@ -442,6 +501,22 @@ TEST(NiggliContract, InputsReplacedOrKeptByRecordOutput) {
     // T is found even without the record output.
     expect_matrix_eq(t, expected_t);
   }
+}
+
+// c + 5 a is out of reach of the search grid (elements -2..2): T is the
+// identity.
+TEST(NiggliContract, TransformationIsTheIdentityWhenNotFound) {
+  mat3 m = tarn::identity_matrix<float, 3>();
+  m(3, 1) = 5.0f;
+  cell_metrics_type input;
+  change_setting_cell(cell_of(reduced_cell), m, input);
+  cell_metrics_type out;
+  mat3 t;
+  init_err_crys();
+  niggli_cell_type(input, nullptr, &out, &t);
+  ASSERT_FALSE(err_crys) << err_crys_mess;
+  expect_params_near(params_of(out), reduced_cell, 2e-3f);
+  expect_matrix_eq(t, tarn::identity_matrix<float, 3>());
 }
 
 // ---- Identities on random cells --------------------------------------------------------
