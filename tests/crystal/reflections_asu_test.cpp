@@ -202,6 +202,7 @@ TEST(AsuEdgeCases, AnswersOverClasses) {
       {0, "2/m", "a", iv(1, 2, 0), iv(1, 2, 0)},
       {0, "-31m", "", iv(2, 1, 0), o},
       {0, "xyz", "", iv(1, 2, 3), o},
+      {0, " mmm", "", iv(1, 2, 3), o},  // only trailing blanks are ignored
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.number) + " " + r.laue + " " + r.axis + " " + text(r.h));
@@ -241,6 +242,7 @@ TEST(AsuClassTexts, LowerCaseLeadingBlanksAndCutLength) {
       {"4/mm", ru::asu_hkl_tetragonal(h, "4/mm"), o},
       {"empty", ru::asu_hkl_tetragonal(h, ""), o},
       {"6/MMM", ru::asu_hkl_hexagonal(h, "6/MMM"), h},
+      {"6/mmmX", ru::asu_hkl_hexagonal(h, "6/mmmX"), h},
       {"mmm for 6", ru::asu_hkl_hexagonal(h, "mmm"), o},
       {" M-3M", ru::asu_hkl_cubic(c, " M-3M"), c},
       {"m-3mX", ru::asu_hkl_cubic(c, "m-3mX"), c},
@@ -407,6 +409,10 @@ TEST(AsuEquivalentInRegion, FirstOperatorImageAcceptedOrTheIndexItself) {
   EXPECT_EQ(text(ru::get_hequiv_asu(iv(1, 0, 3), sg)), text(iv(0, 1, 3)));
   // (2, 1, 3) itself is inside and comes first.
   EXPECT_EQ(text(ru::get_hequiv_asu(iv(2, 1, 3), sg)), text(iv(2, 1, 3)));
+  // Only the first reduced_count operators are tried.
+  sg.reduced_count = 1;
+  EXPECT_EQ(text(ru::get_hequiv_asu(iv(1, 0, 3), sg)), text(iv(1, 0, 3)));
+  sg.reduced_count = 4;
   sg.number = 231;
   EXPECT_EQ(text(ru::get_hequiv_asu(iv(1, 0, 3), sg)), text(iv(1, 0, 3)));
 }

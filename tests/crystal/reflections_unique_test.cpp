@@ -85,6 +85,8 @@ const std::vector<group_case>& group_cases() {
       {"P6/mmm", make_group(191, "Hexagonal", "6/mmm", hex12, true), hex},
       {"Pm-3", make_group(200, "Cubic", "m-3", cub23, true), make_cell(5, 5, 5, 90, 90, 90)},
       {"P6/mmm unnumbered", make_group(0, "Hexagonal", "6/mmm", hex12, true), hex},
+      {"P-1 unnumbered", make_group(0, "Triclinic", "-1", {"x,y,z"}, true),
+       make_cell(5, 6, 7, 80, 95, 100)},
   };
   return cases;
 }
@@ -190,6 +192,20 @@ TEST(HklGen, ResetsTheArrayAndStopsAtItsSize) {
   tarn::darray<reflect_entry> none;
   ru::hkl_gen(c.cell, c.sg, true, 0.0f, 0.2f, n, none);
   EXPECT_EQ(n, 0);
+}
+
+// Both limits are inclusive: a shell of zero width holds the reflections on it.
+TEST(HklGen, ShellOfZeroWidthKeepsItsReflections) {
+  const group_case c{"P222", p222(), ortho_cell()};
+  for (const ivec3& x : {iv(1, 0, 0), iv(0, 1, 1), iv(2, 3, 1)}) {
+    SCOPED_TRACE(text(x));
+    const float s = ru::hs_i(x, c.cell);
+    for (const auto& list : {gen(c, true, s, s), uni(c, true, s, s, "s", false)}) {
+      bool found = false;
+      for (const reflect_entry& e : list) found = found || e.h == x;
+      EXPECT_TRUE(found);
+    }
+  }
 }
 
 // The list holds exactly one reflection of every set of equivalents
