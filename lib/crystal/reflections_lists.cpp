@@ -107,6 +107,19 @@ int box_half_width(float length, float stlmax) {
   return static_cast<int>(std::lround(x));
 }
 
+long long box_points(const ivec3& lo, const ivec3& hi) {
+  long long points = 1;
+  for (int i = 1; i <= 3; ++i)
+    points *= std::max(0LL, static_cast<long long>(hi(i)) - lo(i) + 1);
+  return points;
+}
+
+bool box_refused(const ivec3& lo, const ivec3& hi, std::string_view routine) {
+  if (box_points(lo, hi) <= max_box_points) return false;
+  set_err_refl(" Too many index triples in the box of " + std::string(routine));
+  return true;
+}
+
 void hkl_gen_sxtal_reflection(const cell_metrics_type& cell, const space_group_record& sg,
                               float stlmin, float stlmax, int& num_ref,
                               tarn::darray<reflect_entry>& reflex,
@@ -115,6 +128,8 @@ void hkl_gen_sxtal_reflection(const cell_metrics_type& cell, const space_group_r
   reflex.fill(reflect_entry{});
   ivec3 lo, hi;
   box_limits(stl_box(cell, stlmax), hlim, lo, hi);
+  num_ref = 0;
+  if (box_refused(lo, hi, "hkl_gen_sxtal_reflection")) return;
   num_ref = scan_box(cell, sg, stlmin, stlmax, lo, hi, loop_order(ord), reflex.size(),
                      [&](int n, const ivec3& h, int mult, float s) {
                        reflex(n).h = h;
@@ -133,19 +148,13 @@ void hkl_gen_sxtal_list(const cell_metrics_type& cell, const space_group_record&
 
   // Step 3: the work area of the stlmax box.  No more triples than the box
   // holds can be taken, so the area is bounded by the box as well; it grows
-  // as triples are taken and must stay within the range of num_ref.
-  long long capacity = 1, points = 1;
-  for (int i = 1; i <= 3; ++i) {
-    capacity *= 2LL * m(i) + 1;
-    points *= std::max(0LL, static_cast<long long>(hi(i)) - lo(i) + 1);
-  }
-  capacity = std::min(std::max(capacity, 0LL), points);
+  // as triples are taken.
+  long long capacity = 1;
+  for (int i = 1; i <= 3; ++i) capacity *= 2LL * m(i) + 1;
+  capacity = std::min(capacity, box_points(lo, hi));
   list = reflection_list_type{};
   num_ref = 0;
-  if (capacity > INT_MAX) {
-    set_err_refl(" Too many reflections for the work area of hkl_gen_sxtal_list");
-    return;
-  }
+  if (box_refused(lo, hi, "hkl_gen_sxtal_list")) return;
 
   std::vector<reflect_entry> work;
   num_ref = scan_box(cell, sg, stlmin, stlmax, lo, hi, loop_order(ord), capacity,

@@ -113,6 +113,17 @@ inline constexpr int max_box_index = 46340;
 // held within +-max_box_index (NaN gives 0).
 int box_half_width(float length, float stlmax);
 
+// Most index triples a generator visits.  A larger box (from a huge limit or
+// index range) is refused with err_refl " Too many index triples in the box
+// of <routine>" and nothing generated, rather than scanned for days.
+inline constexpr long long max_box_points = 2147483647;
+
+// Number of triples of the box lo..hi, 0 for an empty box.
+long long box_points(const ivec3& lo, const ivec3& hi);
+
+// True, with err_refl set for the routine, when the box is too large.
+bool box_refused(const ivec3& lo, const ivec3& hi, std::string_view routine);
+
 // ---- Magnetic groups -------------------------------------------------------------
 bool hkl_equiv_sh(const ivec3& h, const ivec3& k, const magnetic_group_record& mg);
 bool hkl_absent_sh(const ivec3& h, const magnetic_group_record& mg);

@@ -122,12 +122,10 @@ void hkl_gen_shub(const cell_metrics_type& cell, const magnetic_group_record& mg
   const int hmax = box_half_width(cell.lengths(1), stlmax);
   const int kmax = box_half_width(cell.lengths(2), stlmax);
   const int lmax = box_half_width(cell.lengths(3), stlmax);
-  const long long capacity =
-      std::max(0LL, (2LL * kmax + 1) * (2LL * hmax + 1) * (2LL * lmax + 1));
-  if (capacity > INT_MAX) {
-    set_err_refl(" Too many reflections for the work area of hkl_gen_shub");
-    return;
-  }
+  const ivec3 hi{{hmax, kmax, lmax}};
+  const ivec3 lo{{-hmax, -kmax, -lmax}};
+  if (box_refused(lo, hi, "hkl_gen_shub")) return;
+  const long long capacity = box_points(lo, hi);
 
   // Step 2.
   std::vector<ivec3> hkl;

@@ -61,12 +61,13 @@ struct generation {
 
 // Steps 3a-3d of the unique-reflection generators: the accepted reflections
 // in loop order (h outermost, l innermost).  False when a reflection was
-// found beyond the capacity.
+// found beyond the capacity, or the box was refused.
 bool generate(const cell_metrics_type& cell, const space_group_record& sg, bool friedel_law,
               float s_min, float s_max, const generation& rule, int capacity,
-              std::vector<reflect_entry>& found) {
+              std::vector<reflect_entry>& found, std::string_view routine) {
   found.clear();
   const index_box b = make_box(cell, sg, s_max, rule.full_l);
+  if (box_refused(b.lo, b.hi, routine)) return false;
   const ivec3 zero{};
   for (int h = b.lo(1); h <= b.hi(1); ++h) {
     for (int k = b.lo(2); k <= b.hi(2); ++k) {
@@ -114,7 +115,7 @@ std::vector<int> list_order(const std::vector<reflect_entry>& found, bool keep_o
 // incomplete.
 bool unique_sorted(const cell_metrics_type& cell, const space_group_record& sg, bool friedel_law,
                    float value1, float value2, std::string_view code, int capacity, bool keep_order,
-                   std::vector<reflect_entry>& sorted) {
+                   std::vector<reflect_entry>& sorted, std::string_view routine) {
   sorted.clear();
   float s_min = std::min(value1, value2);
   float s_max = std::max(value1, value2);
@@ -129,7 +130,8 @@ bool unique_sorted(const cell_metrics_type& cell, const space_group_record& sg, 
   rule.mates_skipped = friedel_law;
   rule.full_l = !friedel_law;
   std::vector<reflect_entry> found;
-  const bool complete = generate(cell, sg, friedel_law, s_min, s_max, rule, capacity, found);
+  const bool complete =
+      generate(cell, sg, friedel_law, s_min, s_max, rule, capacity, found, routine);
   for (int i : list_order(found, keep_order)) sorted.push_back(found[i - 1]);
   return complete;
 }
@@ -141,7 +143,7 @@ void hkl_gen(const cell_metrics_type& cell, const space_group_record& sg, bool f
   reflex.fill(reflect_entry{});
   std::vector<reflect_entry> found;
   generate(cell, sg, friedel_law, std::min(value1, value2), std::max(value1, value2), generation{},
-           reflex.size(), found);
+           reflex.size(), found, "hkl_gen");
   num_ref = static_cast<int>(found.size());
   for (int i = 1; i <= num_ref; ++i) reflex(i) = found[i - 1];
 }
@@ -152,7 +154,8 @@ void hkl_uni_reflect(const cell_metrics_type& cell, const space_group_record& sg
   reflex.fill(reflect_entry{});
   std::vector<reflect_entry> sorted;
   const bool all =
-      unique_sorted(cell, sg, friedel_law, value1, value2, code, reflex.size(), keep_order, sorted);
+      unique_sorted(cell, sg, friedel_law, value1, value2, code, reflex.size(), keep_order, sorted,
+                    "hkl_uni_reflect");
   if (complete) *complete = all;
   num_ref = static_cast<int>(sorted.size());
   for (int i = 1; i <= num_ref; ++i) reflex(i) = sorted[i - 1];
@@ -164,7 +167,8 @@ void hkl_uni_reflection(const cell_metrics_type& cell, const space_group_record&
                         bool* complete) {
   std::vector<reflect_entry> sorted;
   const bool all =
-      unique_sorted(cell, sg, friedel_law, value1, value2, code, reflex.size(), keep_order, sorted);
+      unique_sorted(cell, sg, friedel_law, value1, value2, code, reflex.size(), keep_order, sorted,
+                    "hkl_uni_reflection");
   if (complete) *complete = all;
   num_ref = static_cast<int>(sorted.size());
   for (int i = 1; i <= num_ref; ++i) {
@@ -179,7 +183,7 @@ void hkl_uni_refllist(const cell_metrics_type& cell, const space_group_record& s
                       reflection_list_type& list, bool keep_order, bool* complete) {
   std::vector<reflect_entry> sorted;
   const bool all = unique_sorted(cell, sg, friedel_law, value1, value2, code, std::max(maxref, 0),
-                                 keep_order, sorted);
+                                 keep_order, sorted, "hkl_uni_refllist");
   if (complete) *complete = all;
   const int n = static_cast<int>(sorted.size());
   init_reflist(list, n);

@@ -400,8 +400,8 @@ TEST(SxtalList, SameEntriesAsTheArrayForm) {
 
 TEST(SxtalList, HugeLimitsStayWithinTheIndexRange) {
   ru::init_err_refl();
-  // The stlmax box is held at +-46340 per index: its work area would exceed
-  // the range of num_ref, so the list form generates nothing.
+  // The stlmax box is held at +-46340 per index, still far too many triples
+  // to scan: nothing is generated.
   ru::reflection_list_type list;
   ru::init_reflist(list, 2);
   int n = -1;
@@ -410,7 +410,7 @@ TEST(SxtalList, HugeLimitsStayWithinTheIndexRange) {
   EXPECT_EQ(list.count, 0);
   EXPECT_EQ(list.reflections.size(), 0);
   EXPECT_TRUE(ru::err_refl);
-  EXPECT_EQ(ru::err_refl_mess, " Too many reflections for the work area of hkl_gen_sxtal_list");
+  EXPECT_EQ(ru::err_refl_mess, " Too many index triples in the box of hkl_gen_sxtal_list");
   ru::init_err_refl();
 
   // A small hlim box bounds the work area, whatever stlmax is.
@@ -419,12 +419,14 @@ TEST(SxtalList, HugeLimitsStayWithinTheIndexRange) {
   EXPECT_EQ(n, 26);
   EXPECT_FALSE(ru::err_refl);
 
-  // The array form fills its array from the corner of the held box.
+  // The array form refuses the same box; an index range held at +-46340
+  // along one axis is scanned.
   tarn::darray<reflect_entry> reflex(3);
   ru::hkl_gen_sxtal_reflection(ortho_cell(), p1(), 0.0f, 1.0e30f, n, reflex);
-  ASSERT_EQ(n, 3);
-  EXPECT_EQ(reflex(1).h, iv(-ru::max_box_index, -ru::max_box_index, -ru::max_box_index));
-  EXPECT_EQ(reflex(3).h, iv(-ru::max_box_index, -ru::max_box_index, 2 - ru::max_box_index));
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(reflex(1).h, iv(0, 0, 0));
+  EXPECT_EQ(ru::err_refl_mess, " Too many index triples in the box of hkl_gen_sxtal_reflection");
+  ru::init_err_refl();
   ru::hkl_gen_sxtal_reflection(ortho_cell(), p1(), 0.0f, 1.01f, n, reflex, std::nullopt,
                                limits(INT_MIN, INT_MAX, 0, 0, 0, 0));
   ASSERT_EQ(n, 3);

@@ -318,7 +318,7 @@ TEST(ShubGeneration, HugeLimitRefusesTheWorkArea) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(reflex.size(), 0);
   EXPECT_TRUE(ru::err_refl);
-  EXPECT_EQ(ru::err_refl_mess, " Too many reflections for the work area of hkl_gen_shub");
+  EXPECT_EQ(ru::err_refl_mess, " Too many index triples in the box of hkl_gen_shub");
   ru::init_err_refl();
 }
 

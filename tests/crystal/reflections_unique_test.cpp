@@ -497,3 +497,51 @@ TEST(WriteAsu, StandardOutputByDefault) {
   EXPECT_EQ(s.substr(0, 32), " => Reciprocal Asymmetric Unit \n");
   EXPECT_EQ(s.size(), 32u + 124u);
 }
+
+TEST(HklUni, BoxesTooLargeToScanAreRefused) {
+  // Limits whose index box holds more triples than can be scanned: nothing
+  // is generated, the list counts as incomplete, and err_refl names the
+  // routine.
+  struct Case {
+    const char* routine;
+    float value1, value2;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"hkl_gen", 1.0e6f, 1.0e6f, "s"},
+      {"hkl_uni_reflect", 1.0e6f, 1.0e6f, "s"},
+      {"hkl_uni_reflect", 1.0e-9f, 10.0f, "r"},
+      {"hkl_uni_reflection", 1.0e6f, 2.0e6f, "s"},
+      {"hkl_uni_refllist", 1.0e6f, 2.0e6f, "s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " " + c.code);
+    ru::init_err_refl();
+    int n = -1;
+    bool complete = true;
+    const std::string routine = c.routine;
+    if (routine == "hkl_gen") {
+      tarn::darray<ru::reflect_entry> reflex(4);
+      ru::hkl_gen(ortho_cell(), p222(), true, c.value1, c.value2, n, reflex);
+      complete = false;
+    } else if (routine == "hkl_uni_reflect") {
+      tarn::darray<ru::reflect_entry> reflex(4);
+      ru::hkl_uni_reflect(ortho_cell(), p222(), true, c.value1, c.value2, c.code, n, reflex,
+                          false, &complete);
+    } else if (routine == "hkl_uni_reflection") {
+      tarn::darray<ru::reflection_type> reflex(4);
+      ru::hkl_uni_reflection(ortho_cell(), p222(), true, c.value1, c.value2, c.code, n, reflex,
+                             false, &complete);
+    } else {
+      ru::reflection_list_type list;
+      ru::hkl_uni_refllist(ortho_cell(), p222(), true, c.value1, c.value2, c.code, 4, list, false,
+                           &complete);
+      n = list.count;
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(complete);
+    EXPECT_TRUE(ru::err_refl);
+    EXPECT_EQ(ru::err_refl_mess, " Too many index triples in the box of " + routine);
+  }
+  ru::init_err_refl();
+}
