@@ -115,6 +115,58 @@ space_group_record fdd2(const char* system) {
                     {rv(0, 0.5f, 0.5f), rv(0.5f, 0, 0.5f), rv(0.5f, 0.5f, 0)}, "F");
 }
 
+// Groups closed from generator triplets; for a centric group the generators
+// are those of its proper part, the inversion sitting at the origin.
+space_group_record closed(int number, const char* system, const char* laue,
+                          const std::vector<std::string_view>& generators, bool centric,
+                          const std::vector<rvec3>& centring, const char* lattice) {
+  space_group_record sg = make_group(close_group(generators, centring), centric, centring);
+  sg.number = number;
+  sg.crystal_system = system;
+  sg.laue_class = laue;
+  sg.lattice_symbol = lattice;
+  return sg;
+}
+
+const rvec3 body = rv(0.5f, 0.5f, 0.5f);
+const std::vector<rvec3> faces{rv(0, 0.5f, 0.5f), rv(0.5f, 0, 0.5f), rv(0.5f, 0.5f, 0)};
+
+// Cubic groups: the 2-fold axes of P23 or P2_13, the 3-fold axis along
+// [111] and a 2-fold axis along [110] (with its translation) generate each.
+const std::vector<std::string_view> p4232_gens{"-x,-y,z", "-x,y,-z", "z,x,y", "y+1/2,x+1/2,-z+1/2"};
+const std::vector<std::string_view> p4132_gens{"-x+1/2,-y,z+1/2", "-x,y+1/2,-z+1/2", "z,x,y",
+                                               "y+1/4,x+3/4,-z+3/4"};
+const std::vector<std::string_view> p4332_gens{"-x+1/2,-y,z+1/2", "-x,y+1/2,-z+1/2", "z,x,y",
+                                               "y+3/4,x+1/4,-z+1/4"};
+// Origin choice 2 of Fd-3m, at the centre of symmetry.
+const std::vector<std::string_view> fd3m_gens{"-x+3/4,-y+1/4,z+1/2", "-x+1/4,y+1/2,-z+3/4", "z,x,y",
+                                              "-y,-x,-z"};
+
+space_group_record p4232() { return closed(208, "Cubic", "m-3m", p4232_gens, false, {}, "cP"); }
+space_group_record pm3n() { return closed(223, "Cubic", "m-3m", p4232_gens, true, {}, "cP"); }
+space_group_record p4132() { return closed(213, "Cubic", "m-3m", p4132_gens, false, {}, "cP"); }
+space_group_record p4332() { return closed(212, "Cubic", "m-3m", p4332_gens, false, {}, "cP"); }
+// I4_132 and Ia-3d share their proper operators (P4_332 and I centring).
+space_group_record i4132() { return closed(214, "Cubic", "m-3m", p4332_gens, false, {body}, "cI"); }
+space_group_record ia3d() { return closed(230, "Cubic", "m-3m", p4332_gens, true, {body}, "cI"); }
+space_group_record fd3m() { return closed(227, "Cubic", "m-3m", fd3m_gens, true, faces, "cF"); }
+
+// Hexagonal and trigonal groups on hexagonal axes with c glides.
+space_group_record p63cm() {
+  return closed(185, "Hexagonal", "6/mmm", {"-y,x-y,z", "-x,-y,z+1/2", "-y,-x,z+1/2"}, false, {},
+                "hP");
+}
+space_group_record p63mc() {
+  return closed(186, "Hexagonal", "6/mmm", {"-y,x-y,z", "-x,-y,z+1/2", "y,x,z+1/2"}, false, {},
+                "hP");
+}
+space_group_record p_31c() {
+  return closed(163, "Trigonal", "-31m", {"-y,x-y,z", "-y,-x,-z+1/2"}, true, {}, "hP");
+}
+space_group_record p_3c1() {
+  return closed(165, "Trigonal", "-3m", {"-y,x-y,z", "y,x,-z+1/2"}, true, {}, "hP");
+}
+
 template <class Edit>
 space_group_record edited(space_group_record sg, Edit edit) {
   edit(sg);
@@ -201,12 +253,45 @@ TEST(RefCondReport, WithoutStreamNothingIsWritten) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// The closed groups have the orders of their point groups times their
+// centrings, and a centric group stays closed when the inversion is added.
+TEST(RefCondGroups, ClosedGroupsHaveTheirOrders) {
+  struct order_case {
+    const char* name;
+    space_group_record sg;
+    int reduced;
+    int total;
+  };
+  const std::vector<order_case> cases{
+      {"P4_232", p4232(), 24, 24}, {"Pm-3n", pm3n(), 24, 48},   {"P4_132", p4132(), 24, 24},
+      {"P4_332", p4332(), 24, 24}, {"I4_132", i4132(), 24, 48}, {"Ia-3d", ia3d(), 24, 96},
+      {"Fd-3m", fd3m(), 24, 192},  {"P6_3cm", p63cm(), 12, 12}, {"P6_3mc", p63mc(), 12, 12},
+      {"P-31c", p_31c(), 6, 12},   {"P-3c1", p_3c1(), 6, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.sg.reduced_count, c.reduced);
+    EXPECT_EQ(c.sg.operator_count, c.total);
+    EXPECT_EQ(c.sg.operators(1).rotation, oper(unit_rot).rotation);
+    EXPECT_EQ(c.sg.operators(1).translation, rv(0, 0, 0));
+  }
+  const std::vector<std::pair<std::vector<std::string_view>, std::vector<rvec3>>> centric{
+      {p4232_gens, {}}, {p4332_gens, {body}}, {fd3m_gens, faces}};
+  for (const auto& [gens, centring] : centric) {
+    std::vector<std::string_view> with_inversion = gens;
+    with_inversion.push_back("-x,-y,-z");
+    EXPECT_EQ(close_group(with_inversion, centring).size(), 2 * close_group(gens, centring).size());
+  }
+}
+
 TEST(RefCondIntegral, CentredLatticesReportTheirRows) {
   expect_rows(ru::integral_conditions, {{"P1", p1(), {}},
                                         {"C2/m", c2m(), {1}},
                                         {"Immm", immm(), {4}},
                                         {"F222", f222(), {1, 2, 3, 5}},
-                                        {"R3 hexagonal axes", r3_hexagonal_axes(), {6}}});
+                                        {"R3 hexagonal axes", r3_hexagonal_axes(), {6}},
+                                        {"Ia-3d", ia3d(), {4}},
+                                        {"Fd-3m", fd3m(), {1, 2, 3, 5}},
+                                        {"P6_3cm", p63cm(), {}}});
 }
 
 TEST(RefCondZonal, GlidePlanesReportTheirRows) {
@@ -220,30 +305,97 @@ TEST(RefCondZonal, GlidePlanesReportTheirRows) {
                // d glides on (100) and (010): rows 10 and 14, tested only for
                // orthorhombic and cubic systems.
                {"Fdd2", fdd2("Orthorhombic"), {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
-               {"Fdd2 as tetragonal", fdd2("Tetragonal"), {7, 8, 9, 11, 12, 13, 15, 16, 17}}});
+               {"Fdd2 as tetragonal", fdd2("Tetragonal"), {7, 8, 9, 11, 12, 13, 15, 16, 17}},
+               // Cubic groups: hkl and its permutations; h-hl, hk-k, -hkh are
+               // equivalent to hhl, hkk, hkh under the 4-fold axes.
+               {"P4_132: no glide plane", p4132(), {}},
+               // hhl: l=2n, the c and n glides of rows 25-28, 30, 32, 34, 36, 38.
+               {"Pm-3n", pm3n(), {25, 26, 27, 28, 30, 32, 34, 36, 38}},
+               // I centring alone: 0kl: k+l=2n, hhl: l=2n.
+               {"I4_132", i4132(), {9, 13, 17, 25, 26, 27, 28, 30, 32, 34, 36, 38}},
+               // 0kl: k,l=2n and hhl: 2h+l=4n, the d glides on {110}.
+               {"Ia-3d", ia3d(), {7,  8,  9,  11, 12, 13, 15, 16, 17, 25, 26, 27,
+                                  28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}},
+               // 0kl: k+l=4n, the d glides on {100}; hhl: h+l=2n admits 111.
+               {"Fd-3m", fd3m(), {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+               // Hexagonal axes: h-h0l: l=2n gives rows 19-21 (the three planes
+               // related by the 3-fold axis); hh-2hl: l=2n gives 22-24 and, as
+               // the zone (h h l), row 25.
+               {"P6_3cm", p63cm(), {19, 20, 21}},
+               {"P-3c1", p_3c1(), {19, 20, 21}},
+               {"P6_3mc", p63mc(), {22, 23, 24, 25}},
+               {"P-31c", p_31c(), {22, 23, 24, 25}}});
+}
+
+// A lone glide reflection fixes exactly one zone (h R = h) and takes its
+// reflections out by the phase h.t; each pins the zone and rule of its rows,
+// which in a full group coincide with those of equivalent zones.
+TEST(RefCondZonal, LoneGlideReportsTheRowsOfItsZone) {
+  struct glide_case {
+    const char* glide;
+    const char* system;
+    const char* lattice;
+    std::vector<int> rows;
+  };
+  const std::vector<glide_case> cases{
+      // Diagonal planes, cubic: (h k k), (h k -k), (h k h), (-h k h), (h h l), (h -h l).
+      {"x+1/2,z,y", "Cubic", "cP", {26, 32}},
+      {"x+1/2,-z,-y", "Cubic", "cP", {34}},
+      {"z,y+1/2,x", "Cubic", "cP", {27, 36}},
+      {"-z,y+1/2,-x", "Cubic", "cP", {38}},
+      // Phases (h+2k)/4, (2h+k)/4, (k-2h)/4 on the zones above.
+      {"x+1/4,z+1/4,y+1/4", "Cubic", "cP", {26, 32, 33}},
+      {"z+1/4,y+1/4,x+1/4", "Cubic", "cP", {27, 36, 37}},
+      {"-z+1/4,y+1/4,-x+3/4", "Cubic", "cP", {38, 39}},
+      {"y+1/4,x+1/4,z+1/4", "Cubic", "cP", {25, 28, 29}},
+      {"-y+1/4,-x+3/4,z+1/4", "Cubic", "cP", {30, 31}},
+      // c glides on hexagonal axes: zones (h -h l), (0 k l), (h 0 l),
+      // (h h l), (-2h h l), (h -2h l).
+      {"-y,-x,z+1/2", "Hexagonal", "hP", {19}},
+      {"-x+y,y,z+1/2", "Hexagonal", "hP", {20}},
+      {"x,x-y,z+1/2", "Hexagonal", "hP", {21}},
+      {"y,x,z+1/2", "Hexagonal", "hP", {22, 25}},
+      {"x-y,-y,z+1/2", "Hexagonal", "hP", {23}},
+      {"-x,-x+y,z+1/2", "Hexagonal", "hP", {24}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glide);
+    const space_group_record sg =
+        make_group(0, c.system, "", {"x,y,z", c.glide}, false, {}, c.lattice);
+    EXPECT_EQ(rows_in(run(ru::glide_planes_conditions, sg)), c.rows);
+  }
 }
 
 TEST(RefCondSerial, ScrewAxesReportTheirRows) {
-  expect_rows(ru::screw_axis_conditions, {{"P1", p1(), {}},
-                                          {"P212121", p212121(), {40, 44, 48}},
-                                          {"P4_2 tetragonal", p42("Tetragonal"), {49}},
-                                          {"P4_2 axis as orthorhombic", p42("Orthorhombic"), {48}},
-                                          {"P2221", p2221(), {48}},
-                                          {"P21/c", p21c(), {44, 48}},
-                                          {"P6_3 6/m", p63(), {52}},
-                                          {"P6_3/mmc 6/mmm", p63mmc(), {52}},
-                                          {"P6_1", p61(), {52, 53, 54, 55, 56, 57, 58}},
-                                          {"P3_1 Laue -3", p31(), {53, 54}},
-                                          {"P6_1 axis, Laue -3",
-                                           edited(p61(), [](auto& g) { g.laue_class = "-3"; }),
-                                           {52, 53, 54}},
-                                          {"P6_1 axis, Laue 6/mmm",
-                                           edited(p61(), [](auto& g) { g.laue_class = "6/mmm"; }),
-                                           {52, 53, 54, 55, 56, 57, 58}},
-                                          {"P2221, system with trailing blanks",
-                                           edited(p2221(),
-                                                  [](auto& g) { g.crystal_system = "Orthorhombic  "; }),
-                                           {48}}});
+  expect_rows(
+      ru::screw_axis_conditions,
+      {{"P1", p1(), {}},
+       {"P212121", p212121(), {40, 44, 48}},
+       {"P4_2 tetragonal", p42("Tetragonal"), {49}},
+       {"P4_2 axis as orthorhombic", p42("Orthorhombic"), {48}},
+       {"P2221", p2221(), {48}},
+       {"P21/c", p21c(), {44, 48}},
+       {"P6_3 6/m", p63(), {52}},
+       {"P6_3/mmc 6/mmm", p63mmc(), {52}},
+       {"P6_1", p61(), {52, 53, 54, 55, 56, 57, 58}},
+       {"P3_1 Laue -3", p31(), {53, 54}},
+       {"P6_1 axis, Laue -3", edited(p61(), [](auto& g) { g.laue_class = "-3"; }), {52, 53, 54}},
+       {"P6_1 axis, Laue 6/mmm",
+        edited(p61(), [](auto& g) { g.laue_class = "6/mmm"; }),
+        {52, 53, 54, 55, 56, 57, 58}},
+       // h00: h=4n along the three axes.
+       {"P4_132", p4132(), {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+       {"P4_332", p4332(), {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+       {"I4_132", i4132(), {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+       {"Ia-3d", ia3d(), {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+       {"Fd-3m", fd3m(), {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+       // h00: h=2n only (4_2 axes).
+       {"P4_232", p4232(), {40, 41, 44, 45, 48, 49}},
+       // 000l: l=2n from the 6_3 axis or the c glide.
+       {"P6_3cm", p63cm(), {52}},
+       {"P-31c", p_31c(), {52}},
+       {"P2221, system with trailing blanks",
+        edited(p2221(), [](auto& g) { g.crystal_system = "Orthorhombic  "; }),
+        {48}}});
 }
 
 TEST(SearchExtinctionsFile, SameLinesAsTheChannelReport) {
