@@ -28,6 +28,8 @@ using tarn_math_3d::cross_product_sp;
 using tarn_math_3d::determ_a_i;
 using tarn_math_3d::determ_v_i;
 
+using tarn::negated;
+
 namespace {
 
 float norm(const vec3& v) { return std::sqrt(tarn::dot_product(v, v)); }
@@ -46,12 +48,6 @@ bool is_co_prime(const ivec3& v) { return co_prime(tarn::aview<const int>(v), 3)
 ivec3 add(const ivec3& u, const ivec3& v) {
   ivec3 w;
   for (int i = 1; i <= 3; ++i) w(i) = u(i) + v(i);
-  return w;
-}
-
-ivec3 negated(const ivec3& u) {
-  ivec3 w;
-  for (int i = 1; i <= 3; ++i) w(i) = -u(i);
   return w;
 }
 

@@ -8,8 +8,11 @@
 
 #include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
+#include "numerics/matrix_ops.hpp"
 
 namespace tarn_reflections_utilities {
+
+using tarn::negated;
 
 namespace {
 
@@ -102,12 +105,6 @@ std::string class_text(std::string_view text, int n) {
 }
 
 ivec3 zero() { return ivec3{}; }
-
-ivec3 negated(const ivec3& h) {
-  ivec3 m;
-  for (int i = 1; i <= 3; ++i) m(i) = -h(i);
-  return m;
-}
 
 // The sign variant of h whose first non-zero component, in the order
 // i1, i2, i3, is positive.

@@ -9,20 +9,17 @@
 
 #include "crystal/reflections_lists.hpp"
 #include "numerics/math_sorting.hpp"
+#include "numerics/matrix_ops.hpp"
 
 namespace tarn_reflections_utilities {
+
+using tarn::negated;
 
 namespace {
 
 // Number of operators that can be read: the count asked for, cut to the list.
 int usable(int count, const magnetic_group_record& mg) {
   return std::max(0, std::min(count, mg.operators.size()));
-}
-
-ivec3 negated(const ivec3& h) {
-  ivec3 m;
-  for (int i = 1; i <= 3; ++i) m(i) = -h(i);
-  return m;
 }
 
 // h . t in single precision.

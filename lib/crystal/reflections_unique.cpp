@@ -12,8 +12,11 @@
 #include "numerics/fortran_format.hpp"
 #include "numerics/math_sorting.hpp"
 #include "numerics/text.hpp"
+#include "numerics/matrix_ops.hpp"
 
 namespace tarn_reflections_utilities {
+
+using tarn::negated;
 
 namespace {
 
@@ -40,12 +43,6 @@ index_box make_box(const cell_metrics_type& cell, const space_group_record& sg, 
   else if (n >= 1 && n <= 230) b.lo = ivec3{{0, 0, 0}};
   else b.lo = ivec3{{hm, km, 0}};
   return b;
-}
-
-ivec3 negated(const ivec3& h) {
-  ivec3 m;
-  for (int i = 1; i <= 3; ++i) m(i) = -h(i);
-  return m;
 }
 
 // How a generated index whose asymmetric-unit answer is its Friedel mate is

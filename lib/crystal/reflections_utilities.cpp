@@ -12,6 +12,8 @@
 
 namespace tarn_reflections_utilities {
 
+using tarn::negated;
+
 namespace {
 
 // Number of operators that can be read: the count asked for, cut to the list.
@@ -24,13 +26,6 @@ bool same(const rvec3& h, const rvec3& k) { return hkl_equalr(h, k); }
 
 ivec3 apply(const ivec3& h, const sym_oper_type& op) { return hr_i(h, op); }
 rvec3 apply(const rvec3& h, const sym_oper_type& op) { return hr_r(h, op); }
-
-template <class V>
-V negated(const V& h) {
-  V m;
-  for (int i = 1; i <= 3; ++i) m(i) = -h(i);
-  return m;
-}
 
 // h . t in single precision.
 template <class V>

@@ -60,6 +60,14 @@ T dot_product(const farray<T, N>& a, const farray<T, N>& b) {
   return s;
 }
 
+// -x, element by element.
+template <class T, int N>
+farray<T, N> negated(const farray<T, N>& x) {
+  farray<T, N> m;
+  for (int i = 1; i <= N; ++i) m(i) = -x(i);
+  return m;
+}
+
 template <class T, int N>
 fmatrix<T, N, N> identity_matrix() {
   fmatrix<T, N, N> m{};
