@@ -4,10 +4,12 @@
 
 #include "crystal/crystal_cell_io.hpp"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/fortran_format.hpp"
@@ -79,6 +81,27 @@ std::string frame_line(const std::string& frame_code) {
   return " =>  Cartesian frame: z // c; y is in the bc-plane; x is y ^ z = a*  ";
 }
 
+// The real items of the record in their order: where each starts in the
+// cell and how many reals it holds (matrices column by column).
+template <class Cell>
+auto real_items(Cell& c) {
+  using item = std::pair<decltype(c.lengths.data()), int>;
+  return std::array<item, 14>{{{c.lengths.data(), 3},
+                               {c.angles.data(), 3},
+                               {c.lengths_std.data(), 3},
+                               {c.angles_std.data(), 3},
+                               {c.rec_lengths.data(), 3},
+                               {c.rec_angles.data(), 3},
+                               {c.GD.data(), 9},
+                               {c.GR.data(), 9},
+                               {c.Cr_Orth_cel.data(), 9},
+                               {c.Orth_Cr_cel.data(), 9},
+                               {c.BL_M.data(), 9},
+                               {c.BL_Minv.data(), 9},
+                               {&c.volume, 1},
+                               {&c.rec_volume, 1}}};
+}
+
 // Row i of two matrices side by side: 3Fw.d, six blanks, 3Fw.d.
 std::string matrix_rows(const mat3& left, const char* left_edit, const mat3& right,
                         const char* right_edit, int i) {
@@ -93,20 +116,7 @@ void write_bin_crystal_cell(const cell_metrics_type& cell, std::ostream& unit) {
   std::string out;
   out.reserve(4 + payload_bytes + 4);
   put_u32(out, static_cast<std::uint32_t>(payload_bytes));
-  put_floats(out, cell.lengths.data(), 3);
-  put_floats(out, cell.angles.data(), 3);
-  put_floats(out, cell.lengths_std.data(), 3);
-  put_floats(out, cell.angles_std.data(), 3);
-  put_floats(out, cell.rec_lengths.data(), 3);
-  put_floats(out, cell.rec_angles.data(), 3);
-  put_floats(out, cell.GD.data(), 9);
-  put_floats(out, cell.GR.data(), 9);
-  put_floats(out, cell.Cr_Orth_cel.data(), 9);
-  put_floats(out, cell.Orth_Cr_cel.data(), 9);
-  put_floats(out, cell.BL_M.data(), 9);
-  put_floats(out, cell.BL_Minv.data(), 9);
-  put_floats(out, &cell.volume, 1);
-  put_floats(out, &cell.rec_volume, 1);
+  for (const auto& [x, n] : real_items(cell)) put_floats(out, x, n);
   out += tarn::fit(cell.frame_code, 2);
   put_u32(out, static_cast<std::uint32_t>(payload_bytes));
   unit.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -120,16 +130,11 @@ void read_bin_crystal_cell(cell_metrics_type& cell, std::istream& unit, bool& ok
     return;
   }
   record_reader r{unit, marker};
-  const bool items = r.floats(cell.lengths.data(), 3) && r.floats(cell.angles.data(), 3) &&
-                     r.floats(cell.lengths_std.data(), 3) && r.floats(cell.angles_std.data(), 3) &&
-                     r.floats(cell.rec_lengths.data(), 3) && r.floats(cell.rec_angles.data(), 3) &&
-                     r.floats(cell.GD.data(), 9) && r.floats(cell.GR.data(), 9) &&
-                     r.floats(cell.Cr_Orth_cel.data(), 9) && r.floats(cell.Orth_Cr_cel.data(), 9) &&
-                     r.floats(cell.BL_M.data(), 9) && r.floats(cell.BL_Minv.data(), 9) &&
-                     r.floats(&cell.volume, 1) && r.floats(&cell.rec_volume, 1);
-  if (!items) {
-    ok = false;
-    return;
+  for (const auto& [x, n] : real_items(cell)) {
+    if (!r.floats(x, n)) {
+      ok = false;
+      return;
+    }
   }
   std::vector<char> code;
   if (!r.take(code, 2)) {

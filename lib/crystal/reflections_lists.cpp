@@ -98,6 +98,18 @@ void init_reflist(reflection_list_type& list, std::optional<int> n) {
   if (*n > 0) list.reflections.resize(*n);
 }
 
+void set_reflection(reflection_type& r, const reflect_entry& e) {
+  r.h = e.h;
+  r.mult = e.mult;
+  r.stl = e.stl;
+}
+
+void fill_reflist(reflection_list_type& list, const std::vector<reflect_entry>& entries) {
+  const int n = static_cast<int>(entries.size());
+  init_reflist(list, n);
+  for (int i = 1; i <= n; ++i) set_reflection(list.reflections(i), entries[i - 1]);
+}
+
 int box_half_width(float length, float stlmax) {
   const float x = 2.0f * length * stlmax + 1.0f;
   if (std::isnan(x)) return 0;
@@ -167,15 +179,7 @@ void hkl_gen_sxtal_list(const cell_metrics_type& cell, const space_group_record&
                      });
 
   // Step 5.
-  list.count = num_ref;
-  if (num_ref < 1) return;
-  list.reflections.resize(num_ref);
-  for (int i = 1; i <= num_ref; ++i) {
-    reflection_type& r = list.reflections(i);
-    r.h = work[static_cast<std::size_t>(i - 1)].h;
-    r.mult = work[static_cast<std::size_t>(i - 1)].mult;
-    r.stl = work[static_cast<std::size_t>(i - 1)].stl;
-  }
+  fill_reflist(list, work);
 }
 
 void write_reflist_info(const reflection_list_type& list, std::ostream* unit,

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crystal/reflections_utilities.hpp"
 
@@ -68,6 +69,12 @@ void set_err_refl(std::string_view message);
 // ---- Lists -----------------------------------------------------------------------
 // Empties the list; with n, count = n and n zeroed records (none for n <= 0).
 void init_reflist(reflection_list_type& list, std::optional<int> n = std::nullopt);
+
+// h, mult and stl of the entry into the record; its other fields stay.
+void set_reflection(reflection_type& r, const reflect_entry& e);
+
+// The list refilled with the entries (fobs, fc, sfobs and aux 0).
+void fill_reflist(reflection_list_type& list, const std::vector<reflect_entry>& entries);
 
 // ---- Unique reflections ------------------------------------------------------
 // Unique reflections with sin(theta)/lambda between value1 and value2 (either

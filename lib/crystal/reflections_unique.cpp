@@ -168,11 +168,7 @@ void hkl_uni_reflection(const cell_metrics_type& cell, const space_group_record&
                     "hkl_uni_reflection");
   if (complete) *complete = all;
   num_ref = static_cast<int>(sorted.size());
-  for (int i = 1; i <= num_ref; ++i) {
-    reflex(i).h = sorted[i - 1].h;
-    reflex(i).mult = sorted[i - 1].mult;
-    reflex(i).stl = sorted[i - 1].stl;
-  }
+  for (int i = 1; i <= num_ref; ++i) set_reflection(reflex(i), sorted[i - 1]);
 }
 
 void hkl_uni_refllist(const cell_metrics_type& cell, const space_group_record& sg, bool friedel_law,
@@ -182,13 +178,7 @@ void hkl_uni_refllist(const cell_metrics_type& cell, const space_group_record& s
   const bool all = unique_sorted(cell, sg, friedel_law, value1, value2, code, std::max(maxref, 0),
                                  keep_order, sorted, "hkl_uni_refllist");
   if (complete) *complete = all;
-  const int n = static_cast<int>(sorted.size());
-  init_reflist(list, n);
-  for (int i = 1; i <= n; ++i) {
-    list.reflections(i).h = sorted[i - 1].h;
-    list.reflections(i).mult = sorted[i - 1].mult;
-    list.reflections(i).stl = sorted[i - 1].stl;
-  }
+  fill_reflist(list, sorted);
 }
 
 // Group 231 has no region and is written with a blank description.
