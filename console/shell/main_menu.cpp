@@ -5,10 +5,14 @@
 #include <cmath>
 
 #include "console/data/eos_console.hpp"
+#include "console/data/eos_file_commands.hpp"
+#include "console/data/eos_kfit.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
+#include "console/shell/eos_editors.hpp"
+#include "console/shell/input_eos.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/text.hpp"
@@ -77,6 +81,12 @@ constexpr int n_main = static_cast<int>(std::size(main_table));
 const char* const mode_names[] = {"Now running in Default Mode", "Now running in Expert Mode",
                                   "Now running in Debug Mode"};
 
+// The use flags of the data-group scale factors of the current set follow
+// the groups of the current dataset.
+void refresh_groupscales() {
+  eos_kfit::set_groupscales_used(eos_console::eosconsole, eos_console::dat);
+}
+
 }  // namespace
 
 void set_clist_main() {
@@ -94,7 +104,35 @@ void set_clist_main() {
 }
 
 void execute(int number) {
+  tarn_eos::eos_type& eos = eos_console::eosconsole;
   switch (number) {
+    case 1:
+      refresh_groupscales();
+      input_eos(eos, " ");
+      return;
+    case 2:
+      korvan_data::output_eos(eos);
+      return;
+    case 18: {
+      bool loaded = false;
+      std::string warning_text;
+      korvan_data::load_eos_file(eos, loaded, warning_text);
+      if (loaded) {
+        refresh_groupscales();
+        korvan_data::output_eos(eos);
+      }
+      if (!tarn::is_blank(warning_text)) warning(warning_text);
+      return;
+    }
+    case 19:
+      korvan_data::save_eos_file(eos);
+      return;
+    case 24:
+      set_pscale(eos);
+      return;
+    case 30:
+      set_vscale(eos);
+      return;
     case 12:
       open_log_file();
       return;
