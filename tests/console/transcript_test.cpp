@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "eos/eos_file.hpp"
+#include "eos/eos_init.hpp"
+#include "eos/eos_names.hpp"
+#include "eos/eos_use.hpp"
 #include "support/test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -22,6 +26,68 @@ using korvan_test::write_all;
 namespace {
 
 using korvan_test::split_lines;
+
+// The number of times the text holds the key.
+int occurrences(const std::string& text, const std::string& key) {
+  int n = 0;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++n;
+  return n;
+}
+
+// The text from the first key on, up to the next occurrence of until after it.
+std::string between(const std::string& text, const std::string& key, const std::string& until,
+                    std::size_t from = 0) {
+  const std::size_t a = text.find(key, from);
+  if (a == std::string::npos) return {};
+  const std::size_t b = text.find(until, a + key.size());
+  return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// A fitted Birch-Murnaghan set with esds, covariances, comments and scales,
+// as the library writes it to a parameter file.
+tarn_eos::eos_type fitted_bm3(const std::string& title) {
+  tarn_eos::eos_type e;
+  tarn_eos::init_eos_type(e);
+  e.imodel = 2;
+  e.iorder = 3;
+  e.title = title;
+  e.comment(1) = "First comment";
+  e.comment(2) = "Second comment";
+  e.pscale_name = "GPa";
+  e.vscale_name = "A^3";
+  tarn_eos::set_eos_names(e);
+  tarn_eos::set_eos_use(e);
+  e.params(1) = 100.0f;
+  e.params(2) = 100.0f;
+  e.params(3) = 4.0f;
+  tarn_eos::set_eos_implied_values(e);
+  e.esd(1) = 0.3f;
+  e.esd(2) = 2.0f;
+  e.esd(3) = 0.1f;
+  e.vcv(1, 1) = 0.09f;
+  e.vcv(2, 2) = 4.0f;
+  e.vcv(3, 3) = 0.01f;
+  e.vcv(1, 2) = e.vcv(2, 1) = 0.3f;
+  e.vcv(2, 3) = e.vcv(3, 2) = -0.15f;
+  return e;
+}
+
+void write_eos(const fs::path& path, const std::vector<tarn_eos::eos_type>& sets) {
+  std::ofstream out(path);
+  for (const auto& e : sets) tarn_eos::write_eos_file(e, out);
+}
+
+// A parameter file from its library title line on, without its save date:
+// what a set written twice must share.
+std::string set_lines(const std::string& file) {
+  std::string text;
+  bool started = false;
+  for (const std::string& line : split_lines(file)) {
+    started = started || line.find("Korvan parameter file") != std::string::npos;
+    if (started && line.rfind("Savedate", 0) != 0) text += line + "\n";
+  }
+  return text;
+}
 
 // A scratch directory with a home (for the settings file) and a working
 // directory, removed at the end.
@@ -208,6 +274,132 @@ TEST_F(Korvan7c, LogTwiceAsksBeforeReplacingAndWritesOneBanner) {
   EXPECT_EQ(log.find("Input name for Log file"), std::string::npos);
   EXPECT_EQ(log.find("Successfully opened"), std::string::npos);
   EXPECT_NE(log.find(" KORVAN-7.6>EXIT\n"), std::string::npos);
+}
+
+// PRESSURE 2, order 3, V0 100, K0 100, K' 4: the implied BM3 K'' is
+// -35/(9 K0) = -0.0389; the main menu lists the same set after EXIT.
+TEST_F(Korvan7c, InputEosBuildsABm3SetThatTheMainMenuLists) {
+  expect_transcript("input_bm3");
+  std::string out;
+  ASSERT_EQ(run(read_all(fs::path(KORVAN_TEST_DATA) / "console" / "input_bm3.in"), out), 0);
+  const std::string text = normalised(out);
+  const std::string in_editor = between(text, "INPUT EOS> ", "INPUT EOS>");
+  const std::string in_main = between(text, "KORVAN-7.6> ", "KORVAN-7.6>");
+  EXPECT_NE(in_editor.find("     Kpp: -0.0389 "), std::string::npos);
+  // The main menu's listing is the editor's last one.
+  const std::string listing = in_main.substr(in_main.find('\n'));
+  ASSERT_GT(in_editor.size(), listing.size());
+  EXPECT_EQ(in_editor.substr(in_editor.size() - listing.size()), listing);
+}
+
+// LINEAR gives L0 = V0^(1/3) and M = 3K with their esds propagated; VOLUME
+// gives the volume set back.  A typed set has no esds.
+TEST_F(Korvan7c, LinearAndVolumeConvertValuesWithTheirEsds) {
+  write_eos(work() / "fitted.eos", {fitted_bm3("Fitted BM3")});
+  std::string out;
+  ASSERT_EQ(run("LOAD fitted\nINPUT\nLINEAR\nVOLUME\nEXIT\n"
+                "INPUT\nCLEAR\nPRESSURE\n2\n3\n100\n100\n4\nLINEAR\nEXIT\nEXIT\n",
+                out),
+            0);
+  const std::string text = normalised(out);
+  const std::size_t at_linear = text.find("***** Eos type changed to linear");
+  const std::size_t at_volume = text.find("***** Eos type changed to volume");
+  ASSERT_NE(at_linear, std::string::npos);
+  ASSERT_NE(at_volume, std::string::npos);
+  const std::string linear = text.substr(at_linear, at_volume - at_linear);
+  for (const char* line : {"    Class: Linear", "      L0:  4.642(5) ", "      M0:  300(6) ",
+                           "      Mp:  12.0(3) ", "     Mpp: -0.1167 "})
+    EXPECT_NE(linear.find(line), std::string::npos) << line;
+  const std::string volume = between(text, "***** Eos type changed to volume", "INPUT EOS>");
+  for (const char* line : {"    Class: Volume", "      V0:  100.0(3) ", "      K0:  100(2) ",
+                           "      Kp:  4.00(10) "})
+    EXPECT_NE(volume.find(line), std::string::npos) << line;
+  const std::string typed =
+      between(text, "***** Eos type changed to linear", "INPUT EOS>", at_volume);
+  for (const char* line : {"      L0:  4.64159 ", "      M0:  300.000 ", "      Mp:  12.0000 "})
+    EXPECT_NE(typed.find(line), std::string::npos) << line;
+}
+
+TEST_F(Korvan7c, LinearIsRefusedForAplAndThermalPressureSets) {
+  // APL; HP thermal pressure (which needs a P-V model first: BM3).
+  const struct {
+    const char* what;
+    std::string typed;
+  } cases[] = {
+      {"APL", "INPUT\nPRESSURE\n6\n3\n\n\n\n\nLINEAR\nEXIT\nEXIT\n"},
+      {"HP thermal pressure",
+       "INPUT\nPRESSURE\n2\n3\n\n\n\nTHERMAL\n6\n\n\n\n\n\n\n\n\n\nLINEAR\nEXIT\nEXIT\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    ASSERT_EQ(run(c.typed, out), 0);
+    const std::string text = normalised(out);
+    EXPECT_NE(text.find("\n***** Linear is not allowed by the chosen EoS models\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Eos type changed to linear"), std::string::npos);
+    EXPECT_EQ(text.find("Class: Linear"), std::string::npos);
+  }
+}
+
+// KILL after TITLE, DOCUMENT, PSCALE and PRESSURE: the set is listed once,
+// as it was, and saved it gives the same file as before.
+TEST_F(Korvan7c, KillRestoresEveryFieldAndListsTheSetOnce) {
+  write_eos(work() / "fitted.eos", {fitted_bm3("Fitted BM3")});
+  std::string out;
+  ASSERT_EQ(run("LOAD fitted\nINPUT\nTITLE\nChanged title\nDOCUMENT\nA third comment\n\n"
+                "PSCALE\nkbar\nPRESSURE\n3\n3\n200\n\n\nKILL\nSAVE copy\n\nEXIT\n",
+                out),
+            0);
+  const std::string text = normalised(out);
+  const std::string restored =
+      between(text, "   Exiting the input commands without saving changes: original eos will be "
+                    "restored",
+              "Exiting from INPUT");
+  ASSERT_FALSE(restored.empty());
+  EXPECT_EQ(occurrences(restored, "  EOS Information"), 1);
+  for (const char* line : {"    Title: Fitted BM3", "  Comment: Second comment", "   Pscale: GPa",
+                           "    Model: Birch-Murnaghan", "      V0:  100.0(3) "})
+    EXPECT_NE(restored.find(line), std::string::npos) << line;
+  EXPECT_EQ(restored.find("A third comment"), std::string::npos);
+  // Before KILL the changes were in the set.
+  EXPECT_NE(text.find("    Title: Changed title"), std::string::npos);
+  EXPECT_NE(text.find("    Model: Vinet"), std::string::npos);
+  EXPECT_EQ(set_lines(read_all(work() / "copy.eos")), set_lines(read_all(work() / "fitted.eos")));
+}
+
+// SAVE, then LOAD in a fresh run: the same listing.  A file of three sets
+// lists three lines and the answer 3 loads the third.
+TEST_F(Korvan7c, SavedSetsLoadBackInAFreshRun) {
+  std::string out;
+  ASSERT_EQ(run("INPUT\nPRESSURE\n2\n3\n100\n100\n4\nTITLE\nMy BM3\nEXIT\n"
+                "SAVE bm3\n\nPARAMS\nEXIT\n",
+                out),
+            0);
+  const std::string first = normalised(out);
+  const std::string saved = between(first, "KORVAN-7.6> ", "KORVAN-7.6>",
+                                    first.find("Eos parameters written to file bm3.eos"));
+  ASSERT_NE(saved.find("    Title: My BM3"), std::string::npos);
+  ASSERT_NE(saved.find("Eos Saved: "), std::string::npos);
+  ASSERT_EQ(run("LOAD bm3\nPARAMS\nEXIT\n", out), 0);
+  const std::string second = normalised(out);
+  const std::string loaded =
+      between(second, "KORVAN-7.6> ", "KORVAN-7.6>", second.find("KORVAN-7.6>", 2));
+  EXPECT_EQ(loaded, saved);
+
+  write_eos(work() / "three.eos", {fitted_bm3("Set one"), fitted_bm3("Set two"),
+                                   fitted_bm3("Set three")});
+  ASSERT_EQ(run("LOAD three\n3\nEXIT\n", out), 0);
+  const std::string text = normalised(out);
+  EXPECT_NE(text.find("\n    There are 3 EoS in the file:\n"
+                      "     1: Set one:for V with P\n"
+                      "     2: Set two:for V with P\n"
+                      "     3: Set three:for V with P\n\n"
+                      "        Input number of EoS to load, <CR> to exit without load:"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    Title: Set three"), std::string::npos);
+  EXPECT_EQ(text.find("    Title: Set one"), std::string::npos);
 }
 
 TEST_F(Korvan7c, MacroReplaysExactlyTheRecordedLines) {
