@@ -146,6 +146,7 @@ TEST(CrystalSystemLookup, MinSystem) {
       {"Cubic", "Tetragonal", "Tetragonal"},
       {"Tetragonal", "Cubic", "Tetragonal"},
       {"Orthorhombic", "Cubic", "Orthorhombic"},
+      {"Orthorhombic", "Monoclinic b-unique", "Monoclinic"},
       {"Monoclinic b-unique", "Cubic", "Monoclinic"},
       {"Cubic", "Isotropic", ""},
       {"", "Cubic", ""},

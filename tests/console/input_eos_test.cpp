@@ -206,6 +206,15 @@ TEST_F(InputEos, ModelCommandsAskBeforeClearingAnglePolynomials) {
   }
 }
 
+// CRYSTAL runs the crystal-system dialogue on the set's 20-character text.
+TEST_F(InputEos, CrystalSetsTheSystemOfTheSet) {
+  eos_type eos = fitted_set(2, 3);
+  type({"CRYSTAL", "hex", "monoclinic", "c", "EXIT"});
+  tov_console::input_eos(eos, " ");
+  EXPECT_EQ(eos.system, "Monoclinic C-unique");
+  EXPECT_TRUE(shown(screen_text(), "     Input not recognised - try again"));
+}
+
 TEST_F(InputEos, KillAfterClearRestoresEveryField) {
   eos_type eos = fitted_set(2, 3, 1);
   eos.title = "Quartz";
