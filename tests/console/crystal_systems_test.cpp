@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
+using korvan_test::count;
 using korvan_test::ConsoleTest;
 
 constexpr const char* system_prompt =
@@ -15,13 +17,6 @@ constexpr const char* system_prompt =
 constexpr const char* axis_prompt = "     Input the unique axis: a,b, or c:";
 constexpr const char* not_recognised = "     Input not recognised - try again";
 constexpr const char* axis_set_to_b = "     Input not recognised, unique axis set to b";
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
 
 class CrystalSystems : public ConsoleTest {};
 

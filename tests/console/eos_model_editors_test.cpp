@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "support/test_support.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/eos_editors.hpp"
@@ -17,23 +18,13 @@
 
 namespace {
 
+using korvan_test::count;
+using korvan_test::has;
 using korvan_test::ConsoleTest;
 using korvan_test::keyboard_ended;
 using tarn_eos::eos_type;
 
 using editor_fn = void (*)(eos_type&);
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size()))
-    ++n;
-  return n;
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 eos_type default_set() {
   eos_type e;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "support/test_support.hpp"
 #include "console/shell/console_reader.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -18,11 +19,8 @@
 namespace {
 
 using korvan_test::ConsoleTest;
+using korvan_test::has;
 using tarn_eos::eos_type;
-
-bool shown(const std::string& screen, const std::string& line) {
-  return screen.find(line) != std::string::npos;
-}
 
 // A set of the P-V model and order, with the thermal and cross models, the
 // names and use flags of those models, and a fit's esds and covariances.
@@ -70,9 +68,9 @@ TEST_F(InputEos, PromptCarriesTheLabelAfterOneBlank) {
     type({"EXIT"});
     tov_console::input_eos(eos, c.label);
     const std::string screen = screen_text();
-    EXPECT_TRUE(shown(screen, "\n" + c.prompt));
-    EXPECT_FALSE(shown(screen, "INPUT EOS >"));
-    EXPECT_TRUE(shown(screen, "Exiting from INPUT"));
+    EXPECT_TRUE(has(screen, "\n" + c.prompt));
+    EXPECT_FALSE(has(screen, "INPUT EOS >"));
+    EXPECT_TRUE(has(screen, "Exiting from INPUT"));
   }
 }
 
@@ -191,8 +189,8 @@ TEST_F(InputEos, ModelCommandsAskBeforeClearingAnglePolynomials) {
     type({"LINEAR", reply, "EXIT"});
     tov_console::input_eos(eos, " ");
     const std::string screen = screen_text();
-    EXPECT_TRUE(shown(screen, "*****WARNING: Inputing Eos parameters will clear the loaded angle polynomials"));
-    EXPECT_TRUE(shown(screen, "     Is this what you want to do (Y/N),<N>?"));
+    EXPECT_TRUE(has(screen, "*****WARNING: Inputing Eos parameters will clear the loaded angle polynomials"));
+    EXPECT_TRUE(has(screen, "     Is this what you want to do (Y/N),<N>?"));
     if (std::string(reply) == "Y") {
       EXPECT_EQ(eos.iangle, 0);
       EXPECT_FLOAT_EQ(eos.angle_poly(2, 0, 1), 90.0f);
@@ -212,7 +210,7 @@ TEST_F(InputEos, CrystalSetsTheSystemOfTheSet) {
   type({"CRYSTAL", "hex", "monoclinic", "c", "EXIT"});
   tov_console::input_eos(eos, " ");
   EXPECT_EQ(eos.system, "Monoclinic C-unique");
-  EXPECT_TRUE(shown(screen_text(), "     Input not recognised - try again"));
+  EXPECT_TRUE(has(screen_text(), "     Input not recognised - try again"));
 }
 
 TEST_F(InputEos, KillAfterClearRestoresEveryField) {
@@ -226,15 +224,15 @@ TEST_F(InputEos, KillAfterClearRestoresEveryField) {
   type({"CLEAR", "KILL"});
   tov_console::input_eos(eos, " ");
   const std::string screen = screen_text();
-  EXPECT_TRUE(shown(screen, "  All EoS parameters and settings have been deleted"));
-  EXPECT_TRUE(shown(screen,
+  EXPECT_TRUE(has(screen, "  All EoS parameters and settings have been deleted"));
+  EXPECT_TRUE(has(screen,
                     "   Exiting the input commands without saving changes: original eos will be "
                     "restored"));
   // Listed once after the restore, before the closing title.
   const std::size_t restored = screen.find("original eos will be restored");
   const std::size_t exiting = screen.find("Exiting from INPUT");
   const std::string tail = screen.substr(restored, exiting - restored);
-  EXPECT_TRUE(shown(tail, "Quartz"));
+  EXPECT_TRUE(has(tail, "Quartz"));
   EXPECT_EQ(tail.find("Quartz"), tail.rfind("Quartz"));
   // The listing refreshes the use flags; everything else is as on entry.
   eos_type expected = before;
@@ -273,10 +271,10 @@ TEST_F(InputEos, StartInputEosEntersWithoutAModelAndAsksWithOne) {
     type({"EXIT"});
     tov_console::start_input_eos(eos);
     const std::string screen = screen_text();
-    EXPECT_TRUE(shown(screen,
+    EXPECT_TRUE(has(screen,
                       "     You must load or input an EoS or thermal model: now starting INPUT "
                       "utility"));
-    EXPECT_TRUE(shown(screen, "INPUT EOS>"));
+    EXPECT_TRUE(has(screen, "INPUT EOS>"));
   }
   // Only a thermal model: listed, then asked; N uses it unchanged.
   for (const char* reply : {"N", "", "Y"}) {
@@ -287,10 +285,10 @@ TEST_F(InputEos, StartInputEosEntersWithoutAModelAndAsksWithOne) {
     type({reply, "EXIT"});
     tov_console::start_input_eos(eos);
     const std::string screen = screen_text();
-    EXPECT_TRUE(shown(screen, "Thermal only"));
-    EXPECT_TRUE(shown(screen,
+    EXPECT_TRUE(has(screen, "Thermal only"));
+    EXPECT_TRUE(has(screen,
                       "    Do you want to change these EoS parameters or the EoS type? (Y/N) <N>?"));
-    EXPECT_EQ(shown(screen, "INPUT EOS>"), std::string(reply) == "Y");
+    EXPECT_EQ(has(screen, "INPUT EOS>"), std::string(reply) == "Y");
   }
 }
 

@@ -27,13 +27,6 @@ namespace {
 
 using korvan_test::split_lines;
 
-// The number of times the text holds the key.
-int occurrences(const std::string& text, const std::string& key) {
-  int n = 0;
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++n;
-  return n;
-}
-
 // The text from the first key on, up to the next occurrence of until after it.
 std::string between(const std::string& text, const std::string& key, const std::string& until,
                     std::size_t from = 0) {
@@ -357,7 +350,7 @@ TEST_F(Korvan7c, KillRestoresEveryFieldAndListsTheSetOnce) {
                     "restored",
               "Exiting from INPUT");
   ASSERT_FALSE(restored.empty());
-  EXPECT_EQ(occurrences(restored, "  EOS Information"), 1);
+  EXPECT_EQ(korvan_test::count(restored, "  EOS Information"), 1);
   for (const char* line : {"    Title: Fitted BM3", "  Comment: Second comment", "   Pscale: GPa",
                            "    Model: Birch-Murnaghan", "      V0:  100.0(3) "})
     EXPECT_NE(restored.find(line), std::string::npos) << line;

@@ -42,4 +42,14 @@ inline std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+// Whether the text holds the part, and how many times it does.
+inline bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+inline int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace korvan_test
