@@ -2,7 +2,9 @@
 // modulus, thermal expansion, heat capacity) for each analytic P-V model,
 // alone and with the Berman, HP thermal-pressure and Mie-Grueneisen-Debye
 // thermal models.  Cases are named call/model/thermal, e.g.
-// "get_volume/BM3/MGD".  Every case is evaluated once before it is timed: a
+// "get_volume/BM3/MGD".  The cases plain_newton/BM3 and plain_newton/Vinet3
+// time a bare double-precision Newton solve of the same equations for
+// comparison with get_volume.  Every case is evaluated once before it is timed: a
 // call that raises err_eos (or gives a non-finite value) is reported and not
 // timed, and the program then exits non-zero.
 
@@ -101,6 +103,50 @@ void run_case(benchmark::State& state, const eos_call& c, const eos_type& eos) {
   state.counters["result"] = value;
 }
 
+// For comparison: a plain double-precision Newton solve of the BM3 or the
+// Vinet equation of a set without thermal model, from the Murnaghan volume,
+// with no bounds, no error state and no float rounding.  x = V/V0; returns V.
+double plain_newton(int imodel, double v0, double k0, double kp, double p) {
+  double x = std::pow(1.0 + kp * p / k0, -1.0 / kp);
+  for (int n = 0; n < 50; ++n) {
+    const double c = std::cbrt(x);
+    double pr = 0.0;
+    double dpdx = 0.0;
+    if (imodel == 2) {  // Birch (1947): P = 1.5 K0 (c^-7 - c^-5) (1 + 0.75 (K' - 4)(c^-2 - 1))
+      const double a = 0.75 * (kp - 4.0);
+      const double u = 1.0 / (c * c);
+      const double g = u * u * u / c - u * u / c;
+      const double q = 1.0 + a * (u - 1.0);
+      pr = 1.5 * k0 * g * q;
+      dpdx = 1.5 * k0 * ((-7.0 / 3.0 * u + 5.0 / 3.0) * u * u * u * u * q -
+                         2.0 / 3.0 * a * g * u / x);
+    } else {  // Vinet et al. (1987)
+      const double eta = 1.5 * (kp - 1.0);
+      const double e = std::exp(eta * (1.0 - c));
+      pr = 3.0 * k0 * (1.0 - c) / (c * c) * e;
+      dpdx = 3.0 * k0 * e * (-(1.0 / (c * c)) - 2.0 * (1.0 - c) / (c * c * c) -
+                             eta * (1.0 - c) / (c * c)) / (3.0 * c * c);
+    }
+    const double dx = (p - pr) / dpdx;
+    x += dx;
+    if (std::fabs(dx) < 1.0e-12) break;
+  }
+  return v0 * x;
+}
+
+void run_plain_newton(benchmark::State& state, int imodel) {
+  const eos_type e = eos_sets::make_set(imodel, 3);
+  const double v0 = e.params(1);
+  const double k0 = e.params(2);
+  const double kp = e.params(3);
+  double p = p_bench;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(plain_newton(imodel, v0, k0, kp, p));
+  }
+  state.counters["result"] = plain_newton(imodel, v0, k0, kp, p_bench);
+}
+
 // The sets stay in place while the cases that refer to them run.
 std::deque<eos_type> sets;
 
@@ -111,6 +157,9 @@ void register_cases() {
 
   for (const auto& th : thermal_models)
     for (const auto& m : models) sets.push_back(eos_sets::make_set(m.imodel, m.iorder, th.itherm));
+
+  benchmark::RegisterBenchmark("plain_newton/BM3/none", run_plain_newton, 2);
+  benchmark::RegisterBenchmark("plain_newton/Vinet3/none", run_plain_newton, 3);
 
   for (const auto& c : eos_calls) {
     auto set = sets.cbegin();

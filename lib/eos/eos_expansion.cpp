@@ -308,6 +308,9 @@ float get_cv(float p, float t, const eos_type& eos, std::optional<int> i) {
 
 float get_cp(float p, float t, const eos_type& eos) {
   if (std::fabs(eos.params(18)) < tiny_sp) return 0.0f;
+  // Without a thermal model alpha is 0, so Cv = K alpha V / gamma is a zero
+  // with the sign of gamma (that of gamma0), and so is Cp: no volume needed.
+  if (eos.itherm == 0 && eos.imodel != -1) return std::copysign(0.0f, eos.params(18));
   const float v = get_volume(p, t, eos);
   const float gamma = grun_th_at(v, t, eos);
   if (eos.itherm == 7 || eos.itherm == 8) {

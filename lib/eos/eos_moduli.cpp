@@ -28,15 +28,8 @@ float five_point(const tarn::barray<float, -2, 2>& y, float h) {
 // What k_cal and kp_cal share: the pressure, the high-symmetry volume, the
 // volume-form moduli at T, the strain and the pressure of the isothermal
 // equation.
-struct prepared {
+struct prepared : detail::isothermal_state {
   float p;
-  float vh;  // high-symmetry volume (length) in the set's own units
-  float x;   // V/V0 in volume form
-  float k0;
-  float kp;
-  float kpp;
-  float f;
-  float pt;  // pressure less the thermal pressure
 };
 
 // Fills q; false when the result is the early value (an error raised).
@@ -83,7 +76,7 @@ struct bm_terms {
   float h;
 };
 
-bm_terms birch_murnaghan(const prepared& q, int iorder) {
+bm_terms birch_murnaghan(const detail::isothermal_state& q, int iorder) {
   const float c2 = iorder >= 3 ? 1.5f * (q.kp - 4.0f) : 0.0f;
   const float c3 = iorder == 4
                        ? (9.0f * (q.k0 * q.kpp + q.kp * q.kp) - 63.0f * q.kp + 143.0f) / 6.0f
@@ -102,9 +95,9 @@ struct apl_terms {
   float g2;  // g''
 };
 
-apl_terms apl(const prepared& q, const eos_type& eos) {
+apl_terms apl(const detail::isothermal_state& q, float z, int iorder) {
   fmatrix<float, 3, 3> fac;
-  get_apl(fac, q.x, q.vh / q.x, q.k0, q.kp, q.kpp, eos.params(5), eos.iorder);
+  get_apl(fac, q.x, q.vh / q.x, q.k0, q.kp, q.kpp, z, iorder);
   const float f1 = fac(1, 1), f2 = fac(1, 2), f3 = fac(1, 3);
   const float d1 = fac(2, 1), d2 = fac(2, 2), d3 = fac(2, 3);
   const float s1 = fac(3, 1), s2 = fac(3, 2), s3 = fac(3, 3);
@@ -158,37 +151,26 @@ strain_slopes transition_slopes(float p, float t, const eos_type& eos, bool for_
   return s;
 }
 
-float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
-             bool with_transition) {
-  float r = eos.params(2);
-  if (eos.imodel == 0) return r;
-  if (eos.imodel == -1) {
-    const float p = pin ? *pin : get_props_ptvtable(0.0f, t, v, eos, "P");
-    return get_props_ptvtable(p, t, v, eos, "K");
-  }
-  prepared q{};
-  if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", q)) return r;
+}  // namespace
 
-  float k = 0.0f;
+float detail::isothermal_k(const isothermal_state& q, int imodel, int iorder,
+                           const farray<float, 3>& tait, float z) {
   const float f = q.f;
-  switch (eos.imodel) {
+  switch (imodel) {
     case 1:  // Murnaghan (1944)
-      k = q.k0 + q.kp * q.pt;
-      break;
+      return q.k0 + q.kp * q.pt;
     case 2: {  // Birch (1947)
-      const bm_terms b = birch_murnaghan(q, eos.iorder);
-      k = q.k0 * std::pow(1.0f + 2.0f * f, 2.5f) * b.h;
-      break;
+      const bm_terms b = birch_murnaghan(q, iorder);
+      return q.k0 * std::pow(1.0f + 2.0f * f, 2.5f) * b.h;
     }
     case 3: {  // Vinet et al. (1987)
       const float eta = 1.5f * (q.kp - 1.0f);
-      k = q.k0 * std::exp(eta * f) * (1.0f + (1.0f + eta - eta * f) * f) /
-          ((1.0f - f) * (1.0f - f));
-      break;
+      return q.k0 * std::exp(eta * f) * (1.0f + (1.0f + eta - eta * f) * f) /
+             ((1.0f - f) * (1.0f - f));
     }
     case 4: {  // Poirier & Tarantola (1998)
       float j = 0.0f, c1 = 0.0f, c3 = 0.0f;
-      switch (eos.iorder) {
+      switch (iorder) {
         case 2:
           j = 1.0f;
           break;
@@ -204,32 +186,58 @@ float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
         default:
           break;
       }
-      k = 3.0f * q.k0 / q.x * (0.33333334f + j * f + c1 * f * f + c3 * f * f * f);
-      break;
+      return 3.0f * q.k0 / q.x * (0.33333334f + j * f + c1 * f * f + c3 * f * f * f);
     }
     case 5: {  // modified Tait, Holland & Powell (2011)
-      farray<float, 3> abc;
+      const float c = 1.0f + tait(2) * q.pt;
+      return q.k0 * std::pow(c, tait(3) + 1.0f) * (1.0f - tait(1) * (1.0f - std::pow(c, -tait(3))));
+    }
+    case 6: {  // Holzapfel (1996) APL
+      const apl_terms a = apl(q, z, iorder);
+      return -q.k0 * a.xx * a.g1;
+    }
+    case 7:  // Kumar (1995)
+      return q.k0 * q.x * std::exp((q.kp + 1.0f) * (1.0f - q.x));
+    default:
+      return 0.0f;
+  }
+}
+
+namespace {
+
+float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
+             bool with_transition) {
+  float r = eos.params(2);
+  if (eos.imodel == 0) return r;
+  if (eos.imodel == -1) {
+    const float p = pin ? *pin : get_props_ptvtable(0.0f, t, v, eos, "P");
+    return get_props_ptvtable(p, t, v, eos, "K");
+  }
+  prepared q{};
+  if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", q)) return r;
+
+  float k = 0.0f;
+  farray<float, 3> abc;
+  switch (eos.imodel) {
+    case 5:
       get_tait(abc, t, eos);
-      const float c = 1.0f + abc(2) * q.pt;
       if (q.pt * abc(2) < -0.999999f) {
         set_err_eos("Pressure yields zero bulk modulus for Tait Eos");
         return r;
       }
-      k = q.k0 * std::pow(c, abc(3) + 1.0f) * (1.0f - abc(1) * (1.0f - std::pow(c, -abc(3))));
       break;
-    }
-    case 6: {  // Holzapfel (1996) APL
-      const apl_terms a = apl(q, eos);
-      k = -q.k0 * a.xx * a.g1;
-      break;
-    }
-    case 7:  // Kumar (1995)
-      k = q.k0 * q.x * std::exp((q.kp + 1.0f) * (1.0f - q.x));
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
       break;
     default:
       set_err_eos("Invalid number for eos%imodel in K_cal");
       return r;
   }
+  k = detail::isothermal_k(q, eos.imodel, eos.iorder, abc, eos.params(5));
 
   if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
     // The thermal pressure depends on volume: K = K(isothermal) - V dPth/dV.
@@ -302,7 +310,7 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
       break;
     }
     case 6: {
-      const apl_terms a = apl(q, eos);
+      const apl_terms a = apl(q, eos.params(5), eos.iorder);
       kp = -0.33333334f - a.xx * a.g2 / (3.0f * a.g1);
       break;
     }

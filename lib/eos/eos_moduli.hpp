@@ -26,6 +26,24 @@ float get_kp(float p, float t, const eos_type& eos);
 float get_volume_k(float k, float t, const eos_type& eos);
 
 namespace detail {
+// The state of the isothermal P-V equation at one volume: V/V0 in volume
+// form, the high-symmetry volume (length) in the set's units, the strain,
+// the volume-form moduli at T and the pressure less the thermal pressure.
+struct isothermal_state {
+  float vh;
+  float x;
+  float k0;
+  float kp;
+  float kpp;
+  float f;
+  float pt;
+};
+// The bulk modulus (volume form) of the isothermal equation alone, without
+// its failure checks; tait holds the Tait coefficients (get_tait), z the APL
+// electron number.
+float isothermal_k(const isothermal_state& q, int imodel, int iorder,
+                   const farray<float, 3>& tait, float z);
+
 // k_cal and kp_cal of the high-symmetry phase alone: the set as if it had no
 // transition model.
 float k_cal_no_transition(float v, float t, const eos_type& eos,

@@ -3,8 +3,12 @@
 #include "eos/eos_pressure.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 
+#include "eos/eos_moduli.hpp"
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
 #include "eos/eos_transition.hpp"
@@ -19,59 +23,176 @@ bool is_expansion_model(int itherm) { return itherm >= 1 && itherm <= 5; }
 
 using moduli = detail::pressure_terms;
 
+// The coefficients and the three factors f1 f2 f3 of the APL pressure
+// 3 K0 f1 f2 f3 at x = V/V0, Holzapfel (1996, 2001).
+template <class R>
+struct apl_factors {
+  R xx, x5, x6, x7, c0, c2, c3, f1, f2, f3;
+};
+
+template <class R>
+apl_factors<R> apl_at(R x, R v0, R k0, R kp, R kpp, R z, int order) {
+  apl_factors<R> a{};
+  a.xx = std::pow(x, R(0.333333f));
+  const R pfg0 = R(2337.0f) * std::pow(z / v0, R(5.0f / 3.0f));  // Fermi-gas pressure
+  a.c0 = -std::log(R(3.0f) * k0 / pfg0);
+  if (order == 3 || order == 4) a.c2 = R(1.5f) * (kp - R(3.0f)) - a.c0;
+  if (order == 4)
+    a.c3 = ((R(12.0f) + a.c0) * a.c0 + R(9.0f) * k0 * kpp + R(20.0f) +
+            R(2.0f) * a.c2 * (R(9.0f) + a.c0) + R(4.0f) * a.c2 * a.c2) /
+           R(6.0f);
+  a.x5 = std::pow(a.xx, R(5.0f));
+  a.x6 = std::pow(a.xx, R(6.0f));
+  a.x7 = std::pow(a.xx, R(7.0f));
+  a.f1 = (R(1.0f) - a.xx) / a.x5;
+  a.f2 = std::exp(a.c0 * (R(1.0f) - a.xx));
+  const R u = R(1.0f) - a.xx;
+  a.f3 = R(1.0f) + a.xx * u * (a.c2 + a.c3 * u);
+  return a;
+}
+
+// The cube root of a positive normal number in double precision: a starting
+// value from the exponent bits (within 4 %), then two Halley steps, each
+// of which triples the number of correct digits (Halley 1694).
+inline double cube_root_dp(double x) {
+  if (!(x > 1.0e-300 && x < 1.0e300)) return std::cbrt(x);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + 0x2A9F7893782DA1CEull;
+  double c = 0.0;
+  std::memcpy(&c, &bits, sizeof c);
+  for (int i = 0; i < 2; ++i) {
+    const double c3 = c * c * c;
+    c = c * (c3 + 2.0 * x) / (2.0 * c3 + x);
+  }
+  return c;
+}
+inline double cube_root(double x) { return cube_root_dp(x); }
+
+// The strain of each model at the volume ratio xv in volume form.  In
+// single precision with the powers 2/3 and 1/3 as stored; in double
+// precision with the exact cube root.
+template <class R>
+R model_strain(R xv, int imodel) {
+  constexpr bool single = std::is_same_v<R, float>;
+  switch (imodel) {
+    case 2:  // Eulerian
+      if constexpr (single) {
+        return (1.0f / std::pow(xv, 2.0f / 3.0f) - 1.0f) * 0.5f;
+      } else {
+        const R c = cube_root(xv);
+        return (R(1.0f) / (c * c) - R(1.0f)) * R(0.5f);
+      }
+    case 3:
+      if constexpr (single) {
+        return 1.0f - std::pow(xv, 1.0f / 3.0f);
+      } else {
+        return R(1.0f) - cube_root(xv);
+      }
+    case 4:  // natural (Hencky)
+      return std::log(xv) / R(-3.0f);
+    default:
+      return R(0.0f);
+  }
+}
+
+// (1 + 2f)^(5/2): as a power in single precision, as s^2 sqrt(s) in double.
+template <class R>
+R five_halves(R s) {
+  if constexpr (std::is_same_v<R, float>) {
+    return std::pow(s, 2.5f);
+  } else {
+    return s * s * std::sqrt(s);
+  }
+}
+
 // The isothermal pressure of the P-V model at y = V0/V (volume form) and the
-// strain f; p is the value to keep for an unknown model.
-float model_pressure(float y, float f, float vw, float t, const moduli& m,
-                     const farray<float, n_eospar>& vec, const eos_type& eos, float p) {
-  const float k0 = m.k0;
-  const float kp = m.kp;
-  const float kpp = m.kpp;
+// strain f; p is the value to keep for an unknown model.  Evaluated in the
+// precision R on the single-precision parameters.
+template <class R>
+R model_pressure(R y, R f, R vw, const detail::pressure_curve& c, R p) {
+  const eos_type& eos = *c.eos;
+  const moduli& m = c.terms;
+  const R k0 = m.k0;
+  const R kp = m.kp;
+  const R kpp = m.kpp;
   switch (eos.imodel) {
     case 1:  // Murnaghan (1944)
-      return k0 / kp * (std::pow(y, kp) - 1.0f);
+      return k0 / kp * (std::pow(y, kp) - R(1.0f));
     case 2: {  // Birch (1947) third and fourth order
-      const float c2 = eos.iorder >= 3 ? 1.5f * (kp - 4.0f) : 0.0f;
-      const float c3 =
-          eos.iorder == 4 ? 1.5f * (k0 * kpp + (kp - 4.0f) * (kp - 3.0f) + 3.8888888f) : 0.0f;
-      return 3.0f * k0 * f * std::pow(1.0f + 2.0f * f, 2.5f) * (1.0f + c2 * f + c3 * f * f);
+      const R c2 = eos.iorder >= 3 ? R(1.5f) * (kp - R(4.0f)) : R(0.0f);
+      const R c3 = eos.iorder == 4
+                       ? R(1.5f) * (k0 * kpp + (kp - R(4.0f)) * (kp - R(3.0f)) + R(3.8888888f))
+                       : R(0.0f);
+      return R(3.0f) * k0 * f * five_halves(R(1.0f) + R(2.0f) * f) *
+             (R(1.0f) + c2 * f + c3 * f * f);
     }
     case 3: {  // Vinet et al. (1987)
-      const float x = std::pow(y, -1.0f / 3.0f);
-      return 3.0f * k0 * (1.0f - x) / (x * x) * std::exp(1.5f * (kp - 1.0f) * (1.0f - x));
+      R x;
+      if constexpr (std::is_same_v<R, float>) {
+        x = std::pow(y, -1.0f / 3.0f);
+      } else {
+        x = cube_root(R(1.0f) / y);
+      }
+      return R(3.0f) * k0 * (R(1.0f) - x) / (x * x) *
+             std::exp(R(1.5f) * (kp - R(1.0f)) * (R(1.0f) - x));
     }
     case 4: {  // Poirier & Tarantola (1998) natural strain
-      const float c2 = eos.iorder >= 3 ? 1.5f * (kp - 2.0f) : 0.0f;
-      const float c3 =
-          eos.iorder == 4 ? 1.5f * (k0 * kpp + (kp - 2.0f) * (kp - 2.0f) + kp - 1.0f) : 0.0f;
-      return 3.0f * k0 * y * f * (1.0f + c2 * f + c3 * f * f);
+      const R c2 = eos.iorder >= 3 ? R(1.5f) * (kp - R(2.0f)) : R(0.0f);
+      const R c3 = eos.iorder == 4
+                       ? R(1.5f) * (k0 * kpp + (kp - R(2.0f)) * (kp - R(2.0f)) + kp - R(1.0f))
+                       : R(0.0f);
+      return R(3.0f) * k0 * y * f * (R(1.0f) + c2 * f + c3 * f * f);
     }
     case 5: {  // modified Tait, Holland & Powell (2011)
-      farray<float, 3> abc;
-      get_tait(abc, t, eos);
-      const float x = 1.0f / y;
-      return (std::pow((x - 1.0f + abc(1)) / abc(1), -1.0f / abc(3)) - 1.0f) / abc(2);
+      const R a = c.tait(1);
+      const R b = c.tait(2);
+      const R cc = c.tait(3);
+      const R x = R(1.0f) / y;
+      return (std::pow((x - R(1.0f) + a) / a, R(-1.0f) / cc) - R(1.0f)) / b;
     }
     case 6: {  // Holzapfel (1996) APL
-      fmatrix<float, 3, 3> fac;
-      get_apl(fac, 1.0f / y, vw * y, k0, kp, kpp, vec(5), eos.iorder);
-      return 3.0f * k0 * fac(1, 1) * fac(1, 2) * fac(1, 3);
+      const apl_factors<R> a =
+          apl_at<R>(R(1.0f) / y, vw * y, k0, kp, kpp, R(m.vec(5)), eos.iorder);
+      return R(3.0f) * k0 * a.f1 * a.f2 * a.f3;
     }
     case 7:  // Kumar (1995)
-      return k0 / (kp + 1.0f) * (std::exp((kp + 1.0f) * (1.0f - 1.0f / y)) - 1.0f);
+      return k0 / (kp + R(1.0f)) * (std::exp((kp + R(1.0f)) * (R(1.0f) - R(1.0f) / y)) - R(1.0f));
     default:
       return p;
   }
 }
 
-float pressure_at(float v, float t, const eos_type& eos, bool with_transition,
-                  const detail::pressure_terms* terms) {
-  float p = 0.0f;
-  if (eos.imodel == -1) return get_props_ptvtable(0.0f, t, v, eos, "P");
+// One pass of the pressure at the high-symmetry volume vw: false when the
+// strain fails, with err_eos set.  p keeps its value for an unknown model;
+// state, when given, receives the terms of the isothermal equation.
+bool pass_pressure(float vw, const detail::pressure_curve& c, float& p,
+                   detail::isothermal_state* state) {
+  const eos_type& eos = *c.eos;
+  const float x = vw / c.terms.v0;
+  const float f = strain(x, eos);
+  if (err_eos) {
+    set_err_eos(tarn::trim(err_eos_mess) + " called from Get_Pressure");
+    return false;
+  }
+  float y = 1.0f / x;
+  if (eos.linear) y = y * y * y;
+  p = model_pressure<float>(y, f, vw, c, p);
+  if (state) *state = {vw, eos.linear ? x * x * x : x, c.terms.k0, c.terms.kp, c.terms.kpp, f, p};
+  if (eos.pthermaleos && eos.imodel != 0) p += detail::pthermal(vw, c.t, eos, c.thermal);
+  return true;
+}
 
-  const detail::pressure_terms m = terms ? *terms : detail::pressure_terms_at(t, eos);
-  const farray<float, n_eospar>& vec = m.vec;
-  const float v0 = m.v0;
+float pressure_at(float v, const detail::pressure_curve& c, bool with_transition,
+                  detail::isothermal_state* state) {
+  const eos_type& eos = *c.eos;
+  const float t = c.t;
+  float p = 0.0f;
   const int itran = with_transition && eos.itran >= 1 && eos.itran <= 3 ? eos.itran : 0;
+  if (itran == 0) {
+    (void)pass_pressure(v, c, p, state);
+    return p;
+  }
 
   // The given volume belongs to the phase of the state; vw converges to the
   // volume of the high-symmetry phase, v = vw (1 + es).  A Landau PVT set
@@ -88,18 +209,7 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition,
     return value;
   };
   for (bool first = true;; first = false) {
-    const float x = vw / v0;
-    const float f = strain(x, eos);
-    if (err_eos) {
-      set_err_eos(tarn::trim(err_eos_mess) + " called from Get_Pressure");
-      return finish(p);
-    }
-    float y = 1.0f / x;
-    if (eos.linear) y = y * y * y;
-    p = model_pressure(y, f, vw, t, m, vec, eos, p);
-    if (eos.pthermaleos && eos.imodel != 0) p += pthermal(vw, t, eos);
-
-    if (itran == 0) return p;
+    if (!pass_pressure(vw, c, p, nullptr)) return finish(p);
     const float change = std::fabs(p - p_old);
     bool step = true;
     if (first) {
@@ -137,7 +247,8 @@ float pressure_at(float v, float t, const eos_type& eos, bool with_transition,
 }  // namespace
 
 float get_pressure(float v, float t, const eos_type& eos) {
-  return pressure_at(v, t, eos, true, nullptr);
+  if (eos.imodel == -1) return get_props_ptvtable(0.0f, t, v, eos, "P");
+  return pressure_at(v, detail::pressure_curve_at(t, eos), true, nullptr);
 }
 
 detail::pressure_terms detail::pressure_terms_at(float t, const eos_type& eos) {
@@ -151,13 +262,45 @@ detail::pressure_terms detail::pressure_terms_at(float t, const eos_type& eos) {
   return terms;
 }
 
-float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) {
-  return pressure_at(v, t, eos, false, nullptr);
+detail::pressure_curve detail::pressure_curve_at(float t, const eos_type& eos) {
+  pressure_curve c;
+  c.eos = &eos;
+  c.t = t;
+  c.terms = pressure_terms_at(t, eos);
+  if (eos.imodel == 5) get_tait(c.tait, t, eos);
+  if (eos.pthermaleos && eos.imodel != 0) c.thermal = thermal_terms_at(t, eos);
+  return c;
 }
 
-float detail::get_pressure_no_transition(float v, float t, const eos_type& eos,
-                                         const pressure_terms& terms) {
-  return pressure_at(v, t, eos, false, &terms);
+float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) {
+  if (eos.imodel == -1) return get_props_ptvtable(0.0f, t, v, eos, "P");
+  return pressure_at(v, pressure_curve_at(t, eos), false, nullptr);
+}
+
+double detail::pressure_dp(double v, const pressure_curve& c, isothermal_state& state) {
+  const eos_type& eos = *c.eos;
+  const double x = v / static_cast<double>(c.terms.v0);
+  const double xv = eos.linear ? x * x * x : x;
+  const double f = model_strain<double>(xv, eos.imodel);
+  const double p_iso = model_pressure<double>(1.0 / xv, f, v, c, 0.0);
+  state = {static_cast<float>(v), static_cast<float>(xv), c.terms.k0, c.terms.kp,
+           c.terms.kpp,           static_cast<float>(f),  static_cast<float>(p_iso)};
+  if (!eos.pthermaleos || eos.imodel == 0) return p_iso;
+  return p_iso + detail::pthermal(static_cast<float>(v), c.t, eos, c.thermal);
+}
+
+float detail::pressure_slope(const isothermal_state& q, const pressure_curve& c) {
+  const eos_type& eos = *c.eos;
+  if (eos.imodel < 1 || eos.imodel > 7) return 0.0f;
+  // dP/dV = -K/V in volume form; a length L has dV/dL = 3 L^2.
+  const float k = isothermal_k(q, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
+  return (eos.linear ? -3.0f : -1.0f) * k / q.vh;
+}
+
+float detail::get_pressure_no_transition(float v, const pressure_curve& curve,
+                                         isothermal_state* state) {
+  if (curve.eos->imodel == -1) return get_props_ptvtable(0.0f, curve.t, v, *curve.eos, "P");
+  return pressure_at(v, curve, false, state);
 }
 
 float strain(float x, const eos_type& eos) {
@@ -166,16 +309,7 @@ float strain(float x, const eos_type& eos) {
     return 0.0f;
   }
   const float xv = eos.linear ? x * x * x : x;
-  switch (eos.imodel) {
-    case 2:  // Eulerian
-      return (1.0f / std::pow(xv, 2.0f / 3.0f) - 1.0f) * 0.5f;
-    case 3:
-      return 1.0f - std::pow(xv, 1.0f / 3.0f);
-    case 4:  // natural (Hencky)
-      return std::log(xv) / -3.0f;
-    default:
-      return 0.0f;
-  }
+  return model_strain<float>(xv, eos.imodel);
 }
 
 void get_tait(farray<float, 3>& abc, float t, const eos_type& eos) {
@@ -195,31 +329,20 @@ void get_tait(farray<float, 3>& abc, float t, const eos_type& eos) {
 void get_apl(fmatrix<float, 3, 3>& table, float x, float v0, float k0, float kp, float kpp,
              float z, int order) {
   // Holzapfel (1996, 2001): P = 3 K0 (1 - X) X^-5 exp(c0 (1 - X)) (1 + c2 X (1 - X) + ...)
-  const float xx = std::pow(x, 0.333333f);
-  const float pfg0 = 2337.0f * std::pow(z / v0, 5.0f / 3.0f);  // Fermi-gas pressure
-  const float c0 = -std::log(3.0f * k0 / pfg0);
-  float c2 = 0.0f;
-  float c3 = 0.0f;
-  if (order == 3 || order == 4) c2 = 1.5f * (kp - 3.0f) - c0;
-  if (order == 4)
-    c3 = ((12.0f + c0) * c0 + 9.0f * k0 * kpp + 20.0f + 2.0f * c2 * (9.0f + c0) +
-          4.0f * c2 * c2) /
-         6.0f;
+  const apl_factors<float> a = apl_at<float>(x, v0, k0, kp, kpp, z, order);
+  const float xx = a.xx;
+  const float c0 = a.c0;
+  const float c2 = a.c2;
+  const float c3 = a.c3;
+  table(1, 1) = a.f1;
+  table(2, 1) = 4.0f / a.x5 - 5.0f / a.x6;
+  table(3, 1) = 30.0f / a.x7 - 20.0f / a.x6;
 
-  const float x5 = std::pow(xx, 5.0f);
-  const float x6 = std::pow(xx, 6.0f);
-  const float x7 = std::pow(xx, 7.0f);
-  table(1, 1) = (1.0f - xx) / x5;
-  table(2, 1) = 4.0f / x5 - 5.0f / x6;
-  table(3, 1) = 30.0f / x7 - 20.0f / x6;
+  table(1, 2) = a.f2;
+  table(2, 2) = -c0 * a.f2;
+  table(3, 2) = c0 * c0 * a.f2;
 
-  const float f2 = std::exp(c0 * (1.0f - xx));
-  table(1, 2) = f2;
-  table(2, 2) = -c0 * f2;
-  table(3, 2) = c0 * c0 * f2;
-
-  const float u = 1.0f - xx;
-  table(1, 3) = 1.0f + xx * u * (c2 + c3 * u);
+  table(1, 3) = a.f3;
   table(2, 3) = c2 * (1.0f - 2.0f * xx) + c3 * (3.0f * xx * xx - 4.0f * xx + 1.0f);
   table(3, 3) = -2.0f * c2 + c3 * (6.0f * xx - 4.0f);
 }

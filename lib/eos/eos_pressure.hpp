@@ -3,6 +3,8 @@
 // and temperature, with the thermal pressure and the transition strain, and
 // the finite strain of each model.
 
+#include "eos/eos_moduli.hpp"
+#include "eos/eos_thermal.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -33,11 +35,33 @@ struct pressure_terms {
 };
 pressure_terms pressure_terms_at(float t, const eos_type& eos);
 
+// The pressure of a set at one temperature as a function of the volume
+// (length): everything that does not depend on volume, computed once.
+struct pressure_curve {
+  const eos_type* eos = nullptr;
+  float t = 0.0f;
+  pressure_terms terms;
+  farray<float, 3> tait{};        // the Tait coefficients at t
+  thermal_terms thermal;          // the thermal pressure at t
+};
+pressure_curve pressure_curve_at(float t, const eos_type& eos);
+
 // get_pressure of the high-symmetry phase alone: the set as if it had no
-// transition model; optionally with the terms at t computed beforehand.
+// transition model.
 float get_pressure_no_transition(float v, float t, const eos_type& eos);
-float get_pressure_no_transition(float v, float t, const eos_type& eos,
-                                 const pressure_terms& terms);
+// The same on a curve computed beforehand; state, when given, receives the
+// terms of the isothermal equation at v (unchanged where the pressure fails).
+float get_pressure_no_transition(float v, const pressure_curve& curve,
+                                 isothermal_state* state = nullptr);
+// The same with the isothermal equation evaluated in double precision (the
+// thermal pressure as get_pressure takes it), whose root is the one that the
+// single-precision pressure rounds.  No checks: v must lie where the pressure
+// is defined.
+double pressure_dp(double v, const pressure_curve& curve, isothermal_state& state);
+// dP/dv of the isothermal equation at the state, from its analytic bulk
+// modulus (the volume dependence of a Mie-Grueneisen thermal pressure is
+// left out); 0 for a model without one.
+float pressure_slope(const isothermal_state& state, const pressure_curve& curve);
 }  // namespace detail
 
 }  // namespace tarn_eos

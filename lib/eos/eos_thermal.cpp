@@ -184,56 +184,84 @@ float get_debyet(float v, const eos_type& eos, std::optional<int> k) {
   return p(11) * std::exp((p(18) - get_grun_v(v, eos)) / p(19));
 }
 
-float pthermal(float v, float t, const eos_type& eos, std::optional<int> i) {
+namespace {
+
+// The Holland & Powell (2011) thermal pressure, which does not depend on
+// volume.
+float hp_thermal_pressure(float t, const eos_type& eos) {
   const farray<float, n_eospar> vec = eos_to_vec(eos);
-  const auto& p = eos.params;
-  const float tref = eos.tref;
-  pthermal_parts.fill(0.0f);
+  const float the = vec(11);
+  const detail::einstein_terms e = detail::einstein_at_tref(the, eos.tref);
+  return vec(10) * vec(2) * (the / e.xi0) * (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref);
+}
 
-  // A Mie-Grueneisen pressure gamma/V (U(T) - U(Tref)) with the Debye or the
-  // Einstein energy U.
-  auto mie_grueneisen = [&](int model, float theta, float gamma) {
-    const float n = p(13);
-    const float du = model == 1 ? ethdebye(t, theta, n) - ethdebye(tref, theta, n)
-                                : etheinstein(t, theta, n) - etheinstein(tref, theta, n);
-    return gamma / v * du;
-  };
+bool with_oscillators(const eos_type& eos) {
+  return eos.osc_allowed && eos.iosc(1) + eos.iosc(2) > 0;
+}
 
-  switch (eos.itherm) {
-    case 6: {  // Holland & Powell (2011) thermal pressure
-      const float the = vec(11);
-      const detail::einstein_terms e = detail::einstein_at_tref(the, tref);
-      pthermal_parts(0) = vec(10) * vec(2) * (the / e.xi0) *
-                          (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref);
-      break;
+}  // namespace
+
+detail::thermal_terms detail::thermal_terms_at(float t, const eos_type& eos) {
+  thermal_terms terms;
+  const bool mie_grueneisen = eos.itherm == 7 || eos.itherm == 8;
+  if (mie_grueneisen) terms.factor = epthermal_factor(eos);
+  terms.fixed = !mie_grueneisen && !with_oscillators(eos);
+  if (terms.fixed && eos.itherm == 6) terms.parts(0) = hp_thermal_pressure(t, eos);
+  return terms;
+}
+
+float detail::pthermal(float v, float t, const eos_type& eos, const thermal_terms& terms,
+                       std::optional<int> i) {
+  if (terms.fixed) {
+    pthermal_parts = terms.parts;
+  } else {
+    const auto& p = eos.params;
+    const float tref = eos.tref;
+    pthermal_parts.fill(0.0f);
+
+    // A Mie-Grueneisen pressure gamma/V (U(T) - U(Tref)) with the Debye or the
+    // Einstein energy U.
+    auto mie_grueneisen = [&](int model, float theta, float gamma) {
+      const float n = p(13);
+      const float du = model == 1 ? ethdebye(t, theta, n) - ethdebye(tref, theta, n)
+                                  : etheinstein(t, theta, n) - etheinstein(tref, theta, n);
+      return gamma / v * du;
+    };
+
+    switch (eos.itherm) {
+      case 6:
+        pthermal_parts(0) = hp_thermal_pressure(t, eos);
+        break;
+      case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
+        pthermal_parts(0) = mie_grueneisen(1, get_debyet(v, eos), get_grun_v(v, eos));
+        break;
+      case 8:  // Mie-Grueneisen pressure with the Einstein energy
+        pthermal_parts(0) = mie_grueneisen(2, get_debyet(v, eos), get_grun_v(v, eos));
+        break;
+      default:
+        break;
     }
-    case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
-      pthermal_parts(0) = mie_grueneisen(1, get_debyet(v, eos), get_grun_v(v, eos));
-      break;
-    case 8:  // Mie-Grueneisen pressure with the Einstein energy
-      pthermal_parts(0) = mie_grueneisen(2, get_debyet(v, eos), get_grun_v(v, eos));
-      break;
-    default:
-      break;
-  }
 
-  if (eos.osc_allowed && eos.iosc(1) + eos.iosc(2) > 0) {
-    pthermal_parts(0) *= 1.0f - p(40) - p(45);
-    for (int k = 1; k <= 2; ++k) {
-      const int model = eos.iosc(k);
-      if (model != 1 && model != 2) continue;
-      pthermal_parts(k) =
-          mie_grueneisen(model, get_debyet(v, eos, k), get_grun_v(v, eos, k)) * p(35 + 5 * k);
+    if (with_oscillators(eos)) {
+      pthermal_parts(0) *= 1.0f - p(40) - p(45);
+      for (int k = 1; k <= 2; ++k) {
+        const int model = eos.iosc(k);
+        if (model != 1 && model != 2) continue;
+        pthermal_parts(k) =
+            mie_grueneisen(model, get_debyet(v, eos, k), get_grun_v(v, eos, k)) * p(35 + 5 * k);
+      }
     }
-  }
 
-  if (eos.itherm == 7 || eos.itherm == 8) {
-    const float f = epthermal_factor(eos);
-    for (float& part : pthermal_parts) part *= f;
+    if (eos.itherm == 7 || eos.itherm == 8)
+      for (float& part : pthermal_parts) part *= terms.factor;
   }
 
   if (i && *i >= 0 && *i <= 2) return pthermal_parts(*i);
   return pthermal_parts(0) + pthermal_parts(1) + pthermal_parts(2);
+}
+
+float pthermal(float v, float t, const eos_type& eos, std::optional<int> i) {
+  return detail::pthermal(v, t, eos, detail::thermal_terms_at(t, eos), i);
 }
 
 bool thermal_pressure_eos(int itherm) { return itherm >= 6 && itherm <= 10; }

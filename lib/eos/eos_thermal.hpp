@@ -49,6 +49,20 @@ struct einstein_terms {
   float at_tref;
 };
 einstein_terms einstein_at_tref(float theta_e, float tref);
+
+// What the thermal pressure of a set depends on at one temperature: the unit
+// factor of the Mie-Grueneisen models, and the whole pressure with its
+// components where it does not depend on volume (no model, the HP thermal
+// pressure).
+struct thermal_terms {
+  float factor = 1.0f;
+  bool fixed = false;
+  tarn::barray<float, 0, 2> parts{};
+};
+thermal_terms thermal_terms_at(float t, const eos_type& eos);
+// pthermal with the terms at t computed beforehand.
+float pthermal(float v, float t, const eos_type& eos, const thermal_terms& terms,
+               std::optional<int> i = std::nullopt);
 }  // namespace detail
 
 }  // namespace tarn_eos

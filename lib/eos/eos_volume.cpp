@@ -10,12 +10,82 @@
 #include "eos/eos_thermal.hpp"
 #include "eos/eos_transition.hpp"
 #include "eos/eos_use.hpp"
-#include "numerics/math_general.hpp"
 #include "numerics/text.hpp"
 
 namespace tarn_eos {
 
 namespace {
+
+// A point of the search: volume (length), misfit p - P and the terms of the
+// isothermal equation there.
+struct sample {
+  float v;
+  float dp;
+  detail::isothermal_state state;
+};
+
+// The root of p - P(v) between the samples a and b, whose misfits have
+// opposite signs: Newton steps on the pressure of the curve with the
+// isothermal equation in double precision and the analytic slope, bisection
+// where a step would leave the bracket or not shrink it fast enough.  It ends
+// when the next step falls below 1 % of the float resolution of v: measured,
+// or predicted from the curvature where the slope is exact.
+float refine_in_bracket(float p, const sample& a, const sample& b,
+                        const detail::pressure_curve& curve) {
+  const float slope_a = detail::pressure_slope(a.state, curve);
+  const float slope_b = detail::pressure_slope(b.state, curve);
+  double lo = a.v;  // the end with the misfit of a's sign
+  double hi = b.v;
+  const bool lo_positive = a.dp > 0.0f;
+  const double left = std::fmin(a.v, b.v);
+  const double right = std::fmax(a.v, b.v);
+  // 1 % of the spacing of floats near the bracket (at least 2^-24 |v|).
+  const double resolution = 0.01 * 5.9604645e-8 * std::fmax(std::fabs(left), std::fabs(right));
+
+  // The slope leaves out only the volume dependence of a Mie-Grueneisen
+  // thermal pressure; where it is exact, Newton's error after a step d is
+  // about |P''| d^2 / (2 |P'|), with P'' from the slopes at the two ends.
+  const bool exact_slope = !curve.eos->pthermaleos || curve.thermal.fixed;
+  const double min_slope = std::fmin(std::fabs(slope_a), std::fabs(slope_b));
+  const double curvature =
+      std::fabs(static_cast<double>(slope_b) - slope_a) / (right - left) / (2.0 * min_slope);
+  const bool predictable = exact_slope && std::isfinite(curvature) && min_slope > 0.0 &&
+                           (slope_a < 0.0f) == (slope_b < 0.0f);
+
+  // Start from the Newton step of the end with the smaller misfit, or else
+  // from the linear interpolation between the ends.
+  const bool a_nearer = std::fabs(a.dp) < std::fabs(b.dp);
+  const sample& near = a_nearer ? a : b;
+  const float near_slope = a_nearer ? slope_a : slope_b;
+  double v = near_slope != 0.0f ? near.v + static_cast<double>(near.dp) / near_slope : lo;
+  if (!(left < v && v < right))
+    v = b.v - static_cast<double>(b.dp) * (static_cast<double>(b.v) - a.v) / (b.dp - a.dp);
+  if (!(left < v && v < right)) v = 0.5 * (left + right);
+
+  double dv = right - left;
+  for (int n = 0; n < 200; ++n) {
+    detail::isothermal_state state{};
+    const double r = p - detail::pressure_dp(v, curve, state);
+    const float slope = detail::pressure_slope(state, curve);
+    if (r == 0.0) break;
+    ((r > 0.0) == lo_positive ? lo : hi) = v;
+    const double newton = slope != 0.0f && std::isfinite(slope) ? r / slope : 1.0e300;
+    const double next = v + newton;
+    const double dv_old = dv;
+    const bool bisect = !(std::fmin(lo, hi) <= next && next <= std::fmax(lo, hi)) ||
+                        !(std::fabs(2.0 * newton) <= dv_old);
+    if (bisect) {
+      v = 0.5 * (lo + hi);
+      dv = 0.5 * std::fabs(hi - lo);
+    } else {
+      v = next;
+      dv = std::fabs(newton);
+    }
+    if (dv <= resolution) break;
+    if (!bisect && predictable && 4.0 * curvature * dv * dv <= resolution) break;
+  }
+  return static_cast<float>(v);
+}
 
 // Search for the volume (length) vs at which the high-symmetry pressure is p,
 // starting from vs.  On failure err_eos is set, found is false and the start
@@ -27,17 +97,36 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
   // evaluation must then raise again.
   const detail::saved_eos_state entry;
   init_err_eos();
-  const detail::pressure_terms terms = detail::pressure_terms_at(t, eos);
+  const detail::pressure_curve curve = detail::pressure_curve_at(t, eos);
   const bool reuse = !err_eos && !warn_eos;
   entry.put_back();
-  auto pressure = [&](float v) {
-    return reuse ? detail::get_pressure_no_transition(v, t, eos, terms)
-                 : detail::get_pressure_no_transition(v, t, eos);
+  // The misfit at v; the first one is kept, as the walk comes back to the
+  // start after turning and the pressure there is the same.
+  bool have_first = false;
+  sample first{};
+  auto misfit = [&](float v) {
+    if (have_first && v == first.v) return first;
+    sample s{v, 0.0f, {}};
+    if (reuse) {
+      s.dp = p - detail::get_pressure_no_transition(v, curve, &s.state);
+      if (!have_first && !err_eos && !warn_eos) {
+        have_first = true;
+        first = s;
+      }
+    } else {
+      s.dp = p - detail::get_pressure_no_transition(v, t, eos);
+      const detail::saved_eos_state raised;
+      (void)detail::get_pressure_no_transition(v, curve, &s.state);
+      raised.put_back();
+    }
+    return s;
   };
 
+  // Step from the start by 1 % of the stored V0 (L0) until the misfit
+  // changes sign, turning back once when it grows.
   float vs = start;
   float h = eos.params(1) / 100.0f;
-  float dp_prev = huge_sp;
+  sample prev{start, huge_sp, {}};
   bool reversed = false;
   for (int n = 1;; ++n) {
     if (n > 1000) {
@@ -45,32 +134,19 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       return start;
     }
     init_err_eos();
-    const float dp = p - pressure(vs);
+    const sample s = misfit(vs);
+    const float dp = s.dp;
     if (std::fabs(dp) < 1.0e-6f) {
       found = true;
       return vs;
     }
 
-    if (n > 1 && dp * dp_prev < 0.0f) {
-      // Bracketed: a cubic spline of volume over pressure through 30 points
-      // around the linear estimate of the root.
-      const float ah = std::fabs(h);
-      const float ve = vs - dp * h / (dp - dp_prev) + 2.0f * ah;
-      farray<float, 30> pres;
-      farray<float, 30> vol;
-      farray<float, 30> d2;
-      for (int i = 1; i <= 30; ++i) {
-        vol(i) = ve - static_cast<float>(i - 1) * 4.0f * ah / 30.0f;
-        pres(i) = pressure(vol(i));
-      }
-      tarn_math_general::second_derivative(pres, vol, 30, d2);
-      float v = 0.0f;
-      tarn_math_general::splint(pres, vol, d2, 30, p, v);
+    if (n > 1 && dp * prev.dp < 0.0f) {
       found = true;
-      return v;
+      return refine_in_bracket(p, prev, s, curve);
     }
 
-    if (std::fabs(dp) > std::fabs(dp_prev)) {
+    if (std::fabs(dp) > std::fabs(prev.dp)) {
       if (reversed) {
         set_err_eos(" *****No volume found in get_volume");
         return start;
@@ -78,7 +154,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       h = -h;
       reversed = true;
     }
-    dp_prev = dp;
+    prev = s;
     vs += h;
   }
 }
