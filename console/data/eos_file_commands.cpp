@@ -81,17 +81,25 @@ std::string unit_control(const tov_console::console_file_type& file) {
   return "UNIT=" + tarn::edit_i(file.unit, 2);
 }
 
-// Flushes the record's channel; false when anything written to it failed
-// (a full disk, a device that refuses data).
-bool written_well(const tov_console::console_file_type& file) {
+// Flushes and closes the record's file; false when anything written to it
+// failed (a full disk, a device that refuses data).  A file that was to
+// replace an existing one then leaves the old file as it was.
+bool written_well(tov_console::console_file_type& file) {
   std::fstream* out = tov_console::unit_stream(file.unit);
-  if (out == nullptr) return false;
-  out->flush();
-  return !out->fail();
+  bool written = out != nullptr;
+  if (written) {
+    out->flush();
+    written = !out->fail();
+  }
+  return tov_console::close_file(file, false) && written;
 }
 
+// A failed write: the library's error state names the file, and the
+// console shows it as a warning.
 void report_write_failure(const std::string& name) {
-  warning("Error writing to file " + name + ": the EoS parameters may not have been saved");
+  tarn_eos::set_err_eos("Error writing to file " + name +
+                        ": the EoS parameters may not have been saved");
+  warning(tarn_eos::err_eos_mess);
 }
 
 // The save date: dd-MON-yyyy at hh:mm.
@@ -214,9 +222,11 @@ void save_eos_file(eos_type& eos) {
   write_header(unit_control(eos_save_file));
   const std::string old_date = eos.savedate;
   eos.savedate = save_date();
+  tarn_eos::init_err_eos();
   if (std::fstream* out = unit_stream(eos_save_file.unit)) tarn_eos::write_eos_file(eos, *out);
   // Step 9, or the failure when the file did not take the lines.
   if (written_well(eos_save_file)) {
+    if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
     write_out_blank(1);
     write_out("     Eos parameters written to file " + name);
     write_out_blank(1);
@@ -224,7 +234,6 @@ void save_eos_file(eos_type& eos) {
     eos.savedate = old_date;
     report_write_failure(name);
   }
-  close_file(eos_save_file);
 }
 
 void save_meos_file(tarn_eos::eos_list_type& list) {
@@ -235,6 +244,7 @@ void save_meos_file(tarn_eos::eos_list_type& list) {
   const std::string name = tarn::trim(eos_save_file.name);
   // Step 2: every element of the array, savable ones only.
   int count = 0;
+  tarn_eos::init_err_eos();
   std::fstream* out = unit_stream(eos_save_file.unit);
   for (const eos_type& eos : list.eos) {
     if (!savable(eos) || out == nullptr) continue;
@@ -244,6 +254,7 @@ void save_meos_file(tarn_eos::eos_list_type& list) {
   }
   // Step 3.
   if (written_well(eos_save_file)) {
+    if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
     write_out_blank(1);
     write_out("     Parameters for " + tarn::edit_i(count, 2) + " EoS written to file: " + name);
     write_out("     With the Eos titles: ");
@@ -252,7 +263,6 @@ void save_meos_file(tarn_eos::eos_list_type& list) {
   } else {
     report_write_failure(name);
   }
-  close_file(eos_save_file);
 }
 
 void load_meos_file(tarn_eos::eos_list_type& list, bool& loaded) {

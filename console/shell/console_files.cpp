@@ -2,10 +2,22 @@
 // extension, the open modes and their questions.
 #include "console/shell/console_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
+#include "console/shell/console_settings.hpp"
+#include "numerics/channels.hpp"
 #include "numerics/text.hpp"
 
 namespace tov_console {
@@ -33,6 +45,124 @@ bool open_read_write(int unit, const std::string& path, bool truncate) {
   return open_unit(unit, path, std::ios::in);
 }
 
+// A file being written in place of an existing one: the temporary file on
+// the unit, the file it is to replace, and the stream it was opened with
+// (a unit closed and opened again elsewhere holds another stream).
+struct replacement {
+  std::string temp;
+  std::string target;
+  const std::fstream* stream = nullptr;
+};
+
+std::map<int, replacement>& replacements() {
+  static std::map<int, replacement> table;
+  return table;
+}
+
+// Makes the temporary file's data durable before it takes the old file's
+// place; false when the system reports that it could not.
+bool sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+// Puts the temporary file in the old one's place, or removes it.
+bool finish_replacement(const replacement& r, bool written) {
+  const bool done =
+      written && sync_file(r.temp) && std::rename(r.temp.c_str(), r.target.c_str()) == 0;
+  if (!done) std::remove(r.temp.c_str());
+  return done;
+}
+
+// A replacement whose unit was closed without close_file (the program's
+// shutdown closes every unit): the stream was flushed when it was closed,
+// so what it holds takes the old file's place.
+void finish_orphans() {
+  auto& table = replacements();
+  for (auto it = table.begin(); it != table.end();) {
+    if (unit_stream(it->first) == it->second.stream) {
+      ++it;
+      continue;
+    }
+    finish_replacement(it->second, true);
+    it = table.erase(it);
+  }
+}
+
+// At the end of the program, after its units are closed.
+void finish_at_exit() {
+  close_replacing_files();
+  finish_orphans();
+}
+
+// Opens path on the unit to replace it.  An existing regular file (or the
+// file a link points to) is not touched: a temporary file beside it, with
+// its permissions, is written instead and takes its place on closing.
+// Devices, missing files and a directory where no temporary file can be
+// made are opened directly, truncated.  A file open on another unit is
+// refused, as a direct open refuses it.
+bool open_replacing(int unit, const std::string& path) {
+  struct stat old{};
+  if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    return open_read_write(unit, path, true);
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return open_read_write(unit, path, true);
+  if (tarn::unit_of_file(path) >= 0 || tarn::unit_of_file(target.string()) >= 0) return false;
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return open_read_write(unit, path, true);
+  (void)::fchown(fd, old.st_uid, old.st_gid);  // succeeds only for the superuser
+  (void)::fchmod(fd, old.st_mode & 07777);
+  ::close(fd);
+  finish_orphans();
+  if (!open_unit(unit, temp, std::ios::in | std::ios::out | std::ios::trunc)) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  static const bool registered = (replacements(), std::atexit(finish_at_exit) == 0);
+  (void)registered;
+  replacements()[unit] = replacement{temp, target.string(), unit_stream(unit)};
+  return true;
+}
+
+// Flushes and closes the unit; true when everything written reached the
+// file (for a replacement: and it took the old file's place).  Reading to
+// the end of a file is no failure: only a lost write counts, and for a
+// temporary file, which is only written, any failure.
+bool finish_unit(int unit) {
+  std::fstream* stream = unit_stream(unit);
+  auto it = replacements().find(unit);
+  const bool replacing =
+      it != replacements().end() && stream != nullptr && it->second.stream == stream;
+  bool written = true;
+  if (stream != nullptr) {
+    stream->flush();
+    written = replacing ? !stream->fail() : !stream->bad();
+    if (replacing) {
+      stream->close();
+      written = written && !stream->fail();
+    }
+  }
+  close_unit(unit);
+  if (!replacing) return written;
+  const replacement r = it->second;
+  replacements().erase(it);
+  return finish_replacement(r, written);
+}
+
+// A directory typed with the name at the prompt becomes current once the
+// file is open, and is kept as the working directory.
+void move_to_typed_directory(const std::string& typed) {
+  const std::size_t slash = typed.rfind('/');
+  if (slash == std::string::npos) return;
+  change_dir(slash == 0 ? std::string("/") : typed.substr(0, slash));
+  save_param("WDIR", current_dir());
+}
+
 std::string base_of(const std::string& name) {
   const std::size_t back = name.rfind('\\');
   std::string base = back == std::string::npos ? name : name.substr(back + 1);
@@ -41,11 +171,31 @@ std::string base_of(const std::string& name) {
 
 }  // namespace
 
-void close_file(console_file_type& file) {
-  close_unit(file.unit);
+bool close_file(console_file_type& file, bool report) {
+  const auto it = replacements().find(file.unit);
+  const bool replacing =
+      it != replacements().end() && it->second.stream == unit_stream(file.unit);
+  const bool written = finish_unit(file.unit);
+  if (!written && report && file.is_open) {
+    const std::string name = tarn::trim(file.name);
+    warning(replacing ? "Error writing to file " + name + ": the old file is kept unchanged"
+                      : "Error writing to file " + name);
+  }
   file.is_open = false;
   file.name.clear();
   file.base_name.clear();
+  return written;
+}
+
+void close_replacing_files() {
+  std::vector<int> units;
+  for (const auto& [unit, r] : replacements())
+    if (unit_stream(unit) == r.stream) units.push_back(unit);
+  for (const int unit : units) {
+    const std::string target = replacements()[unit].target;
+    if (!finish_unit(unit))
+      warning("Error writing to file " + target + ": the old file is kept unchanged");
+  }
 }
 
 void open_file(console_file_type& file, std::string_view mode) {
@@ -62,9 +212,10 @@ void open_file(console_file_type& file, std::string_view mode) {
   while (true) {
     // Step 3: the name is the pending text, or is asked for.  A name typed at
     // the prompt is resolved against the directory that was current when it
-    // was typed, since the prompt moves into the name's directory.
+    // was typed, since its directory becomes current once it is open.
     std::string typed;
     std::string path;
+    bool prompted = false;
     if (inlen != 0) {
       typed = tarn::trim(instring);
       path = typed;
@@ -73,6 +224,7 @@ void open_file(console_file_type& file, std::string_view mode) {
       std::string previous_dir;
       get_input_filename(file, previous_dir);
       if (inlen == 0) return;
+      prompted = true;
       typed = tarn::trim(instring);
       path = (typed.find('/') != std::string::npos && typed.front() != '/')
                  ? previous_dir + "/" + typed
@@ -112,13 +264,13 @@ void open_file(console_file_type& file, std::string_view mode) {
         }
         break;
       case open_mode::replace:
-        opened = open_read_write(file.unit, path, true);
+        opened = open_replacing(file.unit, path);
         break;
       case open_mode::replace_confirm:
         if (exists) {
           write_out("*****File " + path + " exists");
           if (get_answer("Do you want to overwrite it", 'Y', 'N', "N") == 'Y')
-            opened = open_read_write(file.unit, path, true);
+            opened = open_replacing(file.unit, path);
           else
             ask_again = true;
         } else {
@@ -138,7 +290,8 @@ void open_file(console_file_type& file, std::string_view mode) {
       clear_input();
       continue;
     }
-    // Step 7.
+    // Step 7; only a file that opened moves the directory.
+    if (prompted) move_to_typed_directory(typed);
     file.name = tarn::cut(path, 255);
     file.is_open = true;
     file.base_name = base_of(file.name);

@@ -20,7 +20,16 @@ struct console_file_type {
 // is_open.
 void open_file(console_file_type& file, std::string_view mode = {});
 
-// Closes the record's unit; label, unit and ext stay.
-void close_file(console_file_type& file);
+// Closes the record's unit; label, unit and ext stay.  A file opened to
+// replace an existing one was written under a temporary name beside it: it
+// is renamed over the old file only when every write, the flush and the
+// sync succeeded, and removed otherwise, so that the old file stays.  False
+// when anything written to the file failed; with report true the failure is
+// also shown as a warning naming the file.
+bool close_file(console_file_type& file, bool report = true);
+
+// Closes every file still being written in place of an existing one, as
+// close_file does; for the program's end, before its units are closed.
+void close_replacing_files();
 
 }  // namespace tov_console

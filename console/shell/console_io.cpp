@@ -2,14 +2,19 @@
 // working directory, settings-file location, start-up and shutdown.
 #include "console/shell/console_io.hpp"
 
+#include <fcntl.h>
 #include <glob.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -255,7 +260,42 @@ void init_work_dir() {
   if (status == 0) change_dir(tarn::trim(tarn::adjustl(value)));
 }
 
+bool replace_settings_file(const std::string& text) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // A settings file that is a link is replaced at the link's target, so the
+  // link stays; anything but a regular file is never replaced.
+  std::string target = settings_path();
+  if (fs::is_symlink(target, ec)) {
+    const fs::path real = fs::canonical(target, ec);
+    if (ec) return false;
+    target = real.string();
+  }
+  struct stat old{};
+  const bool had_old = stat(target.c_str(), &old) == 0;
+  if (had_old && !S_ISREG(old.st_mode)) return false;
+
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = !had_old || fchmod(fd, old.st_mode & 07777) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
 void init_console() {
+  // A file-size limit makes a write fail (EFBIG) and be reported, instead of
+  // ending the program by the signal.
+  signal(SIGXFSZ, SIG_IGN);
   console_kind = 2;
   tov_utilities::screenw = 119;
   init_params();
@@ -264,13 +304,7 @@ void init_console() {
 
 void save_work_dir() { save_param("WDIR", current_dir()); }
 
-void old_save_work_dir() {
-  int status = 1;
-  open_ini(status, true);
-  if (status != 0) return;
-  if (std::fstream* out = unit_stream(99)) *out << current_dir() << '\n';
-  close_unit(99);
-}
+void old_save_work_dir() { replace_settings_file(current_dir() + '\n'); }
 
 void old_init_work_dir() {
   int status = 1;
@@ -285,20 +319,18 @@ void old_init_work_dir() {
 
 void close_console() {
   save_work_dir();
+  close_replacing_files();
   close_all_units();
   flush_screen();
-  std::exit(0);
+  // The settings that could not be saved (warned about) fail the run.
+  std::exit(settings_unsaved ? 1 : 0);
 }
 
 void get_input_filename(console_file_type& file, std::string& previous_dir) {
   previous_dir = current_dir();
+  // The directory of the answer becomes current in open_file, once the file
+  // is open: a name that fails to open moves nothing.
   get_input("Input name for " + tarn::trim(file.label) + " (Blank to exit):");
-  if (inlen == 0) return;
-  const std::string typed = tarn::trim(instring);
-  const std::size_t slash = typed.rfind('/');
-  if (slash == std::string::npos) return;
-  change_dir(slash == 0 ? std::string("/") : typed.substr(0, slash));
-  save_param("WDIR", current_dir());
 }
 
 }  // namespace tov_console

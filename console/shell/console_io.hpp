@@ -74,6 +74,10 @@ std::string settings_path();
 // Opens the settings file on unit 99, created when missing, at its start;
 // with rewrite true its old content is discarded.  status 0 = opened.
 void open_ini(int& status, bool rewrite = false);
+// Replaces the settings file by the text: written to a new file beside it,
+// flushed to disk and renamed over the old one.  False, and the old file
+// untouched, when any step fails.
+bool replace_settings_file(const std::string& text);
 
 void init_console();
 [[noreturn]] void close_console();
@@ -86,8 +90,8 @@ void init_work_dir();
 void old_save_work_dir();
 void old_init_work_dir();
 
-// The name prompt of open_file; moves the working directory when the answer
-// holds a "/", and returns the directory that was current before.
+// The name prompt of open_file; returns the directory that was current.
+// open_file makes the answer's directory current once the file is open.
 void get_input_filename(console_file_type& file, std::string& previous_dir);
 
 }  // namespace tov_console

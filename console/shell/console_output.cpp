@@ -2,8 +2,10 @@
 #include "console/shell/console_output.hpp"
 
 #include <ctime>
+#include <filesystem>
 
 #include "console/shell/console_io.hpp"
+#include "console/shell/console_reader.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/fortran_read.hpp"
@@ -58,8 +60,6 @@ void write_out(std::string_view text, std::string_view control) {
   } else if (ctl.find("LOGONLY") != std::string::npos) {
     to_screen = false;
   }
-  std::ostream* log = (to_log && logfile.is_open && !log_suspended) ? unit_stream(logfile.unit)
-                                                                     : nullptr;
   std::size_t start = 0;
   while (true) {
     const std::size_t bar = lines.find('|', start);
@@ -68,13 +68,49 @@ void write_out(std::string_view text, std::string_view control) {
     piece = tarn::trim(piece);
     if (unit_out) *unit_out << piece << '\n';
     if (to_screen) write_out_console(piece);
-    if (log) {
-      *log << piece << '\n';
-      log->flush();
-    }
+    if (to_log) write_log_line(piece);
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
+}
+
+void write_log_line(std::string_view line) {
+  if (!logfile.is_open || log_suspended) return;
+  std::fstream* log = unit_stream(logfile.unit);
+  if (log == nullptr) return;
+  *log << line << '\n';
+  log->flush();
+  if (*log) return;
+  // Reported once: the log is closed, so nothing more is tried on it.
+  const std::string name = tarn::trim(logfile.name);
+  close_file(logfile);
+  warning("Log file " + name + " could not be written: the log is closed");
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(tarn::trim(a), tarn::trim(b), ec);
+  return !ec && same;
+}
+
+std::string pending_file_name(const console_file_type& file) {
+  if (inlen == 0) return {};
+  std::string name = tarn::trim(instring);
+  if (name.find('.') == std::string::npos) name += "." + tarn::trim(file.ext);
+  return name;
+}
+
+bool refuse_shared_file(std::string_view name, const console_file_type& file,
+                        const console_file_type& other, bool settings_too) {
+  if (tarn::is_blank(name)) return false;
+  const std::string use = " and cannot be used as the " + tarn::trim(file.label);
+  std::string why;
+  if (settings_too && same_file(name, settings_path())) why = " is the settings file";
+  else if (other.is_open && same_file(name, other.name))
+    why = " is already open as the " + tarn::trim(other.label);
+  if (why.empty()) return false;
+  warning("File " + tarn::trim(name) + why + use);
+  return true;
 }
 
 void write_out_blank(int n) {
@@ -145,9 +181,17 @@ void write_header(std::string_view control) {
 }
 
 void open_log_file() {
+  // Never the settings file, nor the macro file: a log written into a
+  // replayed macro would feed the replay without end.
+  if (refuse_shared_file(pending_file_name(logfile), logfile, macrofile, true)) return;
   const std::string remembered = tarn::trim(logfile.name);
   open_file(logfile, "append");
-  if (logfile.is_open && tarn::trim(logfile.name) != remembered) write_header("logonly");
+  if (!logfile.is_open) return;
+  if (refuse_shared_file(logfile.name, logfile, macrofile, true)) {
+    close_file(logfile);
+    return;
+  }
+  if (tarn::trim(logfile.name) != remembered) write_header("logonly");
 }
 
 }  // namespace tov_console

@@ -24,6 +24,21 @@ void announce(std::string_view text, std::string_view control = {});
 void write_header(std::string_view control = {});
 void open_log_file();
 
+// Writes one line to the open log (unless suspended).  A write that fails
+// is reported once on the screen and the log is closed.
+void write_log_line(std::string_view line);
+
+// True when both names are one existing file, compared by the file system
+// (links and other spellings of a path included), not by name.
+bool same_file(std::string_view a, std::string_view b);
+// The file name a command's arguments give for the record (its default
+// extension added when the name has none); empty when there are none.
+std::string pending_file_name(const console_file_type& file);
+// Refuses (a warning, true) the name for the record when it is the settings
+// file (with settings_too) or the file of the other record while open.
+bool refuse_shared_file(std::string_view name, const console_file_type& file,
+                        const console_file_type& other, bool settings_too);
+
 // Today's date and the time as dd-Mon-yyyy hh:mm.
 std::string date_time_text();
 

@@ -83,13 +83,34 @@ void ask_password() {
 // Opens the macro record in the mode; true when a file was newly opened.
 // Keeping a file that was already open (the already-open question answered
 // with no) opens nothing.
-bool open_macro(std::string_view mode) {
+//
+// The macro file is never the open log, nor, for recording, the settings
+// file or the file being replayed: a replay that is also written to would
+// feed itself.  A name given with the command is refused before anything
+// is opened; a name answered at the prompt is checked once the file is open.
+bool open_macro(std::string_view mode, bool recording) {
   macrofile.label = "file for macros";
   macrofile.unit = 91;
   macrofile.ext = "mcr";
+  const std::string pending = pending_file_name(macrofile);
+  if (refuse_shared_file(pending, macrofile, logfile, recording)) return false;
+  if (recording && imacro == 1 && macrofile.is_open && same_file(pending, macrofile.name)) {
+    warning("File " + tarn::trim(pending) + " is the macro being replayed and cannot be recorded to");
+    return false;
+  }
   const unsigned long before = units_opened();
   open_file(macrofile, mode);
-  return macrofile.is_open && units_opened() != before;
+  if (!macrofile.is_open || units_opened() == before) return false;
+  const std::string name = tarn::trim(macrofile.name);
+  if (refuse_shared_file(name, macrofile, logfile, recording)) {
+    close_file(macrofile);
+    imacro = 0;
+    // Opened for recording, the settings file was emptied: written again.
+    if (recording && same_file(name, settings_path()))
+      rewrite_settings(": the settings were lost");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -142,17 +163,19 @@ void get_input(std::string_view prompt) {
   } else {
     get_input_cmd(prompt);
   }
-  if (logfile.is_open && !log_suspended) {
-    if (std::fstream* log = unit_stream(logfile.unit)) {
-      *log << tarn::trim(prompt) + tarn::trim(instring) << '\n';
-      log->flush();
-    }
-  }
+  write_log_line(tarn::trim(prompt) + tarn::trim(instring));
   set_instring(instring);
   if (imacro == -1 && macrofile.is_open) {
     if (std::fstream* out = unit_stream(macrofile.unit)) {
       *out << tarn::trim(instring) << '\n';
       out->flush();
+      if (!*out) {
+        // Reported once: recording stops.
+        const std::string name = tarn::trim(macrofile.name);
+        imacro = 0;
+        close_file(macrofile);
+        warning("Macro file " + name + " could not be written: recording stopped");
+      }
     }
   }
 }
@@ -218,7 +241,7 @@ void command(int& number) {
       write_out_blank(1);
     } else if (has("RECORD")) {
       write_out("       Open a file to record the commands");
-      if (open_macro("REPLACE CONFIRM")) {
+      if (open_macro("REPLACE CONFIRM", true)) {
         imacro = -1;
         write_out("***** Macro recording intiated");
       } else {
@@ -230,7 +253,7 @@ void command(int& number) {
       close_file(macrofile);
       write_out("***** Macro recording stopped");
     } else if (has("MACRO")) {
-      if (open_macro("OLD")) {
+      if (open_macro("OLD", false)) {
         imacro = 1;
         write_out("***** Running macro");
       } else {

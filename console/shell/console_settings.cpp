@@ -35,17 +35,46 @@ int find_key(std::string_view key, std::string& value) {
 
 void init_params() {
   for (auto& line : initparms) line.clear();
+  settings_tail.clear();
+  settings_read_only = false;
   int status = 1;
   open_ini(status);
   if (status != 0) return;
-  std::fstream* in = unit_stream(ini_unit);
-  std::string line;
+  std::string text;
+  bool too_large = false;
+  bool unreadable = false;
+  if (std::fstream* in = unit_stream(ini_unit)) {
+    text.resize(settings_max_size + 1);
+    in->read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in->gcount()));
+    unreadable = in->bad();
+    too_large = text.size() > settings_max_size;
+  }
+  close_unit(ini_unit);
+  if (too_large) {
+    // Used as far as read, without the line cut at the limit.
+    text.resize(settings_max_size);
+    const std::size_t last = text.rfind('\n');
+    text.resize(last == std::string::npos ? 0 : last + 1);
+  }
+  settings_read_only = too_large || unreadable;
+  if (too_large)
+    warning("Settings file " + settings_path() +
+            " is larger than 64 kB: only its first 64 kB are used, and it is not rewritten");
+  else if (unreadable)
+    warning("Settings file " + settings_path() + " could not be read in full: it is not rewritten");
+
+  std::size_t pos = 0;
   int stored = 0;
-  while (in != nullptr && stored < n_lines && read_line(*in, line)) {
+  while (pos < text.size() && stored < n_lines) {
+    const std::size_t end = text.find('\n', pos);
+    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (tarn::is_blank(line)) continue;
     initparms[static_cast<std::size_t>(++stored)] = tarn::cut(line, 255);
   }
-  close_unit(ini_unit);
+  if (stored == n_lines) settings_tail = text.substr(pos);
 }
 
 void get_param(std::string_view key, std::string& value, int& status) {
@@ -66,16 +95,25 @@ void save_param(std::string_view key, std::string_view value) {
     if (slot != 0)
       initparms[static_cast<std::size_t>(slot)] = tarn::cut(k + "  " + tarn::strip(value), 255);
   }
-  int status = 1;
-  open_ini(status, true);
-  if (status != 0) return;
-  if (std::fstream* out = unit_stream(ini_unit)) {
-    for (int i = 1; i <= n_lines; ++i) {
-      const std::string& line = initparms[static_cast<std::size_t>(i)];
-      if (!tarn::is_blank(line)) *out << tarn::fit(line, 255) << '\n';
-    }
+  rewrite_settings(": the setting " + tarn::trim(tarn::adjustl(k)) + " was not saved");
+}
+
+void rewrite_settings(std::string_view not_saved) {
+  if (settings_read_only) {
+    settings_unsaved = true;
+    warning("Settings file " + settings_path() + " is not rewritten" + std::string(not_saved));
+    return;
   }
-  close_unit(ini_unit);
+  std::string text;
+  for (int i = 1; i <= n_lines; ++i) {
+    const std::string& line = initparms[static_cast<std::size_t>(i)];
+    if (!tarn::is_blank(line)) text += tarn::fit(line, 255) + '\n';
+  }
+  // The lines beyond the 20 in use stay as they were.
+  if (!tarn::is_blank(initparms[n_lines])) text += settings_tail;
+  settings_unsaved = !replace_settings_file(text);
+  if (settings_unsaved)
+    warning("Settings file " + settings_path() + " could not be written" + std::string(not_saved));
 }
 
 namespace {

@@ -46,6 +46,18 @@ void empty_lines(std::ostream& unit, int n) {
   for (int i = 0; i < n; ++i) unit << '\n';
 }
 
+constexpr std::string_view table_write_error =
+    "Error writing the calculation table: the table in the file is incomplete";
+
+// Flushes the table's stream; false, with the error state set, when a write
+// or the flush failed (a full device, a stream that never opened).
+bool table_written(std::ostream& unit) {
+  unit.flush();
+  if (!unit.fail()) return true;
+  set_err_eos(table_write_error);
+  return false;
+}
+
 // The conditions of the optional columns of a parameter-set row, shared by
 // the column head and the row.
 bool has_spstrain(const eos_type& eos) { return eos.itran > 0; }
@@ -169,6 +181,7 @@ void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::strin
   if (eos.itherm == 8) head += "    EinT";
   if (has_heat_capacities(eos)) head += "    Cp      Cv";
   unit << head << '\n';
+  table_written(unit);
 }
 
 void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
@@ -181,6 +194,7 @@ void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
        << (axis.ieos == 0 ? "   Volume    V/V0T       K    Kprime    dK/dT    alpha"
                           : "   Length    L/L0T       M    Mprime    dM/dT    alpha")
        << '\n';
+  table_written(unit);
 }
 
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
@@ -331,7 +345,12 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
       ++nrows;
     } while (advance(x, inner));
     empty_lines(unit, 2);
+    // A stream that refuses lines ends the table at the end of the block.
+    if (unit.fail()) break;
   } while (advance(y, outer));
+  // The rows clear the error state point by point: a failed write is
+  // reported after the last one, in place of that point's message.
+  table_written(unit);
 }
 
 }  // namespace tarn_eos

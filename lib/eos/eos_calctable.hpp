@@ -25,13 +25,16 @@ namespace tarn_eos {
 // zero, else temperature (blocks are isobars); a variable without a step
 // takes one value, its minimum.  Each variable starts at its minimum
 // and runs to less than 0.99 step beyond its maximum; negative steps count
-// by their magnitude.
+// by their magnitude.  A failed write or flush of the stream ends the table
+// at the end of its block and sets err_eos (a calculation error of the last
+// point is otherwise left there, as the rows leave it).
 void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,
                       std::string_view scale, const eos_type& eos, std::ostream& unit,
                       int& nrows, int& ierr, eos_cell_type* cell = nullptr,
                       const axis_type* axis = nullptr);
 
-// Notes and column heads of a parameter-set table and of a cell-set table.
+// Notes and column heads of a parameter-set table and of a cell-set table;
+// the stream is flushed, and a failed write or flush sets err_eos.
 void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::string_view scale);
 void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
                                   std::string_view scale);

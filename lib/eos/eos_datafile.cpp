@@ -381,6 +381,10 @@ void write_eos_datafile(const eos_data_list_type& dat, std::ostream& unit) {
       if (dat.ic_dat(k + 3) == 1) row += row_field(column_field(dat.eosd(i), k));
     unit << row << '\n';
   }
+  // A full device or a stream that never opened takes no line without
+  // saying so: the caller learns it here.
+  unit.flush();
+  if (unit.fail()) set_err_eos("Error writing the data file: the data may not have been saved");
 }
 
 void def_crystal_system(eos_data_list_type& dat) {

@@ -15,7 +15,8 @@ namespace tarn_eos {
 // err_eos.
 void read_eos_datafile(std::string_view name, eos_data_list_type& dat);
 
-// Writes the dataset, always in kelvin.  Reports nothing.
+// Writes the dataset, always in kelvin, and flushes the stream.  A failed
+// write or flush sets err_eos; the error state is not cleared first.
 void write_eos_datafile(const eos_data_list_type& dat, std::ostream& unit);
 
 // Derives a blank crystal system from the cells, or imposes a given system's

@@ -88,6 +88,32 @@ std::string value_field(float v) {
   return fit(rformat(v, 8), 8) + "    ";
 }
 
+// True when the written field reads back as 0 although the value was not 0:
+// the field is too narrow for its decimals.
+bool written_as_zero(float v, const std::string& field) {
+  float back = 0.0f;
+  return v != 0.0f && std::isfinite(v) && tarn::read_f(field, 0, back) == read_status::ok && back == 0.0f;
+}
+
+// "K0 (parameter 2)", or "parameter 2" for a parameter without a name.
+std::string parameter_label(const eos_type& eos, int i) {
+  const std::string name = trim(eos.parname(i));
+  const std::string number = "parameter " + std::to_string(i);
+  return name.empty() ? number : name + " (" + number + ")";
+}
+
+// Joins the pieces with ", ".
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& p : pieces) text += (text.empty() ? "" : ", ") + p;
+  return text;
+}
+
+// Raises the warning, joined by " And " to one already raised.
+void add_warning(const std::string& text) {
+  set_warn_eos(warn_eos ? trim(warn_eos_mess) + " And " + text : text);
+}
+
 // Appends a piece of warning text to the text collected so far.
 void append_text(std::string& text, std::string_view piece) { text = trim(text) + std::string(piece); }
 
@@ -129,6 +155,20 @@ struct param_line {
   int index = 0;
   float value = 0.0f;
   bool described = false;  // a bracketed description follows the value field
+  bool infinite = false;   // the value field holds Inf
+};
+
+// What the lines of one set held, beyond the values: the file reader judges
+// from it whether the set is whole.
+struct set_outline {
+  int keyword_lines = 0;         // lines holding a keyword
+  int variance_line = 0;         // line number of the variance line in the set, 0 without one
+  int rows = 0;                  // matrix rows that follow it (n)
+  bool rows_missing = false;     // the set ends before its n rows
+  bool last_row_short = false;   // the last line of the set is a row of fewer than n fields
+  farray<bool, n_eospar> described;
+  farray<bool, n_eospar> infinite;
+  std::string failure;           // message of a read that failed
 };
 
 // Step 3: I2 index and F12.6 value; an Inf in the value field (columns 3-14
@@ -138,6 +178,7 @@ read_status read_param(const std::string& value, param_line& pl) {
   const std::size_t inf = u_case(field).find("INF");
   pl.described = value.find('(', 14) != std::string::npos;
   if (inf == std::string::npos) return tarn::fread(value, "(I2,F12.6)", {&pl.index, &pl.value});
+  pl.infinite = true;
   pl.value = field.find('-') < inf ? -huge_sp : huge_sp;
   return tarn::fread(value, "(I2)", {&pl.index});
 }
@@ -155,7 +196,11 @@ struct numeric_key {
 // parameter i a description, as this writer does for every parameter in use
 // (8 under a cross-term model, 5 for APL).  The old layouts left those lines
 // undescribed, so a described line is never converted.
-void complete_set(eos_type& eos, const farray<bool, n_eospar>& described) {
+// infinite(i): the value field of parameter i held Inf, the form a value of
+// 1e7 or more is written in; for a parameter in use that is a value its
+// field could not hold.
+void complete_set(eos_type& eos, const farray<bool, n_eospar>& described,
+                  const farray<bool, n_eospar>& infinite) {
   auto& p = eos.params;
   std::string warning;
 
@@ -207,6 +252,15 @@ void complete_set(eos_type& eos, const farray<bool, n_eospar>& described) {
   set_eos_use(eos);
   set_eos_factors(eos);
 
+  // Parameters in use that were too large for their fields when written.
+  std::vector<std::string> lost;
+  if (!angles)
+    for (int i = 1; i <= n_eospar; ++i)
+      if (infinite(i) && eos.iuse(i) != 0) lost.push_back(parameter_label(eos, i));
+  if (!lost.empty())
+    append_text(warning, "  Values read as Inf from the EoS file, too large for their fields when written: " +
+                             joined(lost));
+
   // 8.
   for (int i = 1; i <= n_eospar; ++i) {
     p(i) = p(i) / eos.factor(i);
@@ -227,10 +281,133 @@ void complete_set(eos_type& eos, const farray<bool, n_eospar>& described) {
     if (std::fabs(eos.vcv(i, i)) > tiny_sp) eos.iref(i) = 1;
 }
 
+// Steps 1-4: interprets the lines of one set into eos, and notes in o what
+// they held.
+void interpret_set(tarn::aview<const std::string> lines, eos_type& eos, set_outline& o) {
+  // Step 1.
+  init_eos_type(eos);
+  int ncomment = 0;
+  int n = 0;
+  std::string& failure = o.failure;
+
+  const numeric_key<int> int_keys[] = {
+      {"MODEL", &eos.imodel, "Error reading the EoS Model number"},
+      {"ORDER", &eos.iorder, "Error reading the EoS Order number"},
+      {"THERMAL", &eos.itherm, "Error reading the EoS Thermal model"},
+      {"CROSS", &eos.icross, "Error reading the EoS Cross-terms model"},
+      {"TRANS", &eos.itran, "Error reading the EoS Transition model"},
+      {"SHEAR", &eos.ishear, "Error reading the EoS Shear model"},
+      {"OSC2", &eos.iosc(1), "Error reading the Oscillator2 model"},
+      {"OSC3", &eos.iosc(2), "Error reading the Oscillator3 model"},
+      {"ANGLES", &eos.iangle, "Error reading the Angle Model number"}};
+  const numeric_key<float> real_keys[] = {
+      {"PREF", &eos.pref, "Error reading the EoS Pressure reference"},
+      {"TREF", &eos.tref, "Error reading the EoS Temperature reference"},
+      {"STOICH", &eos.stoich, "Error reading the Stochiometry"},
+      {"DENSITY0", &eos.density0, "Error reading the reference density"}};
+
+  // Step 2.
+  for (int l = 1; l <= lines.size() && failure.empty(); ++l) {
+    std::string line = fit(tarn::adjustl(lines(l)), max_keyline);
+    if (tarn::is_blank(line) || line[0] == '!') continue;
+    const std::size_t eq = line.find('=');
+    std::string value = line;
+    if (eq != std::string::npos) {
+      line = u_case(line.substr(0, eq + 1)) + line.substr(eq + 1);
+      value = line.substr(eq + 1);
+    }
+    // Only a line with "=" is a keyword line.
+    const std::string word = eq == std::string::npos ? std::string() : first_word(line);
+    if (is_keyword(word)) ++o.keyword_lines;
+
+    if (word == "TITLE") {
+      eos.title = cut(value, 80);
+    } else if (word == "SAVEDATE") {
+      eos.savedate = cut(value, 120);
+    } else if (word == "COMMENT") {
+      if (ncomment < 20) eos.comment(++ncomment) = cut(value, 120);
+    } else if (word == "SYSTEM") {
+      eos.system = cut(tarn::adjustl(value), 20);
+    } else if (word == "PSCALE") {
+      eos.pscale_name = cut(value, 15);
+    } else if (word == "VSCALE") {
+      eos.vscale_name = cut(value, 15);
+    } else if (word == "TYPE") {
+      if (u_case(line).find("LINEAR") != std::string::npos) eos.linear = true;
+    } else if (word == "DIRECTION") {
+      eos.direction = cut(value, 32);
+    } else if (word == "PARAM") {
+      param_line pl;
+      if (read_param(value, pl) != read_status::ok) {
+        failure = "Error reading the EoS Parameters";
+      } else if (pl.index >= 1 && pl.index <= n_eospar) {
+        eos.params(pl.index) = pl.value;
+        n = std::max(n, pl.index);
+        o.described(pl.index) = pl.described;
+        o.infinite(pl.index) = pl.infinite;
+        // A user-given description of a data group is kept.
+        const std::size_t comma = line.find(',');
+        const std::size_t close = line.find(')');
+        if (pl.index >= 51 && comma != std::string::npos && close != std::string::npos &&
+            close > comma + 2)
+          eos.parcomment(pl.index) = cut(tarn::adjustl(line.substr(comma + 1, close - comma - 1)), 50);
+      }
+    } else if (word == "VARIANCE") {
+      o.variance_line = l;
+      o.rows = n;
+      o.rows_missing = l + n > lines.size();
+      o.last_row_short = n >= 1 && l + n == lines.size() &&
+                         trim(lines(lines.size())).size() < static_cast<std::size_t>(12 * n);
+      if (n >= 1 && !read_matrix(lines, l, n, eos)) failure = "Error reading the EoS Variance information";
+    } else {
+      for (const auto& k : int_keys) {
+        if (word != k.key) continue;
+        if (tarn::read_i(fit(value, 5), *k.target) != read_status::ok) failure = k.message;
+      }
+      for (const auto& k : real_keys) {
+        if (word != k.key) continue;
+        if (tarn::read_f(fit(value, 10), 0, *k.target) != read_status::ok) failure = k.message;
+        if (k.target == &eos.density0 && eos.density0 < 5.0e-5f) eos.density0 = 0.0f;
+      }
+    }
+  }
+}
+
+// Why the lines of a set of a file are no whole set, naming the file and
+// the line where the set ends; empty when they are a set.  A set that
+// begins at its heading line was written by a program, whole only with its
+// matrix: a file cut short anywhere before the end of its last matrix row is
+// refused.  A set without a heading line (a file of keyword lines alone)
+// needs only one keyword line.
+std::string cut_short(const set_outline& o, bool heading, int nlines, const std::string& where) {
+  if (o.rows_missing)
+    return "EoS parameter set cut short in its Variance-Covariance matrix (" +
+           std::to_string(nlines - o.variance_line) + " of its " + std::to_string(o.rows) + " rows) in " +
+           where;
+  if (heading && o.last_row_short)
+    return "EoS parameter set cut short in the last row of its Variance-Covariance matrix in " + where;
+  if (!o.failure.empty()) return {};
+  if (!heading && o.keyword_lines == 0) return "No EoS found in EoS " + where;
+  if (heading && o.variance_line == 0)
+    return "EoS parameter set cut short before its Variance-Covariance matrix in " + where;
+  return {};
+}
+
 }  // namespace
 
 void write_eos_file(const eos_type& eos, std::ostream& unit) {
+  if (!unit) {
+    set_err_eos("Error writing the EoS file: its output stream had failed before writing");
+    return;
+  }
   auto line = [&unit](const std::string& text) { unit << text << '\n'; };
+  // Values that their fields cannot hold, named for the warning.
+  std::vector<std::string> lost;
+  auto reference = [&lost](std::string_view name, float v) {
+    const std::string field = reference_field(v);
+    if (written_as_zero(v, field)) lost.push_back(std::string(name) + " written as 0");
+    return field;
+  };
   auto int_line = [&line](std::string_view key, int value, const std::string& text = {}) {
     line(std::string(key) + tarn::edit_i(value, 3) + text);
   };
@@ -256,8 +433,8 @@ void write_eos_file(const eos_type& eos, std::ostream& unit) {
   int_line("Trans =", eos.itran, model_text(eos.itran, eos.tranmodel));
   int_line("Shear =", eos.ishear, model_text(eos.ishear, eos.shearmodel));
   int_line("Angles =", eos.iangle);
-  line("Pref =" + reference_field(eos.pref));
-  line("Tref =" + reference_field(eos.tref));
+  line("Pref =" + reference("Pref", eos.pref));
+  line("Tref =" + reference("Tref", eos.tref));
   line("Pscale =" + trim(eos.pscale_name));
   line("Vscale =" + trim(eos.vscale_name));
   int_line("Osc2 =", eos.iosc(1), model_text(eos.iosc(1), eos.oscmodel(1)));
@@ -271,22 +448,33 @@ void write_eos_file(const eos_type& eos, std::ostream& unit) {
   } else {
     line("Type = Volume");
   }
-  line("Stoich =" + reference_field(eos.stoich));
-  if (eos.density0 > tiny_sp) line("Density0 =" + reference_field(eos.density0));
+  line("Stoich =" + reference("Stoich", eos.stoich));
+  if (eos.density0 > tiny_sp) line("Density0 =" + reference("Density0", eos.density0));
   line(" ");
 
   if (eos.iangle == 0) {
     for (int i = 1; i <= n_eospar; ++i) {
-      std::string text = "Param =" + tarn::edit_i(i, 2) + value_field(eos.params(i) * eos.factor(i));
+      const float v = eos.params(i) * eos.factor(i);
+      const std::string field = value_field(v);
+      // The largest real stands for an unlimited value, which Inf holds.
+      if (std::fabs(v) >= 1.0e7f && std::fabs(eos.params(i)) < huge_sp)
+        lost.push_back(parameter_label(eos, i) + " written as Inf");
+      else if (written_as_zero(v, field))
+        lost.push_back(parameter_label(eos, i) + " written as 0");
+      std::string text = "Param =" + tarn::edit_i(i, 2) + field;
       if (eos.iuse(i) != 0)
         text += "     (" + fit(eos.parname(i), 5) + ",  " + trim(eos.parcomment(i)) + ")";
       line(text);
     }
   } else {
     for (int a = 1; a <= 3; ++a)
-      for (int t = 0; t < 10; ++t)
-        line("Param =" + tarn::edit_i(10 * (a - 1) + t + 1, 2) +
-             fit(rformat(eos.angle_poly(a, angle_terms[t][0], angle_terms[t][1]), 8), 12));
+      for (int t = 0; t < 10; ++t) {
+        const int i = 10 * (a - 1) + t + 1;
+        const float v = eos.angle_poly(a, angle_terms[t][0], angle_terms[t][1]);
+        const std::string field = fit(rformat(v, 8), 12);
+        if (written_as_zero(v, field)) lost.push_back("angle parameter " + std::to_string(i) + " written as 0");
+        line("Param =" + tarn::edit_i(i, 2) + field);
+      }
   }
 
   line(" ");
@@ -295,15 +483,24 @@ void write_eos_file(const eos_type& eos, std::ostream& unit) {
     std::string row;
     row.reserve(12 * n_eospar);
     for (int j = 1; j <= n_eospar; ++j) {
-      if (std::fabs(eos.vcv(i, j)) > tiny_sp)
-        row += tarn::edit_e(eos.factor(i) * eos.vcv(i, j) * eos.factor(j), 12, 5);
-      else
+      if (std::fabs(eos.vcv(i, j)) > tiny_sp) {
+        const float v = eos.factor(i) * eos.vcv(i, j) * eos.factor(j);
+        if (!std::isfinite(v))
+          lost.push_back("variance-covariance of parameters " + std::to_string(i) + " and " +
+                         std::to_string(j));
+        row += tarn::edit_e(v, 12, 5);
+      } else {
         row += " 0.00000E+00";
+      }
     }
     line(row);
   }
   line(" ");
   line(" ");
+
+  if (!lost.empty()) add_warning("Values not held by their fields in the EoS file: " + joined(lost));
+  unit.flush();
+  if (!unit) set_err_eos("Error writing the EoS file: its lines could not all be written and flushed");
 }
 
 void read_eos_file(std::string_view name, eos_type& eos) {
@@ -351,102 +548,34 @@ void read_multiple_eos_file(std::string_view name, eos_list_type& list) {
   // Step 5.
   allocate_eos_list(nsets, list);
 
-  // Step 6.
+  // Step 6, with each set judged whole before it is completed.
   const tarn::aview<const std::string> all(lines);
   for (int k = 1; k <= list.n; ++k) {
     const auto first = static_cast<std::size_t>(k - 1);
-    read_eos_in(all.sub(start[first], start[first + 1] - 1), list.eos(k));
+    const int from = start[first];
+    const int to = start[first + 1] - 1;
+    const tarn::aview<const std::string> set_lines = all.sub(from, to);
+    set_outline o;
+    interpret_set(set_lines, list.eos(k), o);
+    const std::string problem = cut_short(o, is_heading(set_lines(1)), set_lines.size(),
+                                          "file " + file + " at line " + std::to_string(to));
+    if (!problem.empty())
+      set_err_eos(problem);
+    else if (!o.failure.empty())
+      set_err_eos(o.failure);
+    else
+      complete_set(list.eos(k), o.described, o.infinite);
   }
 }
 
 void read_eos_in(tarn::aview<const std::string> lines, eos_type& eos) {
-  // Step 1.
-  init_eos_type(eos);
-  int ncomment = 0;
-  int n = 0;
-  farray<bool, n_eospar> described;
-  std::string failure;  // message of a read that failed
-
-  const numeric_key<int> int_keys[] = {
-      {"MODEL", &eos.imodel, "Error reading the EoS Model number"},
-      {"ORDER", &eos.iorder, "Error reading the EoS Order number"},
-      {"THERMAL", &eos.itherm, "Error reading the EoS Thermal model"},
-      {"CROSS", &eos.icross, "Error reading the EoS Cross-terms model"},
-      {"TRANS", &eos.itran, "Error reading the EoS Transition model"},
-      {"SHEAR", &eos.ishear, "Error reading the EoS Shear model"},
-      {"OSC2", &eos.iosc(1), "Error reading the Oscillator2 model"},
-      {"OSC3", &eos.iosc(2), "Error reading the Oscillator3 model"},
-      {"ANGLES", &eos.iangle, "Error reading the Angle Model number"}};
-  const numeric_key<float> real_keys[] = {
-      {"PREF", &eos.pref, "Error reading the EoS Pressure reference"},
-      {"TREF", &eos.tref, "Error reading the EoS Temperature reference"},
-      {"STOICH", &eos.stoich, "Error reading the Stochiometry"},
-      {"DENSITY0", &eos.density0, "Error reading the reference density"}};
-
-  // Step 2.
-  for (int l = 1; l <= lines.size() && failure.empty(); ++l) {
-    std::string line = fit(tarn::adjustl(lines(l)), max_keyline);
-    if (tarn::is_blank(line) || line[0] == '!') continue;
-    const std::size_t eq = line.find('=');
-    std::string value = line;
-    if (eq != std::string::npos) {
-      line = u_case(line.substr(0, eq + 1)) + line.substr(eq + 1);
-      value = line.substr(eq + 1);
-    }
-    // Only a line with "=" is a keyword line.
-    const std::string word = eq == std::string::npos ? std::string() : first_word(line);
-
-    if (word == "TITLE") {
-      eos.title = cut(value, 80);
-    } else if (word == "SAVEDATE") {
-      eos.savedate = cut(value, 120);
-    } else if (word == "COMMENT") {
-      if (ncomment < 20) eos.comment(++ncomment) = cut(value, 120);
-    } else if (word == "SYSTEM") {
-      eos.system = cut(tarn::adjustl(value), 20);
-    } else if (word == "PSCALE") {
-      eos.pscale_name = cut(value, 15);
-    } else if (word == "VSCALE") {
-      eos.vscale_name = cut(value, 15);
-    } else if (word == "TYPE") {
-      if (u_case(line).find("LINEAR") != std::string::npos) eos.linear = true;
-    } else if (word == "DIRECTION") {
-      eos.direction = cut(value, 32);
-    } else if (word == "PARAM") {
-      param_line pl;
-      if (read_param(value, pl) != read_status::ok) {
-        failure = "Error reading the EoS Parameters";
-      } else if (pl.index >= 1 && pl.index <= n_eospar) {
-        eos.params(pl.index) = pl.value;
-        n = std::max(n, pl.index);
-        described(pl.index) = pl.described;
-        // A user-given description of a data group is kept.
-        const std::size_t comma = line.find(',');
-        const std::size_t close = line.find(')');
-        if (pl.index >= 51 && comma != std::string::npos && close != std::string::npos &&
-            close > comma + 2)
-          eos.parcomment(pl.index) = cut(tarn::adjustl(line.substr(comma + 1, close - comma - 1)), 50);
-      }
-    } else if (word == "VARIANCE") {
-      if (n >= 1 && !read_matrix(lines, l, n, eos)) failure = "Error reading the EoS Variance information";
-    } else {
-      for (const auto& k : int_keys) {
-        if (word != k.key) continue;
-        if (tarn::read_i(fit(value, 5), *k.target) != read_status::ok) failure = k.message;
-      }
-      for (const auto& k : real_keys) {
-        if (word != k.key) continue;
-        if (tarn::read_f(fit(value, 10), 0, *k.target) != read_status::ok) failure = k.message;
-        if (k.target == &eos.density0 && eos.density0 < 5.0e-5f) eos.density0 = 0.0f;
-      }
-    }
-  }
-
-  if (!failure.empty()) {
-    set_err_eos(failure);
+  set_outline o;
+  interpret_set(lines, eos, o);
+  if (!o.failure.empty()) {
+    set_err_eos(o.failure);
     return;
   }
-  complete_set(eos, described);
+  complete_set(eos, o.described, o.infinite);
 }
 
 }  // namespace tarn_eos

@@ -107,10 +107,12 @@ TEST_F(ConsoleSettings, TwentyLinesAreKept) {
   write_settings(lines);
   init_params();
   EXPECT_EQ(initparms[20], "K120  20");
-  save_param("TSCA", "C");  // no free line: not stored, the file is still rewritten
-  const std::vector<std::string> kept = saved();
-  ASSERT_EQ(kept.size(), 20u);
-  EXPECT_EQ(kept.back(), "K120  20");
+  save_param("TSCA", "C");  // no free line: not stored; lines 21 to 25 stay as they were
+  const std::vector<std::string> kept = file_lines(home_ / ".korvan7c");
+  ASSERT_EQ(kept.size(), 25u);
+  EXPECT_EQ(tarn::trim(kept[19]), "K120  20");
+  EXPECT_EQ(kept[20], "K121  21");
+  EXPECT_EQ(kept.back(), "K125  25");
 }
 
 TEST_F(ConsoleSettings, MissingFileIsCreatedAndGivesNoSettings) {
