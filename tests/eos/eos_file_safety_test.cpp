@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.hpp"
+
 #include "eos_sets.hpp"
 
 namespace {
@@ -23,18 +25,9 @@ using tarn_eos::eos_list_type;
 using tarn_eos::eos_type;
 using Lines = std::vector<std::string>;
 
-std::string written(const eos_type& e) {
-  std::ostringstream os;
-  tarn_eos::write_eos_file(e, os);
-  return os.str();
-}
+using eos_sets::written;
 
-Lines split(const std::string& text) {
-  Lines out;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) out.push_back(l);
-  return out;
-}
+Lines split(const std::string& text) { return korvan_test::split_lines(text); }
 
 std::string joined(const Lines& lines, std::size_t k) {
   std::string text;

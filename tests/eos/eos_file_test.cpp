@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.hpp"
+
 #include "eos_sets.hpp"
 #include "numerics/fortran_format.hpp"
 
@@ -21,18 +23,9 @@ using tarn_eos::eos_type;
 using tarn_eos::huge_sp;
 using Lines = std::vector<std::string>;
 
-std::string written(const eos_type& e) {
-  std::ostringstream os;
-  tarn_eos::write_eos_file(e, os);
-  return os.str();
-}
+using eos_sets::written;
 
-Lines split(const std::string& text) {
-  Lines out;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) out.push_back(l);
-  return out;
-}
+Lines split(const std::string& text) { return korvan_test::split_lines(text); }
 
 // Interprets the lines as one set, from a cleared error state.
 eos_type read_lines(const Lines& lines) {

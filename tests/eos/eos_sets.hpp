@@ -4,6 +4,7 @@
 // GPa and a length of 5).
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace eos_sets {
 
 using tarn_eos::eos_type;
+
+// The text write_eos_file writes for the set.
+inline std::string written(const eos_type& e) {
+  std::ostringstream os;
+  tarn_eos::write_eos_file(e, os);
+  return os.str();
+}
 
 // A P-V model with the orders it allows.
 struct pv_model {
