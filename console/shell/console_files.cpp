@@ -59,21 +59,9 @@ std::map<int, replacement>& replacements() {
   return table;
 }
 
-// Makes the temporary file's data durable before it takes the old file's
-// place; false when the system reports that it could not.
-bool sync_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
-
 // Puts the temporary file in the old one's place, or removes it.
 bool finish_replacement(const replacement& r, bool written) {
-  const bool done =
-      written && sync_file(r.temp) && std::rename(r.temp.c_str(), r.target.c_str()) == 0;
-  if (!done) std::remove(r.temp.c_str());
-  return done;
+  return commit_replacement(r.temp, r.target, written);
 }
 
 // A replacement whose unit was closed without close_file (the program's
@@ -104,20 +92,15 @@ void finish_at_exit() {
 // made are opened directly, truncated.  A file open on another unit is
 // refused, as a direct open refuses it.
 bool open_replacing(int unit, const std::string& path) {
+  std::string target;
+  std::string temp;
   struct stat old{};
-  if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+  if (stat(path.c_str(), &old) != 0 || !make_replacement(path, target, temp))
     return open_read_write(unit, path, true);
-  std::error_code ec;
-  const std::filesystem::path target = std::filesystem::canonical(path, ec);
-  if (ec) return open_read_write(unit, path, true);
-  if (tarn::unit_of_file(path) >= 0 || tarn::unit_of_file(target.string()) >= 0) return false;
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return open_read_write(unit, path, true);
-  (void)::fchown(fd, old.st_uid, old.st_gid);  // succeeds only for the superuser
-  (void)::fchmod(fd, old.st_mode & 07777);
-  ::close(fd);
+  if (tarn::unit_of_file(path) >= 0 || tarn::unit_of_file(target) >= 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
   finish_orphans();
   if (!open_unit(unit, temp, std::ios::in | std::ios::out | std::ios::trunc)) {
     std::remove(temp.c_str());
@@ -125,7 +108,7 @@ bool open_replacing(int unit, const std::string& path) {
   }
   static const bool registered = (replacements(), std::atexit(finish_at_exit) == 0);
   (void)registered;
-  replacements()[unit] = replacement{temp, target.string(), unit_stream(unit)};
+  replacements()[unit] = replacement{temp, target, unit_stream(unit)};
   return true;
 }
 

@@ -260,36 +260,55 @@ void init_work_dir() {
   if (status == 0) change_dir(tarn::trim(tarn::adjustl(value)));
 }
 
-bool replace_settings_file(const std::string& text) {
+bool make_replacement(const std::string& path, std::string& target, std::string& temp) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  // A settings file that is a link is replaced at the link's target, so the
-  // link stays; anything but a regular file is never replaced.
-  std::string target = settings_path();
-  if (fs::is_symlink(target, ec)) {
-    const fs::path real = fs::canonical(target, ec);
+  target = path;
+  struct stat old{};
+  const bool had_old = ::stat(path.c_str(), &old) == 0;  // a link is followed
+  if (had_old) {
+    if (!S_ISREG(old.st_mode)) return false;
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
     if (ec) return false;
     target = real.string();
   }
-  struct stat old{};
-  const bool had_old = stat(target.c_str(), &old) == 0;
-  if (had_old && !S_ISREG(old.st_mode)) return false;
-
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  const fs::path t(target);
+  temp = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = !had_old || fchmod(fd, old.st_mode & 07777) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  bool ok = true;
+  if (had_old) {
+    (void)::fchown(fd, old.st_uid, old.st_gid);  // succeeds only for the superuser
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+bool commit_replacement(const std::string& temp, const std::string& target, bool written) {
+  bool ok = written;
+  if (ok) {
+    const int fd = ::open(temp.c_str(), O_RDONLY);
+    ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  }
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool replace_settings_file(const std::string& text) {
+  std::string target;
+  std::string temp;
+  if (!make_replacement(settings_path(), target, temp)) return false;
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.flush();
+  bool written = out.good();
+  out.close();
+  written = written && !out.fail();
+  return commit_replacement(temp, target, written);
 }
 
 void init_console() {
