@@ -1,5 +1,9 @@
 #include "setup/setup_pro.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,17 +22,20 @@ namespace setup_pro {
 
 namespace {
 
-std::string env_text(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-// Writes the lines to the file, replacing it; false when it cannot be written.
+// Writes the lines to the file, replacing it (readable by all, writable by
+// its owner); false when it cannot be written.
 bool write_lines(const fs::path& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.close();
-  return !out.fail();
+  return replace_file(path, [&](const fs::path& temp) {
+    std::ofstream out(temp, std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    out.close();
+    std::error_code ec;
+    fs::permissions(temp,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    ec);
+    return !out.fail() && !ec;
+  });
 }
 
 // The applications directory, made when missing; empty when it cannot be.
@@ -42,6 +49,28 @@ fs::path ready_applications_dir() {
 }
 
 }  // namespace
+
+std::string env_text(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+bool replace_file(const fs::path& target, const std::function<bool(const fs::path&)>& make) {
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  bool ok = make(temp);
+  if (ok) {
+    const int sync_fd = ::open(temp.c_str(), O_RDONLY);
+    ok = sync_fd >= 0 && ::fsync(sync_fd) == 0;
+    if (sync_fd >= 0) ok = ::close(sync_fd) == 0 && ok;
+  }
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
 
 void print_header() {
   const std::string rule = " !=======================================================!";

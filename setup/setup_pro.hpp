@@ -3,10 +3,22 @@
 // desktop detection, and the writers of the launcher script and of the
 // desktop entries in the user's applications directory.
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace setup_pro {
+
+// The value of an environment variable, blank when it is not set.
+std::string env_text(const char* name);
+
+// Writes the file target through a temporary file beside it: make fills the
+// temporary file (true when it did), which then, flushed to disk, takes the
+// target's place.  On any failure the temporary file is removed and an
+// existing target is left as it was, so a full disk never destroys it.
+bool replace_file(const std::filesystem::path& target,
+                  const std::function<bool(const std::filesystem::path& temp)>& make);
 
 // The header box and a blank line on standard output.
 void print_header();
@@ -30,12 +42,13 @@ std::string applications_dir();
 // The text as one single-quoted POSIX shell word (each ' written '\'').
 std::string shell_word(std::string_view text);
 // The text as one quoted argument of a desktop entry's Exec key: in double
-// quotes with " ` $ \ escaped by a backslash, and % written as %%
-// (freedesktop Desktop Entry Specification 1.5, "The Exec key").
+// quotes with " ` $ \ escaped by a backslash, and % written as %%, as the
+// freedesktop desktop-entry rules for the Exec key ask.
 std::string exec_argument(std::string_view text);
 // A value of type string of a desktop entry: backslash, newline, tab and
-// carriage return escaped (Desktop Entry Specification, "Possible value
-// types").  An Exec value passes through here after its arguments are quoted.
+// carriage return escaped, as the freedesktop desktop-entry rules ask for
+// string values.  An Exec value passes through here after its arguments are
+// quoted.
 std::string entry_string(std::string_view text);
 
 }  // namespace setup_pro

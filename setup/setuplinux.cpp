@@ -46,11 +46,6 @@ bool answer(std::string& line) {
 // The first character of a one-letter answer (a blank for an empty line).
 char letter(const std::string& line) { return line.empty() ? ' ' : line.front(); }
 
-std::string env_text(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
 // Whether the directory can be made current.
 bool can_enter(const std::string& dir) {
   std::error_code ec;
@@ -97,17 +92,43 @@ struct unpack_dir {
   }
 };
 
+// One file copied when the target is missing or older than it, through a
+// temporary file, so a failed copy leaves an installed file as it was.
+bool copy_file_update(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (fs::exists(to, ec)) {
+    if (!fs::is_regular_file(to, ec)) return false;  // a directory in the file's place
+    if (fs::last_write_time(to, ec) >= fs::last_write_time(from, ec) && !ec) return true;
+  }
+  return setup_pro::replace_file(to, [&](const fs::path& temp) {
+    std::error_code e;
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, e);
+    if (!e) fs::permissions(temp, fs::status(from, e).permissions(), e);
+    return !e;
+  });
+}
+
 // cp -r -u: the file or directory into the directory, copying a file only
 // when the target is missing or older.  True on success.
 bool copy_update(const fs::path& from, const fs::path& to_dir) {
   std::error_code ec;
   const fs::path to = to_dir / from.filename();
-  if (fs::is_directory(from, ec)) {
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::update_existing, ec);
-    return !ec;
+  if (!fs::is_directory(from, ec)) return copy_file_update(from, to);
+  fs::create_directories(to, ec);
+  if (ec) return false;
+  bool ok = true;
+  for (auto it = fs::recursive_directory_iterator(from, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path there = to / fs::relative(it->path(), from);
+    if (it->is_directory()) {
+      std::error_code e;
+      fs::create_directories(there, e);
+      ok = ok && !e;
+    } else {
+      ok = copy_file_update(it->path(), there) && ok;
+    }
   }
-  fs::copy_file(from, to, fs::copy_options::update_existing, ec);
-  return !ec;
+  return ok && !ec;
 }
 
 // rm -r -f: true unless something present could not be removed.
@@ -185,7 +206,7 @@ int setuplinux(int argc, char** argv) {
   }
 
   // 3. Proposed directory.
-  std::string proposal = tarn::strip(env_text("KORVAN7"));
+  std::string proposal = tarn::strip(setup_pro::env_text("KORVAN7"));
   if (debug) {
     say("");
     if (proposal.empty()) {
@@ -196,7 +217,7 @@ int setuplinux(int argc, char** argv) {
     }
   }
   if (proposal.empty()) {
-    proposal = tarn::strip(env_text("HOME")) + "/Korvan7";
+    proposal = tarn::strip(setup_pro::env_text("HOME")) + "/Korvan7";
     if (debug) {
       say("");
       say(" ==>> Default installation directory is proposed!");

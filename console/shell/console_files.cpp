@@ -181,6 +181,11 @@ void close_replacing_files() {
   }
 }
 
+std::string with_default_extension(const console_file_type& file, std::string name) {
+  if (name.find('.') == std::string::npos) name += "." + tarn::trim(file.ext);
+  return name;
+}
+
 void open_file(console_file_type& file, std::string_view mode) {
   const open_mode how = decode_mode(mode);
   write_out_blank(1);
@@ -214,10 +219,9 @@ void open_file(console_file_type& file, std::string_view mode) {
                  : typed;
     }
     // Step 4: default extension.
-    if (typed.find('.') == std::string::npos) {
-      typed += "." + tarn::trim(file.ext);
-      path += "." + tarn::trim(file.ext);
-    }
+    const std::string named = with_default_extension(file, typed);
+    path += named.substr(typed.size());
+    typed = named;
 
     // Step 5: the open mode.
     const bool exists = file_exists(path);

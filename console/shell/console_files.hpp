@@ -20,6 +20,9 @@ struct console_file_type {
 // is_open.
 void open_file(console_file_type& file, std::string_view mode = {});
 
+// The name with the record's default extension added when it has no dot.
+std::string with_default_extension(const console_file_type& file, std::string name);
+
 // Closes the record's unit; label, unit and ext stay.  A file opened to
 // replace an existing one was written under a temporary name beside it: it
 // is renamed over the old file only when every write, the flush and the

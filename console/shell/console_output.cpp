@@ -95,9 +95,7 @@ bool same_file(std::string_view a, std::string_view b) {
 
 std::string pending_file_name(const console_file_type& file) {
   if (inlen == 0) return {};
-  std::string name = tarn::trim(instring);
-  if (name.find('.') == std::string::npos) name += "." + tarn::trim(file.ext);
-  return name;
+  return with_default_extension(file, tarn::trim(instring));
 }
 
 bool refuse_shared_file(std::string_view name, const console_file_type& file,

@@ -7,6 +7,10 @@
 
 namespace tov_console {
 
+// A set that came in with V0 out of use (entry use flag of parameter 1 was
+// 0) keeps it out of use.
+void apply_v0_rule(tarn_eos::eos_type& eos, int entry_iuse1);
+
 // ---- Model parts (eos_model_editors.cpp) -------------------------------------
 void set_eos(tarn_eos::eos_type& eos);          // PRESSURE: P-V model, order, 1-5
 void set_thermal(tarn_eos::eos_type& eos);      // THERMAL: 1, 3, 10-19

@@ -63,11 +63,6 @@ bool ask_model(std::string_view prompt, int& choice, int low = 1, int high = 0) 
   }
 }
 
-// The V0 rule: a set that came in with V0 unused keeps it unused.
-void apply_v0_rule(eos_type& eos, const use_flags& entry_use) {
-  if (entry_use(1) == 0) eos.iuse(1) = 0;
-}
-
 void clear_fit_results(eos_type& eos) {
   eos.esd.fill(0.0f);
   eos.vcv.fill(0.0f);
@@ -176,6 +171,10 @@ void ask_q_compromise(eos_type& eos, int i) {
 
 }  // namespace
 
+void apply_v0_rule(eos_type& eos, int entry_iuse1) {
+  if (entry_iuse1 == 0) eos.iuse(1) = 0;
+}
+
 // ---- PRESSURE -------------------------------------------------------------------
 void set_eos(eos_type& eos) {
   // 1.
@@ -222,7 +221,7 @@ void set_eos(eos_type& eos) {
         eos.params(i) = i == 2 ? 10.0f : 0.0f;
         clear_vcv(eos, i, i);
       }
-      apply_v0_rule(eos, entry_use);
+      apply_v0_rule(eos, entry_use(1));
       return;
     }
     // 7.
@@ -264,7 +263,7 @@ void set_eos(eos_type& eos) {
 
   // 10.
   set_eos_use_console(eos);
-  apply_v0_rule(eos, entry_use);
+  apply_v0_rule(eos, entry_use(1));
   write_out_blank(2);
   write_out("INPUT EOS PARAMETERS, <CR> FOR NO CHANGE:");
 
@@ -283,7 +282,7 @@ void set_eos(eos_type& eos) {
   // 12.
   run_checkscales_eos(eos);
   tarn_eos::set_eos_implied_values(eos);
-  apply_v0_rule(eos, entry_use);
+  apply_v0_rule(eos, entry_use(1));
 }
 
 // ---- THERMAL --------------------------------------------------------------------
@@ -316,7 +315,7 @@ void set_thermal(eos_type& eos) {
   if (choice == 0) {
     eos.itherm = 0;
     tarn_eos::init_eos_thermal(eos);
-    apply_v0_rule(eos, entry_use);
+    apply_v0_rule(eos, entry_use(1));
     return;
   }
 
@@ -334,7 +333,7 @@ void set_thermal(eos_type& eos) {
     clear_vcv(eos, 10, 19);
     eos.itherm = choice;
     tarn_eos::init_eos_thermal(eos);
-    apply_v0_rule(eos, entry_use);
+    apply_v0_rule(eos, entry_use(1));
   }
 
   // 7.
@@ -411,7 +410,7 @@ void set_transition(eos_type& eos) {
   if (choice == 0) {
     eos.itran = 0;
     tarn_eos::init_eos_transition(eos);
-    apply_v0_rule(eos, entry_use);
+    apply_v0_rule(eos, entry_use(1));
     return;
   }
   if (choice < 0 || choice > 3) return;
@@ -420,7 +419,7 @@ void set_transition(eos_type& eos) {
   if (choice != eos.itran) {
     eos.itran = choice;
     tarn_eos::init_eos_transition(eos);
-    apply_v0_rule(eos, entry_use);
+    apply_v0_rule(eos, entry_use(1));
   }
 
   // 4.
@@ -466,7 +465,7 @@ void set_cross_eos(eos_type& eos) {
     clear_vcv(eos, 8, 9);
     eos.icross = choice;
     tarn_eos::init_eos_cross(eos);
-    apply_v0_rule(eos, entry_use);
+    apply_v0_rule(eos, entry_use(1));
   }
 
   // 5.

@@ -69,11 +69,6 @@ bool has_model(const eos_type& eos) {
          eos.iangle != 0;
 }
 
-// A set that came in without V0 in use keeps it out of use.
-void apply_v0_rule(eos_type& eos, int entry_iuse1) {
-  if (entry_iuse1 == 0) eos.iuse(1) = 0;
-}
-
 // The question of the pre-checks; true when the user agrees.
 bool agrees(std::string_view why) {
   warning(why);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/setup_pro.hpp"
 #include "support/test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -747,6 +748,33 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
     EXPECT_EQ(gui.status, 1);
     EXPECT_TRUE(contains(gui.out, "korvan7_gui is not available yet")) << gui.out;
   }
+}
+
+// A file is replaced through a temporary file beside it: a failed write
+// leaves the old file as it was and no temporary file behind.
+TEST(SetupReplaceFile, OldFileStaysUnlessTheNewOneWasWritten) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("replace_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "korvan7c.desktop";
+  write_all(target, "old\n");
+  const struct {
+    const char* what;
+    bool writes;
+    const char* expected;
+  } cases[] = {{"failed write", false, "old\n"}, {"good write", true, "new\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool ok = setup_pro::replace_file(target, [&](const fs::path& temp) {
+      write_all(temp, "new\n");
+      return c.writes;
+    });
+    EXPECT_EQ(ok, c.writes);
+    EXPECT_EQ(read_all(target), c.expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+  EXPECT_FALSE(setup_pro::replace_file(dir / "missing" / "file", [](const fs::path&) { return true; }));
+  fs::remove_all(dir);
 }
 
 }  // namespace
