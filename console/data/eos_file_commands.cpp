@@ -53,14 +53,6 @@ void check_and_report(eos_type& eos, bool error_as_plain_line = false) {
   if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
 }
 
-// The name of a record just opened by open_file; its channel is closed at
-// once because the library reads the file by name.
-std::string name_for_reader(tov_console::console_file_type& file) {
-  const std::string name = tarn::trim(file.name);
-  tov_console::close_unit(file.unit);
-  return name;
-}
-
 // A reader that returned without an error but gave no usable set (no set,
 // or sets without any model) is reported as an error: nothing is loaded.
 void flag_empty_file(const tarn_eos::eos_list_type& list, const std::string& name) {
@@ -79,19 +71,6 @@ void report_reader_error() {
 // The control that sends write_out lines to the record's channel.
 std::string unit_control(const tov_console::console_file_type& file) {
   return "UNIT=" + tarn::edit_i(file.unit, 2);
-}
-
-// Flushes and closes the record's file; false when anything written to it
-// failed (a full disk, a device that refuses data).  A file that was to
-// replace an existing one then leaves the old file as it was.
-bool written_well(tov_console::console_file_type& file) {
-  std::fstream* out = tov_console::unit_stream(file.unit);
-  bool written = out != nullptr;
-  if (written) {
-    out->flush();
-    written = !out->fail();
-  }
-  return tov_console::close_file(file, false) && written;
 }
 
 // A failed write: the library's error state names the file, and the
@@ -173,7 +152,7 @@ void load_eos_file(eos_type& eos, bool& loaded, std::string& warning_text) {
   tov_console::open_file(eos_load_file, "OLD");
   if (!eos_load_file.is_open) return;
   // Step 3.
-  const std::string name = name_for_reader(eos_load_file);
+  const std::string name = tov_console::name_for_reader(eos_load_file);
   tarn_eos::eos_list_type list;
   tarn_eos::read_multiple_eos_file(name, list);
   tov_console::close_file(eos_load_file);
@@ -225,7 +204,7 @@ void save_eos_file(eos_type& eos) {
   tarn_eos::init_err_eos();
   if (std::fstream* out = unit_stream(eos_save_file.unit)) tarn_eos::write_eos_file(eos, *out);
   // Step 9, or the failure when the file did not take the lines.
-  if (written_well(eos_save_file)) {
+  if (tov_console::written_well(eos_save_file)) {
     if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
     write_out_blank(1);
     write_out("     Eos parameters written to file " + name);
@@ -253,7 +232,7 @@ void save_meos_file(tarn_eos::eos_list_type& list) {
     ++count;
   }
   // Step 3.
-  if (written_well(eos_save_file)) {
+  if (tov_console::written_well(eos_save_file)) {
     if (tarn_eos::warn_eos) warning(tarn_eos::warn_eos_mess);
     write_out_blank(1);
     write_out("     Parameters for " + tarn::edit_i(count, 2) + " EoS written to file: " + name);
@@ -273,7 +252,7 @@ void load_meos_file(tarn_eos::eos_list_type& list, bool& loaded) {
   tov_console::open_file(eos_load_file, "OLD");
   if (!eos_load_file.is_open) return;
   // Step 3.
-  const std::string name = name_for_reader(eos_load_file);
+  const std::string name = tov_console::name_for_reader(eos_load_file);
   tarn_eos::read_multiple_eos_file(name, list);
   tov_console::close_file(eos_load_file);
   // A failed read leaves no set behind: the callers report the empty list.
@@ -289,7 +268,7 @@ void load_eos_file_old(eos_type& eos, bool& loaded, std::string& warning_text) {
   warning_text.clear();
   tov_console::open_file(eos_load_file, "OLD");
   if (!eos_load_file.is_open) return;
-  const std::string name = name_for_reader(eos_load_file);
+  const std::string name = tov_console::name_for_reader(eos_load_file);
   eos_type read;
   tarn_eos::init_eos_type(read);
   tarn_eos::init_err_eos();

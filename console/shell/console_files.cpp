@@ -290,4 +290,20 @@ void open_file(console_file_type& file, std::string_view mode) {
   }
 }
 
+std::string name_for_reader(console_file_type& file) {
+  const std::string name = tarn::trim(file.name);
+  close_unit(file.unit);
+  return name;
+}
+
+bool written_well(console_file_type& file) {
+  std::fstream* out = unit_stream(file.unit);
+  bool written = out != nullptr;
+  if (written) {
+    out->flush();
+    written = !out->fail();
+  }
+  return close_file(file, false) && written;
+}
+
 }  // namespace tov_console

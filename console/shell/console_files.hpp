@@ -31,6 +31,15 @@ std::string with_default_extension(const console_file_type& file, std::string na
 // also shown as a warning naming the file.
 bool close_file(console_file_type& file, bool report = true);
 
+// The name of a record just opened by open_file, whose channel is closed
+// at once for a reader that reads the file by name.
+std::string name_for_reader(console_file_type& file);
+
+// Flushes and closes the record's file; false when anything written to it
+// failed (a full disk, a device that refuses data), and a file that was to
+// replace an existing one then leaves the old file as it was.
+bool written_well(console_file_type& file);
+
 // Closes every file still being written in place of an existing one, as
 // close_file does; for the program's end, before its units are closed.
 void close_replacing_files();

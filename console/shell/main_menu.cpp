@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -112,6 +113,43 @@ void execute(int number) {
       return;
     case 2:
       korvan_data::output_eos(eos);
+      return;
+    case 8:
+      korvan_data::read_data();
+      run_checkscales();
+      refresh_groupscales();
+      return;
+    case 9:
+      if (tarn::upper(instring.substr(0, static_cast<std::size_t>(inlen))).find("CELL") !=
+          std::string::npos) {
+        korvan_data::list_cells(eos_console::dat, " ");
+      } else {
+        run_checkscales();
+        korvan_data::list_data("");
+      }
+      return;
+    case 10:
+      korvan_data::select_data();
+      run_checkscales();
+      return;
+    case 14:
+      korvan_data::run_use("DAT");
+      return;
+    case 15:
+      korvan_data::run_omit("DAT");
+      return;
+    case 16:
+      korvan_data::sort_list(" ");
+      return;
+    case 25:
+      korvan_data::write_datafile();
+      return;
+    case 33:
+      korvan_data::run_group(" ");
+      refresh_groupscales();
+      return;
+    case 45:
+      korvan_data::clear_data();
       return;
     case 18: {
       bool loaded = false;

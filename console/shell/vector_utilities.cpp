@@ -1,7 +1,9 @@
 // Directions between cell indices and Cartesian frames, small vector and
 // matrix routines, number tests, searches of tabulated functions and the
 // selection sorts of the console.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "console/shell/tov_utilities.hpp"
 #include "numerics/math_general.hpp"
@@ -66,13 +68,30 @@ bool short_table(tarn::aview<const float> x, tarn::aview<const float> y, int nee
 // Selection in ascending order of the first m values: each pass takes the
 // smallest value not yet taken (the earlier position on equal values).
 // Without all_values, values of magnitude 1e-8 or less take no part.
-// order(1..count) receives the positions; count is returned.
+// order(1..count) receives the positions; count is returned.  Without NaN
+// values that order is the stable ascending sort of the positions, found in
+// O(m log m); with a NaN, which compares false with everything, only the
+// passes themselves give the selection's order.
 int select_ascending(tarn::aview<const float> values, int m, bool all_values,
                      tarn::darray<int>& order) {
+  const auto takes_part = [&](int j) { return all_values || !(std::fabs(values(j)) <= 1.0e-8f); };
+  bool has_nan = false;
+  for (int j = 1; j <= m; ++j) has_nan = has_nan || (takes_part(j) && std::isnan(values(j)));
+  order = tarn::darray<int>(m, 0);
+  if (!has_nan) {
+    std::vector<int> positions;
+    positions.reserve(static_cast<std::size_t>(m > 0 ? m : 0));
+    for (int j = 1; j <= m; ++j)
+      if (takes_part(j)) positions.push_back(j);
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](int a, int b) { return values(a) < values(b); });
+    int count = 0;
+    for (const int j : positions) order(++count) = j;
+    return count;
+  }
   tarn::darray<char> taken(m, 0);
   for (int j = 1; j <= m; ++j)
-    if (!all_values && std::fabs(values(j)) <= 1.0e-8f) taken(j) = 1;
-  order = tarn::darray<int>(m, 0);
+    if (!takes_part(j)) taken(j) = 1;
   int count = 0;
   for (int pass = 1; pass <= m; ++pass) {
     int best = 0;
