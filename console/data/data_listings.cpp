@@ -63,11 +63,20 @@ std::string int_field(long long value) {
 // ... while more than 10 data follow it.
 bool heading_before(int i, int n) { return i == 1 || ((i - 1) % 50 == 0 && n - i > 10); }
 
-// The value(esd) text of setnum_std in a field of the given width.
+// The value(esd) text of setnum_std left-adjusted in a field of the given
+// width: the blank of the sign column goes when the digits need the whole
+// field, so that 74.690(10) fits ten characters; a text that still does
+// not fit is asterisks.
 std::string value_esd(float value, float esd, int width) {
-  std::string text(static_cast<std::size_t>(width), ' ');
+  std::string text;
   tarn_string_utilities::setnum_std(value, esd, text);
-  return text;
+  text = tarn::trim(text);
+  if (static_cast<int>(text.size()) > width) {
+    text = tarn::adjustl(text);
+    text = tarn::trim(text);
+  }
+  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+  return tarn::fit(text, width);
 }
 
 // The three heading lines of list_data.

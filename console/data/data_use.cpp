@@ -57,7 +57,9 @@ void set_use_flags(std::string_view option, int flag, const std::string& verb) {
   list_current(option);
   const int n = data_count();
   if (tov_utilities::indexall(tov_console::instring, "gr") > 0) {
-    // Step 3.
+    // Step 3.  The GROUP word is not a list of numbers: the numbers are
+    // asked for.
+    tov_console::clear_input();
     const int h = get_max_group(dat);
     tarn::darray<int> groups(h);
     tov_console::get_list("Input the group numbers to " + verb + ", <CR> to exit: ", groups, h);

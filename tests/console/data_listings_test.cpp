@@ -12,6 +12,7 @@
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
 #include "dataset_fixture.hpp"
+#include "model_sets.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
@@ -31,27 +32,12 @@ constexpr const char* no_data =
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string dashes(int n) { return std::string(static_cast<std::size_t>(n), '-'); }
 
-// A parameter set of V0 = 40, K0 = 160, K' = 4 (or L0, M0, M' of a linear
-// set); with itherm 1 a Berman thermal model; imodel 0 leaves the set
-// without a P-V model.
+// A parameter set of V0 = 40 A^3, K0 = 160, K' = 4 (or L0, M0, M' of a
+// linear set); with itherm 1 a Berman thermal model; imodel 0 leaves the
+// set without a P-V model.
 eos_type test_set(int imodel, int itherm = 0, bool linear = false) {
-  eos_type e;
-  tarn_eos::init_eos_type(e, linear ? std::optional<std::string_view>("LINEAR") : std::nullopt,
-                          itherm);
-  e.title = "BM3 test";
-  e.pscale_name = "GPa";
-  e.vscale_name = linear ? "A" : "A^3";
-  e.imodel = imodel;
-  e.iorder = 3;
-  e.params(1) = linear ? 5.0f : 40.0f;
-  e.params(2) = linear ? 480.0f : 160.0f;
-  e.params(3) = linear ? 12.0f : 4.0f;
-  if (itherm != 0) {
-    e.params(10) = 3.0e-5f;
-    e.params(11) = 1.0e-8f;
-  }
-  tarn_eos::set_eos_names(e);
-  tarn_eos::set_eos_use(e);
+  eos_type e = korvan_test::model_set("BM3 test", imodel, itherm, linear, 4.0f);
+  if (!linear) e.vscale_name = "A^3";
   return e;
 }
 
@@ -416,7 +402,7 @@ TEST_F(DataListingsTest, CellListingColumnsAndValueEsdTexts) {
     SCOPED_TRACE(c.name);
     korvan_test::reset_console_state();
     tarn_eos::eos_data_list_type list = korvan_test::dataset_of(
-        {{.p = 1.5f, .t = 298.0f, .v = 160.27f, .sigp = 0.03f, .sigv = 0.05f, .a = 5.4321f,
+        {{.p = 1.5f, .t = 298.0f, .v = 74.69f, .sigp = 0.03f, .sigv = 0.01f, .a = 5.4321f,
           .siga = 0.0003f, .sigb = 0.0003f, .sigc = 0.0003f},
          {.p = 3.0f, .t = 1273.15f, .v = 159.1f, .sigp = 0.03f, .sigt = 0.12f,
           .group = c.second_group, .a = 5.41f}});
@@ -438,8 +424,9 @@ TEST_F(DataListingsTest, CellListingColumnsAndValueEsdTexts) {
                        "degrees" + blanks(15) + "A^3");
     const std::string edge = " 5.4321(3)";
     const std::string angle = " 90.0000  ";
+    // V = 74.690(10) needs the whole field and gives up its sign blank.
     expected.push_back(std::string(groups ? "  1  1  1 " : "  1  1 ") + " 1.50(3)  " + " 298.000  " +
-                       edge + edge + edge + angle + angle + angle + " 160.27(5)");
+                       edge + edge + edge + angle + angle + angle + "74.690(10)");
     // The temperature text longer than 10 is cut by the edge a, not starred.
     expected.push_back(std::string(groups ? "  2  1  2 " : "  2  1 ") + " 3.00(3)  " + " 1273.15(1" +
                        " 5.41000  " + " 5.41000  " + " 5.41000  " + angle + angle + angle +

@@ -1,6 +1,8 @@
 // READ, CLEAR and WRITE of the console's dataset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +208,20 @@ TEST_F(DatasetIoTest, AFileThatCannotBeReadLeavesTheLoadedDataAsTheyWere) {
   }
 }
 
+TEST_F(DatasetIoTest, AFileOfMonoclinicCellsOffersEveryFittedQuantity) {
+  const fs::path cells = file("mono.dat",
+                              "Title Monoclinic cells\nSystem Monoclinic\nPScale GPa\nLScale A\n"
+                              "Format P a siga b sigb c sigc beta sigbe\n"
+                              "0.0001 8.10 0.001 9.20 0.001 5.30 0.001 104.5 0.01\n"
+                              "2.0    8.05 0.001 9.16 0.001 5.28 0.001 104.4 0.01\n");
+  const std::string shown = read(cells, {"c"});
+  EXPECT_TRUE(has(shown, "        Other cell parameters set by crystal system = Monoclinic\n")) << shown;
+  EXPECT_TRUE(has(shown, "Data is available for :V,a,b,c, hkl and UVW: Input selection:"));
+  EXPECT_EQ(eos_console::fitdat, "c");
+  EXPECT_FLOAT_EQ(eos_console::pvt(2, 3), 5.28f);
+  EXPECT_GT(dat.eosd(1).v, 380.0f) << "volumes from the cells";
+}
+
 TEST_F(DatasetIoTest, TheMgODatasetReadsListsAndWritesBackUnchanged) {
   const fs::path mgo = file("mgo.dat", korvan_test::read_all(mgo_source));
   const std::string shown = read(mgo);
@@ -237,6 +253,60 @@ TEST_F(DatasetIoTest, TheMgODatasetReadsListsAndWritesBackUnchanged) {
     EXPECT_EQ(b.sigt, a.sigt);
     EXPECT_EQ(b.v, a.v);
     EXPECT_EQ(b.sigv, a.sigv);
+  }
+}
+
+// Checks that the observations are the loaded ones ordered by SORT's rule:
+// a band starts at the smallest first key left and holds every row within
+// 2 % of it; inside a band the second key ascends.
+void expect_banded_order(const tarn_eos::eos_data_list_type& sorted,
+                         const tarn_eos::eos_data_list_type& loaded, bool pressure_first) {
+  ASSERT_EQ(sorted.n, loaded.n);
+  auto key1 = [&](const tarn_eos::eos_data_type& o) { return pressure_first ? o.p : o.t; };
+  auto key2 = [&](const tarn_eos::eos_data_type& o) { return pressure_first ? o.t : o.p; };
+  std::vector<tarn_eos::eos_data_type> left(loaded.eosd.begin(), loaded.eosd.begin() + loaded.n);
+  int i = 1;
+  while (!left.empty()) {
+    float anchor = key1(left.front());
+    for (const auto& o : left) anchor = std::min(anchor, key1(o));
+    std::vector<tarn_eos::eos_data_type> band;
+    for (auto it = left.begin(); it != left.end();) {
+      if (key1(*it) - anchor <= std::fabs(0.02f * anchor)) {
+        band.push_back(*it);
+        it = left.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (std::size_t k = 0; k < band.size(); ++k, ++i) {
+      SCOPED_TRACE(i);
+      const auto& o = sorted.eosd(i);
+      EXPECT_NE(std::find(band.begin(), band.end(), o), band.end()) << "row of another band";
+      if (k > 0) EXPECT_LE(key2(sorted.eosd(i - 1)), key2(o)) << "second key out of order";
+    }
+  }
+}
+
+TEST_F(DatasetIoTest, TheMgODatasetSortsByTemperatureOrPressureBands) {
+  const fs::path mgo = file("mgo.dat", korvan_test::read_all(mgo_source));
+  for (const bool pressure_first : {false, true}) {
+    SCOPED_TRACE(pressure_first ? "PT" : "TP");
+    korvan_test::reset_console_state();
+    read(mgo);
+    const auto loaded = dat;
+    pending(pressure_first ? "PT" : "TP");
+    screen_text();
+    korvan_data::sort_list(" ");
+    expect_banded_order(dat, loaded, pressure_first);
+    // The working arrays moved with the observations.
+    for (int i = 1; i <= dat.n; ++i) ASSERT_EQ(eos_console::pvt(i, 3), dat.eosd(i).v);
+    if (pressure_first) continue;
+    // TP: the 20 room-temperature data come first, by pressure.
+    EXPECT_EQ(dat.eosd(1).t, 300.0f);
+    EXPECT_EQ(dat.eosd(1).p, 0.0f);
+    EXPECT_EQ(dat.eosd(20).t, 300.0f);
+    EXPECT_EQ(dat.eosd(20).p, 44.7f);
+    EXPECT_GT(dat.eosd(21).t, 1700.0f);
   }
 }
 

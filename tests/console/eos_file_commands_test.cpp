@@ -15,6 +15,7 @@
 #include "console/shell/console_output.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "console_fixture.hpp"
+#include "model_sets.hpp"
 #include "eos/eos_file.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -29,6 +30,7 @@ using korvan_data::output_eos;
 using korvan_data::save_eos_file;
 using korvan_data::save_meos_file;
 using korvan_test::keyboard_ended;
+using korvan_test::model_set;
 using tarn_eos::eos_list_type;
 using tarn_eos::eos_type;
 
@@ -37,30 +39,6 @@ constexpr const char* invalid_choice = "*****WARNING: Invalid input, try again:"
 constexpr const char* angle_warning =
     "*****WARNING: This EoS file contains only an angle polynomial: this cannot be used for "
     "fitting data or eos calculations";
-
-// A set with P-V model imodel (order 3) and thermal model itherm, in GPa.
-eos_type model_set(const std::string& title, int imodel, int itherm = 0, bool linear = false) {
-  eos_type e;
-  tarn_eos::init_eos_type(e, linear ? std::optional<std::string_view>("LINEAR") : std::nullopt,
-                          itherm);
-  e.title = title;
-  e.pscale_name = "GPa";
-  e.vscale_name = linear ? "A" : "cm^3/mol";
-  if (linear) e.direction = "a";
-  e.imodel = imodel;
-  e.iorder = 3;
-  e.params(1) = linear ? 5.0f : 40.0f;
-  e.params(2) = linear ? 480.0f : 160.0f;
-  e.params(3) = linear ? 13.5f : 4.5f;
-  if (itherm != 0) {
-    e.params(10) = 3.0e-5f;
-    e.params(11) = 1.0e-8f;
-  }
-  tarn_eos::set_eos_names(e);
-  tarn_eos::set_eos_use(e);
-  tarn_eos::set_eos_implied_values(e);
-  return e;
-}
 
 eos_type angle_set(const std::string& title) {
   eos_type e;

@@ -8,6 +8,7 @@
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
 #include "dataset_fixture.hpp"
+#include "model_sets.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
 #include "support/test_support.hpp"
@@ -36,15 +37,7 @@ class FittedQuantityTest : public korvan_test::DatasetTest {
 
   // A Birch-Murnaghan set, with a thermal model when itherm is given.
   static void bm3_set(int itherm = 0) {
-    auto& e = eos_console::eosconsole;
-    tarn_eos::init_eos_type(e, std::nullopt, itherm);
-    e.imodel = 2;
-    e.iorder = 3;
-    e.params(1) = 75.0f;
-    e.params(2) = 160.0f;
-    e.params(3) = 4.0f;
-    tarn_eos::set_eos_names(e);
-    tarn_eos::set_eos_use(e);
+    eos_console::eosconsole = korvan_test::model_set("BM3", 2, itherm);
   }
 };
 

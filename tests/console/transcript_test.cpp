@@ -169,6 +169,15 @@ TEST_F(Korvan7c, SystemModeRunsShellLinesUntilProg) { expect_transcript("sys"); 
 
 TEST_F(Korvan7c, ModeRoundsAndAsksAgainOutsideRange) { expect_transcript("mode"); }
 
+// READ of a six-volume file, a second file added as group 2, SORT PT with
+// its 2 % bands, OMIT and USE, LIST CELL and a CLEAR answered with an empty
+// line, which keeps the data.
+TEST_F(Korvan7c, ReadAddsAFileAsAGroupThatSortOmitAndUseWorkOn) {
+  for (const char* name : {"six_volumes.dat", "more_volumes.dat"})
+    fs::copy_file(fs::path(KORVAN_TEST_DATA) / "console" / name, work() / name);
+  expect_transcript("read_data");
+}
+
 TEST_F(Korvan7c, EndOfInputAtAPromptEndsAsExit) {
   std::string out;
   EXPECT_EQ(run("LOG\n", out), 0);
