@@ -1,6 +1,8 @@
 // READ, CLEAR and WRITE of the console's dataset.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -45,18 +47,27 @@ class DatasetIoTest : public korvan_test::DatasetTest {
     korvan_test::DatasetTest::TearDown();
   }
 
-  // A scratch file of the text (with an extension, so its name stands).
+  // A scratch file of the text (with an extension, so its name stands), in
+  // a folder of this test's own: tests run side by side.
   fs::path file(const std::string& name, const std::string& text) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("dataset_io_" + name);
+    const fs::path p = folder() / name;
     korvan_test::write_all(p, text);
-    made_.push_back(p);
     return p;
   }
   fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("dataset_io_" + name);
+    const fs::path p = folder() / name;
     fs::remove_all(p);
-    made_.push_back(p);
     return p;
+  }
+  fs::path folder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         ("dataset_io_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    if (!fs::exists(dir)) {
+      fs::create_directories(dir);
+      made_.push_back(dir);
+    }
+    return dir;
   }
 
   // READ of the file with the answers; what the screen showed.
