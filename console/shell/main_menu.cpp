@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/data/data_commands.hpp"
+#include "console/data/eos_calcs.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -113,6 +114,36 @@ void execute(int number) {
       return;
     case 2:
       korvan_data::output_eos(eos);
+      return;
+    case 3:
+      korvan_data::get_props(eos);
+      return;
+    case 4:
+      korvan_data::get_press(eos);
+      return;
+    case 5:
+      korvan_data::pvcal(eos);
+      return;
+    case 6:
+      korvan_data::tvcal(eos);
+      return;
+    case 7:
+      korvan_data::get_derivs();
+      return;
+    case 22:
+      korvan_data::get_temp(eos);
+      return;
+    case 26:
+      korvan_data::run_get_volume(eos);
+      return;
+    case 34:
+      korvan_data::run_ptgrid(eos);
+      return;
+    case 38:
+      korvan_data::pvcal_list(eos);
+      return;
+    case 44:
+      korvan_data::run_get_pthermal(eos);
       return;
     case 8:
       korvan_data::read_data();

@@ -100,20 +100,43 @@ bool advance(float& value, const loop_variable& v) {
   return true;
 }
 
+// The error line of a point: P, T (kelvin) and the library message.
+void error_line(float p, float t, std::ostream& unit) {
+  unit << field(p, 6) << "  " << field(t, 6) << " :   " << tarn::trim(err_eos_mess) << '\n';
+}
+
+// The error of a row with a NaN or infinite value that raised no error of
+// its own.
+void flag_not_finite(float p, float t) {
+  if (!err_eos)
+    set_err_eos("Values calculated as NaN or infinite at P,T = " +
+                tarn::strip(tarn::fformat("(2F10.1)", {p, t})));
+}
+
+bool parameter_set_row(float p, float t, std::string_view scale, const eos_type& eos,
+                       std::string& text);
+bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type& cell,
+                  const axis_type& axis, std::string& text);
+
 // One grid point of a parameter-set table: the error line of a point that
-// fails the physical check, else the row, followed by the warning line when
-// the calculation raised an error.
+// fails the physical check or gives a value that is not finite, else the
+// row, followed by the warning line when the calculation raised an error.
 void parameter_set_point(float p, float t, std::string_view scale, const eos_type& eos,
                          std::ostream& unit, int& ierr) {
   init_err_eos();
   physical_check(eos, p, t);
   if (err_eos) {
-    unit << field(p, 6) << "  " << field(t, 6) << " :   " << tarn::trim(err_eos_mess) << '\n';
+    error_line(p, t, unit);
     ierr = -1;
     return;
   }
   std::string text;
-  calc_table_text(p, t, scale, eos, text);
+  if (!parameter_set_row(p, t, scale, eos, text)) {
+    flag_not_finite(p, t);
+    error_line(p, t, unit);
+    ierr = -1;
+    return;
+  }
   unit << text << '\n';
   if (err_eos) {
     unit << "   *****WARNING:   " << tarn::trim(err_eos_mess) << '\n';
@@ -121,13 +144,19 @@ void parameter_set_point(float p, float t, std::string_view scale, const eos_typ
   }
 }
 
-// One grid point of a cell-set table: the row and, when the calculation
-// raised an error, the warning line.
+// One grid point of a cell-set table: the error line of a value that is not
+// finite, else the row and, when the calculation raised an error, the
+// warning line.
 void cell_set_point(float p, float t, std::string_view scale, const eos_cell_type& cell,
                     const axis_type& axis, std::ostream& unit, int& ierr) {
   init_err_eos();
   std::string text;
-  calc_table_text_direction(p, t, scale, cell, axis, text);
+  if (!cell_set_row(p, t, scale, cell, axis, text)) {
+    flag_not_finite(p, t);
+    error_line(p, t, unit);
+    ierr = -1;
+    return;
+  }
   unit << text << '\n';
   if (err_eos) {
     unit << "   *****WARNING:   " << tarn::trim(err_eos_mess) << '\n';
@@ -197,12 +226,21 @@ void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
   table_written(unit);
 }
 
-void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
-                     std::string& text) {
+namespace {
+
+// The text of one parameter-set row; false when any value in it is NaN or
+// infinite.
+bool parameter_set_row(float p, float t, std::string_view scale, const eos_type& eos,
+                       std::string& text) {
   // Step 1.
   const char letter = scale_letter(scale);
   init_err_eos();
   property_vector esd;
+  bool finite = true;
+  const auto field = [&finite](float value, int w) {
+    finite = finite && std::isfinite(value);
+    return tarn_eos::field(value, w);
+  };
 
   // Step 2: V, K, K', K'', dK/dT, alpha with their esds, and V at P = 0.
   const property_vector val = eos_cal(p, t, eos);
@@ -224,7 +262,7 @@ void calc_table_text(float p, float t, std::string_view scale, const eos_type& e
 
   // Step 4: the text; each pair is two blanks, the value, a blank, its esd.
   text = field(p, 6) + "  " + field(shown_temperature(t, letter), 6);
-  const auto pair = [&text](float value, float sigma, int w) {
+  const auto pair = [&text, &field](float value, float sigma, int w) {
     text += "  " + field(value, w) + " " + field(sigma, w);
   };
   pair(v * eos.factor(1), esd(1) * eos.factor(1), 9);
@@ -254,13 +292,20 @@ void calc_table_text(float p, float t, std::string_view scale, const eos_type& e
   if (has_heat_capacities(eos))
     text += "  " + field(get_cp(p, t, eos), 6) + "  " + field(get_cv(p, t, eos), 6);
   text = tarn::cut(text, row_length);
+  return finite;
 }
 
-void calc_table_text_direction(float p, float t, std::string_view scale,
-                               const eos_cell_type& cell, const axis_type& axis,
-                               std::string& text) {
+// The text of one cell-set row; false when any value in it is NaN or
+// infinite.
+bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type& cell,
+                  const axis_type& axis, std::string& text) {
   const char letter = scale_letter(scale);
   init_err_eos();
+  bool finite = true;
+  const auto field = [&finite](float value, int w) {
+    finite = finite && std::isfinite(value);
+    return tarn_eos::field(value, w);
+  };
   float v = 0.0f;
   float ratio = 0.0f;
   float m = 0.0f;
@@ -298,6 +343,20 @@ void calc_table_text_direction(float p, float t, std::string_view scale,
          field(m * common.factor(2), 6) + "  " + field(mp * common.factor(3), 6) + "  " +
          field(dmdt, 7) + "  " + field(alpha * alpha_scale, 7);
   text = tarn::cut(text, row_length);
+  return finite;
+}
+
+}  // namespace
+
+void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
+                     std::string& text) {
+  if (!parameter_set_row(p, t, scale, eos, text)) flag_not_finite(p, t);
+}
+
+void calc_table_text_direction(float p, float t, std::string_view scale,
+                               const eos_cell_type& cell, const axis_type& axis,
+                               std::string& text) {
+  if (!cell_set_row(p, t, scale, cell, axis, text)) flag_not_finite(p, t);
 }
 
 void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep,

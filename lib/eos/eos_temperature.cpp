@@ -2,6 +2,7 @@
 
 #include "eos/eos_temperature.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -243,11 +244,41 @@ float get_temperature(float p, float v, const eos_type& eos) {
   if (dp == 0.0f || err_eos) return t;
   float step = 100.0f;
   int n = 0;
+  // The last two temperatures found on either side of the root.
+  bool bracketed = false;
+  float ta = 0.0f, dpa = 0.0f, tb = 0.0f;
   while (true) {
+    const float t_prev = t;
     t += step;
     const float dp_new = p - get_pressure(v, t, eos);
     ++n;
-    if (std::fabs(step) < 1.0f || dp_new == 0.0f || err_eos) return t;
+    if (dp_new == 0.0f || err_eos) return t;
+    if (dp * dp_new < 0.0f) {
+      bracketed = true;
+      ta = t_prev;
+      dpa = dp;
+      tb = t;
+    }
+    if (std::fabs(step) < 1.0f) {
+      // The walk has placed the root within a degree; bisection of the
+      // last bracket settles it to the precision of the temperature, so
+      // that a temperature printed to the degree is the right one.
+      if (!bracketed) return t;
+      for (int k = 0; k < 40 && std::fabs(tb - ta) > 1.0e-4f * std::max(1.0f, std::fabs(ta)); ++k) {
+        const float tm = 0.5f * (ta + tb);
+        if (tm == ta || tm == tb) break;
+        const float dpm = p - get_pressure(v, tm, eos);
+        if (err_eos) return t;
+        if (dpm == 0.0f) return tm;
+        if (dpa * dpm < 0.0f) {
+          tb = tm;
+        } else {
+          ta = tm;
+          dpa = dpm;
+        }
+      }
+      return 0.5f * (ta + tb);
+    }
     if (dp * dp_new < 0.0f) {
       step = -step / 2.0f;
     } else if (std::fabs(dp_new) > std::fabs(dp)) {

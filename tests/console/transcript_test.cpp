@@ -253,8 +253,8 @@ TEST_F(Korvan7c, PasswordHashInTheSettingsUnlocksReservedCommands) {
   EXPECT_EQ(normalised(out),
             "\nKORVAN-7.6>\nKORVAN-7.6>Input password to access reserved commands:"
             "\nKORVAN-7.6>\nKORVAN-7.6>Input password to access reserved commands:"
-            "\nKORVAN-7.6>\n     The command DP is not available yet in this version of Korvan\n"
-            "\nKORVAN-7.6>");
+            "\nKORVAN-7.6>\nNot available without relinking: needs deriv routines in tarn_eos made "
+            "public\n\nKORVAN-7.6>");
   // The settings line survives the rewrite at exit.
   EXPECT_NE(settings().find("PRIV  $6$abcdefgh$"), std::string::npos);
 }

@@ -108,7 +108,9 @@ TEST(EosTemperature, InversionOfTheExpansionModels) {
 }
 
 TEST(EosTemperature, AtPressureFromTheVolumeOfThatTemperature) {
-  // get_temperature(P, get_volume(P, T1)) = T1 within 1 K.  At P = 0 the
+  // get_temperature(P, get_volume(P, T1)) = T1 to the precision that the
+  // single-precision volume and pressure carry (0.1 K here), not only to the 1 K at
+  // which the walk stops: its last bracket is bisected.  At P = 0 the
   // walk starts on the root; at the higher pressures the volume lies below
   // every V0(T) of most expansion sets, and the walk starts from Tref.
   const struct {
@@ -127,7 +129,7 @@ TEST(EosTemperature, AtPressureFromTheVolumeOfThatTemperature) {
         const float v = get_volume(p, t1, e);
         const float t = get_temperature(p, v, e);
         EXPECT_FALSE(err_eos) << err_eos_mess;
-        EXPECT_NEAR(t, t1, 1.0f);
+        EXPECT_NEAR(t, t1, 0.1f);
       }
     }
   }

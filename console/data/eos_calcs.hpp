@@ -1,0 +1,62 @@
+#pragma once
+// korvan_data: calculations on one parameter set at the console.  Point
+// commands (PCALC, TCAL, VCAL, PTHERMAL, DP) and their shared prompts, the
+// property block of PROPS, the P-V and T-V tables of PVCAL and TVCAL, the
+// P-T grid of PTGRID and the points of a file of PVFILE.  Every command
+// first calls start_input_eos on the set, then works until an empty answer.
+
+#include <string_view>
+
+#include "eos/eos_cell.hpp"
+#include "eos/eos_types.hpp"
+
+namespace korvan_data {
+
+// ---- Point prompts and commands --------------------------------------------
+// One pressure-temperature prompt (temperature in the user scale, returned in
+// kelvin); an empty answer leaves p = t = 0, status 0 and inlen 0; a read
+// that fails gives a non-zero status.
+void input_pt(const tarn_eos::eos_type& eos, float& p, float& t, int& status);
+// One volume (or length, named by label) and temperature prompt.
+void input_vt(const tarn_eos::eos_type& eos, std::string_view label, float& v, float& t,
+              int& status);
+void input_pv(const tarn_eos::eos_type& eos, float& p, float& v, int& status);
+
+void get_press(tarn_eos::eos_type& eos);         // PCALC
+void get_temp(tarn_eos::eos_type& eos);          // TCAL
+void run_get_volume(tarn_eos::eos_type& eos);    // VCAL
+void run_get_pthermal(tarn_eos::eos_type& eos);  // PTHERMAL
+void get_derivs();                               // DP
+
+// ---- Property block -----------------------------------------------------------
+void get_props(tarn_eos::eos_type& eos);  // PROPS
+
+// ---- Calculation tables ---------------------------------------------------------
+void pvcal(tarn_eos::eos_type& eos);  // PVCAL
+void tvcal(tarn_eos::eos_type& eos);  // TVCAL
+// A P-V (pv true) or T-V table; with a cell set and an axis, the table of
+// that axis, direction or plane of the cell set, eos being its common set.
+void do_pvt_list(tarn_eos::eos_type& eos, bool pv, tarn_eos::eos_cell_type* cell = nullptr,
+                 const tarn_eos::axis_type* axis = nullptr);
+
+// The limits of a table from one answer of three fixed fields of ten
+// characters: MIN, MAX, STEP, or MAX and STEP alone (MIN 0) when the third
+// is below 0.0001; an unreadable answer is asked again.  With temperatures
+// true, MIN and MAX are typed in the user scale and returned in kelvin (the
+// step is a difference and stays as typed; the MIN of the short form is
+// 0 K).  Limits typed high to low are exchanged.  False on an empty answer.
+bool get_table_limits(std::string_view prompt, float& low, float& high, float& step,
+                      bool temperatures);
+// The limits of a table: the step above zero, no larger than the range and
+// giving at most max_steps steps.  Otherwise the shared refusal is written
+// and false returned.
+bool table_range_ok(float low, float high, float step, int max_steps);
+
+// True when the set carries a variance-covariance matrix (the sum of its
+// elements above the smallest normal float), so that esds can be given.
+bool has_vcv(const tarn_eos::eos_type& eos);
+
+void run_ptgrid(tarn_eos::eos_type& eos);  // PTGRID
+void pvcal_list(tarn_eos::eos_type& eos);  // PVFILE
+
+}  // namespace korvan_data
