@@ -92,7 +92,9 @@ class PtGridTest : public korvan_test::ConsoleTest {
   }
 
   fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("ptgrid_" + name);
+    // Tests run side by side: each process has names of its own.
+    const fs::path p =
+        fs::path(::testing::TempDir()) / ("ptgrid_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(p);
     made_.push_back(p);
     return p;
