@@ -6,12 +6,14 @@
 
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_calcs.hpp"
+#include "console/data/fit_command.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
+#include "console/shell/conf_command.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/eos_editors.hpp"
 #include "console/shell/input_eos.hpp"
@@ -129,6 +131,13 @@ void execute(int number) {
       return;
     case 7:
       korvan_data::get_derivs();
+      return;
+    case 13:
+    case 32:
+      korvan_data::run_kfit();
+      return;
+    case 20:
+      run_conlev();
       return;
     case 22:
       korvan_data::get_temp(eos);

@@ -71,19 +71,22 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
     return td;
   }
 
-  // Step 3: every trial on a fresh copy of the set.
+  // Step 3: every trial on a copy of the set that differs from it in the
+  // one parameter varied (one copy for all trials, each parameter put back
+  // after its stencil).
   bool failed = false;
+  eos_type trial = eos;
   for (int j = 1; j <= n_eospar; ++j) {
     if (!all && eos.iref(j) != 1) continue;
     const float value = eos.params(j);
     const float floor_step = 0.01f / eos.factor(j);
     const float h = floor_step > std::fabs(0.01f * value) ? floor_step : 0.01f * value;
     auto pressure = [&](int k, float step) {
-      eos_type trial = eos;
       trial.params(j) = value + static_cast<float>(k) * step;
       return get_pressure_x(x, t, trial, xtype);
     };
     if (!stencil_derivative(pressure, h, td(j))) failed = true;
+    trial.params(j) = value;
   }
 
   // Step 4

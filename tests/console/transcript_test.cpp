@@ -122,6 +122,9 @@ class Korvan7c : public ::testing::Test {
     if (!out.empty() && out.back() != '\n' && !text.empty()) text.pop_back();
     text = std::regex_replace(text, std::regex(R"(\d\d-[A-Z][a-z][a-z]-\d{4} \d\d:\d\d)"),
                               "DATE TIME");
+    // The save date of a parameter set.
+    text = std::regex_replace(text, std::regex(R"([ \d]\d-[A-Z]{3}-\d{4} at \d\d:\d\d)"),
+                              "DATE at TIME");
     std::string scratch = root_.string();
     for (std::size_t at; (at = text.find(scratch)) != std::string::npos;)
       text.replace(at, scratch.size(), "$TMP");
@@ -168,6 +171,25 @@ TEST_F(Korvan7c, HelpListsGroupsWithoutReservedCommands) { expect_transcript("he
 TEST_F(Korvan7c, SystemModeRunsShellLinesUntilProg) { expect_transcript("sys"); }
 
 TEST_F(Korvan7c, ModeRoundsAndAsksAgainOutsideRange) { expect_transcript("mode"); }
+
+// The whole fitting workflow on BM3 data (V0 100, K0 100, K' 4): READ, a
+// starting set 0.5 %, 10 % and 12 % off, FIT with a log file refining all
+// three with weights from the esds of P and V, UPDATE, SAVE and LOAD.  The
+// saved file holds the fitted values.
+TEST_F(Korvan7c, FitOfBm3DataConvergesAndTheSavedSetLoadsBack) {
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "console" / "bm3_pv.dat", work() / "bm3_pv.dat");
+  expect_transcript("fit_bm3");
+  tarn_eos::eos_list_type saved;
+  tarn_eos::read_multiple_eos_file((work() / "bm3_fit.eos").string(), saved);
+  ASSERT_EQ(saved.n, 1);
+  const tarn_eos::eos_type& e = saved.eos(1);
+  EXPECT_NEAR(e.params(1), 100.0f, 0.002f);
+  EXPECT_NEAR(e.params(2), 100.0f, 0.05f);
+  EXPECT_NEAR(e.params(3), 4.0f, 0.01f);
+  EXPECT_GT(e.esd(2), 0.0f);
+  const std::string log = read_all(work() / "fit.log");
+  EXPECT_NE(log.find("Least Squares converged, indicated by small shift/esd"), std::string::npos);
+}
 
 // READ of a six-volume file, a second file added as group 2, SORT PT with
 // its 2 % bands, OMIT and USE, LIST CELL and a CLEAR answered with an empty

@@ -1,0 +1,488 @@
+// The least-squares engine of FIT: Gauss-Newton refinement of the refined
+// parameters of a set against P, T, X data, each residual a pressure, with
+// numerical derivatives from the library, optional damping of the shifts,
+// weights from the esds and the stop rules of the fit.
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/data/eos_kfit.hpp"
+#include "console/data/ls_listings.hpp"
+#include "eos/eos_checks.hpp"
+#include "eos/eos_datakind.hpp"
+#include "eos/eos_derivatives.hpp"
+#include "eos/eos_use.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/text.hpp"
+
+namespace eos_kfit {
+
+namespace {
+
+using tarn_eos::eos_type;
+using tarn_eos::n_eospar;
+using tarn_eos::tiny_sp;
+
+constexpr double tiny_dp = DBL_MIN;  // 2.2250738585072014e-308
+// The smallest normal single-precision number as a double: the bound of the
+// elements of a usable inverse.
+constexpr double tiny_sp_dp = 1.1754943508222875e-38;
+// A relative esd at or below this (the single-precision 1e-5) gives no
+// shift/esd ratio.
+constexpr double relative_esd_floor = 9.999999747378752e-6;
+// A pivot at or below such a fraction of its diagonal element makes a
+// matrix singular to working precision.  The normal matrix is built from
+// single-precision numerical derivatives good to about five digits: two
+// refined parameters that the data cannot tell apart leave pivots of 1e-12
+// to 1e-10 of their diagonal elements, while fits that determine their
+// parameters, however correlated, keep them above 1e-4.
+constexpr double normal_pivot_fraction = 1.0e-9;
+constexpr double pivot_fraction = 1.0e-12;  // a matrix of double-precision data
+constexpr int max_cycles = 30;
+
+// The stops of a normal matrix that cannot be inverted and of a calculation
+// that gave NaN (or an infinity): the record keeps the values of the start
+// of the cycle.
+constexpr std::string_view singular_message =
+    "Least-squares exited because LS matrix is singular: the data cannot determine all the "
+    "refined parameters (two may be correlated); refine fewer parameters";
+constexpr std::string_view nan_message =
+    "Least-squares exited because a calculation gave NaN: check the data and the starting "
+    "values of the refined parameters";
+
+// How an inversion ended.  The inverse is all zeros unless it is ok.
+enum class inverse_status { ok, zero_diagonal, vanishing_pivot };
+
+// Doolittle inversion of the leading n x n block of a into c: the result is
+// set to 0 and stays so when a diagonal element of a vanishes or when a
+// pivot of the elimination does.  A pivot vanishes when its magnitude is at
+// or below fraction times the magnitude of its diagonal element of a; with
+// semi_definite (a normal matrix, symmetric positive semi-definite) a
+// negative pivot counts as vanishing too.  A NaN pivot always does.
+inverse_status doolittle_inverse(tarn::mview<double> c, tarn::mview<const double> a, int n,
+                                 double fraction, bool semi_definite) {
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) c(i, j) = 0.0;
+  for (int k = 1; k <= n; ++k)
+    if (std::fabs(a(k, k)) < tiny_dp) return inverse_status::zero_diagonal;
+
+  auto vanishing = [&](double pivot, int k) {
+    const double bound = fraction * std::fabs(a(k, k));
+    if (semi_definite) return !(pivot > bound);
+    return !(std::fabs(pivot) > bound);
+  };
+
+  // Forward elimination without pivoting: the multipliers go to L, the
+  // reduced rows to U.
+  tarn::dmatrix<double> u(n, n);
+  tarn::dmatrix<double> l(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) u(i, j) = a(i, j);
+  for (int k = 1; k <= n - 1; ++k) {
+    if (vanishing(u(k, k), k)) return inverse_status::vanishing_pivot;
+    for (int i = k + 1; i <= n; ++i) {
+      const double coeff = u(i, k) / u(k, k);
+      l(i, k) = coeff;
+      for (int j = k + 1; j <= n; ++j) u(i, j) -= coeff * u(k, j);
+    }
+  }
+  if (vanishing(u(n, n), n)) return inverse_status::vanishing_pivot;
+  for (int k = 1; k <= n; ++k) l(k, k) = 1.0;
+
+  // Column k of the inverse: L y = e(k), then U x = y.
+  std::vector<double> y(static_cast<std::size_t>(n) + 1);
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      double s = i == k ? 1.0 : 0.0;
+      for (int j = 1; j < i; ++j) s -= l(i, j) * y[static_cast<std::size_t>(j)];
+      y[static_cast<std::size_t>(i)] = s;
+    }
+    for (int i = n; i >= 1; --i) {
+      double s = y[static_cast<std::size_t>(i)];
+      for (int j = i + 1; j <= n; ++j) s -= u(i, j) * c(j, k);
+      c(i, k) = s / u(i, i);
+    }
+  }
+  return inverse_status::ok;
+}
+
+// The working storage of the engine, of the size of the parameter set and
+// reused by every fit.  The vectors over refined parameters hold them in
+// increasing parameter index; only their first nref places are used.
+struct ls_storage {
+  eos_type work;                                     // the working copy
+  tarn::farray<int, n_eospar> refined;               // parameter number of each
+  tarn::farray<double, n_eospar> values;             // refined parameter values
+  tarn::fmatrix<double, n_eospar, n_eospar> normal;  // normal matrix
+  tarn::fmatrix<double, n_eospar, n_eospar> inverse;
+  tarn::farray<double, n_eospar> gradient;
+  tarn::farray<double, n_eospar> shifts;
+  tarn::farray<double, n_eospar> d;                  // derivatives of refined
+  tarn::farray<double, n_eospar> esds;
+  tarn::farray<double, n_eospar> ratios;             // shift/esd, all 59
+  tarn::farray<float, n_eospar> listed_ratios;
+  // Per row: the calculated pressure of the cycle, and the X and sigma(X)
+  // times the group's scale factor at entry.
+  tarn::darray<float> pcalc;
+  tarn::darray<float> xscaled;
+  tarn::darray<float> sxscaled;
+};
+
+ls_storage ls;
+
+// The row number as the messages give it: three digits, left-adjusted.
+std::string row_text(int i) { return tarn::adjustl(tarn::edit_i(i, 3)); }
+
+bool any_nan(const tarn::fmatrix<double, n_eospar, n_eospar>& m, int nref) {
+  for (int j = 1; j <= nref; ++j)
+    for (int i = 1; i <= nref; ++i)
+      if (std::isnan(m(i, j))) return true;
+  return false;
+}
+
+bool any_not_finite(const tarn::farray<double, n_eospar>& v, int nref) {
+  for (int k = 1; k <= nref; ++k)
+    if (!std::isfinite(v(k))) return true;
+  return false;
+}
+
+// The change of the pressure of a row for a change of X (by_x) or of T by
+// its esd, from the pressure pc at the row; a change too small to count is
+// taken again for three esds and divided by 3.
+float sigma_change(float x, float t, float sx, float st, int kind, float pc, bool by_x) {
+  const eos_type& e = ls.work;
+  auto change = [&](float m) {
+    const float p = by_x ? tarn_eos::get_pressure_x(x + m * sx, t, e, kind, pc)
+                         : tarn_eos::get_pressure_x(x, t + m * st, e, kind, pc);
+    return p - pc;
+  };
+  float dp = change(1.0f);
+  if (std::fabs(dp) < tiny_sp) dp = change(3.0f) / 3.0f;
+  return dp;
+}
+
+}  // namespace
+
+bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
+                        tarn::darray<float>& weights, int n, tarn_eos::eos_type& eos,
+                        int listing, float limit, float damping, bool continue_on_error,
+                        const tarn::darray<int>* groups) {
+  using tarn_eos::err_eos;
+  using tarn_eos::set_err_eos;
+  eos_type& work = ls.work;
+
+  // Set-up, steps 1 and 2.
+  work = eos;
+  if (n <= 0) {
+    set_err_eos("No Data points are present in the LSQ routine. Please check it!");
+    return false;
+  }
+
+  // Step 3
+  if (weights.size() < n) weights.resize(n);
+  for (int i = 1; i <= n; ++i) weights(i) = 0.0f;
+
+  // Step 4
+  const float limit_used = limit > 0.0f ? limit : 0.01f;
+  float damping_used = 1.0f;
+  if (damping > tiny_sp) damping_used = damping < 1.0f ? damping : 1.0f;
+
+  // Step 5
+  tarn_eos::init_err_eos();
+  int cycle = 0;
+  int no_decrease = 0;
+  float change_ratio = 0.0f;
+
+  // Step 6: the group of each row, 0 for none (or a group without a scale
+  // factor, above 9).
+  ls.pcalc.resize(n);
+  ls.xscaled.resize(n);
+  ls.sxscaled.resize(n);
+  auto group_of = [&](int i) {
+    if (groups == nullptr || i > groups->size()) return 0;
+    const int g = (*groups)(i);
+    return g >= 1 && g <= 9 ? g : 0;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const int g = group_of(i);
+    if (g == 0) continue;
+    ls.xscaled(i) = table(i, 3) * work.params(50 + g);
+    ls.sxscaled(i) = table(i, 6) * work.params(50 + g);
+  }
+
+  // Step 7: a set without a P-V model is fitted as a Murnaghan set.
+  if (work.imodel == 0) {
+    work.imodel = 1;
+    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
+    for (int i = 2; i <= 5; ++i) work.iuse(i) = 0;
+  }
+
+  // Step 8
+  int nref = 0;
+  for (int k = 1; k <= n_eospar; ++k) {
+    if (work.iref(k) != 1) continue;
+    ++nref;
+    ls.refined(nref) = k;
+    ls.values(nref) = work.params(k);
+  }
+  if (nref == 0) {
+    set_err_eos("No parameters found to refine by LSQ procedure!");
+    return false;
+  }
+  if (n < nref) {
+    set_err_eos(
+        "The number of data points is less than the number of your selected parameters to "
+        "refine!! | Refinement is not possible");
+    return false;
+  }
+
+  // Step 9
+  const bool unit_weights = work.iwt(1) + work.iwt(2) + work.iwt(3) == 0;
+  const bool recalculated_weights = work.iwt(2) + work.iwt(3) != 0;
+
+  // Every stop inside the cycle loop hands the working copy to the caller.
+  auto stop = [&](std::string_view message, bool converged) {
+    // The message is kept to its last character (set_err_eos drops trailing
+    // blanks, and one message ends in a blank).
+    if (!message.empty()) {
+      set_err_eos(message);
+      tarn_eos::err_eos_mess = std::string(message.substr(0, 256));
+    }
+    work.imodel = eos.imodel;
+    eos = work;
+    return converged;
+  };
+  // A library error during the rows ends the fit with the library's message,
+  // unless told to go on: the row is then used as it is, and the error state
+  // is cleared so that the library's next calculation starts clean (its
+  // routines give 0 while the error flag is up).
+  auto library_failed = [&] {
+    if (!err_eos) return false;
+    if (!continue_on_error) return true;
+    tarn_eos::init_err_eos();
+    return false;
+  };
+
+  for (;;) {
+    // Step 1
+    ++cycle;
+    for (int j = 1; j <= nref; ++j) {
+      for (int i = 1; i <= nref; ++i) ls.normal(i, j) = 0.0;
+      ls.gradient(j) = 0.0;
+      ls.shifts(j) = 0.0;
+    }
+
+    // Step 2: the normal equations, row by row.
+    for (int i = 1; i <= n; ++i) {
+      const int g = group_of(i);
+      if (g != 0) {
+        table(i, 3) = ls.xscaled(i) / work.params(50 + g);
+        table(i, 6) = ls.sxscaled(i) / work.params(50 + g);
+      }
+      const float p = table(i, 1);
+      const float t = table(i, 2);
+      const float x = table(i, 3);
+      const int kind = kinds(i);
+      const float pc = tarn_eos::get_pressure_x(x, t, work, kind, p);
+      ls.pcalc(i) = pc;
+
+      if (recalculated_weights) {
+        float variance = work.iwt(1) == 1 ? table(i, 4) * table(i, 4) : 0.0f;
+        if (work.iwt(3) == 1) {
+          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, pc, true);
+          variance += dp * dp;
+        }
+        if (work.iwt(2) == 1) {
+          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, pc, false);
+          variance += dp * dp;
+        }
+        if (variance < tiny_sp)
+          return stop("Recalculated sigma for data point " + row_text(i) +
+                          " is too small or zero!",
+                      false);
+        weights(i) = 1.0f / variance;
+      } else if (cycle == 1) {
+        if (unit_weights) {
+          weights(i) = 1.0f;
+        } else {
+          const float sigp = table(i, 4);
+          if (sigp < tiny_sp)
+            return stop("Input sigma(P) for data point " + row_text(i) +
+                            " is too small or zero!",
+                        false);
+          weights(i) = 1.0f / (sigp * sigp);
+        }
+      }
+      if (library_failed()) return stop("", false);
+
+      tarn_eos::deriv_vector td = tarn_eos::deriv_partial_p_numeric(x, t, work, kind);
+      if (g != 0) td(50 + g) = tarn_eos::deriv_partial_p_scales(x, t, work, kind, g);
+      if (library_failed()) return stop("", false);
+
+      const float w = weights(i);
+      const double wd = w;
+      const double residual = (p - pc) * w;
+      for (int k = 1; k <= nref; ++k) ls.d(k) = td(ls.refined(k));
+      // The lower triangle here, the upper one from it after the rows.
+      for (int k = 1; k <= nref; ++k) {
+        const double wdk = wd * ls.d(k);
+        for (int j = k; j <= nref; ++j) ls.normal(j, k) += wdk * ls.d(j);
+        ls.gradient(k) += ls.d(k) * residual;
+      }
+    }
+    for (int k = 2; k <= nref; ++k)
+      for (int j = 1; j < k; ++j) ls.normal(j, k) = ls.normal(k, j);
+
+    // A NaN from a calculation would spread to every result.
+    if (any_nan(ls.normal, nref) || any_not_finite(ls.gradient, nref))
+      return stop(nan_message, false);
+
+    // Step 3
+    const inverse_status status =
+        doolittle_inverse(ls.inverse, tarn::mview<const double>(ls.normal), nref,
+                          normal_pivot_fraction, true);
+    if (status == inverse_status::vanishing_pivot) return stop(singular_message, false);
+
+    // Step 4
+    bool all_zero = true;
+    for (int j = 1; j <= nref && all_zero; ++j)
+      for (int i = 1; i <= nref; ++i)
+        if (!(ls.inverse(i, j) < tiny_sp_dp)) {
+          all_zero = false;
+          break;
+        }
+    if (all_zero)
+      return stop(
+          "Least-squares exited because LS matrix non-pd, check your parameter values or "
+          "refine fewer parameters",
+          false);
+    if (any_nan(ls.inverse, nref)) return stop(nan_message, false);
+    for (int k = 1; k <= nref; ++k)
+      if (!(ls.inverse(k, k) > 0.0)) return stop(singular_message, false);
+
+    // Step 5: the shifts; the values change only once they are known to be
+    // numbers.
+    for (int k = 1; k <= nref; ++k) {
+      double s = 0.0;
+      for (int j = 1; j <= nref; ++j) s += ls.inverse(k, j) * ls.gradient(j);
+      ls.shifts(k) = s;
+    }
+    if (any_not_finite(ls.shifts, nref)) return stop(nan_message, false);
+
+    // Step 6: the weighted chi-square of the parameters before the shift.
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const float r = ls.pcalc(i) - table(i, 1);
+      sum += weights(i) * r * r;
+    }
+    const float chi2 = n > nref ? static_cast<float>(sum / (n - nref)) : 0.0f;
+    if (!std::isfinite(chi2)) return stop(nan_message, false);
+    for (int k = 1; k <= nref; ++k) ls.values(k) += damping_used * ls.shifts(k);
+
+    // Step 7
+    if (cycle >= 3) {
+      // After a chi-square of 0 the ratio is infinite, or NaN (no change
+      // counted) when it stays 0.
+      change_ratio = chi2 / work.wchi2 - 1.0f;
+      if (change_ratio > 0.01f && chi2 > 1.0f) {
+        const std::string value = chi2 > 999.0f ? tarn::edit_i(std::lround(chi2), 6)
+                                                : tarn::edit_f(chi2, 6, 2);
+        return stop("Least Squares exited because diverging:  wChi2 increased to " + value,
+                    false);
+      }
+    }
+
+    // Steps 8 and 9
+    work.wchi2 = chi2;
+    const double f = chi2 > 1.0f || unit_weights ? chi2 : 1.0;
+    for (int k = 1; k <= nref; ++k) ls.esds(k) = std::sqrt(f * ls.inverse(k, k));
+
+    // Step 10
+    for (int j = 1; j <= n_eospar; ++j) {
+      work.shift(j) = 0.0f;
+      ls.ratios(j) = 0.0;
+    }
+    for (int k = 1; k <= nref; ++k) {
+      const int j = ls.refined(k);
+      work.params(j) = static_cast<float>(ls.values(k));
+      work.shift(j) = static_cast<float>(ls.shifts(k));
+      if (ls.esds(k) > 0.0 &&
+          (ls.values(k) == 0.0 || std::fabs(ls.esds(k) / ls.values(k)) > relative_esd_floor))
+        ls.ratios(j) = ls.shifts(k) / ls.esds(k);
+    }
+
+    // Step 11
+    tarn_eos::set_eos_implied_values(work);
+    work.iuse = eos.iuse;
+
+    // Step 12
+    work.vcv.fill(0.0f);
+    for (int k = 1; k <= nref; ++k)
+      for (int m = 1; m <= nref; ++m)
+        work.vcv(ls.refined(m), ls.refined(k)) = static_cast<float>(f * ls.inverse(m, k));
+    for (int j = 1; j <= n_eospar; ++j) work.esd(j) = std::sqrt(work.vcv(j, j));
+
+    // Step 13
+    work.delpmax = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+      const float dp = table(i, 1) - tarn_eos::get_pressure_x(table(i, 3), table(i, 2), work,
+                                                              kinds(i), ls.pcalc(i));
+      if (std::fabs(dp) > std::fabs(work.delpmax)) work.delpmax = dp;
+    }
+
+    // Step 14
+    if (listing != 0) {
+      for (int j = 1; j <= n_eospar; ++j) ls.listed_ratios(j) = static_cast<float>(ls.ratios(j));
+      korvan_data::wrt_ls_cycle(listing, cycle, work,
+                                tarn::aview<const float>(ls.listed_ratios));
+    }
+
+    // Step 15
+    tarn_eos::eosparams_check(work);
+    if (err_eos)
+      return stop("Least Squares exited because parameters became illegal: " +
+                      tarn::trim(tarn_eos::err_eos_mess),
+                  false);
+
+    // Step 16
+    float ratio_sum = 0.0f;
+    for (int k = 1; k <= nref; ++k)
+      ratio_sum += static_cast<float>(std::fabs(ls.ratios(ls.refined(k))));
+    if (ratio_sum < limit_used) {
+      if (n > nref) return stop("Least Squares converged, indicated by small shift/esd", true);
+      return stop(
+          "Least Squares converged, because number of refined parameters is equal | to the "
+          "number of data points.  Esds and wchi2 are meaningless ",
+          true);
+    }
+
+    // Step 17
+    if (cycle == max_cycles)
+      return stop("No convergence in Least-squares after maximum of cycles allowed", false);
+
+    // Step 18: the count of cycles without decrease is never reset.
+    if (cycle >= 3 && change_ratio > -0.001f) {
+      if (no_decrease == 4)
+        return stop("Least Squares converged, indicated by no decrease in wChi2", true);
+      ++no_decrease;
+    }
+  }
+}
+
+void inverse_array(tarn::dmatrix<double>& c, const tarn::dmatrix<double>& a, int n) {
+  doolittle_inverse(tarn::mview<double>(c), tarn::mview<const double>(a), n, pivot_fraction,
+                    false);
+}
+
+void xtypes_of_scale(tarn::farray<int, 9>& xtypes, const tarn_eos::eos_data_list_type& dat) {
+  xtypes.fill(-1);
+  const int n = dat.n < dat.eosd.size() ? dat.n : dat.eosd.size();
+  for (int i = 1; i <= n; ++i) {
+    const int g = dat.eosd(i).igrp(1);
+    if (g >= 1 && g <= 9 && xtypes(g) < 0) xtypes(g) = dat.eosd(i).xtype;
+  }
+}
+
+}  // namespace eos_kfit

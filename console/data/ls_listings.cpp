@@ -1,0 +1,205 @@
+// The least-squares listings: the parameter table of each cycle and the
+// final report of a fit.
+#include "console/data/ls_listings.hpp"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/data/data_commands.hpp"
+#include "console/data/eos_console.hpp"
+#include "console/shell/console_output.hpp"
+#include "console/shell/console_reader.hpp"
+#include "console/shell/tov_utilities.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/string_utilities.hpp"
+#include "numerics/text.hpp"
+
+namespace korvan_data {
+
+namespace {
+
+using tarn_eos::eos_type;
+using tarn_eos::n_eospar;
+using tov_console::write_out;
+using tov_console::write_out_blank;
+
+constexpr std::string_view table_heading =
+    " PARA REF         NEW            SHIFT            E.S.D.       SHIFT/ERROR";
+
+// The parameter ranges with a heading of their own: first and last
+// parameter, and the heading line.
+struct range_heading {
+  int first;
+  int last;
+  std::string_view line;
+};
+
+constexpr range_heading range_headings[] = {
+    {10, 19, "     Parameters for thermal model"},
+    {20, 29, "     Parameters for phase transition"},
+    {30, 39, "     Parameters for shear modulus"},
+    {40, 44, "     Parameters for 2nd oscillator"},
+    {45, 49, "     Parameters for 3rd oscillator"},
+    {50, 59, "     Dataset scale factors"},
+};
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// The 5-character parameter name.
+std::string name_of(const eos_type& eos, int i) { return tarn::fit(eos.parname(i), 5); }
+
+// The status label of a listed parameter that is not refined, by its use
+// flag, blank-padded to 20 characters.
+std::string status_label(int iuse) {
+  switch (iuse) {
+    case 1: return tarn::fit("  [NOT REFINED]", 20);
+    case 2: return tarn::fit("  [FIXED VALUE]", 20);
+    case 3: return tarn::fit("  [IMPLIED VALUE]", 20);
+    default: return blanks(20);
+  }
+}
+
+// The shift/esd ratio as listed: 0 unless the relative esd exceeds 1e-4.
+float listed_ratio(const eos_type& eos, int i) {
+  const float p = eos.params(i);
+  const float e = eos.esd(i);
+  const bool significant = p != 0.0f ? std::fabs(e / p) > 1.0e-4f : e != 0.0f;
+  return significant ? eos.shift(i) / e : 0.0f;
+}
+
+// The line of a refined parameter: value, shift and esd times the output
+// factor, in fixed point, or as texts when a value or esd exceeds 9999.
+std::string refined_line(const eos_type& eos, int i) {
+  const float f = eos.factor(i);
+  const float value = eos.params(i) * f;
+  const float shift = eos.shift(i) * f;
+  const float esd = eos.esd(i) * f;
+  std::string v, s, e;
+  if (esd > 9999.0f || value > 9999.0f) {
+    v = tarn_string_utilities::rformat(value, 10).substr(0, 10);
+    s = tarn_string_utilities::rformat(shift, 10).substr(0, 10);
+    e = tov_utilities::rform(esd, 10).substr(0, 10);
+  } else {
+    v = tarn::edit_f(value, 10, 5);
+    s = tarn::edit_f(shift, 10, 5);
+    e = tarn::edit_f(esd, 10, 5);
+  }
+  std::string line = " " + name_of(eos, i) + blanks(3) + "1" + blanks(1);
+  for (const std::string* field : {&v, &s, &e}) line += blanks(5) + *field + blanks(2);
+  return line + tarn::edit_f(listed_ratio(eos, i), 13, 2);
+}
+
+// The line of a listed parameter that is not refined: its value and status.
+std::string other_line(const eos_type& eos, int i) {
+  return " " + name_of(eos, i) + blanks(3) + tarn::edit_i(eos.iref(i), 1) + blanks(1) + blanks(5) +
+         tarn::edit_f(eos.params(i) * eos.factor(i), 10, 5) + tarn::trim(status_label(eos.iuse(i)));
+}
+
+bool any_weights(const eos_type& eos) {
+  for (int k = 1; k <= 4; ++k)
+    if (eos.iwt(k) != 0) return true;
+  return false;
+}
+
+// The weighting line.
+std::string weighting_line(const eos_type& eos) {
+  if (!any_weights(eos)) return "  UNIT WEIGHTS USED: NO W-CHI^2 CALCULATED";
+  std::string line;
+  if (eos.wchi2 > 999999.0f)
+    line = " W-CHI^2 > 10^6";
+  else if (eos.wchi2 > 999.0f)
+    line = " W-CHI^2 = " + tarn::edit_i(std::lround(eos.wchi2), 6);
+  else
+    line = " W-CHI^2 = " + tarn::edit_f(eos.wchi2, 6, 2);
+  return tarn::trim(line) +
+         (eos.wchi2 > 1.0f ? " (AND ESD'S RESCALED BY W-CHI^2)" : " (ESD'S NOT RESCALED)");
+}
+
+}  // namespace
+
+void write_out_lsparams(const eos_type& eos) {
+  // Step 1.
+  write_out(table_heading);
+  // Steps 2 to 5; the heading flags live for one table.
+  bool headed[std::size(range_headings)] = {};
+  for (int i = 1; i <= n_eospar; ++i) {
+    if (eos.iuse(i) < 1) continue;
+    for (std::size_t r = 0; r < std::size(range_headings); ++r) {
+      if (i < range_headings[r].first || i > range_headings[r].last || headed[r]) continue;
+      write_out(range_headings[r].line);
+      headed[r] = true;
+    }
+    write_out(eos.iref(i) == 1 ? refined_line(eos, i) : other_line(eos, i));
+  }
+  // Step 6.
+  if (eos.itherm != 0) write_out("  REFERENCE TEMPERATURE =" + tarn::edit_f(eos.tref, 7, 2));
+  // Step 7.
+  write_out(weighting_line(eos));
+}
+
+void wrt_ls_cycle(int, int cycle, const eos_type& eos, tarn::aview<const float>) {
+  write_out_blank(2);
+  write_out("   RESULTS FROM CYCLE " + tarn::edit_i(cycle, 2));
+  write_out_lsparams(eos);
+}
+
+void print_ls_results(const eos_type& eos, tarn::aview<const float> weights) {
+  // Step 1.
+  write_out_blank(2);
+  write_out("   RESULTS AFTER FINAL REFINEMENT CYCLE");
+  write_out_lsparams(eos);
+
+  // Step 2.
+  std::vector<int> refined;
+  for (int i = 1; i <= n_eospar; ++i)
+    if (eos.iref(i) == 1) refined.push_back(i);
+  const int m = static_cast<int>(refined.size());
+
+  // Step 3.
+  write_out_blank(1);
+  tov_console::get_input(" INPUT <CR> TO CONTINUE");
+
+  // Step 4.
+  list_data("Nohead weight", weights);
+
+  // Steps 5 to 7.
+  write_out_blank(1);
+  write_out("  FITTING STATISTICS FOR " + tarn::edit_i(m, 1) + " PARAMETERS FITTED TO " +
+            tarn::edit_i(eos_console::ndatls, 3) + " DATA:");
+  if (any_weights(eos)) write_out("      CHI^2 (WEIGHTED)= " + tarn::edit_f(eos.wchi2, 8, 4));
+  write_out("      MAXIMUM DELTA-PRESSURE=" + tarn::edit_f(eos.delpmax, 6, 3));
+
+  // Step 8: the correlations, from the variance-covariance matrix.
+  write_out_blank(2);
+  write_out("CORRELATION COEFFICIENTS (IN %)");
+  std::string heading = "  VARIABLE ";
+  for (int j : refined) heading += blanks(5) + name_of(eos, j);
+  write_out(heading);
+  for (int i : refined) {
+    std::string row = blanks(4) + name_of(eos, i) + ":";
+    for (int j : refined)
+      row += tarn::edit_f(100.0f * eos.vcv(i, j) /
+                              (std::sqrt(eos.vcv(i, i)) * std::sqrt(eos.vcv(j, j))),
+                          10, 1);
+    write_out(row);
+  }
+
+  // Step 9: the matrix with the output factors.
+  write_out_blank(2);
+  write_out("  VARIANCE-COVARIANCE MATRIX " +
+            tarn::fit(eos.wchi2 > 1.0f ? "RESCALED" : "NOT RESCALED", 15));
+  heading = "  VARIABLE";
+  for (int j : refined) heading += blanks(5) + name_of(eos, j);
+  write_out(heading);
+  for (int i : refined) {
+    std::string row = blanks(4) + name_of(eos, i) + ":";
+    for (int j : refined)
+      row += tarn::edit_f(eos.vcv(i, j) * eos.factor(i) * eos.factor(j), 10, 5);
+    write_out(row);
+  }
+}
+
+}  // namespace korvan_data
