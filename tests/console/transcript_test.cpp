@@ -172,6 +172,25 @@ TEST_F(Korvan7c, SystemModeRunsShellLinesUntilProg) { expect_transcript("sys"); 
 
 TEST_F(Korvan7c, ModeRoundsAndAsksAgainOutsideRange) { expect_transcript("mode"); }
 
+// The example macro fits the MgO P-V-T data of Dewaele et al. (2000) with
+// BM3 and the Holland & Powell thermal pressure (V0 fixed at 74.71 A^3):
+// the fit converges to K0 = 160.1(2.5) GPa, K' = 3.99(19) and
+// alpha0 = 3.07(8) x 10^-5 /K, the values the README shows.
+TEST_F(Korvan7c, ExampleMacroFitsTheMgOData) {
+  const fs::path examples = fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples";
+  for (const char* name : {"MgO_PVT_Dewaele2000.dat", "mgo_fit.mcr"})
+    fs::copy_file(examples / name, work() / name);
+  std::string out;
+  ASSERT_EQ(run("MACRO mgo_fit\nEXIT\n", out), 0);
+  const std::string text = normalised(out);
+  EXPECT_NE(text.find("Least Squares converged, indicated by small shift/esd"), std::string::npos);
+  const std::string final = between(text, "RESULTS AFTER FINAL REFINEMENT CYCLE", "INPUT <CR>");
+  EXPECT_NE(final.find(" K0      1       160.09633 "), std::string::npos) << final;
+  EXPECT_NE(final.find(" Kp      1         3.99379 "), std::string::npos);
+  EXPECT_NE(final.find(" alph0   1         3.06992 "), std::string::npos);
+  EXPECT_NE(text.find("***** Macro completed"), std::string::npos);
+}
+
 // The whole fitting workflow on BM3 data (V0 100, K0 100, K' 4): READ, a
 // starting set 0.5 %, 10 % and 12 % off, FIT with a log file refining all
 // three with weights from the esds of P and V, UPDATE, SAVE and LOAD.  The
