@@ -172,6 +172,29 @@ TEST_F(Korvan7c, SystemModeRunsShellLinesUntilProg) { expect_transcript("sys"); 
 
 TEST_F(Korvan7c, ModeRoundsAndAsksAgainOutsideRange) { expect_transcript("mode"); }
 
+// CONF after the BM3 fit: Kp (typed in lower case) against K0 at levels
+// typed 0, 9 and abc, which are levels 1, 6 and 1; level 1 has 37 points.
+TEST_F(Korvan7c, ConfAfterTheBm3FitWritesTheEllipses) {
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "console" / "bm3_pv.dat", work() / "bm3_pv.dat");
+  const std::vector<std::string> fit = split_lines(read_all(fs::path(KORVAN_TEST_DATA) / "console" / "fit_bm3.in"));
+  std::string typed;
+  for (const auto& line : fit) {
+    if (line.rfind("SAVE", 0) == 0) break;
+    typed += line + "\n";
+  }
+  typed += "CONF\nkp\nK0\nell.vcv\n0\n9\nabc\n\nEXIT\n";
+  std::string out;
+  ASSERT_EQ(run(typed, out), 0);
+  const std::string text = normalised(out);
+  EXPECT_EQ(korvan_test::count(text, "     A total of    37 pairs of points calculated for ellipse\n"), 2)
+      << text.substr(text.find("Confidence Ellipse"));
+  EXPECT_EQ(korvan_test::count(text, "     and written to file ell.vcv\n"), 3);
+  const std::string file = read_all(work() / "ell.vcv");
+  EXPECT_EQ(korvan_test::count(file, "Coordinates for confidence ellipse at confidence level of  68.30%"), 2);
+  EXPECT_EQ(korvan_test::count(file, "Coordinates for confidence ellipse at confidence level of  99.99%"), 1);
+  EXPECT_NE(file.find("   X axis as Kp with variance = "), std::string::npos);
+}
+
 // The example macro fits the MgO P-V-T data of Dewaele et al. (2000) with
 // BM3 and the Holland & Powell thermal pressure (V0 fixed at 74.71 A^3):
 // the fit converges to K0 = 160.1(2.5) GPa, K' = 3.99(19) and
