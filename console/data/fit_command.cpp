@@ -42,23 +42,6 @@ using tov_console::write_out_blank;
 // stays until the next pass.
 std::string text2;
 
-// The parameter ranges whose first refinable parameter is preceded by a
-// heading.
-struct range_heading {
-  int first;
-  int last;
-  std::string_view line;
-};
-
-constexpr range_heading range_headings[] = {
-    {10, 19, "     Parameters for thermal model"},
-    {20, 29, "     Parameters for phase transition"},
-    {30, 39, "     Parameters for shear modulus"},
-    {40, 44, "     Parameters for 2nd oscillator"},
-    {45, 49, "     Parameters for 3rd oscillator"},
-    {50, 59, "     Dataset scale factors"},
-};
-
 int count_of(const tarn_eos::eos_data_list_type& list) {
   return std::min(list.n, list.eosd.size());
 }
@@ -83,16 +66,12 @@ bool refine_answer(const std::string& name) {
 // Step 4: the refinement flags of the refinable parameters, one question
 // each, with the headings of the ranges.
 void choose_refined(eos_type& eos) {
-  bool headed[std::size(range_headings)] = {};
+  range_headings_written written;
   write_out_blank(1);
   write_out(" SELECT PARAMETERS TO REFINE IN LEAST-SQUARES FIT: ");
   for (int i = 1; i <= n_eospar; ++i) {
     if (eos.iuse(i) != 1) continue;
-    for (std::size_t r = 0; r < std::size(range_headings); ++r) {
-      if (i < range_headings[r].first || i > range_headings[r].last || headed[r]) continue;
-      write_out(range_headings[r].line);
-      headed[r] = true;
-    }
+    write_range_heading(i, written);
     eos.iref(i) = refine_answer(eos.parname(i)) ? 1 : 0;
   }
 }

@@ -120,18 +120,25 @@ std::string weighting_line(const eos_type& eos) {
 
 }  // namespace
 
+void write_range_heading(int parameter, range_headings_written& written) {
+  static_assert(std::size(range_headings) == std::size(range_headings_written{}.headed));
+  for (std::size_t r = 0; r < std::size(range_headings); ++r) {
+    if (parameter < range_headings[r].first || parameter > range_headings[r].last ||
+        written.headed[r])
+      continue;
+    write_out(range_headings[r].line);
+    written.headed[r] = true;
+  }
+}
+
 void write_out_lsparams(const eos_type& eos) {
   // Step 1.
   write_out(table_heading);
   // Steps 2 to 5; the heading flags live for one table.
-  bool headed[std::size(range_headings)] = {};
+  range_headings_written written;
   for (int i = 1; i <= n_eospar; ++i) {
     if (eos.iuse(i) < 1) continue;
-    for (std::size_t r = 0; r < std::size(range_headings); ++r) {
-      if (i < range_headings[r].first || i > range_headings[r].last || headed[r]) continue;
-      write_out(range_headings[r].line);
-      headed[r] = true;
-    }
+    write_range_heading(i, written);
     write_out(eos.iref(i) == 1 ? refined_line(eos, i) : other_line(eos, i));
   }
   // Step 6.

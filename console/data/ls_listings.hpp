@@ -8,6 +8,14 @@
 
 namespace korvan_data {
 
+// The headings of the parameter ranges (thermal model 10-19 ... dataset
+// scale factors 50-59), each written once, before the first parameter of
+// its range that a table or a dialogue lists; one record per table.
+struct range_headings_written {
+  bool headed[6] = {};
+};
+void write_range_heading(int parameter, range_headings_written& written);
+
 // The parameter table with its trailer lines (reference temperature,
 // weighting).
 void write_out_lsparams(const tarn_eos::eos_type& eos);
