@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "eos/eos_cell.hpp"
+#include "eos/eos_types.hpp"
 #include "numerics/arrays.hpp"
 
 namespace eoscells {
@@ -27,5 +29,10 @@ int get_system_n(std::string_view system);
 bool lower_sym(std::string_view system1, std::string_view system2);
 // The display name of the lower-symmetry system of the two, or blank.
 void min_system(std::string_view system1, std::string_view system2, std::string& result);
+
+// ISOCHOR on a parameter set, or on one axis of a cell-EoS set when both
+// are given (eos is then the cell set's common set).
+void run_isochor(tarn_eos::eos_type& eos, tarn_eos::eos_cell_type* cell = nullptr,
+                 const tarn_eos::axis_type* axis = nullptr);
 
 }  // namespace eoscells

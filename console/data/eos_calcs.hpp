@@ -28,6 +28,14 @@ void run_get_volume(tarn_eos::eos_type& eos);    // VCAL
 void run_get_pthermal(tarn_eos::eos_type& eos);  // PTHERMAL
 void get_derivs();                               // DP
 
+// The thermal-pressure lines of PTHERMAL and TEST at p, t: V, the
+// Grueneisen parameter (thermal, of all oscillators, with thermal_gamma;
+// else of the main oscillator), gamma/V, gamma0/V0, the thermal pressure,
+// P(V, Tref) and their sum, with the check text after it when asked.  A
+// volume that the search does not find is reported instead (false).
+bool write_pthermal_lines(const tarn_eos::eos_type& eos, float p, float t, bool thermal_gamma,
+                          bool check_text);
+
 // ---- Property block -----------------------------------------------------------
 void get_props(tarn_eos::eos_type& eos);  // PROPS
 

@@ -305,28 +305,37 @@ void run_get_pthermal(eos_type& eos) {
     input_pt(eos, p, t, status);
     if (tov_console::inlen == 0) return;
     if (status != 0) continue;
-    // Step 4.  A volume that the search did not find is reported, not
-    // used: every line below is built on it.
-    tarn_eos::init_err_eos();
-    const float v = tarn_eos::get_volume(p, t, eos);
-    if (tarn_eos::err_eos || !std::isfinite(v)) {
-      write_out("*****EoS Error: " + tarn::trim(tarn_eos::err_eos ? tarn_eos::err_eos_mess
-                                                              : "Volume calculated as not a number"));
-      tarn_eos::init_err_eos();
-      continue;
-    }
-    const float gamma = tarn_eos::get_grun_th(p, t, eos);
-    write_out("               Volume is = " + tarn::edit_f(v, 8, 4));
-    write_out("                   Gamma = " + tarn::edit_f(gamma, 8, 4));
-    write_out("                 Gamma/V = " + tarn::edit_f(gamma / v, 8, 4));
-    write_out("               Gamma0/V0 = " + tarn::edit_f(eos.params(18) / eos.params(1), 8, 4));
-    const float pth = tarn_eos::pthermal(v, t, eos);
-    write_out("|     Thermal Pressure is = " + tarn::edit_f(pth, 8, 4));
-    const float p0 = tarn_eos::get_pressure(v, eos.tref, eos);
-    write_out("             Pref from V = " + tarn::edit_f(p0, 8, 4));
-    write_out("       Ptotal = Pref+Pth = " + tarn::edit_f(p0 + pth, 8, 4) +
-              " <<<If this does not match the P that you input, there is a problem");
+    // Step 4.
+    write_pthermal_lines(eos, p, t, true, true);
   }
+}
+
+bool write_pthermal_lines(const eos_type& eos, float p, float t, bool thermal_gamma,
+                          bool check_text) {
+  // A volume that the search did not find is reported, not used: every
+  // line is built on it.
+  tarn_eos::init_err_eos();
+  const float v = tarn_eos::get_volume(p, t, eos);
+  if (tarn_eos::err_eos || !std::isfinite(v)) {
+    write_out("*****EoS Error: " + tarn::trim(tarn_eos::err_eos ? tarn_eos::err_eos_mess
+                                                            : "Volume calculated as not a number"));
+    tarn_eos::init_err_eos();
+    return false;
+  }
+  const float gamma =
+      thermal_gamma ? tarn_eos::get_grun_th(p, t, eos) : tarn_eos::get_grun_pt(p, t, eos);
+  write_out("               Volume is = " + tarn::edit_f(v, 8, 4));
+  write_out("                   Gamma = " + tarn::edit_f(gamma, 8, 4));
+  write_out("                 Gamma/V = " + tarn::edit_f(gamma / v, 8, 4));
+  write_out("               Gamma0/V0 = " + tarn::edit_f(eos.params(18) / eos.params(1), 8, 4));
+  const float pth = tarn_eos::pthermal(v, t, eos);
+  write_out("|     Thermal Pressure is = " + tarn::edit_f(pth, 8, 4));
+  const float p0 = tarn_eos::get_pressure(v, eos.tref, eos);
+  write_out("             Pref from V = " + tarn::edit_f(p0, 8, 4));
+  write_out("       Ptotal = Pref+Pth = " + tarn::edit_f(p0 + pth, 8, 4) +
+            (check_text ? " <<<If this does not match the P that you input, there is a problem"
+                        : ""));
+  return true;
 }
 
 void get_derivs() {

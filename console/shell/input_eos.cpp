@@ -9,6 +9,7 @@
 
 #include "console/cells/eoscells.hpp"
 #include "console/data/eos_file_commands.hpp"
+#include "console/data/imports.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
@@ -201,11 +202,7 @@ void execute_input_eos(int& n, eos_type& eos) {
       n = kill_number;
       break;
     case 13: set_transition(eos); break;
-    case 14:
-      // The imports of other file types are still to come in this version.
-      write_out_blank(1);
-      write_out("     The command IMPORT is not available yet in this version of Korvan");
-      break;
+    case 14: korvan_data::run_import(eos); break;
     case 15:
       tarn_eos::init_eos_type(eos);
       write_out("  All EoS parameters and settings have been deleted");

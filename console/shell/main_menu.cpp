@@ -7,6 +7,9 @@
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_calcs.hpp"
 #include "console/data/fit_command.hpp"
+#include "console/data/imports.hpp"
+#include "console/data/vdp.hpp"
+#include "console/cells/eoscells.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -138,6 +141,19 @@ void execute(int number) {
       return;
     case 20:
       run_conlev();
+      return;
+    case 21:
+      eoscells::run_isochor(eos);
+      return;
+    case 28:
+      korvan_data::run_import(eos);
+      refresh_groupscales();
+      return;
+    case 36:
+      korvan_data::run_test_routines();
+      return;
+    case 37:
+      korvan_data::run_vdp(eos);
       return;
     case 22:
       korvan_data::get_temp(eos);

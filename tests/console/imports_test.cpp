@@ -1,0 +1,452 @@
+// IMPORT of Thermocalc data-set entries and P-T-V tables.
+#include "console/data/imports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/shell/console_files.hpp"
+#include "console/shell/console_settings.hpp"
+#include "console_fixture.hpp"
+#include "eos/eos_init.hpp"
+#include "eos/eos_types.hpp"
+#include "eos/eos_volume.hpp"
+#include "numerics/arrays.hpp"
+#include "numerics/string_utilities.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_test::keyboard_ended;
+using tarn_eos::eos_type;
+
+const fs::path data_dir = fs::path(KORVAN_TEST_DATA) / "console";
+
+// The lines of a file as IMPORT reads them.
+tarn::darray<std::string> lines_of(const fs::path& path) {
+  int n = 0;
+  tarn_string_utilities::number_lines(path.string(), n);
+  tarn::darray<std::string> lines;
+  tarn_string_utilities::reading_lines(path.string(), n, lines, 512);
+  return lines;
+}
+
+// The entry of the test data set with the label, read by the module.
+eos_type read_entry(const std::string& label, int& status, std::string& message) {
+  const tarn::darray<std::string> lines = lines_of(data_dir / "tc_small.txt");
+  int line_no = 0;
+  int found = 1;
+  thermocalc::find_thermocalc_phase(lines, lines.size(), label, line_no, found, message);
+  EXPECT_EQ(found, 0) << message;
+  eos_type e;
+  if (found == 0) {
+    const tarn::aview<const std::string> view(lines);
+    thermocalc::read_thermocalc_phase(view.sub(line_no, line_no + 3), e, status, message);
+  }
+  return e;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A line of the screen text ends with the text (a message may follow the
+// prompt that was answered on the same screen line).
+bool has_line(const std::string& shown, const std::string& text) {
+  return contains(shown, text + "\n");
+}
+
+// Holland & Powell (2011) volume in double precision: the modified Tait
+// equation (eqs. 3-4) at P - Pth, with the Einstein thermal pressure
+// (eqs. 11-12) referenced to t0.
+double hp2011_volume(double p, double t, double v0, double k0, double kp, double kpp,
+                     double alpha0, double theta, double t0) {
+  const double u0 = theta / t0;
+  const double xi0 = u0 * u0 * std::exp(u0) / ((std::exp(u0) - 1.0) * (std::exp(u0) - 1.0));
+  const double pth = alpha0 * k0 * theta / xi0 *
+                     (1.0 / (std::exp(theta / t) - 1.0) - 1.0 / (std::exp(u0) - 1.0));
+  const double a = (1.0 + kp) / (1.0 + kp + k0 * kpp);
+  const double b = kp / k0 - kpp / (1.0 + kp);
+  const double c = (1.0 + kp + k0 * kpp) / (kp * kp + kp - k0 * kpp);
+  return v0 * (1.0 - a * (1.0 - std::pow(1.0 + b * (p - pth), -c)));
+}
+
+TEST(ImportsFind, LabelIsMatchedRightAdjustedInTheFirstEightColumns) {
+  const std::vector<std::string> lines = {
+      "q: a header line with the letter in column 1",
+      "       q    2    1  1.0  10  2.0",
+      "  line 2", "  line 3", "  line 4",
+      "     dup  1  5 1.0", "x", "x", "x",
+      "     dup  1  5 1.0", "x", "x", "x",
+      "      fo    3    5  2.0   1  1.0  10  4.0",
+      "  only two lines follow", "  the second"};
+  struct Case {
+    const char* label;
+    int status;
+    int line_no;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"q", 0, 2, ""},
+      {"  q  ", 0, 2, ""},
+      {"Q", 1, 0, "*****No matches found for the phase label:        Q:  Try again!"},
+      {"dup", 1, 0,
+       "*****Multiple matches found for the phase label     dup:|     dup|     dup|Try input "
+       "again!"},
+      {"fo", 1, 0, "*****The entry for fo is incomplete: the file ends before its last line"},
+  };
+  const tarn::aview<const std::string> view(lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int line_no = -1;
+    int status = -2;
+    std::string message = "old";
+    thermocalc::find_thermocalc_phase(view, view.size(), c.label, line_no, status, message);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(line_no, c.line_no);
+    EXPECT_EQ(message, c.message);
+  }
+  // Fewer lines than the entry needs are refused without reading further.
+  eos_type e;
+  int status = 0;
+  std::string message;
+  thermocalc::read_thermocalc_phase(view.sub(14, 16), e, status, message);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(message, "*****The entry for fo is incomplete: the file ends before its last line");
+}
+
+TEST(ImportsRead, EntriesBecomeTaitSetsWithTheirThermalModel) {
+  struct Case {
+    const char* label;
+    int status, itherm, itran;
+    float v0, k0, kp, kpp, p8, alpha, einstein, natom, density;
+    const char* title;
+    const char* composition;
+  };
+  // Einstein temperatures 10636 / (S/n + 6.44): fo 10636/(95.1/7 + 6.44),
+  // q 10636/(41.46/3 + 6.44); foL keeps the Fei model's 0.  q's V0 holds the
+  // Landau excess volume at 298.15 K, 10 Vmax sqrt(1 - 298.15/Tc).
+  const Case cases[] = {
+      {"fo", 0, 6, 0, 43.66f, 128.5f, 3.84f, -0.03f, 0.0f, 2.85e-5f, 531.1f, 7.0f,
+       140.71f / 43.66f, "Eos for solid phase=fo imported from Thermocalc database",
+       "Composition: Mg2 Si1 O4"},
+      {"q", 0, 6, 3, 22.688f + 1.188f * std::sqrt(1.0f - 298.15f / 847.0f), 73.0f, 6.0f,
+       -0.082f, 0.0f, 6.5e-6f, 525.0f, 3.0f, 0.0f,
+       "Eos for solid phase=q imported from Thermocalc database", "Composition: Si1 O2"},
+      {"foL", 0, 2, 0, 43.12f, 99.0f, 7.3f, -0.074f, -0.055f, 9.2e-5f, 0.0f, 7.0f,
+       140.71f / 43.12f, "Eos for liquid phase=foL imported from Thermocalc database",
+       "Composition: Mg2 Si1 O4"},
+      {"sp", -1, 6, 0, 39.78f, 192.2f, 4.04f, -0.021f, 0.0f, 1.93e-5f, 0.0f, 7.0f,
+       (24.31f + 1.5f * 26.98f + 0.5f * 47.87f + 64.0f) / 39.78f,
+       "Eos for solid phase=sp imported from Thermocalc database",
+       "Composition: Mg1 Al1.5 Ti0.5 O4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int status = 9;
+    std::string message;
+    const eos_type e = read_entry(c.label, status, message);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(e.imodel, 5);
+    EXPECT_EQ(e.iorder, 4);
+    EXPECT_EQ(e.itherm, c.itherm);
+    EXPECT_EQ(e.itran, c.itran);
+    EXPECT_EQ(e.pscale_name, "GPa");
+    EXPECT_EQ(e.vscale_name, "cm^3/mol");
+    EXPECT_FLOAT_EQ(e.params(1), c.v0);
+    EXPECT_FLOAT_EQ(e.params(2), c.k0);
+    EXPECT_FLOAT_EQ(e.params(3), c.kp);
+    EXPECT_FLOAT_EQ(e.params(4), c.kpp);
+    EXPECT_FLOAT_EQ(e.params(8), c.p8);
+    EXPECT_FLOAT_EQ(e.params(10), c.alpha);
+    if (c.einstein > 0.0f) {
+      EXPECT_NEAR(e.params(11), c.einstein, 0.05f);
+    }
+    EXPECT_FLOAT_EQ(e.params(13), c.natom);
+    if (c.density > 0.0f) {
+      EXPECT_FLOAT_EQ(e.density0, c.density);
+    }
+    EXPECT_EQ(e.title, c.title);
+    EXPECT_EQ(e.comment(1), c.composition);
+    EXPECT_EQ(e.comment(2), "Volumes converted from J/bar/mol to cm3/mol");
+    EXPECT_EQ(e.comment(3), "Bulk modulus and Kpp converted to GPa");
+    EXPECT_EQ(e.comment(6).empty(), c.status == 0);
+    EXPECT_EQ(message.empty(), c.status == 0);
+  }
+}
+
+TEST(ImportsRead, LiquidHasNoEinsteinTemperatureAndQuartzTheLandauTerms) {
+  int status = 0;
+  std::string message;
+  const eos_type liquid = read_entry("foL", status, message);
+  eos_type fei;
+  tarn_eos::init_eos_type(fei, std::nullopt, 2);
+  EXPECT_EQ(liquid.params(11), fei.params(11));
+
+  const eos_type q = read_entry("q", status, message);
+  EXPECT_FLOAT_EQ(q.params(20), 1.0f);
+  EXPECT_FLOAT_EQ(q.params(21), 847.0f);
+  EXPECT_FLOAT_EQ(q.params(22), 10.0f * 0.1188f / 0.00495f);
+  EXPECT_FLOAT_EQ(q.params(23), 0.0f);
+  EXPECT_FLOAT_EQ(q.params(24), -1.188f / (q.params(1) * std::sqrt(847.0f)));
+  EXPECT_FLOAT_EQ(q.params(25), 0.5f);
+  EXPECT_FLOAT_EQ(q.params(27), 0.0f);
+  EXPECT_NEAR(q.density0, 60.09f / q.params(1), 1e-5f);
+  EXPECT_EQ(q.comment(4),
+            "***** WARNING: The model for transitions in Korvan is not identical to Thermocalc");
+}
+
+TEST(ImportsRead, ForsteriteVolumeAgreesWithHollandPowell2011) {
+  int status = 1;
+  std::string message;
+  const eos_type fo = read_entry("fo", status, message);
+  ASSERT_EQ(status, 0);
+  const double theta = 10636.0 / (95.1 / 7.0 + 6.44);
+  EXPECT_NEAR(fo.params(11), theta, 1e-3);
+  EXPECT_NEAR(theta, 531.1, 0.05);
+  const struct {
+    float p, t;
+  } points[] = {{5.0f, 1000.0f}, {0.0f, 298.0f}, {10.0f, 1500.0f}};
+  for (const auto& pt : points) {
+    SCOPED_TRACE(std::to_string(pt.p) + " GPa " + std::to_string(pt.t) + " K");
+    tarn_eos::init_err_eos();
+    const double v = tarn_eos::get_volume(pt.p, pt.t, fo);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    const double expected = hp2011_volume(pt.p, pt.t, 43.66, 128.5, 3.84, -0.03, 2.85e-5,
+                                          theta, fo.tref);
+    EXPECT_NEAR(v / expected, 1.0, 1e-4);
+  }
+}
+
+class ImportsTest : public korvan_test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    reset_import();
+  }
+  void TearDown() override {
+    reset_import();
+    for (const auto& p : made_) fs::remove(p);
+    ConsoleTest::TearDown();
+  }
+  static void reset_import() {
+    tov_console::close_file(korvan_data::import_file, false);
+    korvan_data::import_kind = 0;
+    korvan_data::import_first_use = true;
+  }
+  // A scratch data file with the text.
+  fs::path scratch(const std::string& name, const std::string& text) {
+    const fs::path p = fs::path(::testing::TempDir()) / ("imports_" + name);
+    korvan_test::write_all(p, text);
+    made_.push_back(p);
+    return p;
+  }
+  // IMPORT on a set with its own title, typing the answers.
+  eos_type import_with(const std::vector<std::string>& answers) {
+    eos_type e;
+    tarn_eos::init_eos_type(e);
+    e.title = "before";
+    type(answers);
+    try {
+      korvan_data::run_import(e);
+    } catch (const keyboard_ended&) {
+      ADD_FAILURE() << "IMPORT asked for more input";
+    }
+    return e;
+  }
+  std::vector<fs::path> made_;
+};
+
+TEST_F(ImportsTest, DataSetEntryIsListedAndKeptOnlyWhenAsked) {
+  const std::string file = (data_dir / "tc_small.txt").string();
+  for (const char* keep : {"Y", "N"}) {
+    SCOPED_TRACE(keep);
+    reset_import();
+    const eos_type e = import_with({"3", "1", file, "Q", "fo", keep});
+    const std::string shown = screen_text();
+    EXPECT_TRUE(
+        contains(shown, "*****If you want to read an Korvan .eos file, use the LOAD command"));
+    EXPECT_TRUE(contains(shown, "     (1) Thermocalc\n     (2) Table\n"));
+    EXPECT_TRUE(contains(shown, "          *****Invalid Input!****"));
+    EXPECT_TRUE(
+        contains(shown, "*****No matches found for the phase label:        Q:  Try again!"));
+    EXPECT_TRUE(contains(shown, "***** These are the eos parameters read in from the file:"));
+    EXPECT_TRUE(
+        contains(shown, "Eos for solid phase=fo imported from Thermocalc database Version62"));
+    EXPECT_TRUE(contains(shown, "***** Do you want to keep this EoS? (Y/N) <N>?"));
+    if (*keep == 'Y') {
+      EXPECT_EQ(e.title, "Eos for solid phase=fo imported from Thermocalc database Version62");
+      EXPECT_EQ(e.imodel, 5);
+      EXPECT_FLOAT_EQ(e.params(1), 43.66f);
+    } else {
+      EXPECT_EQ(e.title, "before");
+    }
+  }
+}
+
+TEST_F(ImportsTest, DataSetFilesThatCannotBeImportedAreRefused) {
+  const std::string entry =
+      "      fo    3    5  2.0   1  1.0  10  4.0\n   -2172.59    0.0951    4.366\n"
+      "    0.2333  0.1494E-05  -603.8  -1.8697\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> answers;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"v3.txt", "title\nphases\n3\n" + entry, {},
+       {"     *****Database version number read as 3: cannot import version < 4"}},
+      {"word.txt", "title\nphases\nversion 62\n" + entry, {},
+       {"     *****Database version number could not be read from line 3 of file: Import aborted!",
+        "     *****Check the version of the ds; cannot import versions before ds62"}},
+      {"short.txt", "title\n62\n", {},
+       {"     *****The file has fewer than 3 lines: it is not a Thermocalc data set: Import "
+        "aborted!"}},
+      // The entry starts three lines before the end: its fourth line is missing.
+      {"cut.txt", "title\nphases\n62\n" + entry, {"fo", ""},
+       {"*****The entry for fo is incomplete: the file ends before its last line"}},
+      {"empty.txt", "", {},
+       {"          *****Error in reading file, or it is empty*****",
+        "          *****Import aborted*****"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_import();
+    std::vector<std::string> answers = {"1", scratch(c.name, c.text).string()};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    const eos_type e = import_with(answers);
+    const std::string shown = screen_text();
+    for (const auto& m : c.messages) EXPECT_TRUE(has_line(shown, m)) << m;
+    EXPECT_EQ(e.title, "before");
+    EXPECT_EQ(e.imodel, 0);
+  }
+}
+
+TEST_F(ImportsTest, TableIsStoredWithPressureFirstEitherWay) {
+  const std::string file = (data_dir / "ptv_3x3.tab").string();
+  const std::string p_range = "     The table holds data from Pmin = ";
+  const std::string t_range = "     The table holds data from Tmin = ";
+  struct Case {
+    const char* rows_at_equal_p;
+    std::string p_listing, t_listing;
+    int i, j;  // the grid point of file row 2 (2.0), column 3 (700.0)
+    float pmin, pmax, tmin, tmax;
+  };
+  const Case cases[] = {
+      {"Y", p_range + "  0.000 to Pmax =   4.000 with average step =   2.000",
+       t_range + " 298.00 to Tmax =  700.00 with average step =  201.00", 2, 3, 0.0f, 4.0f,
+       298.0f, 700.0f},
+      {"N", p_range + "298.000 to Pmax = 700.000 with average step = 201.000",
+       t_range + "   0.00 to Tmax =    4.00 with average step =    2.00", 3, 2, 298.0f, 700.0f,
+       0.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows_at_equal_p);
+    reset_import();
+    // Answers: kind, file, equal pressures?, P scale, V scale, T scale, V0
+    // (the library needs 5 pressures, so V0 is asked), keep.
+    const eos_type e =
+        import_with({"2", file, c.rows_at_equal_p, "GPa", "cm3/mol", "K", "32", "Y"});
+    const std::string shown = screen_text();
+    EXPECT_TRUE(has_line(shown, "     Data read for 3 rows and 3 columns"));
+    EXPECT_TRUE(has_line(shown, c.p_listing));
+    EXPECT_TRUE(has_line(shown, c.t_listing));
+    EXPECT_TRUE(has_line(
+        shown, "*****There was an error in calcuating the V0 at Pref, Tref from the table"));
+    EXPECT_TRUE(has_line(shown, "     (Pref =     0.00 Tref =   298.00)"));
+    EXPECT_TRUE(has_line(shown, "     Table volumes rescaled to V0(Pref,Tref) =   32.000"));
+    EXPECT_TRUE(has_line(shown, "     Pref =     0.00 Tref =   298.00K"));
+    EXPECT_EQ(e.title, "Imported Table from ptv_3x3.tab");
+    EXPECT_EQ(e.imodel, -1);
+    EXPECT_EQ(e.itherm, -1);
+    EXPECT_EQ(e.itran, -1);
+    EXPECT_EQ(e.pscale_name, "GPa");
+    EXPECT_EQ(e.vscale_name, "cm3/mol");
+    EXPECT_EQ(e.params(1), 32.0f);
+    EXPECT_EQ(e.params(30), tarn_eos::huge_sp);
+    ASSERT_EQ(e.table.np, 3);
+    ASSERT_EQ(e.table.nt, 3);
+    const bool y = *c.rows_at_equal_p == 'Y';
+    EXPECT_EQ(e.table.ptv(c.i, c.j, 1), y ? 2.0f : 700.0f);
+    EXPECT_EQ(e.table.ptv(c.i, c.j, 2), y ? 700.0f : 2.0f);
+    EXPECT_EQ(e.table.ptv(c.i, c.j, 3), 32.05f / 32.0f);
+    EXPECT_EQ(e.table.pmin, c.pmin);
+    EXPECT_EQ(e.table.pmax, c.pmax);
+    EXPECT_EQ(e.table.tmin, c.tmin);
+    EXPECT_EQ(e.table.tmax, c.tmax);
+  }
+}
+
+TEST_F(ImportsTest, TableAnswersItsGridVolumesExactly) {
+  // Rows at equal temperature: answered N; V(0 GPa, 298 K) = 32 is V0.
+  const eos_type e =
+      import_with({"2", (data_dir / "ptv_5x3.tab").string(), "N", "GPa", "cm3/mol", "", "Y"});
+  EXPECT_TRUE(has_line(screen_text(), "     Table volumes rescaled to V0(Pref,Tref) =   32.000"));
+  ASSERT_EQ(e.table.np, 5);
+  ASSERT_EQ(e.table.nt, 3);
+  // The interior grid points: the local equations of rows 1-3 and the
+  // temperature pair of columns 1-2 (the library's table rules).
+  const float p[] = {0.0f, 1.0f, 2.0f};
+  const float t[] = {298.0f, 500.0f};
+  const float v[3][2] = {{32.0f, 32.3f}, {31.7f, 32.0f}, {31.4f, 31.7f}};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      SCOPED_TRACE(std::to_string(p[i]) + " GPa " + std::to_string(t[j]) + " K");
+      tarn_eos::init_err_eos();
+      EXPECT_EQ(tarn_eos::get_volume(p[i], t[j], e), v[i][j]);
+      EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    }
+  }
+}
+
+TEST_F(ImportsTest, CelsiusTableIsListedAsReadAndStoredInKelvin) {
+  tov_console::tscale = 'C';
+  const eos_type e = import_with(
+      {"2", (data_dir / "ptv_celsius.tab").string(), "Y", "GPa", "cm3/mol", "C", "32", "Y"});
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has_line(shown, "     The table holds data from Tmin =   25.00 to Tmax =  425.00 "
+                              "with average step =  200.00"));
+  EXPECT_TRUE(has_line(shown, "     Pref =     0.00 Tref =    24.85C"));
+  EXPECT_EQ(e.table.tmin, 25.0f + 273.15f);
+  EXPECT_EQ(e.table.tmax, 425.0f + 273.15f);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(e.table.ptv(i, 2, 2), 225.0f + 273.15f);
+}
+
+TEST_F(ImportsTest, SecondImportOfTheSameKindCanReadTheOpenFileAgain) {
+  const std::string file = (data_dir / "ptv_5x3.tab").string();
+  import_with({"2", file, "N", "", "", "", "N"});
+  ASSERT_TRUE(korvan_data::import_file.is_open);
+  screen_text();
+  const eos_type e = import_with({"2", "N", "N", "", "", "", "Y"});
+  const std::string shown = screen_text();
+  EXPECT_TRUE(contains(shown, " is already open"));
+  EXPECT_FALSE(contains(shown, "If you want to read an Korvan .eos file"));
+  EXPECT_EQ(e.table.np, 5);
+  EXPECT_EQ(e.title, "Imported Table from ptv_5x3.tab");
+}
+
+TEST_F(ImportsTest, TableFilesWithoutDataAreRefused) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"words.tab", "no numbers here\nnor here\n", "*****No data found in table file"},
+      {"ragged.tab", "title\n 298 500\n 0.0 32.0\n 2.0 31.4 31.7 31.9\n",
+       "*****No data read from table file, maybe format problems"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_import();
+    const eos_type e = import_with({"2", scratch(c.name, c.text).string()});
+    EXPECT_TRUE(has_line(screen_text(), c.message));
+    EXPECT_EQ(e.imodel, 0);
+  }
+}
+
+}  // namespace
