@@ -58,6 +58,16 @@ void sort_list(std::string_view option);
 void do_sort_eosd(tarn_eos::eos_data_list_type& list, int first, int last,
                   tarn::aview<const int> index);
 
+// ---- Cell transformation and finite strain --------------------------------------
+// TRANSFORM: every cell of the dataset in the setting of a typed matrix;
+// changed is true only when every observation was transformed.
+void run_transform_cells(bool& changed);
+// One observation in the setting whose rows express the new axes in the old.
+void transform_dat(tarn_eos::eos_data_type& observation, const tarn::fmatrix<float, 3, 3>& t);
+// FFCON: the normalised pressure F against the Eulerian strain f of the
+// data, with esds, to an .ff file.
+void ffconv();
+
 // ---- Listings -------------------------------------------------------------------
 // LIST: options "nohead" and "weight" (any case); weights(i) of datum i is
 // read only with "weight".

@@ -17,6 +17,7 @@
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/conf_command.hpp"
+#include "console/shell/data_editor.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/eos_editors.hpp"
 #include "console/shell/input_eos.hpp"
@@ -134,6 +135,18 @@ void execute(int number) {
       return;
     case 7:
       korvan_data::get_derivs();
+      return;
+    case 11:
+      korvan_data::ffconv();
+      return;
+    case 23:
+      run_edit();
+      if (eos_console::dat.n >= 1) {
+        warning("Now you must select the data to use:");
+        korvan_data::select_data();
+        run_checkscales();
+        refresh_groupscales();
+      }
       return;
     case 13:
     case 32:
