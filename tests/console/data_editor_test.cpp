@@ -161,6 +161,16 @@ TEST_F(DataEditorTest, AfterDeletingAllDataOnlyReadAndLogAreCarriedOut) {
   EXPECT_NE(after.find("Input name"), std::string::npos) << after;
 }
 
+// KILL gives back cells that TRANSFORM changed.
+TEST_F(DataEditorTest, KillUndoesATransform) {
+  load({{.p = 1, .t = 300, .v = 126, .a = 4.2f, .b = 5.0f, .c = 6.0f, .siga = 0.001f},
+        {.p = 2, .t = 300, .v = 124, .a = 4.18f, .b = 4.98f, .c = 5.97f, .siga = 0.001f}});
+  const eos_data_list_type entry = dat;
+  edit({"TRANSFORM", "2 0 0", "0 1 0", "0 0 1", "", "KILL", "Y"});
+  EXPECT_NE(screen_text().find("The transformed unit cells are:"), std::string::npos);
+  EXPECT_EQ(dat, entry);
+}
+
 // KILL is carried out without data too: deleting every datum can be undone.
 TEST_F(DataEditorTest, KillAfterDeletingAllGivesTheDataBack) {
   load(six_rows());
