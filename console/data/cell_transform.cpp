@@ -124,13 +124,7 @@ void run_transform_cells(bool& changed) {
   // Step 3.
   if (!enter_matrix(transform_matrix)) return;
   // Step 4.
-  tarn_eos::eos_data_list_type preview;
-  preview.title = dat.title;
-  preview.system = dat.system;
-  preview.ic_dat = dat.ic_dat;
-  preview.pscale_name = dat.pscale_name;
-  preview.vscale_name = dat.vscale_name;
-  preview.lscale_name = dat.lscale_name;
+  tarn_eos::eos_data_list_type preview = header_of(dat);
   tarn_eos::allocate_eos_data_list(1, preview);
   preview.eosd(1) = dat.eosd(1);
   transform_dat(preview.eosd(1), transform_matrix);

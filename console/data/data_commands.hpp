@@ -22,6 +22,9 @@ void report_data(const tarn_eos::eos_data_list_type& list);
 void clear_data();
 // WRITE: one data kind per file, with the columns the user chooses.
 void write_datafile();
+// The header of a list (title, system, units, column flags) without its
+// observations.
+tarn_eos::eos_data_list_type header_of(const tarn_eos::eos_data_list_type& list);
 
 // ---- The fitted quantity and the working arrays ------------------------------
 // Selection codes of dat_to_pvt: 0 keep the current choice, 1 V, 2 a, 3 b,

@@ -36,19 +36,6 @@ tov_console::console_file_type write_file{"", "file for data", 49, false, "dat",
 
 int count_of(const eos_data_list_type& list) { return std::min(list.n, list.eosd.size()); }
 
-// The header of a list (title, system, units, column flags) without its
-// observations.
-eos_data_list_type header_of(const eos_data_list_type& list) {
-  eos_data_list_type h;
-  h.title = list.title;
-  h.system = list.system;
-  h.ic_dat = list.ic_dat;
-  h.pscale_name = list.pscale_name;
-  h.vscale_name = list.vscale_name;
-  h.lscale_name = list.lscale_name;
-  return h;
-}
-
 // The columns of the flags first, first+2, ... first+16 present in the list,
 // as three-character labels each followed by a comma, the last comma blank.
 std::string column_list(const eos_data_list_type& list, int first) {
@@ -121,6 +108,17 @@ void merge_new_group(const eos_data_list_type& added) {
 }
 
 }  // namespace
+
+eos_data_list_type header_of(const eos_data_list_type& list) {
+  eos_data_list_type h;
+  h.title = list.title;
+  h.system = list.system;
+  h.ic_dat = list.ic_dat;
+  h.pscale_name = list.pscale_name;
+  h.vscale_name = list.vscale_name;
+  h.lscale_name = list.lscale_name;
+  return h;
+}
 
 void read_data(bool skip) {
   using namespace tov_console;

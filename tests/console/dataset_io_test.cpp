@@ -293,7 +293,9 @@ void expect_banded_order(const tarn_eos::eos_data_list_type& sorted,
       SCOPED_TRACE(i);
       const auto& o = sorted.eosd(i);
       EXPECT_NE(std::find(band.begin(), band.end(), o), band.end()) << "row of another band";
-      if (k > 0) EXPECT_LE(key2(sorted.eosd(i - 1)), key2(o)) << "second key out of order";
+      if (k > 0) {
+        EXPECT_LE(key2(sorted.eosd(i - 1)), key2(o)) << "second key out of order";
+      }
     }
   }
 }
