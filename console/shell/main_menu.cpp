@@ -253,6 +253,20 @@ void execute(int number) {
     case 40:
     case 42:
       return;  // spare entries
+    case 39:  // CELL
+      break;
+
+    case 41:  // STRAIN
+      break;
+
+    case 43:  // HOSTINC
+      break;
+
+    case 17:  // ISOMEKE
+      break;
+
+    case 31:  // MPHASE
+      break;
     default:
       break;
   }
