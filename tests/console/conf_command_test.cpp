@@ -2,6 +2,7 @@
 #include "console/shell/conf_command.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,9 +76,11 @@ class ConfCommandTest : public korvan_test::DatasetTest {
     for (int i : refined) e.iref(i) = 1;
   }
 
-  // A scratch path, removed after the test.
+  // A scratch path, removed after the test; named by process, so that test
+  // programs running side by side never share one.
   fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("conf_" + name);
+    const fs::path p =
+        fs::path(::testing::TempDir()) / ("conf_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(p);
     made_.push_back(p);
     return p;

@@ -103,7 +103,10 @@ class ConsoleTest : public ::testing::Test {
   // A scratch file opened for writing on unit 31, and its content once the
   // unit is closed (the file is removed).
   static std::filesystem::path open_scratch(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    // Named by process, so that test programs running side by side never
+    // share a scratch file.
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "_" + name);
     EXPECT_TRUE(tov_console::open_unit(31, path.string(), std::ios::out | std::ios::trunc));
     return path;
   }
