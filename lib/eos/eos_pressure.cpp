@@ -277,24 +277,22 @@ float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) 
   return pressure_at(v, pressure_curve_at(t, eos), false, nullptr);
 }
 
-double detail::pressure_dp(double v, const pressure_curve& c, isothermal_state& state) {
+void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q) {
   const eos_type& eos = *c.eos;
   const double x = v / static_cast<double>(c.terms.v0);
   const double xv = eos.linear ? x * x * x : x;
   const double f = model_strain<double>(xv, eos.imodel);
-  const double p_iso = model_pressure<double>(1.0 / xv, f, v, c, 0.0);
-  state = {static_cast<float>(v), static_cast<float>(xv), c.terms.k0, c.terms.kp,
-           c.terms.kpp,           static_cast<float>(f),  static_cast<float>(p_iso)};
-  if (!eos.pthermaleos || eos.imodel == 0) return p_iso;
-  return p_iso + detail::pthermal(static_cast<float>(v), c.t, eos, c.thermal);
-}
-
-float detail::pressure_slope(const isothermal_state& q, const pressure_curve& c) {
-  const eos_type& eos = *c.eos;
-  if (eos.imodel < 1 || eos.imodel > 7) return 0.0f;
-  // dP/dV = -K/V in volume form; a length L has dV/dL = 3 L^2.
-  const float k = isothermal_k(q, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
-  return (eos.linear ? -3.0f : -1.0f) * k / q.vh;
+  q.p_iso = model_pressure<double>(1.0 / xv, f, v, c, 0.0);
+  q.slope = 0.0;
+  if (eos.imodel >= 1 && eos.imodel <= 7) {
+    // dP/dV = -K/V in volume form; a length L has dV/dL = 3 L^2.
+    const isothermal_state_r<double> s{v, xv, c.terms.k0, c.terms.kp, c.terms.kpp, f, q.p_iso};
+    const double k = isothermal_k(s, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
+    q.slope = (eos.linear ? -3.0 : -1.0) * k / v;
+  }
+  q.p = q.p_iso;
+  if (eos.pthermaleos && eos.imodel != 0)
+    q.p += detail::pthermal(static_cast<float>(v), c.t, eos, c.thermal);
 }
 
 float detail::get_pressure_no_transition(float v, const pressure_curve& curve,

@@ -53,15 +53,18 @@ float get_pressure_no_transition(float v, float t, const eos_type& eos);
 // terms of the isothermal equation at v (unchanged where the pressure fails).
 float get_pressure_no_transition(float v, const pressure_curve& curve,
                                  isothermal_state* state = nullptr);
-// The same with the isothermal equation evaluated in double precision (the
-// thermal pressure as get_pressure takes it), whose root is the one that the
-// single-precision pressure rounds.  No checks: v must lie where the pressure
-// is defined.
-double pressure_dp(double v, const pressure_curve& curve, isothermal_state& state);
-// dP/dv of the isothermal equation at the state, from its analytic bulk
-// modulus (the volume dependence of a Mie-Grueneisen thermal pressure is
-// left out); 0 for a model without one.
-float pressure_slope(const isothermal_state& state, const pressure_curve& curve);
+// The pressure at v in double precision: p the whole pressure (the thermal
+// pressure as get_pressure takes it), p_iso that of the isothermal equation,
+// whose root is the one that the single-precision pressure rounds, and
+// slope its dP/dv from the analytic bulk modulus (0 for a model without
+// one; the volume dependence of a Mie-Grueneisen thermal pressure is not in
+// it).  No checks: v must lie where the pressure is defined.
+struct dp_point {
+  double p;
+  double p_iso;
+  double slope;
+};
+void pressure_dp(double v, const pressure_curve& curve, dp_point& q);
 }  // namespace detail
 
 }  // namespace tarn_eos
