@@ -3,6 +3,7 @@
 #include "eos/eos_volume.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "eos/eos_pressure.hpp"
@@ -17,7 +18,7 @@ namespace tarn_eos {
 namespace {
 
 // A point of the search: volume (length), misfit p - P as the walk takes it
-// and, where finite, the pressure and its slope in double precision.
+// and, where finite, the pressure in double precision.
 struct sample {
   float v;
   float dp;
@@ -30,14 +31,15 @@ struct sample {
 // analytic slope of the isothermal equation (plus, for a thermal pressure
 // that depends on volume, the secant slope of that pressure between the
 // last two points), bisection where a step would leave the bracket or not
-// shrink it fast enough.  It ends when the next step falls below 1 % of the
-// float resolution of v: measured, or predicted from the curvature where
-// the slope is exact.
+// shrink it fast enough.  It ends at the float resolution of v: when a step
+// falls below 1 % of it, or where the slope is exact when the error left
+// after the step, predicted from the curvature, falls below 12 % of it.
 float refine_in_bracket(float p, const sample& a, const sample& b,
                         const detail::pressure_curve& curve) {
   auto point = [&](const sample& s) {
     detail::dp_point q = s.q;
     if (!s.exact) detail::pressure_dp(s.v, curve, q);
+    if (!q.sloped) detail::pressure_slope_dp(s.v, curve, q);
     return q;
   };
   const detail::dp_point qa = point(a);
@@ -88,12 +90,14 @@ float refine_in_bracket(float p, const sample& a, const sample& b,
       v_new = next;
       dv = std::fabs(newton);
     }
-    if (dv <= resolution || (!bisect && predictable && 4.0 * curvature * dv * dv <= resolution)) {
+    if (dv <= resolution ||
+        (!bisect && predictable && 2.0 * curvature * dv * dv <= 25.0 * resolution)) {
       v = v_new;
       break;
     }
     detail::dp_point q_new{};
     detail::pressure_dp(v_new, curve, q_new);
+    detail::pressure_slope_dp(v_new, curve, q_new);
     thermal_slope = thermal_secant(v, q, v_new, q_new);
     v = v_new;
     q = q_new;
@@ -102,16 +106,17 @@ float refine_in_bracket(float p, const sample& a, const sample& b,
 }
 
 // Search for the volume (length) vs at which the high-symmetry pressure is p,
-// starting from vs.  On failure err_eos is set, found is false and the start
-// value is returned.
-float search_volume(float p, float t, const eos_type& eos, float start, bool& found) {
+// starting from vs; thermal, when given, holds the thermal terms at t.  On
+// failure err_eos is set, found is false and the start value is returned.
+float search_volume(float p, float t, const eos_type& eos, float start,
+                    const detail::thermal_terms* thermal, bool& found) {
   found = false;
   // The terms of the pressure at t are the same at every volume of the
   // search: computed once, unless they raise a report, which each pressure
   // evaluation must then raise again.
   const detail::saved_eos_state entry;
   init_err_eos();
-  const detail::pressure_curve curve = detail::pressure_curve_at(t, eos);
+  const detail::pressure_curve curve = detail::pressure_curve_at(t, eos, thermal);
   const bool reuse = !err_eos && !warn_eos;
   entry.put_back();
   // The misfit at v, from the pressure in double precision where the
@@ -128,7 +133,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       if (defined) {
         detail::pressure_dp(v, curve, s.q);
         const float pf = static_cast<float>(s.q.p);
-        s.exact = std::isfinite(pf) && std::isfinite(s.q.slope);
+        s.exact = std::isfinite(pf);
         s.dp = p - pf;
       }
       if (!s.exact) s.dp = p - detail::get_pressure_no_transition(v, curve);
@@ -142,7 +147,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
         const detail::saved_eos_state raised;
         detail::pressure_dp(v, curve, s.q);
         raised.put_back();
-        s.exact = std::isfinite(s.q.p) && std::isfinite(s.q.slope);
+        s.exact = std::isfinite(s.q.p);
       }
     }
     return s;
@@ -198,6 +203,7 @@ float get_volume(float p, float t, const eos_type& eos) {
 
   // Reference volume (volume form) and the pressure of the isothermal part.
   float v0 = 0.0f;
+  std::optional<detail::thermal_terms> thermal;
   switch (eos.itherm) {
     case 0:
       v0 = vec(1);
@@ -213,7 +219,8 @@ float get_volume(float p, float t, const eos_type& eos) {
     }
     case 6:  // the HP thermal pressure does not depend on volume
       v0 = vec(1);
-      pw = p - pthermal(0.0f, t, eos);
+      thermal = detail::thermal_terms_at(t, eos);
+      pw = p - detail::pthermal(0.0f, t, eos, *thermal);
       break;
     case 7:
     case 8:  // a rough thermal pressure, only to place the start of the search
@@ -271,7 +278,7 @@ float get_volume(float p, float t, const eos_type& eos) {
 
   const detail::saved_eos_state before;
   bool found = false;
-  const float v = search_volume(p, t, eos, length(vm), found);
+  const float v = search_volume(p, t, eos, length(vm), thermal ? &*thermal : nullptr, found);
   before.restore();
   return found ? v * phase : v;
 }
