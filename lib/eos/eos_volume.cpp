@@ -125,9 +125,14 @@ float search_volume(float p, float t, const eos_type& eos, float start,
   // comes back to the start after turning and the pressure there is the same.
   bool have_first = false;
   sample first{};
-  auto misfit = [&](float v) {
-    if (have_first && v == first.v) return first;
-    sample s{v, 0.0f, false, {}};
+  auto misfit = [&](float v, sample& s) {
+    if (have_first && v == first.v) {
+      s = first;
+      return;
+    }
+    s.v = v;
+    s.exact = false;
+    s.q.sloped = false;
     const bool defined = v / curve.terms.v0 > 1.0e-5f;  // the test of strain
     if (reuse) {
       if (defined) {
@@ -150,14 +155,15 @@ float search_volume(float p, float t, const eos_type& eos, float start,
         s.exact = std::isfinite(s.q.p);
       }
     }
-    return s;
   };
 
   // Step from the start by 1 % of the stored V0 (L0) until the misfit
-  // changes sign, turning back once when it grows.
+  // changes sign, turning back once when it grows.  The samples of this
+  // cycle and the one before alternate between two slots.
   float vs = start;
   float h = eos.params(1) / 100.0f;
-  sample prev{start, huge_sp, false, {}};
+  sample slots[2] = {{start, 0.0f, false, {}}, {start, huge_sp, false, {}}};
+  int now = 0;
   bool reversed = false;
   for (int n = 1;; ++n) {
     if (n > 1000) {
@@ -165,7 +171,9 @@ float search_volume(float p, float t, const eos_type& eos, float start,
       return start;
     }
     init_err_eos();
-    const sample s = misfit(vs);
+    sample& s = slots[now];
+    const sample& prev = slots[1 - now];
+    misfit(vs, s);
     const float dp = s.dp;
     if (std::fabs(dp) < 1.0e-6f) {
       found = true;
@@ -185,7 +193,7 @@ float search_volume(float p, float t, const eos_type& eos, float start,
       h = -h;
       reversed = true;
     }
-    prev = s;
+    now = 1 - now;
     vs += h;
   }
 }
@@ -197,8 +205,9 @@ float get_volume(float p, float t, const eos_type& eos) {
   float es = 0.0f;
   if (eos.imodel == -1) return get_props_ptvtable(pw, t, 0.0f, eos, "V");
 
-  const farray<float, n_eospar> vec = eos_to_vec(eos);
   const bool linear = eos.linear;
+  // v(1) of eos_to_vec: V0, or the cube of L0 for a linear set
+  const float v1 = linear ? eos.params(1) * eos.params(1) * eos.params(1) : eos.params(1);
   auto length = [linear](float v) { return linear ? std::cbrt(v) : v; };
 
   // Reference volume (volume form) and the pressure of the isothermal part.
@@ -206,7 +215,7 @@ float get_volume(float p, float t, const eos_type& eos) {
   std::optional<detail::thermal_terms> thermal;
   switch (eos.itherm) {
     case 0:
-      v0 = vec(1);
+      v0 = v1;
       break;
     case 1:
     case 2:
@@ -218,13 +227,13 @@ float get_volume(float p, float t, const eos_type& eos) {
       break;
     }
     case 6:  // the HP thermal pressure does not depend on volume
-      v0 = vec(1);
+      v0 = v1;
       thermal = detail::thermal_terms_at(t, eos);
       pw = p - detail::pthermal(0.0f, t, eos, *thermal);
       break;
     case 7:
     case 8:  // a rough thermal pressure, only to place the start of the search
-      v0 = vec(1);
+      v0 = v1;
       pw = p - (t - eos.tref) * eos.params(2) / 100000.0f;
       break;
     default:

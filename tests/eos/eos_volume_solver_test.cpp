@@ -385,7 +385,8 @@ walk_result reference_walk(const eos_type& e, float p, float t) {
   float prev_v = start;
   bool reversed = false;
   for (int n = 1;; ++n) {
-    if (n > 1000) return {false, " *****No solution found in get_volume after 1000 cycles", start, 0, 0};
+    if (n > 1000)
+      return {false, " *****No solution found in get_volume after 1000 cycles", start, 0, 0};
     init_err_eos();
     const float dp = p - get_pressure(vs, t, e);
     if (std::fabs(dp) < 1.0e-6f) return {true, "", start, vs, vs};
