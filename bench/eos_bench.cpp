@@ -4,12 +4,16 @@
 // thermal models.  Cases are named call/model/thermal, e.g.
 // "get_volume/BM3/MGD".  The cases plain_newton/BM3 and plain_newton/Vinet3
 // time a bare double-precision Newton solve of the same equations for
-// comparison with get_volume.  Every case is evaluated once before it is timed: a
+// comparison with get_volume.  With --benchmark_repetitions each case also
+// reports the minimum over the repetitions ("_min"), the figure least
+// disturbed by other work on the machine.  Every case is evaluated once
+// before it is timed: a
 // call that raises err_eos (or gives a non-finite value) is reported and not
 // timed, and the program then exits non-zero.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -147,6 +151,9 @@ void run_plain_newton(benchmark::State& state, int imodel) {
   state.counters["result"] = plain_newton(imodel, v0, k0, kp, p_bench);
 }
 
+// The smallest time of the repetitions of a case.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // The sets stay in place while the cases that refer to them run.
 std::deque<eos_type> sets;
 
@@ -158,15 +165,18 @@ void register_cases() {
   for (const auto& th : thermal_models)
     for (const auto& m : models) sets.push_back(eos_sets::make_set(m.imodel, m.iorder, th.itherm));
 
-  benchmark::RegisterBenchmark("plain_newton/BM3/none", run_plain_newton, 2);
-  benchmark::RegisterBenchmark("plain_newton/Vinet3/none", run_plain_newton, 3);
+  benchmark::RegisterBenchmark("plain_newton/BM3/none", run_plain_newton, 2)
+      ->ComputeStatistics("min", minimum);
+  benchmark::RegisterBenchmark("plain_newton/Vinet3/none", run_plain_newton, 3)
+      ->ComputeStatistics("min", minimum);
 
   for (const auto& c : eos_calls) {
     auto set = sets.cbegin();
     for (const auto& th : thermal_models) {
       for (const auto& m : models) {
         const std::string name = std::string(c.name) + "/" + m.name + "/" + th.name;
-        benchmark::RegisterBenchmark(name.c_str(), run_case, c, std::cref(*set));
+        benchmark::RegisterBenchmark(name.c_str(), run_case, c, std::cref(*set))
+            ->ComputeStatistics("min", minimum);
         ++set;
       }
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_ptvtable.hpp"
@@ -70,20 +71,22 @@ bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
 }
 
 // The Birch-Murnaghan coefficients of K = K0 (1 + 2f)^(5/2) h(f).
+template <class R>
 struct bm_terms {
-  float c2;
-  float c3;
-  float h;
+  R c2;
+  R c3;
+  R h;
 };
 
-bm_terms birch_murnaghan(const detail::isothermal_state& q, int iorder) {
-  const float c2 = iorder >= 3 ? 1.5f * (q.kp - 4.0f) : 0.0f;
-  const float c3 = iorder == 4
-                       ? (9.0f * (q.k0 * q.kpp + q.kp * q.kp) - 63.0f * q.kp + 143.0f) / 6.0f
-                       : 0.0f;
-  const float f = q.f;
-  const float h = 1.0f + (7.0f + 2.0f * c2) * f + (9.0f * c2 + 3.0f * c3) * f * f +
-                  11.0f * c3 * f * f * f;
+template <class R>
+bm_terms<R> birch_murnaghan(const detail::isothermal_state_r<R>& q, int iorder) {
+  const R c2 = iorder >= 3 ? R(1.5f) * (q.kp - R(4.0f)) : R(0.0f);
+  const R c3 = iorder == 4 ? (R(9.0f) * (q.k0 * q.kpp + q.kp * q.kp) - R(63.0f) * q.kp +
+                              R(143.0f)) / R(6.0f)
+                           : R(0.0f);
+  const R f = q.f;
+  const R h = R(1.0f) + (R(7.0f) + R(2.0f) * c2) * f + (R(9.0f) * c2 + R(3.0f) * c3) * f * f +
+              R(11.0f) * c3 * f * f * f;
   return {c2, c3, h};
 }
 
@@ -153,55 +156,76 @@ strain_slopes transition_slopes(float p, float t, const eos_type& eos, bool for_
 
 }  // namespace
 
-float detail::isothermal_k(const isothermal_state& q, int imodel, int iorder,
-                           const farray<float, 3>& tait, float z) {
-  const float f = q.f;
+template <class R>
+R detail::isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
+                       const farray<float, 3>& tait, float z) {
+  constexpr bool single = std::is_same_v<R, float>;
+  const R f = q.f;
   switch (imodel) {
     case 1:  // Murnaghan (1944)
       return q.k0 + q.kp * q.pt;
     case 2: {  // Birch (1947)
-      const bm_terms b = birch_murnaghan(q, iorder);
-      return q.k0 * std::pow(1.0f + 2.0f * f, 2.5f) * b.h;
+      const bm_terms<R> b = birch_murnaghan(q, iorder);
+      const R s = R(1.0f) + R(2.0f) * f;
+      if constexpr (single) {
+        return q.k0 * std::pow(s, 2.5f) * b.h;
+      } else {
+        return q.k0 * (s * s * std::sqrt(s)) * b.h;
+      }
     }
     case 3: {  // Vinet et al. (1987)
-      const float eta = 1.5f * (q.kp - 1.0f);
-      return q.k0 * std::exp(eta * f) * (1.0f + (1.0f + eta - eta * f) * f) /
-             ((1.0f - f) * (1.0f - f));
+      const R eta = R(1.5f) * (q.kp - R(1.0f));
+      return q.k0 * std::exp(eta * f) * (R(1.0f) + (R(1.0f) + eta - eta * f) * f) /
+             ((R(1.0f) - f) * (R(1.0f) - f));
     }
     case 4: {  // Poirier & Tarantola (1998)
-      float j = 0.0f, c1 = 0.0f, c3 = 0.0f;
+      R j = R(0.0f), c1 = R(0.0f), c3 = R(0.0f);
       switch (iorder) {
         case 2:
-          j = 1.0f;
+          j = R(1.0f);
           break;
         case 3:
-          j = q.kp - 1.0f;
-          c1 = 1.5f * (q.kp - 2.0f);
+          j = q.kp - R(1.0f);
+          c1 = R(1.5f) * (q.kp - R(2.0f));
           break;
         case 4:
-          c3 = 1.5f * ((q.kp - 2.0f) * (q.kp - 2.0f) - 1.0f + q.k0 * q.kpp + q.kp);
-          j = q.kp - 1.0f;
-          c1 = 1.5f * (q.kp - 2.0f) + c3;
+          c3 = R(1.5f) * ((q.kp - R(2.0f)) * (q.kp - R(2.0f)) - R(1.0f) + q.k0 * q.kpp + q.kp);
+          j = q.kp - R(1.0f);
+          c1 = R(1.5f) * (q.kp - R(2.0f)) + c3;
           break;
         default:
           break;
       }
-      return 3.0f * q.k0 / q.x * (0.33333334f + j * f + c1 * f * f + c3 * f * f * f);
+      return R(3.0f) * q.k0 / q.x * (R(0.33333334f) + j * f + c1 * f * f + c3 * f * f * f);
     }
     case 5: {  // modified Tait, Holland & Powell (2011)
-      const float c = 1.0f + tait(2) * q.pt;
-      return q.k0 * std::pow(c, tait(3) + 1.0f) * (1.0f - tait(1) * (1.0f - std::pow(c, -tait(3))));
+      const R a = tait(1);
+      const R b = tait(2);
+      const R cc = tait(3);
+      const R c = R(1.0f) + b * q.pt;
+      return q.k0 * std::pow(c, cc + R(1.0f)) * (R(1.0f) - a * (R(1.0f) - std::pow(c, -cc)));
     }
     case 6: {  // Holzapfel (1996) APL
-      const apl_terms a = apl(q, z, iorder);
-      return -q.k0 * a.xx * a.g1;
+      if constexpr (single) {
+        const apl_terms a = apl(q, z, iorder);
+        return -q.k0 * a.xx * a.g1;
+      } else {
+        const isothermal_state s{float(q.vh), float(q.x),  float(q.k0), float(q.kp),
+                                 float(q.kpp), float(q.f), float(q.pt)};
+        return isothermal_k(s, imodel, iorder, tait, z);
+      }
     }
     case 7:  // Kumar (1995)
-      return q.k0 * q.x * std::exp((q.kp + 1.0f) * (1.0f - q.x));
+      return q.k0 * q.x * std::exp((q.kp + R(1.0f)) * (R(1.0f) - q.x));
     default:
-      return 0.0f;
+      return R(0.0f);
   }
 }
+
+template float detail::isothermal_k(const isothermal_state_r<float>&, int, int,
+                                    const farray<float, 3>&, float);
+template double detail::isothermal_k(const isothermal_state_r<double>&, int, int,
+                                     const farray<float, 3>&, float);
 
 namespace {
 

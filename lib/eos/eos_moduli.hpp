@@ -28,21 +28,26 @@ float get_volume_k(float k, float t, const eos_type& eos);
 namespace detail {
 // The state of the isothermal P-V equation at one volume: V/V0 in volume
 // form, the high-symmetry volume (length) in the set's units, the strain,
-// the volume-form moduli at T and the pressure less the thermal pressure.
-struct isothermal_state {
-  float vh;
-  float x;
-  float k0;
-  float kp;
-  float kpp;
-  float f;
-  float pt;
+// the volume-form moduli at T and the pressure less the thermal pressure;
+// in single precision, or in double for the volume solver.
+template <class R>
+struct isothermal_state_r {
+  R vh;
+  R x;
+  R k0;
+  R kp;
+  R kpp;
+  R f;
+  R pt;
 };
+using isothermal_state = isothermal_state_r<float>;
 // The bulk modulus (volume form) of the isothermal equation alone, without
 // its failure checks; tait holds the Tait coefficients (get_tait), z the APL
-// electron number.
-float isothermal_k(const isothermal_state& q, int imodel, int iorder,
-                   const farray<float, 3>& tait, float z);
+// electron number.  In double precision the powers are exact cheap forms
+// (square and cube roots) and APL is evaluated in single precision.
+template <class R>
+R isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
+               const farray<float, 3>& tait, float z);
 
 // k_cal and kp_cal of the high-symmetry phase alone: the set as if it had no
 // transition model.

@@ -132,7 +132,7 @@ R model_pressure(R y, R f, R vw, const detail::pressure_curve& c, R p) {
       if constexpr (std::is_same_v<R, float>) {
         x = std::pow(y, -1.0f / 3.0f);
       } else {
-        x = cube_root(R(1.0f) / y);
+        x = R(1.0f) - f;  // the cube root of V/V0 that the strain took
       }
       return R(3.0f) * k0 * (R(1.0f) - x) / (x * x) *
              std::exp(R(1.5f) * (kp - R(1.0f)) * (R(1.0f) - x));
@@ -262,13 +262,14 @@ detail::pressure_terms detail::pressure_terms_at(float t, const eos_type& eos) {
   return terms;
 }
 
-detail::pressure_curve detail::pressure_curve_at(float t, const eos_type& eos) {
+detail::pressure_curve detail::pressure_curve_at(float t, const eos_type& eos,
+                                                 const thermal_terms* thermal) {
   pressure_curve c;
   c.eos = &eos;
   c.t = t;
   c.terms = pressure_terms_at(t, eos);
   if (eos.imodel == 5) get_tait(c.tait, t, eos);
-  if (eos.pthermaleos && eos.imodel != 0) c.thermal = thermal_terms_at(t, eos);
+  if (eos.pthermaleos && eos.imodel != 0) c.thermal = thermal ? *thermal : thermal_terms_at(t, eos);
   return c;
 }
 
@@ -277,24 +278,27 @@ float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) 
   return pressure_at(v, pressure_curve_at(t, eos), false, nullptr);
 }
 
-double detail::pressure_dp(double v, const pressure_curve& c, isothermal_state& state) {
+void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q) {
   const eos_type& eos = *c.eos;
   const double x = v / static_cast<double>(c.terms.v0);
-  const double xv = eos.linear ? x * x * x : x;
-  const double f = model_strain<double>(xv, eos.imodel);
-  const double p_iso = model_pressure<double>(1.0 / xv, f, v, c, 0.0);
-  state = {static_cast<float>(v), static_cast<float>(xv), c.terms.k0, c.terms.kp,
-           c.terms.kpp,           static_cast<float>(f),  static_cast<float>(p_iso)};
-  if (!eos.pthermaleos || eos.imodel == 0) return p_iso;
-  return p_iso + detail::pthermal(static_cast<float>(v), c.t, eos, c.thermal);
+  q.xv = eos.linear ? x * x * x : x;
+  q.f = model_strain<double>(q.xv, eos.imodel);
+  q.p_iso = model_pressure<double>(1.0 / q.xv, q.f, v, c, 0.0);
+  q.sloped = false;
+  q.p = q.p_iso;
+  if (eos.pthermaleos && eos.imodel != 0)
+    q.p += detail::pthermal(static_cast<float>(v), c.t, eos, c.thermal);
 }
 
-float detail::pressure_slope(const isothermal_state& q, const pressure_curve& c) {
+void detail::pressure_slope_dp(double v, const pressure_curve& c, dp_point& q) {
   const eos_type& eos = *c.eos;
-  if (eos.imodel < 1 || eos.imodel > 7) return 0.0f;
+  q.sloped = true;
+  q.slope = 0.0;
+  if (eos.imodel < 1 || eos.imodel > 7) return;
   // dP/dV = -K/V in volume form; a length L has dV/dL = 3 L^2.
-  const float k = isothermal_k(q, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
-  return (eos.linear ? -3.0f : -1.0f) * k / q.vh;
+  const isothermal_state_r<double> s{v, q.xv, c.terms.k0, c.terms.kp, c.terms.kpp, q.f, q.p_iso};
+  const double k = isothermal_k(s, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
+  q.slope = (eos.linear ? -3.0 : -1.0) * k / v;
 }
 
 float detail::get_pressure_no_transition(float v, const pressure_curve& curve,

@@ -44,7 +44,9 @@ struct pressure_curve {
   farray<float, 3> tait{};        // the Tait coefficients at t
   thermal_terms thermal;          // the thermal pressure at t
 };
-pressure_curve pressure_curve_at(float t, const eos_type& eos);
+// thermal, when given, holds the thermal terms at t (thermal_terms_at).
+pressure_curve pressure_curve_at(float t, const eos_type& eos,
+                                 const thermal_terms* thermal = nullptr);
 
 // get_pressure of the high-symmetry phase alone: the set as if it had no
 // transition model.
@@ -53,15 +55,24 @@ float get_pressure_no_transition(float v, float t, const eos_type& eos);
 // terms of the isothermal equation at v (unchanged where the pressure fails).
 float get_pressure_no_transition(float v, const pressure_curve& curve,
                                  isothermal_state* state = nullptr);
-// The same with the isothermal equation evaluated in double precision (the
-// thermal pressure as get_pressure takes it), whose root is the one that the
-// single-precision pressure rounds.  No checks: v must lie where the pressure
-// is defined.
-double pressure_dp(double v, const pressure_curve& curve, isothermal_state& state);
-// dP/dv of the isothermal equation at the state, from its analytic bulk
-// modulus (the volume dependence of a Mie-Grueneisen thermal pressure is
-// left out); 0 for a model without one.
-float pressure_slope(const isothermal_state& state, const pressure_curve& curve);
+// The pressure at v in double precision: p the whole pressure (the thermal
+// pressure as get_pressure takes it), p_iso that of the isothermal equation,
+// whose root is the one that the single-precision pressure rounds, with
+// the volume-form ratio xv and the strain f there.  No checks: v must lie
+// where the pressure is defined.
+struct dp_point {
+  double p;
+  double p_iso;
+  double xv;
+  double f;
+  double slope;  // set by pressure_slope_dp
+  bool sloped;
+};
+void pressure_dp(double v, const pressure_curve& curve, dp_point& q);
+// dP/dv of the isothermal equation at the point q of v, from its analytic
+// bulk modulus (0 for a model without one; the volume dependence of a
+// Mie-Grueneisen thermal pressure is not in it).
+void pressure_slope_dp(double v, const pressure_curve& curve, dp_point& q);
 }  // namespace detail
 
 }  // namespace tarn_eos

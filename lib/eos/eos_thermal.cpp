@@ -165,7 +165,11 @@ float get_grun_v(float v, const eos_type& eos, std::optional<int> k) {
   return p(18);
 }
 
-float get_debyet(float v, const eos_type& eos, std::optional<int> k) {
+namespace {
+
+// get_debyet, with the gamma at v of the same model or oscillator when the
+// caller has it.
+float debye_t(float v, const eos_type& eos, std::optional<int> k, const float* gamma) {
   const auto& p = eos.params;
   if (!eos.osc_allowed) return eos.tref;
   const float r = volume_ratio(p(1) / v, eos);
@@ -177,11 +181,19 @@ float get_debyet(float v, const eos_type& eos, std::optional<int> k) {
     const int b = 35 + 5 * *k;
     if (p(b + 4) > 0.5f) return p(b + 1);
     if (std::fabs(p(b + 3)) < tiny_sp) return p(b + 1) * std::pow(r, p(b + 2));
-    return p(b + 1) * std::exp((p(b + 2) - get_grun_v(v, eos, k)) / p(b + 3));
+    const float g = gamma ? *gamma : get_grun_v(v, eos, k);
+    return p(b + 1) * std::exp((p(b + 2) - g) / p(b + 3));
   }
   if (p(14) > 0.5f) return p(11);
   if (std::fabs(p(19)) < tiny_sp) return p(11) * std::pow(r, p(18));
-  return p(11) * std::exp((p(18) - get_grun_v(v, eos)) / p(19));
+  const float g = gamma ? *gamma : get_grun_v(v, eos);
+  return p(11) * std::exp((p(18) - g) / p(19));
+}
+
+}  // namespace
+
+float get_debyet(float v, const eos_type& eos, std::optional<int> k) {
+  return debye_t(v, eos, k, nullptr);
 }
 
 namespace {
@@ -189,10 +201,13 @@ namespace {
 // The Holland & Powell (2011) thermal pressure, which does not depend on
 // volume.
 float hp_thermal_pressure(float t, const eos_type& eos) {
-  const farray<float, n_eospar> vec = eos_to_vec(eos);
-  const float the = vec(11);
+  // v(2), v(10) and v(11) of eos_to_vec
+  const auto& p = eos.params;
+  const float k0 = eos.linear ? p(2) / 3.0f : p(2);
+  const float alpha0 = eos.linear ? 3.0f * p(10) : p(10);
+  const float the = p(11);
   const detail::einstein_terms e = detail::einstein_at_tref(the, eos.tref);
-  return vec(10) * vec(2) * (the / e.xi0) * (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref);
+  return alpha0 * k0 * (the / e.xi0) * (1.0f / (std::exp(the / t) - 1.0f) - e.at_tref);
 }
 
 bool with_oscillators(const eos_type& eos) {
@@ -221,7 +236,9 @@ float detail::pthermal(float v, float t, const eos_type& eos, const thermal_term
 
     // A Mie-Grueneisen pressure gamma/V (U(T) - U(Tref)) with the Debye or the
     // Einstein energy U.
-    auto mie_grueneisen = [&](int model, float theta, float gamma) {
+    auto mie_grueneisen = [&](int model, std::optional<int> k) {
+      const float gamma = get_grun_v(v, eos, k);
+      const float theta = debye_t(v, eos, k, &gamma);
       const float n = p(13);
       const float du = model == 1 ? ethdebye(t, theta, n) - ethdebye(tref, theta, n)
                                   : etheinstein(t, theta, n) - etheinstein(tref, theta, n);
@@ -233,10 +250,10 @@ float detail::pthermal(float v, float t, const eos_type& eos, const thermal_term
         pthermal_parts(0) = hp_thermal_pressure(t, eos);
         break;
       case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
-        pthermal_parts(0) = mie_grueneisen(1, get_debyet(v, eos), get_grun_v(v, eos));
+        pthermal_parts(0) = mie_grueneisen(1, std::nullopt);
         break;
       case 8:  // Mie-Grueneisen pressure with the Einstein energy
-        pthermal_parts(0) = mie_grueneisen(2, get_debyet(v, eos), get_grun_v(v, eos));
+        pthermal_parts(0) = mie_grueneisen(2, std::nullopt);
         break;
       default:
         break;
@@ -248,7 +265,7 @@ float detail::pthermal(float v, float t, const eos_type& eos, const thermal_term
         const int model = eos.iosc(k);
         if (model != 1 && model != 2) continue;
         pthermal_parts(k) =
-            mie_grueneisen(model, get_debyet(v, eos, k), get_grun_v(v, eos, k)) * p(35 + 5 * k);
+            mie_grueneisen(model, k) * p(35 + 5 * k);
       }
     }
 

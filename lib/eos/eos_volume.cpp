@@ -3,6 +3,7 @@
 #include "eos/eos_volume.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "eos/eos_pressure.hpp"
@@ -16,24 +17,33 @@ namespace tarn_eos {
 
 namespace {
 
-// A point of the search: volume (length), misfit p - P and the terms of the
-// isothermal equation there.
+// A point of the search: volume (length), misfit p - P as the walk takes it
+// and, where finite, the pressure in double precision.
 struct sample {
   float v;
   float dp;
-  detail::isothermal_state state;
+  bool exact;
+  detail::dp_point q;
 };
 
 // The root of p - P(v) between the samples a and b, whose misfits have
-// opposite signs: Newton steps on the pressure of the curve with the
-// isothermal equation in double precision and the analytic slope, bisection
-// where a step would leave the bracket or not shrink it fast enough.  It ends
-// when the next step falls below 1 % of the float resolution of v: measured,
-// or predicted from the curvature where the slope is exact.
+// opposite signs: Newton steps on the pressure in double precision with the
+// analytic slope of the isothermal equation (plus, for a thermal pressure
+// that depends on volume, the secant slope of that pressure between the
+// last two points), bisection where a step would leave the bracket or not
+// shrink it fast enough.  It ends at the float resolution of v: when a step
+// falls below 1 % of it, or where the slope is exact when the error left
+// after the step, predicted from the curvature, falls below 12 % of it.
 float refine_in_bracket(float p, const sample& a, const sample& b,
                         const detail::pressure_curve& curve) {
-  const float slope_a = detail::pressure_slope(a.state, curve);
-  const float slope_b = detail::pressure_slope(b.state, curve);
+  auto point = [&](const sample& s) {
+    detail::dp_point q = s.q;
+    if (!s.exact) detail::pressure_dp(s.v, curve, q);
+    if (!q.sloped) detail::pressure_slope_dp(s.v, curve, q);
+    return q;
+  };
+  const detail::dp_point qa = point(a);
+  const detail::dp_point qb = point(b);
   double lo = a.v;  // the end with the misfit of a's sign
   double hi = b.v;
   const bool lo_positive = a.dp > 0.0f;
@@ -42,91 +52,118 @@ float refine_in_bracket(float p, const sample& a, const sample& b,
   // 1 % of the spacing of floats near the bracket (at least 2^-24 |v|).
   const double resolution = 0.01 * 5.9604645e-8 * std::fmax(std::fabs(left), std::fabs(right));
 
-  // The slope leaves out only the volume dependence of a Mie-Grueneisen
-  // thermal pressure; where it is exact, Newton's error after a step d is
-  // about |P''| d^2 / (2 |P'|), with P'' from the slopes at the two ends.
+  // Where the slope is exact, Newton's error after a step d is about
+  // |P''| d^2 / (2 |P'|), with P'' from the slopes at the two ends.
   const bool exact_slope = !curve.eos->pthermaleos || curve.thermal.fixed;
-  const double min_slope = std::fmin(std::fabs(slope_a), std::fabs(slope_b));
-  const double curvature =
-      std::fabs(static_cast<double>(slope_b) - slope_a) / (right - left) / (2.0 * min_slope);
+  const double min_slope = std::fmin(std::fabs(qa.slope), std::fabs(qb.slope));
+  const double curvature = std::fabs(qb.slope - qa.slope) / (right - left) / (2.0 * min_slope);
   const bool predictable = exact_slope && std::isfinite(curvature) && min_slope > 0.0 &&
-                           (slope_a < 0.0f) == (slope_b < 0.0f);
+                           (qa.slope < 0.0) == (qb.slope < 0.0);
+  auto thermal_secant = [exact_slope](double v1, const detail::dp_point& q1, double v2,
+                                      const detail::dp_point& q2) {
+    if (exact_slope || v1 == v2) return 0.0;
+    const double s = ((q2.p - q2.p_iso) - (q1.p - q1.p_iso)) / (v2 - v1);
+    return std::isfinite(s) ? s : 0.0;
+  };
 
-  // Start from the Newton step of the end with the smaller misfit, or else
-  // from the linear interpolation between the ends.
+  // From the end with the smaller misfit.
   const bool a_nearer = std::fabs(a.dp) < std::fabs(b.dp);
-  const sample& near = a_nearer ? a : b;
-  const float near_slope = a_nearer ? slope_a : slope_b;
-  double v = near_slope != 0.0f ? near.v + static_cast<double>(near.dp) / near_slope : lo;
-  if (!(left < v && v < right))
-    v = b.v - static_cast<double>(b.dp) * (static_cast<double>(b.v) - a.v) / (b.dp - a.dp);
-  if (!(left < v && v < right)) v = 0.5 * (left + right);
-
+  double v = a_nearer ? a.v : b.v;
+  detail::dp_point q = a_nearer ? qa : qb;
+  double thermal_slope = thermal_secant(a.v, qa, b.v, qb);
   double dv = right - left;
   for (int n = 0; n < 200; ++n) {
-    detail::isothermal_state state{};
-    const double r = p - detail::pressure_dp(v, curve, state);
-    const float slope = detail::pressure_slope(state, curve);
+    const double r = p - q.p;
     if (r == 0.0) break;
-    ((r > 0.0) == lo_positive ? lo : hi) = v;
-    const double newton = slope != 0.0f && std::isfinite(slope) ? r / slope : 1.0e300;
+    if (std::isfinite(r)) ((r > 0.0) == lo_positive ? lo : hi) = v;
+    const double slope = q.slope + thermal_slope;
+    const double newton = slope != 0.0 && std::isfinite(slope) ? r / slope : 1.0e300;
     const double next = v + newton;
     const double dv_old = dv;
     const bool bisect = !(std::fmin(lo, hi) <= next && next <= std::fmax(lo, hi)) ||
                         !(std::fabs(2.0 * newton) <= dv_old);
+    double v_new = 0.0;
     if (bisect) {
-      v = 0.5 * (lo + hi);
+      v_new = 0.5 * (lo + hi);
       dv = 0.5 * std::fabs(hi - lo);
     } else {
-      v = next;
+      v_new = next;
       dv = std::fabs(newton);
     }
-    if (dv <= resolution) break;
-    if (!bisect && predictable && 4.0 * curvature * dv * dv <= resolution) break;
+    if (dv <= resolution ||
+        (!bisect && predictable && 2.0 * curvature * dv * dv <= 25.0 * resolution)) {
+      v = v_new;
+      break;
+    }
+    detail::dp_point q_new{};
+    detail::pressure_dp(v_new, curve, q_new);
+    detail::pressure_slope_dp(v_new, curve, q_new);
+    thermal_slope = thermal_secant(v, q, v_new, q_new);
+    v = v_new;
+    q = q_new;
   }
   return static_cast<float>(v);
 }
 
 // Search for the volume (length) vs at which the high-symmetry pressure is p,
-// starting from vs.  On failure err_eos is set, found is false and the start
-// value is returned.
-float search_volume(float p, float t, const eos_type& eos, float start, bool& found) {
+// starting from vs; thermal, when given, holds the thermal terms at t.  On
+// failure err_eos is set, found is false and the start value is returned.
+float search_volume(float p, float t, const eos_type& eos, float start,
+                    const detail::thermal_terms* thermal, bool& found) {
   found = false;
   // The terms of the pressure at t are the same at every volume of the
   // search: computed once, unless they raise a report, which each pressure
   // evaluation must then raise again.
   const detail::saved_eos_state entry;
   init_err_eos();
-  const detail::pressure_curve curve = detail::pressure_curve_at(t, eos);
+  const detail::pressure_curve curve = detail::pressure_curve_at(t, eos, thermal);
   const bool reuse = !err_eos && !warn_eos;
   entry.put_back();
-  // The misfit at v; the first one is kept, as the walk comes back to the
-  // start after turning and the pressure there is the same.
+  // The misfit at v, from the pressure in double precision where the
+  // single-precision one would raise nothing of its own (the strain is
+  // defined) and the value is finite; the first one is kept, as the walk
+  // comes back to the start after turning and the pressure there is the same.
   bool have_first = false;
   sample first{};
-  auto misfit = [&](float v) {
-    if (have_first && v == first.v) return first;
-    sample s{v, 0.0f, {}};
+  auto misfit = [&](float v, sample& s) {
+    if (have_first && v == first.v) {
+      s = first;
+      return;
+    }
+    s.v = v;
+    s.exact = false;
+    s.q.sloped = false;
+    const bool defined = v / curve.terms.v0 > 1.0e-5f;  // the test of strain
     if (reuse) {
-      s.dp = p - detail::get_pressure_no_transition(v, curve, &s.state);
+      if (defined) {
+        detail::pressure_dp(v, curve, s.q);
+        const float pf = static_cast<float>(s.q.p);
+        s.exact = std::isfinite(pf);
+        s.dp = p - pf;
+      }
+      if (!s.exact) s.dp = p - detail::get_pressure_no_transition(v, curve);
       if (!have_first && !err_eos && !warn_eos) {
         have_first = true;
         first = s;
       }
     } else {
       s.dp = p - detail::get_pressure_no_transition(v, t, eos);
-      const detail::saved_eos_state raised;
-      (void)detail::get_pressure_no_transition(v, curve, &s.state);
-      raised.put_back();
+      if (defined) {
+        const detail::saved_eos_state raised;
+        detail::pressure_dp(v, curve, s.q);
+        raised.put_back();
+        s.exact = std::isfinite(s.q.p);
+      }
     }
-    return s;
   };
 
   // Step from the start by 1 % of the stored V0 (L0) until the misfit
-  // changes sign, turning back once when it grows.
+  // changes sign, turning back once when it grows.  The samples of this
+  // cycle and the one before alternate between two slots.
   float vs = start;
   float h = eos.params(1) / 100.0f;
-  sample prev{start, huge_sp, {}};
+  sample slots[2] = {{start, 0.0f, false, {}}, {start, huge_sp, false, {}}};
+  int now = 0;
   bool reversed = false;
   for (int n = 1;; ++n) {
     if (n > 1000) {
@@ -134,7 +171,9 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       return start;
     }
     init_err_eos();
-    const sample s = misfit(vs);
+    sample& s = slots[now];
+    const sample& prev = slots[1 - now];
+    misfit(vs, s);
     const float dp = s.dp;
     if (std::fabs(dp) < 1.0e-6f) {
       found = true;
@@ -154,7 +193,7 @@ float search_volume(float p, float t, const eos_type& eos, float start, bool& fo
       h = -h;
       reversed = true;
     }
-    prev = s;
+    now = 1 - now;
     vs += h;
   }
 }
@@ -166,15 +205,17 @@ float get_volume(float p, float t, const eos_type& eos) {
   float es = 0.0f;
   if (eos.imodel == -1) return get_props_ptvtable(pw, t, 0.0f, eos, "V");
 
-  const farray<float, n_eospar> vec = eos_to_vec(eos);
   const bool linear = eos.linear;
+  // v(1) of eos_to_vec: V0, or the cube of L0 for a linear set
+  const float v1 = linear ? eos.params(1) * eos.params(1) * eos.params(1) : eos.params(1);
   auto length = [linear](float v) { return linear ? std::cbrt(v) : v; };
 
   // Reference volume (volume form) and the pressure of the isothermal part.
   float v0 = 0.0f;
+  std::optional<detail::thermal_terms> thermal;
   switch (eos.itherm) {
     case 0:
-      v0 = vec(1);
+      v0 = v1;
       break;
     case 1:
     case 2:
@@ -186,12 +227,13 @@ float get_volume(float p, float t, const eos_type& eos) {
       break;
     }
     case 6:  // the HP thermal pressure does not depend on volume
-      v0 = vec(1);
-      pw = p - pthermal(0.0f, t, eos);
+      v0 = v1;
+      thermal = detail::thermal_terms_at(t, eos);
+      pw = p - detail::pthermal(0.0f, t, eos, *thermal);
       break;
     case 7:
     case 8:  // a rough thermal pressure, only to place the start of the search
-      v0 = vec(1);
+      v0 = v1;
       pw = p - (t - eos.tref) * eos.params(2) / 100000.0f;
       break;
     default:
@@ -245,7 +287,7 @@ float get_volume(float p, float t, const eos_type& eos) {
 
   const detail::saved_eos_state before;
   bool found = false;
-  const float v = search_volume(p, t, eos, length(vm), found);
+  const float v = search_volume(p, t, eos, length(vm), thermal ? &*thermal : nullptr, found);
   before.restore();
   return found ? v * phase : v;
 }

@@ -348,3 +348,98 @@ TEST(EosVolumeSolver, RootNearZeroVolume) {
   ASSERT_GT(v, 0.0f);
   EXPECT_NEAR(get_pressure(v, e.tref, e), 1.0e6f, 1.0e6f * 1.0e-4f);
 }
+
+namespace {
+
+// The stepwise search of the volume solver on the single-precision
+// pressure: its reports, or the bracket [lo, hi] of its sign change.
+struct walk_result {
+  bool found;
+  std::string err;
+  float start;
+  float lo;
+  float hi;
+};
+
+walk_result reference_walk(const eos_type& e, float p, float t) {
+  // The Murnaghan start from V0, K0 and K' at T, with the working pressure of
+  // the thermal-pressure models.
+  const float scale = e.linear ? 3.0f : 1.0f;
+  float v0 = e.linear ? e.params(1) * e.params(1) * e.params(1) : e.params(1);
+  float pw = p;
+  if (e.itherm >= 1 && e.itherm <= 5) {
+    const float l0 = get_v0_t(t, e);
+    v0 = e.linear ? l0 * l0 * l0 : l0;
+  }
+  if (e.itherm == 6) pw = p - pthermal(0.0f, t, e);
+  if (e.itherm == 7 || e.itherm == 8) pw = p - (t - e.tref) * e.params(2) / 100000.0f;
+  const float k0 = get_k0_t(t, e) / scale;
+  const float kp = get_kp0_t(t, e) / scale;
+  const float c = 1.0f + kp * pw / k0;
+  const float vm = c < 0.0f ? v0 : v0 * std::pow(c, -1.0f / kp);
+  const float start = e.linear ? std::cbrt(vm) : vm;
+
+  float vs = start;
+  float h = e.params(1) / 100.0f;
+  float prev = 3.4028235e38f;
+  float prev_v = start;
+  bool reversed = false;
+  for (int n = 1;; ++n) {
+    if (n > 1000)
+      return {false, " *****No solution found in get_volume after 1000 cycles", start, 0, 0};
+    init_err_eos();
+    const float dp = p - get_pressure(vs, t, e);
+    if (std::fabs(dp) < 1.0e-6f) return {true, "", start, vs, vs};
+    if (n > 1 && dp * prev < 0.0f)
+      return {true, "", start, std::fmin(vs, prev_v), std::fmax(vs, prev_v)};
+    if (std::fabs(dp) > std::fabs(prev)) {
+      if (reversed) return {false, " *****No volume found in get_volume", start, 0, 0};
+      h = -h;
+      reversed = true;
+    }
+    prev = dp;
+    prev_v = vs;
+    vs += h;
+  }
+}
+
+}  // namespace
+
+// Over a sweep of pressures from far below the least pressure of each
+// equation to far above, the solver reports a failure exactly where the
+// stepwise search on the single-precision pressure does, with its message
+// and start value, and otherwise returns a volume inside that search's
+// bracket (or one ulp beyond an end where the root rounds to it).
+TEST(EosVolumeSolver, ReportsWhereTheStepwiseSearchFails) {
+  struct sweep_set {
+    int imodel;
+    int itherm;
+    bool linear;
+  };
+  const sweep_set sets[] = {{2, 0, false}, {3, 0, false}, {4, 0, false}, {6, 0, false},
+                            {2, 1, false}, {3, 1, false}, {2, 6, false}, {3, 6, false},
+                            {4, 6, false}, {2, 7, false}, {3, 7, false}, {1, 7, false},
+                            {5, 7, false}, {7, 7, false}, {2, 0, true},  {3, 0, true},
+                            {4, 1, true}};
+  int failures = 0;
+  for (const auto& s : sets) {
+    const eos_type e = make_set(s.imodel, 3, s.itherm, s.linear);
+    for (float p = -60.0f; p <= 200.0f; p += 0.5f) {
+      SCOPED_TRACE(testing::Message() << "model " << s.imodel << " thermal " << s.itherm
+                                      << (s.linear ? " linear" : "") << " P = " << p);
+      const walk_result w = reference_walk(e, p, t_state);
+      init_err_eos();
+      const float v = get_volume(p, t_state, e);
+      if (!w.found) {
+        ++failures;
+        EXPECT_EQ(err_eos ? err_eos_mess : "", w.err);
+        EXPECT_EQ(v, w.start);
+      } else {
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+        EXPECT_GE(v, w.lo - ulp(w.lo));
+        EXPECT_LE(v, w.hi + ulp(w.hi));
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);  // the sweep reaches pressures that no volume gives
+}
