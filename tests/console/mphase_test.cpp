@@ -351,6 +351,52 @@ TEST_F(MphaseTest, FractionColumnsHoldBlanksBetweenGroups) {
   EXPECT_EQ(head2, " Phase1 Phase2      Soln1  Soln2     Phase1 Phase2");
 }
 
+TEST_F(MphaseTest, SetvfSetsTheStoichiometriesForTheVolumeFractions) {
+  eos_type a = bm3("A", 100.0f, 3.0f);
+  eos_type b = bm3("B", 100.0f, 3.0f);
+  a.vscale_name = b.vscale_name = "cm^3/mol";
+  b.params(1) = 20.0f;
+  set_list({a, b});
+  make_solution(1, {1});
+  make_solution(2, {2});
+  ASSERT_TRUE(mphase::check_meos());
+  type({"1", "0.5", "", "Y"});
+  mphase::run_scal();
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has(shown, "*****Invalid input value\n"));
+  EXPECT_TRUE(has(shown, "     Soln 2(                              ):0.500\n"));
+  EXPECT_TRUE(has(shown, "     Phase 1 Soln 1  Molar Fraction =0.667\n"));
+  EXPECT_NEAR(mphase::m_eos.eos(1).stoich, 2.0f / 3.0f, 1e-6f);
+  EXPECT_NEAR(mphase::m_eos.eos(2).stoich, 1.0f / 3.0f, 1e-6f);
+}
+
+TEST_F(MphaseTest, SolnDefinesMembersAndRefusesBadNumbers) {
+  set_ab();
+  type({"4", "1", "Olivine", "6 0.5", "1 1.2", "1 0.4", "2 0.6", "", ""});
+  mphase::run_soln();
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has(shown, "*****Invalid solution number\n"));
+  EXPECT_TRUE(has(shown, "*****Invalid Eos number\n"));
+  EXPECT_TRUE(has(shown, "*****Invalid mole fraction\n"));
+  EXPECT_EQ(mphase::soln_name(1), "Olivine");
+  EXPECT_EQ(mphase::eos_to_soln(1), 1);
+  EXPECT_EQ(mphase::eos_to_soln(2), 1);
+  EXPECT_FLOAT_EQ(mphase::m_eos.eos(1).stoich, 0.4f);
+  EXPECT_FLOAT_EQ(mphase::m_eos.eos(2).stoich, 0.6f);
+}
+
+TEST_F(MphaseTest, SaveAllWritesEverySetAndNeverTakesTheWordAsAName) {
+  set_ab();
+  const fs::path file = scratch_ / "both.eos";
+  pending("all");
+  type({file.string()});
+  mphase::execute_mphase(3);
+  const std::string written = korvan_test::read_all(file);
+  EXPECT_TRUE(has(written, "Phase A"));
+  EXPECT_TRUE(has(written, "Phase B"));
+  EXPECT_FALSE(fs::exists(scratch_ / "all.eos"));
+}
+
 // ---- Mixture arithmetic and tables --------------------------------------------------
 
 TEST_F(MphaseTest, MixpropsWritesReussPropertiesAtEachPressure) {
@@ -368,6 +414,31 @@ TEST_F(MphaseTest, MixpropsWritesReussPropertiesAtEachPressure) {
                    (2.0f * h);
   EXPECT_NEAR(mphase::calc_mkptrue_reuss(0.0f, 298.0f), dk, 2e-3f);
   EXPECT_NEAR(mphase::calc_mkprime_reuss(0.0f, 298.0f), 40.0f / 9.0f, 1e-4f);
+}
+
+TEST_F(MphaseTest, MixpropsScansVolumeFractionsAndRestoresTheStoichiometries) {
+  eos_type a = bm3("A", 100.0f, 3.0f);
+  eos_type b = bm3("B", 50.0f, 4.0f);
+  a.vscale_name = b.vscale_name = "cm^3/mol";
+  a.stoich = 0.3f;
+  set_list({a, b});
+  make_solution(1, {1});
+  make_solution(2, {2});
+  type({"Y", "0.0005 0.9995 0.25", "0", "", ""});
+  mphase::run_mixprops();
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has(shown, "|     Molar volume is for 1 mole of the mixture") ||
+              has(shown, "     Molar volume is for 1 mole of the mixture\n"));
+  // Rows at fractions 0, 0.25, 0.5, 0.75 and 1 of solution 1.
+  for (const char* f : {"   0.000  1.000", "   0.250  0.750", "   0.500  0.500", "   0.750  0.250",
+                        "   1.000  0.000"}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(has(shown, std::string(f) + "\n") || has(shown, std::string(f) + " "));
+  }
+  EXPECT_TRUE(has(shown, "       10.0000    50.000"));
+  EXPECT_TRUE(has(shown, "       10.0000   100.000"));
+  EXPECT_FLOAT_EQ(mphase::m_eos.eos(1).stoich, 0.3f);
+  EXPECT_FLOAT_EQ(mphase::m_eos.eos(2).stoich, 1.0f);
 }
 
 TEST_F(MphaseTest, DelvGivesTheVolumeAndDensitiesOfAReaction) {
