@@ -102,9 +102,25 @@ std::string density_columns(float rp, float ep, float rn, float en) {
   return s;
 }
 
-std::string delv_heading() {
-  return "   P     T(" + scale_letter() +
-         ")   delV      esddelV  Den_P  esd    Den_R  esd   DelDen  esd       ";
+// The two heading lines of the single-point and list forms; vfract cleared.
+void table_headings(bool reaction, bool list, std::string& line1, std::string& line2) {
+  clear_vfract();
+  std::string head1, head2;
+  vfract_table_header(head1, head2);
+  if (reaction) {
+    line1 = "|                Results";
+    line2 = "   P     T(" + scale_letter() +
+            ")   delV      esddelV  Den_P  esd    Den_R  esd   DelDen  esd       ";
+  } else if (list) {
+    line1 = "|                Results                                           " +
+            tarn::trim(head1);
+    line2 = "    P     T(" + scale_letter() +
+            ")   Vol         K         Kp        alpha   Kp_true     " + tarn::trim(head2);
+  } else {
+    line1 = "|                Results                             " + tarn::trim(head1);
+    line2 = "   P     T(" + scale_letter() + ")   Vmix      esdVmix   Density esd(Den)    " +
+            tarn::trim(head2);
+  }
 }
 
 // A temperature or pressure range of a table; false on an empty answer.
@@ -131,18 +147,8 @@ void run_mix_vcals(bool reaction, bool list) {
     return;
   }
   // Step 2: single points.
-  clear_vfract();
-  std::string head1, head2;
-  vfract_table_header(head1, head2);
   std::string line1, line2;
-  if (reaction) {
-    line1 = "|                Results";
-    line2 = delv_heading();
-  } else {
-    line1 = "|                Results                             " + tarn::trim(head1);
-    line2 = "   P     T(" + scale_letter() + ")   Vmix      esdVmix   Density esd(Den)    " +
-            tarn::trim(head2);
-  }
+  table_headings(reaction, false, line1, line2);
   while (true) {
     float p = 0.0f;
     float t = 0.0f;
@@ -178,19 +184,8 @@ void run_mix_vcals(bool reaction, bool list) {
 
 void run_mix_v_tofile(bool reaction) {
   // Step 1.
-  clear_vfract();
-  std::string head1, head2;
-  vfract_table_header(head1, head2);
   std::string line1, line2;
-  if (reaction) {
-    line1 = "|                Results";
-    line2 = delv_heading();
-  } else {
-    line1 = "|                Results                                           " +
-            tarn::trim(head1);
-    line2 = "    P     T(" + scale_letter() + ")   Vol         K         Kp        alpha   Kp_true     " +
-            tarn::trim(head2);
-  }
+  table_headings(reaction, true, line1, line2);
   while (true) {
     // Step 2.
     float pmin = eosc.pref, pmax = eosc.pref, pstep = 1.0f;
@@ -229,16 +224,11 @@ void run_mix_v_tofile(bool reaction) {
         tarn_eos::init_err_eos();
         std::string row;
         if (!reaction) {
-          tarn_eos::init_err_eos();
-          float v = 0.0f;
-          calc_mvolume(p, t, v);
-          const float k = calc_mbulk_reuss(p, t);
-          const float kp = calc_mkprime_reuss(p, t);
-          const float alpha = calc_malpha_reuss(p, t);
-          const float kptrue = calc_mkptrue_reuss(p, t);
+          tarn::farray<float, 5> props;
+          calc_mprops_reuss(p, t, props);
           const std::string fractions = vfract_table();
-          row = tarn::fformat("(1X,F8.3,I5,F10.4,4F10.3)",
-                              {p, user_t(t), v, k, kp, alpha * 1.0e5f, kptrue});
+          row = tarn::fformat("(1X,F8.3,I5,F10.4,4F10.3)", {p, user_t(t), props(1), props(2),
+                                                              props(3), props(4) * 1.0e5f, props(5)});
           if (tarn_eos::warn_eos) {
             row += "  " + tarn::trim(tarn_eos::warn_eos_mess);
           } else if (tarn_eos::err_eos) {
@@ -383,15 +373,11 @@ void run_mixprops() {
     line2 = "      Unit Vol" + columns;
   }
   auto row = [](float p, float t) {
-    tarn_eos::init_err_eos();
-    float v = 0.0f;
-    calc_mvolume(p, t, v);
-    const float k = calc_mbulk_reuss(p, t);
-    const float kp = calc_mkprime_reuss(p, t);
-    const float alpha = calc_malpha_reuss(p, t);
-    const float kptrue = calc_mkptrue_reuss(p, t);
-    write_out(tarn::fformat("(4X,F10.4,4F10.3)", {v, k, kp, alpha * 1.0e5f, kptrue}) + "     " +
-              vfract_table());
+    tarn::farray<float, 5> props;
+    calc_mprops_reuss(p, t, props);
+    write_out(tarn::fformat("(4X,F10.4,4F10.3)",
+                            {props(1), props(2), props(3), props(4) * 1.0e5f, props(5)}) +
+              "     " + vfract_table());
   };
   bool refused = false;
   while (!refused) {
