@@ -172,9 +172,11 @@ TEST_F(MphaseTest, LoadOfThreeSetsIntoFiveUsedEntriesAppendsThem) {
 TEST_F(MphaseTest, ClearOfAMiddleEntryLeavesAHoleAndOfTheLastShortensTheList) {
   set_list({bm3("A", 100.0f, 3.0f), bm3("B", 50.0f, 4.0f), bm3("C", 70.0f, 4.0f)});
   make_solution(1, {2, 3});
+  mphase::ihost = 2;
   pending("2");
   mphase::execute_mphase(5);
   EXPECT_EQ(mphase::n_eos, 3);
+  EXPECT_EQ(mphase::ihost, 0);
   EXPECT_EQ(mphase::m_eos.eos(2).title, "EoS cleared by user: no parameters");
   EXPECT_EQ(mphase::m_eos.eos(2).stoich, 0.0f);
   EXPECT_EQ(mphase::eos_to_soln(2), 0);
