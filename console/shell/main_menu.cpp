@@ -13,6 +13,7 @@
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
+#include "console/inclusions/mphase.hpp"
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
@@ -266,7 +267,8 @@ void execute(int number) {
       break;
 
     case 31:  // MPHASE
-      break;
+      mphase::run_mphase();
+      return;
     default:
       break;
   }
