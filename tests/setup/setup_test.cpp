@@ -718,8 +718,8 @@ TEST_F(SetupTest, ManualModeUnpacksBesideTheUsersFiles) {
   EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
-// The package made by scripts/package installs, with stand-ins for the
-// programs that are not built yet.
+// The package made by scripts/package installs, with the calculator and
+// with stand-ins for the programs that are not built yet.
 TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
   const run_result made = run({"bash", KORVAN_PACKAGE_SCRIPT, KORVAN_BUILD_DIR, start().string()},
                               "", base_env(), root_);
@@ -743,6 +743,10 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
       run({(dir / "korvan7c").string()}, "EXIT\n", {"HOME=" + home().string()}, root_);
   EXPECT_EQ(console.status, 0) << console.out;
   EXPECT_TRUE(contains(console.out, "KORVAN7c")) << console.out;
+  const run_result calculator =
+      run({(dir / "drelmo").string()}, "", {"HOME=" + home().string()}, root_);
+  EXPECT_EQ(calculator.status, 2) << calculator.out;
+  EXPECT_TRUE(contains(calculator.out, "Usage: drelmo FILE")) << calculator.out;
   if (contains(read_all(dir / "korvan7_gui"), "not available yet")) {
     const run_result gui = launch(dir);
     EXPECT_EQ(gui.status, 1);
