@@ -42,9 +42,6 @@ using tov_console::write_out_blank;
 
 constexpr int calc_unit = 11;
 
-std::string scale_letter() { return std::string(1, tov_console::tscale); }
-float to_user(float t) { return tov_console::tconvert(t, "out"); }
-
 const std::string too_big = "     *****Pressure looks much too big, P > K0(host)!";
 
 // Opens a calculation-table file for appending and writes the banner and
@@ -185,35 +182,14 @@ void run_calc_inclusion_p() {
   list_sets_for_calc();
   relax_report();
   while (true) {
-    // Steps 2-3.
-    tarn_eos::init_err_eos();
-    write_out_blank(2);
+    // Steps 2-5.
     float ptrap = 0.0f;
     float ttrap = 0.0f;
-    if (!input_pt_pair("    Input the entrapment P and T (" + scale_letter() + ") (blank to exit):",
-                       ptrap, ttrap))
-      return;
-    if (ptrap < 0.0f) return;
-    const float k0 = host_k0();
-    if (ptrap > k0) {
-      warning("Pressure looks much too big, Pstart > K0(host)!");
-      continue;
-    }
-    if (ttrap < 0.0f) return;
-    // Steps 4-5.
     float pend = 0.0f;
-    float tend = eoshost.tref;
-    float p = 0.0f;
-    float t = 0.0f;
-    if (input_final_pt("    Input the final P and T (" + scale_letter() + ") (blank for P=0, Tref):",
-                       p, t)) {
-      pend = p;
-      if (t > 0.0f) tend = t;
-    }
-    if (pend > k0) {
-      warning("Pressure looks much too big, Pend > K0(host)!");
-      continue;
-    }
+    float tend = 0.0f;
+    const next_step next = input_inclusion_conditions("Pstart", ptrap, ttrap, pend, tend);
+    if (next == next_step::end) return;
+    if (next == next_step::again) continue;
     // Step 6.
     isomeke::inclusion_results results;
     write_out_blank(2);
@@ -283,32 +259,13 @@ void run_calc_isomeke_from_inclusionp() {
   list_sets_for_calc();
   relax_report();
   while (true) {
-    // Steps 2-3.
-    announce(" Start of input for calculations");
-    get_input("    Input the final inclusion pressure:");
+    // Steps 2-5.
     float pinc = 0.0f;
-    if (inlen == 0 ||
-        tarn::fread(tov_console::instring, "(F10.0)", {&pinc}) == tarn::read_status::error)
-      return;
-    const float k0 = host_k0();
-    if (pinc > k0) {
-      warning("Pressure looks much too big, Pinc > K0(host)!");
-      continue;
-    }
-    // Steps 4-5.
     float pend = 0.0f;
-    float tend = eoshost.tref;
-    float p = 0.0f;
-    float t = 0.0f;
-    if (input_final_pt("    Input the final P and T(" + scale_letter() + ") (blank for P=0, Tref):",
-                       p, t)) {
-      if (p > 0.0f) pend = p;
-      if (t > 0.0f) tend = t;
-    }
-    if (pend > k0) {
-      write_out("     *****Pressure looks much too big, Pend > K0(host)!");
-      continue;
-    }
+    float tend = 0.0f;
+    const next_step next = input_measured_conditions(pinc, pend, tend);
+    if (next == next_step::end) return;
+    if (next == next_step::again) continue;
     // Step 6: columns deltaP, Pthermo, Pfoot, Kinc, P(Kinc), Khost, Ghost, K21.
     tarn_eos::init_err_eos();
     tarn::fmatrix<float, 6, 8> res;

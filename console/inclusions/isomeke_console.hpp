@@ -4,6 +4,7 @@
 // that fill, list and save the sets, and the isomeke, inclusion-pressure and
 // Guiraud-Powell calculations.
 
+#include <string>
 #include <string_view>
 
 namespace isomeke_console {
@@ -54,5 +55,20 @@ bool input_isomeke_trange(std::string_view prompt, float& tmin, float& tmax, flo
                           int extra_rows);
 // K0 of the host at its own reference pressure and temperature.
 float host_k0();
+
+// What the condition prompts of the inclusion commands leave to do.
+enum class next_step { end, again, calculate };
+// The entrapment P and T and the final conditions of PINC and GPINC (Pend 0
+// and the host's Tref by default); what names the entrapment pressure in the
+// refusal of one above K0(host).
+next_step input_inclusion_conditions(std::string_view what, float& ptrap, float& ttrap,
+                                     float& pend, float& tend);
+// The measured inclusion pressure and the final conditions of PTRAP and
+// GPTRAP (Pend and Tend changed only by values above 0).
+next_step input_measured_conditions(float& pinc, float& pend, float& tend);
+
+// The user's temperature-scale letter, and a kelvin temperature in that scale.
+std::string scale_letter();
+float to_user(float t);
 
 }  // namespace isomeke_console

@@ -50,6 +50,44 @@ float volume_difference(float p, float t) {
   return xh - xi;
 }
 
+// Steps 4.1 to 4.6 of both searches: x moves by step (turned back once)
+// until the difference changes sign, giving the estimate xe by linear
+// interpolation, or grows after the turn (xe 1.5 steps back).  With
+// zero_test a difference below 1e-5 ends the search at x.
+enum class stepped { zero, bracketed, turned, exhausted };
+
+template <class Difference>
+stepped step_search(float& x, float& step, bool zero_test, float& xe, int& ncycle,
+                    Difference difference) {
+  float dprev = huge_sp;
+  bool reversed = false;
+  while (true) {
+    ++ncycle;
+    if (ncycle > 1000) return stepped::exhausted;
+    const float d = difference(x);
+    if (zero_test && std::fabs(d) < 1.0e-5f) return stepped::zero;
+    if (d * dprev < 0.0f && ncycle > 1) {
+      xe = x - d * step / (d - dprev);
+      return stepped::bracketed;
+    }
+    if (std::fabs(d) > std::fabs(dprev)) {
+      if (reversed) {
+        xe = x - 1.5f * step;
+        return stepped::turned;
+      }
+      step = -step;
+      reversed = true;
+    }
+    dprev = d;
+    x = x + step;
+  }
+}
+
+void cycles_exceeded(std::string& status) {
+  set_error(" *****No solution found in isomeke_solve after 1000 cycles");
+  status = "Failure to find isomeke solution or minimum";
+}
+
 void set_factors(float p0, float t0) {
   vhfactor = 1.0f / get_volume(p0, t0, eoshost);
   vifactor = 1.0f / get_volume(p0, t0, eosinc);
@@ -88,47 +126,23 @@ void check_eos_isomeke() {
 }
 
 void isomeke_solve(float t, float& p, int& ncycle, std::string& status) {
-  // Step 1.
+  // Steps 1-3.
   err_isomeke = false;
   ncycle = 0;
   status.clear();
-  float dprev = huge_sp;
-  bool reversed = false;
-  // Steps 2-3.
   if (p < -eoshost.params(2) / 4.0f) p = 0.0f;
   float x = vhfactor * get_volume(p, t, eoshost);
   float step = 0.01f * x;
   // Step 4.
   float xe = x;
-  bool bracketed = false;
-  while (true) {
-    ++ncycle;
-    if (ncycle > 1000) {
-      set_error(" *****No solution found in isomeke_solve after 1000 cycles");
-      status = "Failure to find isomeke solution or minimum";
-      return;
-    }
-    const float d = pressure_difference(x, t, p);
-    if (std::fabs(d) < 1.0e-5f) {
-      status = "ok";
-      return;
-    }
-    if (d * dprev < 0.0f && ncycle > 1) {
-      xe = x - d * step / (d - dprev);
-      bracketed = true;
-      break;
-    }
-    if (std::fabs(d) > std::fabs(dprev)) {
-      if (reversed) {
-        xe = x - 1.5f * step;
-        break;
-      }
-      step = -step;
-      reversed = true;
-    }
-    dprev = d;
-    x = x + step;
+  const stepped outcome = step_search(x, step, true, xe, ncycle,
+                                      [&](float xv) { return pressure_difference(xv, t, p); });
+  if (outcome == stepped::exhausted) return cycles_exceeded(status);
+  if (outcome == stepped::zero) {
+    status = "ok";
+    return;
   }
+  const bool bracketed = outcome == stepped::bracketed;
   // Step 5.
   const float x1 = xe - 2.0f * step;
   const float dx = 4.0f * step / 100.0f;
@@ -158,42 +172,18 @@ void isomeke_solve(float t, float& p, int& ncycle, std::string& status) {
 }
 
 void isomeke_solve_t(float p, float& t, int& ncycle, std::string& status) {
-  // Step 1.
+  // Steps 1-3.
   err_isomeke = false;
   ncycle = 0;
   status.clear();
-  float dprev = huge_sp;
-  bool reversed = false;
-  // Steps 2-3.
   if (t < 0.0f) t = eoshost.tref;
   float step = 100.0f;
   // Step 4.
   float te = t;
-  bool bracketed = false;
-  while (true) {
-    ++ncycle;
-    if (ncycle > 1000) {
-      set_error(" *****No solution found in isomeke_solve after 1000 cycles");
-      status = "Failure to find isomeke solution or minimum";
-      return;
-    }
-    const float d = volume_difference(p, t);
-    if (d * dprev < 0.0f && ncycle > 1) {
-      te = t - d * step / (d - dprev);
-      bracketed = true;
-      break;
-    }
-    if (std::fabs(d) > std::fabs(dprev)) {
-      if (reversed) {
-        te = t - 1.5f * step;
-        break;
-      }
-      step = -step;
-      reversed = true;
-    }
-    dprev = d;
-    t = t + step;
-  }
+  const stepped outcome = step_search(t, step, false, te, ncycle,
+                                      [&](float tv) { return volume_difference(p, tv); });
+  if (outcome == stepped::exhausted) return cycles_exceeded(status);
+  const bool bracketed = outcome == stepped::bracketed;
   // Step 5.
   const float t1 = te - 2.0f * step;
   const float dt = 4.0f * step / 50.0f;

@@ -39,9 +39,6 @@ tarn::farray<float, 101> xgrid;
 tarn::farray<float, 101> rgrid;
 tarn::farray<float, 101> d2grid;
 
-std::string scale_letter() { return std::string(1, tov_console::tscale); }
-float to_user(float t) { return tov_console::tconvert(t, "out"); }
-
 }  // namespace
 
 float gp_residual(float p, float pext, float t, float ptrap, float ttrap) {
@@ -55,35 +52,14 @@ void run_pinc_gp() {
   write_out_blank(1);
   announce(" Calculation of pressure in an inclusion by Guiraud & Powell (2006) method");
   while (true) {
-    // Steps 2-3.
-    tarn_eos::init_err_eos();
-    write_out_blank(2);
+    // Steps 2-4.
     float ptrap = 0.0f;
     float ttrap = 0.0f;
-    if (!input_pt_pair("    Input the entrapment P and T (" + scale_letter() + ") (blank to exit):",
-                       ptrap, ttrap))
-      return;
-    if (ptrap < 0.0f) return;
-    const float k0 = host_k0();
-    if (ptrap > k0) {
-      warning("Pressure looks much too big, Ptrap > K0(host)!");
-      continue;
-    }
-    if (ttrap < 0.0f) return;
-    // Step 4.
     float pend = 0.0f;
-    float tend = eoshost.tref;
-    float p = 0.0f;
-    float t = 0.0f;
-    if (input_final_pt("    Input the final P and T (" + scale_letter() + ") (blank for P=0, Tref):",
-                       p, t)) {
-      pend = p;
-      if (t > 0.0f) tend = t;
-    }
-    if (pend > k0) {
-      warning("Pressure looks much too big, Pend > K0(host)!");
-      continue;
-    }
+    float tend = 0.0f;
+    const next_step next = input_inclusion_conditions("Ptrap", ptrap, ttrap, pend, tend);
+    if (next == next_step::end) return;
+    if (next == next_step::again) continue;
     // Steps 5-6.
     float pfoot = 0.0f;
     std::string message;
@@ -121,32 +97,13 @@ void run_ptrap_gp() {
   announce(" Calculation of entrapment conditions of an inclusion by Guiraud & Powell (2006) "
            "method");
   while (true) {
-    // Steps 2-3.
-    announce(" Start of input for calculations");
-    get_input("    Input the final inclusion pressure:");
+    // Steps 2-4.
     float pinc = 0.0f;
-    if (inlen == 0 ||
-        tarn::fread(tov_console::instring, "(F10.0)", {&pinc}) == tarn::read_status::error)
-      return;
-    const float k0 = host_k0();
-    if (pinc > k0) {
-      warning("Pressure looks much too big, Pinc > K0(host)!");
-      continue;
-    }
-    // Step 4.
     float pend = 0.0f;
-    float tend = eoshost.tref;
-    float p = 0.0f;
-    float t = 0.0f;
-    if (input_final_pt("    Input the final P and T(" + scale_letter() + ") (blank for P=0, Tref):",
-                       p, t)) {
-      if (p > 0.0f) pend = p;
-      if (t > 0.0f) tend = t;
-    }
-    if (pend > k0) {
-      write_out("     *****Pressure looks much too big, Pend > K0(host)!");
-      continue;
-    }
+    float tend = 0.0f;
+    const next_step next = input_measured_conditions(pinc, pend, tend);
+    if (next == next_step::end) return;
+    if (next == next_step::again) continue;
     // Steps 5-6.
     tarn_eos::init_err_eos();
     const float pfoot5 = isomeke::calc_isomeke_foot_iter(pend, tend, pinc, 5);

@@ -36,8 +36,6 @@ using tov_console::write_out_blank;
 
 bool first_entry = true;
 
-std::string scale_letter() { return std::string(1, tov_console::tscale); }
-
 // The role an answer gives: 'H' host, 'I' inclusion, ' ' none (empty answer
 // ends), '?' ask again.
 char role_of_answer() {
@@ -72,6 +70,10 @@ void list_both_sets(std::string_view host_title, std::string_view inc_title) {
 }  // namespace
 
 float host_k0() { return tarn_eos::get_k(eoshost.pref, eoshost.tref, eoshost); }
+
+std::string scale_letter() { return std::string(1, tov_console::tscale); }
+
+float to_user(float t) { return tov_console::tconvert(t, "out"); }
 
 void init_isomeke() {
   first_entry = false;
@@ -289,7 +291,7 @@ void run_calc_delv() {
     tarn_eos::init_err_eos();
     const float vh = tarn_eos::get_volume(p, t, eoshost);
     const float vi = tarn_eos::get_volume(p, t, eosinc);
-    const float tu = tov_console::tconvert(t, "out");
+    const float tu = to_user(t);
     if (tarn_eos::err_eos) {
       write_out(tarn::fformat("('     At  P = ',F8.3,' and T = ',F8.1,A1)", {p, tu, scale_letter()}));
       write_out("     " + tarn::trim(tarn_eos::err_eos_mess));
@@ -338,6 +340,68 @@ bool input_isomeke_trange(std::string_view prompt, float& tmin, float& tmax, flo
                             "step')",
                             {static_cast<int>(max_points)}));
   }
+}
+
+}  // namespace isomeke_console
+
+namespace isomeke_console {
+
+next_step input_inclusion_conditions(std::string_view what, float& ptrap, float& ttrap,
+                                     float& pend, float& tend) {
+  tarn_eos::init_err_eos();
+  write_out_blank(2);
+  if (!input_pt_pair("    Input the entrapment P and T (" + scale_letter() + ") (blank to exit):",
+                     ptrap, ttrap))
+    return next_step::end;
+  if (ptrap < 0.0f) return next_step::end;
+  const float k0 = host_k0();
+  if (ptrap > k0) {
+    tov_console::warning("Pressure looks much too big, " + std::string(what) + " > K0(host)!");
+    return next_step::again;
+  }
+  if (ttrap < 0.0f) return next_step::end;
+  pend = 0.0f;
+  tend = eoshost.tref;
+  float p = 0.0f;
+  float t = 0.0f;
+  if (input_final_pt("    Input the final P and T (" + scale_letter() + ") (blank for P=0, Tref):",
+                     p, t)) {
+    pend = p;
+    if (t > 0.0f) tend = t;
+  }
+  if (pend > k0) {
+    tov_console::warning("Pressure looks much too big, Pend > K0(host)!");
+    return next_step::again;
+  }
+  return next_step::calculate;
+}
+
+next_step input_measured_conditions(float& pinc, float& pend, float& tend) {
+  announce(" Start of input for calculations");
+  get_input("    Input the final inclusion pressure:");
+  pinc = 0.0f;
+  if (inlen == 0 ||
+      tarn::fread(tov_console::instring, "(F10.0)", {&pinc}) == tarn::read_status::error)
+    return next_step::end;
+  const float k0 = host_k0();
+  if (pinc > k0) {
+    tov_console::warning("Pressure looks much too big, Pinc > K0(host)!");
+    return next_step::again;
+  }
+  pend = 0.0f;
+  tend = eoshost.tref;
+  float p = 0.0f;
+  float t = 0.0f;
+  if (input_final_pt("    Input the final P and T(" + scale_letter() + ") (blank for P=0, Tref):",
+                     p, t)) {
+    if (p > 0.0f) pend = p;
+    if (t > 0.0f) tend = t;
+  }
+  if (pend > k0) {
+    write_out("     *****Pressure looks much too big, Pend > K0(host)!");
+    return next_step::again;
+  }
+  return next_step::calculate;
 }
 
 }  // namespace isomeke_console
