@@ -353,3 +353,44 @@ TEST(IsomekeMenu, FirstEntryGateAndParams) {
 }
 
 }  // namespace
+
+namespace {
+
+class IsomekeMore : public Isomeke {};
+
+// GRIDP with the exact model over two pressures and two temperatures, and a
+// grid too fine to hold.
+TEST_F(IsomekeMore, GridpTabulatesOneModel) {
+  std::string text = run(isomeke_console::run_calc_inclusion_pgrid,
+                         {"1 298", "0 0.5 0.5", "298 398 100", "5", "N"});
+  EXPECT_TRUE(has(text, "  and relaxation model Exact\n")) << text;
+  EXPECT_TRUE(has(text, "            Pend    TendK Pinc Pend-Pinc   P*       Piso\n"));
+  EXPECT_TRUE(has(text, "           0.000   298.0   0.454  -0.454   0.650   1.000\n")) << text;
+  EXPECT_EQ(count(text, "   398.0   "), 2);
+  text = run(isomeke_console::run_calc_inclusion_pgrid, {"1 298", "0 0.5 0.5", "298 1298 1e-6"});
+  EXPECT_TRUE(has(text, "     *****That grid has more than 100000 points: use larger steps\n")) << text;
+}
+
+// GPTRAP with Tmin = Tmax = Tend: one row at the exact foot.
+TEST_F(IsomekeMore, GptrapOneRowAtTheFoot) {
+  const std::string text = run(isomeke_console::run_ptrap_gp, {"0.45379", "", "298 298 1", ""});
+  // The foot search stops within 5e-4 of the measured pressure.
+  const std::string exact = line_starting(text, "    Exact model Pinc =   0.4538   Pfoot =   ");
+  ASSERT_FALSE(exact.empty()) << text;
+  EXPECT_NEAR(numbers_of(exact)[1], 1.0, 0.0015);
+  EXPECT_TRUE(has(text, "           With the G&P formula Pfoot =   1.0000\n"));
+  const std::string row = line_starting(text, "       298  ");
+  ASSERT_FALSE(row.empty()) << text;
+  EXPECT_EQ(row.substr(18, 19), "  ok       1.0000  ");
+  EXPECT_EQ(row.substr(row.size() - 40, 20), "  1.000000  1.000000");
+}
+
+// The host-or-inclusion question: an answer with neither letter asks again,
+// an empty one ends.
+TEST_F(IsomekeMore, RoleQuestionAsksAgain) {
+  const std::string text = run(isomeke_console::run_save_isomeke_files, {"xyz", ""});
+  EXPECT_EQ(count(text, "Type <H> to save host EoS  or <I> for inclusion EoS parameters <CR to exit>:"),
+            2);
+}
+
+}  // namespace
