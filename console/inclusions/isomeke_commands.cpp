@@ -95,7 +95,8 @@ void isocal_pass(bool family, float p1, float t1, float pmin, float pmax, float 
   tarn::dmatrix<float> pt(rows, 2);
   tarn::darray<std::string> status(rows);
   const std::string vlabel = eoshost.linear ? "L" : "V";
-  for (float p = pmin; p <= pmax; p += pstep) {
+  // A step too small to change the pressure ends the family.
+  for (float p = pmin; p <= pmax; p = p + pstep > p ? p + pstep : pmax + 1.0f) {
     const float p0 = family ? p : p1;
     const float t0 = family ? tmin : t1;
     float lo = tmin;
@@ -162,6 +163,12 @@ void run_calc_isomeke() {
   input_isomeke_trange("INPUT TEMPERATURE LIMITS FOR CALCULATED CURVE - MIN, MAX AND STEP: ", tmin,
                        tmax, tstep, 3);
   const int rows = static_cast<int>((tmax - tmin) / tstep) + 3;
+  const double isomekes = std::floor((static_cast<double>(pmax) - pmin) / pstep) + 1.0;
+  if (isomekes * rows > max_points) {
+    write_out(fformat("('     *****That family has more than ',I6,' points: use larger steps')",
+                      {static_cast<int>(max_points)}));
+    return;
+  }
   // Step 5.
   isocal_pass(family, p1, t1, pmin, pmax, pstep, tmin, tmax, tstep, rows, "");
   // Step 6.

@@ -267,6 +267,9 @@ TEST_F(Isomeke, PairsWithBlanksAndUnboundedTables) {
   EXPECT_EQ(count(text, "     *****That step gives more than 100000 points: use a larger step\n"), 1)
       << text;
   EXPECT_TRUE(has(text, "    1.421   548.00     1.00227     1.00227  ok\n"));
+  text = run(isomeke_console::run_calc_isomeke, {"Y", "0 1 1e-6", "298 798 250"});
+  EXPECT_TRUE(has(text, "     *****That family has more than 100000 points: use larger steps\n"))
+      << text;
 
   for (void (*command)() : {isomeke_console::run_calc_isomeke_from_inclusionp,
                             isomeke_console::run_ptrap_gp}) {
