@@ -9,8 +9,8 @@
 
 namespace isomeke_console {
 
-// Entrapment and final P-T answers: the largest number of points a table or
-// grid may have.
+// The largest number of points an isomeke table, a family of isomekes or a
+// grid of inclusion pressures may have.
 inline constexpr double max_points = 100000.0;
 
 void run_isomeke();
