@@ -3,6 +3,7 @@
 #include "console/shell/data_editor.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -64,7 +65,7 @@ class DataEditorTest : public korvan_test::DatasetTest {
 
   // A file holding one parameter set.
   fs::path eos_file(const std::string& name, const tarn_eos::eos_type& eos) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("editor_" + name + ".eos");
+    const fs::path p = fs::path(::testing::TempDir()) / ("editor_" + std::to_string(getpid()) + "_" + name + ".eos");
     std::ofstream out(p);
     tarn_eos::write_eos_file(eos, out);
     made_.push_back(p);

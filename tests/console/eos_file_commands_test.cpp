@@ -2,6 +2,7 @@
 #include "console/data/eos_file_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,7 +66,7 @@ class EosFileCommandsTest : public korvan_test::ConsoleTest {
 
   // A scratch path (with extension, so the name is taken as it stands).
   fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("eosfile_" + name);
+    const fs::path p = fs::path(::testing::TempDir()) / ("eosfile_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(p);
     made_.push_back(p);
     return p;

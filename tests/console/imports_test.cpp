@@ -2,6 +2,7 @@
 #include "console/data/imports.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -239,7 +240,7 @@ class ImportsTest : public korvan_test::ConsoleTest {
   }
   // A scratch data file with the text.
   fs::path scratch(const std::string& name, const std::string& text) {
-    const fs::path p = fs::path(::testing::TempDir()) / ("imports_" + name);
+    const fs::path p = fs::path(::testing::TempDir()) / ("imports_" + std::to_string(getpid()) + "_" + name);
     korvan_test::write_all(p, text);
     made_.push_back(p);
     return p;
