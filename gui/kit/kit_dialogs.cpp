@@ -484,15 +484,17 @@ void end_dialog(kit_dialog& d, int button) {
 
 }  // namespace detail
 
-void WDialogLoad(int dialog) {
+void WDialogLoad(int dialog) { load_dialog(dialog, true); }
+
+bool detail::load_dialog(int dialog, bool build_popup) {
   kit_state& k = kit();
-  if (!k.started) return;
+  if (!k.started) return false;
   if (find_dialog(dialog) != nullptr) destroy_dialog(dialog);
   rc_dialog rd;
   std::vector<rc_field> records;
   if (!yyrcdialogload(dialog, rd) || !yyrcfieldload(dialog, records)) {
     k.system_error = 1;
-    return;
+    return false;
   }
   kit_dialog& d = k.dialogs[dialog];
   d.id = dialog;
@@ -525,7 +527,8 @@ void WDialogLoad(int dialog) {
   k.current_dialog = dialog;
   // Pop-ups are built now and shown later; child pages are built where they
   // are placed (a pane or a tab control), else in a pop-up of their own.
-  if (d.style != ds_child) realise_dialog(d, nullptr);
+  if (build_popup && d.style != ds_child) realise_dialog(d, nullptr);
+  return true;
 }
 
 void WDialogUnload(int dialog) {

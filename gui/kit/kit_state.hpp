@@ -134,6 +134,9 @@ kit_window* find_window(int handle);
 Widget shell_of_dialog(kit_dialog& d);
 // Builds the root window's toolbar of a catalogue toolbar in a parent.
 Widget build_toolbar(Widget parent, int toolbar);
+// Reads a dialog from the catalogue (replacing a loaded one); pop-ups are
+// built at once when asked.  False when the catalogue lacks it.
+bool load_dialog(int dialog, bool build_popup);
 // Builds a dialog's widgets inside a parent (child pages) or a new shell.
 void realise_dialog(kit_dialog& d, Widget parent);
 // Ends a modal or semi-modeless dialog with a button.

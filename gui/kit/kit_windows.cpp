@@ -349,7 +349,7 @@ void WindowSplit(int panes, const std::vector<int>& /*styles*/,
     w.dialog = dialog;
     k.windows[handle] = w;
     if (dialog > 0) {
-      WDialogLoad(dialog);
+      load_dialog(dialog, false);
       if (kit_dialog* d = find_dialog(dialog)) {
         realise_dialog(*d, k.windows[handle].frame);
         XtVaSetValues(d->board, XmNtopAttachment, top ? XmATTACH_WIDGET : XmATTACH_FORM,
