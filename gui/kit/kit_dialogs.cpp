@@ -304,7 +304,6 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
         XtVaSetValues(board, XmNdefaultButton, f.widget, nullptr);
       }
       XtAddCallback(f.widget, XmNactivateCallback, button_pushed, data);
-      XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
       break;
     }
     case FieldCheckBox:
@@ -317,11 +316,8 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       if (rf.style & fs_pushlike)
         XtVaSetValues(f.widget, XmNindicatorOn, XmINDICATOR_NONE, XmNshadowThickness, 2,
                       XmNalignment, XmALIGNMENT_CENTER, nullptr);
-      if (rf.style & fs_text_left)
-        XtVaSetValues(f.widget, XmNlayoutDirection, XmRIGHT_TO_LEFT, nullptr);
       if (yyrcfieldcheckbox(d.id, f.id) == 1) XmToggleButtonSetState(f.widget, True, False);
       XtAddCallback(f.widget, XmNvalueChangedCallback, toggle_changed, data);
-      XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
       break;
     }
     case FieldMenu: {

@@ -39,7 +39,12 @@ void WMessagePeek(int& kind, win_message& message) {
   message = win_message{};
   if (!kit().started) return;
   pump();
-  pop(kind, message);
+  if (pop(kind, message)) return;
+  // The test driver's steps also run in loops that only peek.
+  if (script_active()) {
+    script_step();
+    pop(kind, message);
+  }
 }
 
 void WMessageEnable(int kind, int on) {

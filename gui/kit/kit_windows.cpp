@@ -293,6 +293,7 @@ void WindowOpen(int /*flags*/, int x, int y, int width, int height, int /*menu*/
   k.current_window = 0;
   on_close(k.top, root_close, nullptr);
   XtRealizeWidget(k.top);
+  XtMapWidget(k.top);
   pump();
 }
 
@@ -415,6 +416,7 @@ void WindowOpenChild(int& handle, int /*flags*/, int x, int y, int width, int he
                                  XmNx, x, XmNy, y, XmNwidth, width, XmNheight, height, nullptr);
   w.frame = XtVaCreateManagedWidget("frame", xmFormWidgetClass, w.shell, nullptr);
   k.windows[handle] = w;
+  k.current_window = handle;
   on_close(w.shell, child_close, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(handle)));
   XtPopup(w.shell, XtGrabNone);
   pump();

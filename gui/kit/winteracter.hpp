@@ -87,7 +87,7 @@ void WindowSplit(int panes, const std::vector<int>& styles,
 // Makes a window the current one (0 the root window).
 void WindowSelect(int handle);
 void WindowClose();
-// Opens a child window; its handle is returned.  Negative x or y centre it,
+// Opens a child window, which becomes the current one; its handle is returned.  Negative x or y centre it,
 // a non-positive size takes a default.
 void WindowOpenChild(int& handle, int flags, int x, int y, int width, int height,
                      const std::string& title);
@@ -106,7 +106,7 @@ void WCursorShape(int shape);
 // Waits for the next message.  With KORVAN_GUI_SCRIPT set, scripted steps
 // run while no message is waiting.
 void WMessage(int& kind, win_message& message);
-// The next message if one is waiting, else kind 0.
+// The next message if one is waiting, else kind 0 (a scripted step may run).
 void WMessagePeek(int& kind, win_message& message);
 // Turns the optional kinds on (1) or off (0): 6 mouse move, 10 field
 // changed, 11 tab changed, 4 and 5 mouse buttons.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GuiTest : public ::testing::Test {
     winkit::WInitialise(" ");
   }
   void TearDown() override {
+    if (HasFailure()) std::cerr << "script log:\n" << log();
     script({});
     winkit::WindowClose();
     std::filesystem::remove_all(scratch_);

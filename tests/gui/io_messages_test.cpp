@@ -70,7 +70,11 @@ TEST_F(MessagesTest, RoutineAndFatalFlagWithoutAChannelOnlyShowTheBox) {
 
 TEST_F(MessagesTest, FatalErrorWithAChannelStopsWithStatus1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::filesystem::path file = scratch_ / "fatal.txt";
+  // The child of the death test runs the test again: it takes the file
+  // named by the parent.
+  if (getenv("KORVAN_TEST_FATAL_ECHO") == nullptr)
+    setenv("KORVAN_TEST_FATAL_ECHO", (scratch_ / "fatal.txt").c_str(), 1);
+  std::filesystem::path file = getenv("KORVAN_TEST_FATAL_ECHO");
   EXPECT_EXIT(
       {
         std::ofstream out(file);

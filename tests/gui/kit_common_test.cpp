@@ -30,6 +30,7 @@ TEST_F(GuiTest, MessageBoxAnswerIsTheExitButtonOfTheLastCommonDialog) {
 
 TEST_F(GuiTest, FileChooserReturnsAFullPathAndCancelKeepsTheName) {
   std::ofstream(scratch_ / "data one.dat") << "1\n";
+  std::filesystem::path start = std::filesystem::current_path();
   std::filesystem::current_path(scratch_);
   std::string name = "start.dat";
   script({"answer data one.dat"});
@@ -43,6 +44,7 @@ TEST_F(GuiTest, FileChooserReturnsAFullPathAndCancelKeepsTheName) {
   winkit::WSelectFile("Data files|*.dat|", 41, kept, "Save");
   EXPECT_EQ(WInfoDialog(4), 2);
   EXPECT_EQ(kept, "keep.dat");
+  std::filesystem::current_path(start);
 }
 
 TEST_F(GuiTest, ColourChooserGivesRedPlus256GreenPlus65536Blue) {

@@ -15,6 +15,8 @@ class DialogTest : public GuiTest {
     GuiTest::SetUp();
     WDialogLoad(kDialog);
     WDialogSelect(kDialog);
+    WMessageEnable(FieldChanged, 1);
+    WMessageEnable(TabChanged, 1);
   }
   void TearDown() override {
     WDialogUnload(kDialog);

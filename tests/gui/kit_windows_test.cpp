@@ -40,9 +40,14 @@ TEST_F(GuiTest, ABoxShownInARedrawDoesNotBringTheRedrawBack) {
   std::vector<int> panes;
   open_split(panes);
   ASSERT_EQ(panes.size(), 2u);
-  script({"answer 1", "answer 1", "answer 1"});
-  int redraws = 0, kind = 0;
+  int kind = 0;
   win_message m;
+  for (int i = 0; i < 50; ++i) WMessagePeek(kind, m);  // the first drawing
+  // A handler that shows a box at each redraw: the box's exposes of the
+  // pane are served from the backing image and ask for no redraw.
+  script({"answer 1", "answer 1", "answer 1"});
+  WMessageBox(0, 4, 1, "Nothing to plot", "Information Message");
+  int redraws = 0;
   for (int i = 0; i < 100; ++i) {
     WMessagePeek(kind, m);
     if (kind == PaneExpose || kind == Resize) {
@@ -50,9 +55,7 @@ TEST_F(GuiTest, ABoxShownInARedrawDoesNotBringTheRedrawBack) {
       WMessageBox(0, 4, 1, "Nothing to plot", "Information Message");
     }
   }
-  // One first drawing of the plot pane; the box's exposes are served from
-  // the backing image.
-  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(redraws, 0);
 }
 
 TEST_F(GuiTest, StatusBarShowsItsTextAndTheWindowGivesAScreenshot) {
