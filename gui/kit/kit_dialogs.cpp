@@ -461,10 +461,11 @@ void realise_dialog(kit_dialog& d, Widget parent) {
                              XmNnoResize, True, nullptr);
   std::vector<rc_field> records;
   yyrcfieldload(d.id, records);
-  // Group boxes first, so that they lie beneath the fields they frame.
+  // Group boxes last: Xt realises children from the last one, so they lie
+  // beneath the fields they frame.
   for (int pass = 0; pass < 2; ++pass)
     for (std::size_t i = 0; i < records.size(); ++i)
-      if ((records[i].kind == FieldGroup) == (pass == 0))
+      if ((records[i].kind == FieldGroup) == (pass == 1))
         build_field(d, d.fields[i], records[i], d.board);
   load_pages(d);
   if (d.shell || d.owner == 0) XtManageChild(d.board);

@@ -6,7 +6,6 @@
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
-#include <Xm/PanedW.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
@@ -308,24 +307,43 @@ void WindowSplit(int panes, const std::vector<int>& /*styles*/,
   kit_state& k = kit();
   handles.assign(static_cast<std::size_t>(std::max(panes, 0)), -1);
   if (!k.started || k.main_form == nullptr || panes < 1) return;
-  Widget paned = XtVaCreateManagedWidget(
-      "panes", xmPanedWindowWidgetClass, content_area(), XmNorientation, XmHORIZONTAL,
-      XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNsashWidth, 6, nullptr);
+  // Panes side by side: dialog panes keep their dialog's width, the last
+  // pane takes the rest of the window.
+  Widget row = content_area();
+  Widget left = nullptr;
   for (int p = 0; p < panes; ++p) {
     int handle = p + 1;
     kit_window w;
     w.handle = handle;
     w.shell = k.top;
     int dialog = p < static_cast<int>(dialogs.size()) ? dialogs[p] : 0;
+    // A dialog pane is as wide as its dialog; drawing panes share the rest.
     int pane_width = 200;
     if (dialog > 0) {
       rc_dialog rd;
       if (yyrcdialogload(dialog, rd)) pane_width = static_cast<int>(rd.width * dialog_unit) + 8;
+    } else {
+      Dimension total = 0;
+      XtVaGetValues(k.top, XmNwidth, &total, nullptr);
+      int used = 0, drawing = 0;
+      for (int q = 0; q < panes; ++q) {
+        int dq = q < static_cast<int>(dialogs.size()) ? dialogs[q] : 0;
+        rc_dialog rq;
+        if (dq > 0 && yyrcdialogload(dq, rq))
+          used += static_cast<int>(rq.width * dialog_unit) + 8 + 8;
+        else
+          ++drawing;
+      }
+      pane_width = std::max(50, (static_cast<int>(total) - used) / std::max(drawing, 1) - 8);
     }
-    w.frame = XtVaCreateManagedWidget(("pane" + std::to_string(handle)).c_str(),
-                                      xmFormWidgetClass, paned, XmNwidth, pane_width,
-                                      XmNpaneMinimum, 50, nullptr);
+    bool last = (p == panes - 1);
+    w.frame = XtVaCreateManagedWidget(
+        ("pane" + std::to_string(handle)).c_str(), xmFormWidgetClass, row, XmNwidth, pane_width,
+        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+        left ? XmATTACH_WIDGET : XmATTACH_FORM, XmNleftWidget, left, XmNleftOffset, left ? 4 : 0,
+        XmNrightAttachment, last ? XmATTACH_FORM : XmATTACH_NONE, XmNshadowThickness, 1,
+        XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
+    left = w.frame;
     Widget top = nullptr;
     std::string title = p < static_cast<int>(titles.size()) ? titles[p] : std::string();
     w.title = title;

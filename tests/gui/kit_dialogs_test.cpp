@@ -234,7 +234,9 @@ TEST_F(DialogTest, CloseBoxIsButtonTwoNeverACloseRequest) {
 
 TEST_F(DialogTest, DialogScreenshotIsAPng) {
   WDialogShow(-1, -1, 0, Modeless);
-  std::string png = (scratch_ / "dialog201.png").string();
+  // Kept in the build tree for a reader to look at.
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  std::string png = std::string(KORVAN_GUI_SHOTS) + "/dialog201.png";
   script({"shot 201 " + png});
   drain();
   EXPECT_TRUE(std::filesystem::exists(png)) << log();

@@ -1,5 +1,6 @@
 // The root window, split panes, the status bar, the close box, exposes and
 // screenshots; start-up without a display.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -116,7 +117,8 @@ TEST_F(GuiTest, SplitWindowWithCatalogueToolbarsTooltipsAndStates) {
   WMenuSetState(40109, 2, 1);
   EXPECT_EQ(WMenuGetState(40101, 1), 0);
   EXPECT_EQ(WMenuGetState(40109, 2), 1);
-  std::string png = (scratch_ / "split.png").string();
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  std::string png = std::string(KORVAN_GUI_SHOTS) + "/main_window.png";
   script({"tooltip 40102", "tooltip 40101", "tooltip 40109", "command 40101", "command 40109",
           "shot main " + png});
   int kind = 0;
@@ -138,6 +140,50 @@ TEST_F(GuiTest, SplitWindowWithCatalogueToolbarsTooltipsAndStates) {
   int state = 0;
   WDialogGetCheckBox(1270, state);
   EXPECT_EQ(state, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace winkit;
+
+// A script file in the temporary folder, named by this process.
+std::string steps_file(const std::string& name, const std::string& steps) {
+  std::string path = ::testing::TempDir() + name + "_" + std::to_string(getpid()) + ".txt";
+  std::ofstream(path) << steps;
+  return path;
+}
+
+TEST(GuiStart, ScriptNamedByTheEnvironmentAnswersTheProgramsBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = steps_file("env_script", "answer 2\n");
+  EXPECT_EXIT(
+      {
+        setenv("KORVAN_GUI_SCRIPT", path.c_str(), 1);
+        WInitialise(" ");
+        WMessageBox(3, 2, 1, "Update the parameters?", "Question");
+        std::exit(WInfoDialog(4) == 2 ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(path.c_str());
+}
+
+TEST(GuiStart, WatchdogEndsAScriptThatGetsStuck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = steps_file("stuck_script", "log waiting for a message that never comes\n");
+  EXPECT_EXIT(
+      {
+        setenv("KORVAN_GUI_SCRIPT", path.c_str(), 1);
+        setenv("KORVAN_GUI_WATCHDOG", "1", 1);
+        WInitialise(" ");
+        WindowOpen(7, 20, 20, 300, 200, 0, {0, 0, 0, 0}, "Stuck");
+        int kind = 0;
+        win_message m;
+        for (;;) WMessage(kind, m);
+      },
+      ::testing::ExitedWithCode(3), "watchdog");
+  std::remove(path.c_str());
 }
 
 }  // namespace
