@@ -20,8 +20,8 @@
 // range LO HI; length N; font N; colour FG BG; key N; attributes A B C;
 // items "a" "b" ...; list NAME; initial N; page DIALOG "label"; first N;
 // coldialog DIALOG; columns N; rows N; labels "a" "b" ...; labelwidth N;
-// at X Y WIDTH HEIGHT; hint TEXT. Texts are taken byte for byte: the kit reads
-// them as ISO 8859-1.
+// at X Y WIDTH HEIGHT; hint TEXT. Sources are UTF-8 (or plain ISO 8859-1);
+// texts are stored in ISO 8859-1, the kit's encoding.
 
 #include <algorithm>
 #include <charconv>
@@ -75,6 +75,15 @@ struct parser {
         bool closed = false;
         while (i < line.size()) {
           if (line[i] == '\\' && i + 1 < line.size()) { t.text += line[i + 1]; i += 2; continue; }
+          const auto lead = static_cast<unsigned char>(line[i]);
+          if (lead >= 0xC0 && i + 1 < line.size() &&
+              (static_cast<unsigned char>(line[i + 1]) & 0xC0) == 0x80) {
+            // A UTF-8 sequence: one ISO 8859-1 byte, or not representable.
+            if (lead > 0xC3) return fail("a text holds a character outside ISO 8859-1");
+            t.text += static_cast<char>(((lead & 0x03) << 6) | (line[i + 1] & 0x3F));
+            i += 2;
+            continue;
+          }
           if (line[i] == '"') { closed = true; ++i; break; }
           t.text += line[i++];
         }

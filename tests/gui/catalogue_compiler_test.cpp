@@ -179,7 +179,7 @@ string 7 ""
   ASSERT_EQ(fs.size(), 9u);
   EXPECT_EQ(fs[0].caption, "[uvw] | (hkl)");
   EXPECT_EQ(fs[1].caption, "M\"\" and a back\\slash");
-  EXPECT_EQ(fs[2].caption, "Ecarté");
+  EXPECT_EQ(fs[2].caption, "Ecart\xe9");  // UTF-8 source, ISO 8859-1 text
   EXPECT_EQ(fs[6].style, fs_group_start);
   EXPECT_EQ(fs[8].x, 1);
   EXPECT_EQ(fs[8].y, 2);
@@ -239,7 +239,8 @@ TEST(CatalogueCompiler, BadSourceGivesAMessageWithItsLine) {
       {"define f A\n", "family without its enddefine"},
       {"image 1 icon missing.ppm\n", "test.rc:1: image file missing.ppm cannot be opened"},
       {"font 2 1 10\n", "fonts are listed in index order"},
-      {"dialog 1 child 10 10\n  real 5 range 1\nend\n", "range needs two numbers"}};
+      {"dialog 1 child 10 10\n  real 5 range 1\nend\n", "range needs two numbers"},
+      {"string 1 \"\xe2\x82\xac\"\n", "test.rc:1: a text holds a character outside ISO 8859-1"}};
   for (const auto& b : cases) {
     SCOPED_TRACE(b.source);
     rc::catalogue_store s;
