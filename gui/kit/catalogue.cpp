@@ -29,15 +29,21 @@ std::string pool_text(std::string_view pool, int p, int next) {
   return s;
 }
 
-// DIALOG record of the identifier, 0 when absent.
-int dialog_record(const catalogue_tables& t, int id) {
-  const int n = records(t.DIALOG, kDialogInts);
+// First record of a closed table whose first item is the identifier, 0 when
+// absent; the search stops at the closing record.
+int find_record(std::span<const int> table, int ints, int id, int closing) {
+  const int n = records(table, ints);
   for (int r = 1; r < n; ++r) {
-    const int rid = item(t.DIALOG, kDialogInts, r, 1);
-    if (rid == kClosingId) break;
+    const int rid = item(table, ints, r, 1);
+    if (rid == closing) break;
     if (rid == id) return r;
   }
   return 0;
+}
+
+// DIALOG record of the identifier, 0 when absent.
+int dialog_record(const catalogue_tables& t, int id) {
+  return find_record(t.DIALOG, kDialogInts, id, kClosingId);
 }
 
 // Records [first, last) of a dialog in the table whose first record DIALOG
@@ -276,27 +282,15 @@ bool yyrcfontlist(int index, int& style, int& size) {
   return true;
 }
 
-namespace {
-int menu_record(const catalogue_tables& t, int imenu) {
-  const int n = records(t.MENUS, kMenusInts);
-  for (int r = 1; r < n; ++r) {
-    const int id = item(t.MENUS, kMenusInts, r, 1);
-    if (id == kClosingId) break;
-    if (id == imenu) return r;
-  }
-  return 0;
-}
-}  // namespace
-
 int yyrcmenucheck(int imenu) {
   const auto& t = active_catalogue();
-  const int r = menu_record(t, imenu);
+  const int r = find_record(t.MENUS, kMenusInts, imenu, kClosingId);
   return r == 0 ? -1 : item(t.MENUS, kMenusInts, r + 1, 2) - item(t.MENUS, kMenusInts, r, 2);
 }
 
 bool yyrcmenuload(int imenu, std::vector<rc_menu_item>& items) {
   const auto& t = active_catalogue();
-  const int r = menu_record(t, imenu);
+  const int r = find_record(t.MENUS, kMenusInts, imenu, kClosingId);
   if (r == 0) return false;
   items.clear();
   const int first = item(t.MENUS, kMenusInts, r, 2);
@@ -319,21 +313,9 @@ bool yyrcaccelload(int, std::string& text) { text = " "; return false; }
 int yyrcpromptcheck(int) { return -1; }
 bool yyrcpromptload(int, std::string& text) { text = " "; return false; }
 
-namespace {
-int toolbar_record(const catalogue_tables& t, int id) {
-  const int n = records(t.TOOLBAR, kToolbarInts);
-  for (int r = 1; r < n; ++r) {
-    const int rid = item(t.TOOLBAR, kToolbarInts, r, 1);
-    if (rid == -1) break;
-    if (rid == id) return r;
-  }
-  return 0;
-}
-}  // namespace
-
 void yyrctoolbarcheck(int itoolbar, int& nbuttons, int& bwidth, int& bheight) {
   const auto& t = active_catalogue();
-  const int r = toolbar_record(t, itoolbar);
+  const int r = find_record(t.TOOLBAR, kToolbarInts, itoolbar, -1);
   if (r == 0) {
     nbuttons = bwidth = bheight = -1;
     return;
@@ -345,7 +327,7 @@ void yyrctoolbarcheck(int itoolbar, int& nbuttons, int& bwidth, int& bheight) {
 
 bool yyrctoolbarload(int itoolbar, std::vector<int>& commands) {
   const auto& t = active_catalogue();
-  const int r = toolbar_record(t, itoolbar);
+  const int r = find_record(t.TOOLBAR, kToolbarInts, itoolbar, -1);
   if (r == 0) return false;
   commands.clear();
   for (int p = item(t.TOOLBAR, kToolbarInts, r, 4); p < item(t.TOOLBAR, kToolbarInts, r + 1, 4); ++p)
@@ -399,27 +381,15 @@ bool yyrcimageload(int record, rc_image& image) {
   return true;
 }
 
-namespace {
-int string_record(const catalogue_tables& t, int id) {
-  const int n = records(t.SLIST, kSlistInts);
-  for (int r = 1; r < n; ++r) {
-    const int rid = item(t.SLIST, kSlistInts, r, 1);
-    if (rid == -1) break;
-    if (rid == id) return r;
-  }
-  return 0;
-}
-}  // namespace
-
 int yyrcstringcheck(int id) {
   const auto& t = active_catalogue();
-  const int r = string_record(t, id);
+  const int r = find_record(t.SLIST, kSlistInts, id, -1);
   return r == 0 ? -1 : item(t.SLIST, kSlistInts, r + 1, 2) - item(t.SLIST, kSlistInts, r, 2) + 1;
 }
 
 bool yyrcstringload(int id, std::string& text) {
   const auto& t = active_catalogue();
-  const int r = string_record(t, id);
+  const int r = find_record(t.SLIST, kSlistInts, id, -1);
   if (r == 0) return false;
   text = pool_text(t.CSTRING, item(t.SLIST, kSlistInts, r, 2), item(t.SLIST, kSlistInts, r + 1, 2));
   return true;

@@ -189,11 +189,31 @@ void emit_ints(std::ostringstream& o, const char* name, const std::vector<int>& 
   o << "\n};\n";
 }
 
+// A pool as one string literal: printable ASCII as is, other bytes (zero
+// separators, ISO 8859-1 letters) as octal escapes.
 void emit_pool(std::ostringstream& o, const char* name, const std::string& pool) {
-  o << "const char " << name << "[] = {";
-  for (std::size_t k = 0; k < pool.size(); ++k)
-    o << (k % 20 ? " " : "\n  ") << static_cast<int>(static_cast<unsigned char>(pool[k])) << ",";
-  o << "0\n};\n";
+  o << "const char " << name << "[] =\n  \"";
+  int column = 0;
+  for (const char ch : pool) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (column > 72) {
+      o << "\"\n  \"";
+      column = 0;
+    }
+    if (c == '"' || c == '\\' || c == '?') {
+      o << '\\' << ch;
+      column += 2;
+    } else if (c >= 32 && c < 127) {
+      o << ch;
+      ++column;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      o << buf;
+      column += 4;
+    }
+  }
+  o << "\";\n";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // winkit_rcc: compiles catalogue source files into C++ tables.
-//   winkit_rcc OUTPUT.cpp SOURCE.rc ...
+//   winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...
+// Dialogs whose fields do not fit are named on stderr; the build goes on.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -7,13 +8,19 @@
 #include "kit/catalogue_source.hpp"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: winkit_rcc OUTPUT.cpp SOURCE.rc ...\n";
+  std::string depfile;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--depfile") {
+    depfile = argv[2];
+    first = 3;
+  }
+  if (argc < first + 2) {
+    std::cerr << "usage: winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...\n";
     return 2;
   }
   winkit::rc::catalogue_source cat;
   std::string error;
-  for (int k = 2; k < argc; ++k)
+  for (int k = first + 1; k < argc; ++k)
     if (!winkit::rc::parse_catalogue_file(argv[k], cat, error)) {
       std::cerr << error << "\n";
       return 1;
@@ -22,10 +29,12 @@ int main(int argc, char** argv) {
     std::cerr << "winkit_rcc: " << error << "\n";
     return 1;
   }
-  winkit::rc::layout_catalogue(cat);
+  std::vector<std::string> overflows;
+  winkit::rc::layout_catalogue(cat, overflows);
+  for (const auto& o : overflows) std::cerr << "winkit_rcc: warning: " << o << "\n";
   winkit::rc::catalogue_store store;
   winkit::rc::build_tables(cat, store);
-  const std::string out_path = argv[1];
+  const std::string out_path = argv[first];
   const std::string tmp = out_path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary);
@@ -38,6 +47,15 @@ int main(int argc, char** argv) {
   if (std::rename(tmp.c_str(), out_path.c_str()) != 0) {
     std::cerr << "winkit_rcc: cannot write " << out_path << "\n";
     return 1;
+  }
+  if (!depfile.empty()) {
+    std::ofstream dep(depfile);
+    dep << out_path << ":";
+    for (const auto& in : cat.inputs) {
+      dep << " ";
+      for (const char c : in) dep << (c == ' ' ? "\\ " : std::string(1, c));
+    }
+    dep << "\n";
   }
   return 0;
 }

@@ -104,6 +104,14 @@ void natural_size(const field_def& f, int& w, int& h) {
   }
 }
 
+// The least height a field needs (grids and tab controls: room for one row).
+int natural_height(const field_def& f) {
+  if (is_wide(f.kind)) return 30;
+  int w, h;
+  natural_size(f, w, h);
+  return h;
+}
+
 void layout_columns(dialog_def& d) {
   int x = 0;
   for (auto& f : d.fields) {
@@ -117,10 +125,11 @@ void layout_columns(dialog_def& d) {
   }
 }
 
-void layout_dialog(dialog_def& d) {
+// Places the fields of one dialog; false when some did not fit.
+bool layout_dialog(dialog_def& d) {
   if (d.style == ds_grid_columns) {
     layout_columns(d);
-    return;
+    return true;
   }
   const bool popup = d.style == ds_popup_close || d.style == ds_popup_noclose;
   auto is_exit = [&](const field_def& f) { return popup && f.kind == fk_push && (f.id == 1 || f.id == 2); };
@@ -205,19 +214,30 @@ void layout_dialog(dialog_def& d) {
     bx -= kGap;
   }
   // Nothing may stick out of the dialog.
+  bool fits = true;
   for (auto& f : d.fields) {
     if (f.placed) continue;
+    if (f.x + f.width > d.width || f.y + f.height > d.height || f.height < natural_height(f))
+      fits = false;
     f.x = std::clamp(f.x, 0, std::max(d.width - 1, 0));
     f.y = std::clamp(f.y, 0, std::max(d.height - 1, 0));
     f.width = std::max(1, std::min(f.width, d.width - f.x));
     f.height = std::max(1, std::min(f.height, d.height - f.y));
   }
+  return fits;
 }
 
 }  // namespace
 
+void layout_catalogue(catalogue_source& cat, std::vector<std::string>& overflows) {
+  overflows.clear();
+  for (auto& d : cat.dialogs)
+    if (!layout_dialog(d)) overflows.push_back("dialog " + std::to_string(d.id) + ": the fields do not fit");
+}
+
 void layout_catalogue(catalogue_source& cat) {
-  for (auto& d : cat.dialogs) layout_dialog(d);
+  std::vector<std::string> overflows;
+  layout_catalogue(cat, overflows);
 }
 
 }  // namespace winkit::rc

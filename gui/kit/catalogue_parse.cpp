@@ -20,7 +20,8 @@
 // range LO HI; length N; font N; colour FG BG; key N; attributes A B C;
 // items "a" "b" ...; list NAME; initial N; page DIALOG "label"; first N;
 // coldialog DIALOG; columns N; rows N; labels "a" "b" ...; labelwidth N;
-// at X Y WIDTH HEIGHT; hint TEXT.
+// at X Y WIDTH HEIGHT; hint TEXT. Sources are UTF-8 (or plain ISO 8859-1);
+// texts are stored in ISO 8859-1, the kit's encoding.
 
 #include <algorithm>
 #include <charconv>
@@ -74,6 +75,15 @@ struct parser {
         bool closed = false;
         while (i < line.size()) {
           if (line[i] == '\\' && i + 1 < line.size()) { t.text += line[i + 1]; i += 2; continue; }
+          const auto lead = static_cast<unsigned char>(line[i]);
+          if (lead >= 0xC0 && i + 1 < line.size() &&
+              (static_cast<unsigned char>(line[i + 1]) & 0xC0) == 0x80) {
+            // A UTF-8 sequence: one ISO 8859-1 byte, or not representable.
+            if (lead > 0xC3) return fail("a text holds a character outside ISO 8859-1");
+            t.text += static_cast<char>(((lead & 0x03) << 6) | (line[i + 1] & 0x3F));
+            i += 2;
+            continue;
+          }
           if (line[i] == '"') { closed = true; ++i; break; }
           t.text += line[i++];
         }
@@ -88,25 +98,19 @@ struct parser {
     return true;
   }
 
-  bool integer(const token& t, int& v) {
+  // A number token: an integer or a real.
+  template <class T>
+  bool number(const token& t, T& v, const char* what) {
     const char* b = t.text.data();
     const char* e = b + t.text.size();
     if (!t.text.empty() && *b == '+') ++b;
     const auto r = std::from_chars(b, e, v);
     if (t.quoted || t.text.empty() || r.ec != std::errc() || r.ptr != e)
-      return fail("\"" + t.text + "\" is not an integer");
+      return fail("\"" + t.text + "\" is not " + what);
     return true;
   }
-
-  bool real(const token& t, double& v) {
-    const char* b = t.text.data();
-    const char* e = b + t.text.size();
-    if (!t.text.empty() && *b == '+') ++b;
-    const auto r = std::from_chars(b, e, v);
-    if (t.quoted || t.text.empty() || r.ec != std::errc() || r.ptr != e)
-      return fail("\"" + t.text + "\" is not a number");
-    return true;
-  }
+  bool integer(const token& t, int& v) { return number(t, v, "an integer"); }
+  bool real(const token& t, double& v) { return number(t, v, "a number"); }
 
   // The integers after toks[at], count of them.
   bool ints(const std::vector<token>& toks, std::size_t& at, int* v, int count) {
@@ -343,6 +347,7 @@ struct parser {
       else return fail("an image is a strip or an icon");
       std::string message;
       if (!read_image_file(base_dir + toks[3].text, im, message)) return fail(message);
+      out.inputs.push_back(base_dir + toks[3].text);
       out.images.push_back(std::move(im));
       return true;
     }
@@ -425,6 +430,7 @@ bool parse_catalogue_file(const std::string& path, catalogue_source& out, std::s
   text << in.rdbuf();
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  out.inputs.push_back(path);
   return parse_catalogue(text.str(), path, dir, out, error);
 }
 

@@ -94,6 +94,7 @@ struct catalogue_source {
   std::vector<image_def> images;
   std::vector<menu_def> menus;
   std::vector<font_def> fonts;
+  std::vector<std::string> inputs;  // source and image files read, for build dependencies
 };
 
 // Reads one source text into the model (appending to it). Image files are
@@ -109,6 +110,9 @@ bool check_catalogue(catalogue_source& cat, std::string& error);
 // Layout pass: gives every field without an explicit position a position and
 // size inside its dialog.
 void layout_catalogue(catalogue_source& cat);
+// The same, listing the dialogs whose fields did not fit and were cut to the
+// dialog's edges.
+void layout_catalogue(catalogue_source& cat, std::vector<std::string>& overflows);
 
 // Reads a binary or plain PPM (P6, P3) or a PAM with alpha (P7) into pixels.
 bool read_image_file(const std::string& path, image_def& image, std::string& error);

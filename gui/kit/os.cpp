@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -130,13 +129,9 @@ void WTimeToString(int ihour, int iminute, int isecond, std::string& text) {
 namespace {
 
 // Child side of IOsCommand: exec the program; on failure report errno through
-// the close-on-exec pipe and end with 127.
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int report_fd) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
+// the close-on-exec pipe and end with 127. Allocates nothing after the fork.
+[[noreturn]] void exec_child(char* const* args, int report_fd) {
+  ::execvp(args[0], args);
   const int e = errno;
   [[maybe_unused]] const auto n = ::write(report_fd, &e, sizeof e);
   ::_exit(127);
@@ -149,6 +144,10 @@ int IOsCommand(const std::vector<std::string>& argv, int mode) {
     kit_system_error = ENOENT;
     return 127;
   }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     kit_system_error = errno;
@@ -175,7 +174,7 @@ int IOsCommand(const std::vector<std::string>& argv, int mode) {
       }
       if (grandchild > 0) ::_exit(0);
     }
-    exec_child(argv, fds[1]);
+    exec_child(args.data(), fds[1]);
   }
   ::close(fds[1]);
   int exec_errno = 0;

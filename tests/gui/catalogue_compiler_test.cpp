@@ -179,7 +179,7 @@ string 7 ""
   ASSERT_EQ(fs.size(), 9u);
   EXPECT_EQ(fs[0].caption, "[uvw] | (hkl)");
   EXPECT_EQ(fs[1].caption, "M\"\" and a back\\slash");
-  EXPECT_EQ(fs[2].caption, "Ecarté");
+  EXPECT_EQ(fs[2].caption, "Ecart\xe9");  // UTF-8 source, ISO 8859-1 text
   EXPECT_EQ(fs[6].style, fs_group_start);
   EXPECT_EQ(fs[8].x, 1);
   EXPECT_EQ(fs[8].y, 2);
@@ -239,7 +239,8 @@ TEST(CatalogueCompiler, BadSourceGivesAMessageWithItsLine) {
       {"define f A\n", "family without its enddefine"},
       {"image 1 icon missing.ppm\n", "test.rc:1: image file missing.ppm cannot be opened"},
       {"font 2 1 10\n", "fonts are listed in index order"},
-      {"dialog 1 child 10 10\n  real 5 range 1\nend\n", "range needs two numbers"}};
+      {"dialog 1 child 10 10\n  real 5 range 1\nend\n", "range needs two numbers"},
+      {"string 1 \"\xe2\x82\xac\"\n", "test.rc:1: a text holds a character outside ISO 8859-1"}};
   for (const auto& b : cases) {
     SCOPED_TRACE(b.source);
     rc::catalogue_store s;
@@ -281,4 +282,65 @@ TEST(CatalogueCompiler, ImageFilesOfEachFormatKeepTheirPixels) {
     EXPECT_EQ(im.pixels, w.px);
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(CatalogueCompiler, LayoutFollowsTheRowRules) {
+  rc::catalogue_source cat;
+  std::string error;
+  ASSERT_TRUE(rc::parse_catalogue(R"rc(
+dialog 1 popup 200 150 "Rows"
+  push 1 "OK" default
+  push 2 "Cancel"
+  group 10 "Pressure"
+  label 11 "Min:"
+  real 12 "0.0000" format "(f10.4)"
+  radio 13 "Ascending" selected
+  radio 14 "Descending"
+  grid 15 coldialog 2 rows 3
+end
+dialog 2 columns 1000 16
+  real 1 "Value" format "(f12.4)"
+  check 2
+end
+dialog 3 child 40 20
+  label 1 "A caption much too long for so small a page"
+  option 2
+end
+)rc", "t.rc", "", cat, error)) << error;
+  ASSERT_TRUE(rc::check_catalogue(cat, error)) << error;
+  std::vector<std::string> overflows;
+  rc::layout_catalogue(cat, overflows);
+  EXPECT_EQ(overflows, std::vector<std::string>{"dialog 3: the fields do not fit"});
+  const auto& f = cat.dialogs[0].fields;
+  const auto& ok = f[0];
+  const auto& cancel = f[1];
+  const auto& frame = f[2];
+  const auto& label = f[3];
+  const auto& entry = f[4];
+  const auto& radio1 = f[5];
+  const auto& radio2 = f[6];
+  const auto& grid = f[7];
+  // OK and Cancel bottom right, OK first.
+  EXPECT_EQ(cancel.x + cancel.width, 200 - 7);
+  EXPECT_LT(ok.x + ok.width, cancel.x);
+  EXPECT_EQ(ok.y, cancel.y);
+  EXPECT_EQ(ok.y + ok.height, 150 - 7);
+  // A label and its control share a row; radio buttons flow on the next row.
+  EXPECT_EQ(label.y, entry.y);
+  EXPECT_GT(entry.x, label.x + label.width);
+  EXPECT_EQ(radio1.y, radio2.y);
+  EXPECT_GT(radio1.y, entry.y);
+  EXPECT_GT(radio2.x, radio1.x + radio1.width);
+  // The grid takes the frame's width and the height left above the buttons.
+  EXPECT_GT(grid.y, radio1.y);
+  EXPECT_EQ(grid.x, frame.x + 6);
+  EXPECT_EQ(grid.x + grid.width, frame.x + frame.width - 6);
+  EXPECT_LE(grid.y + grid.height, frame.y + frame.height);
+  EXPECT_LT(frame.y + frame.height, ok.y);
+  EXPECT_GT(grid.height, 40);
+  // Grid columns side by side, wide enough for heading and format.
+  const auto& cols = cat.dialogs[1].fields;
+  EXPECT_EQ(cols[0].x, 0);
+  EXPECT_EQ(cols[1].x, cols[0].width);
+  EXPECT_GE(cols[0].width, 12 * 4);
 }

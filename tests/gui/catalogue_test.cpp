@@ -110,6 +110,7 @@ TEST(CatalogueAccessors, FieldWithoutCaptionHasAnEmptyCaption) {
   EXPECT_EQ(field(fs, 1104)->caption, "0.0000");
   EXPECT_EQ(field(fs, 1017)->caption, "initial text");
   EXPECT_EQ(field(fields_of(202), 1384)->caption, "");
+  EXPECT_EQ(field(fields_of(203), 1002)->caption, "Temp\xe9rature");
 }
 
 TEST(CatalogueAccessors, OneFieldIdentifierInTwoDialogsIsTwoRecords) {

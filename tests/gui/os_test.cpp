@@ -19,7 +19,7 @@ namespace {
 
 // A scratch folder of this process, removed afterwards; the current directory
 // is restored.
-struct scratch : ::testing::Test {
+struct OsFiles : ::testing::Test {
   std::string dir;
   fs::path home;
   void SetUp() override {
@@ -83,7 +83,7 @@ TEST(OsHelpers, TodayAndNowAreTheLocalCalendar) {
   EXPECT_LE(s, 60);
 }
 
-TEST_F(scratch, CommandPassesAPathWithBlanksAndQuotesAsOneArgument) {
+TEST_F(OsFiles, CommandPassesAPathWithBlanksAndQuotesAsOneArgument) {
   const std::string from = dir + "/plain.eos";
   std::ofstream(from) << "contents\n";
   const std::string odd = dir + "/my dir 'x' \"y\" $HOME;*";
@@ -117,7 +117,7 @@ TEST(OsHelpers, CommandReturnsTheExitStatus) {
   EXPECT_EQ(IOsCommand({"/nonexistent/drelmo"}, 1), 127);
 }
 
-TEST_F(scratch, DirectoriesAndFiles) {
+TEST_F(OsFiles, DirectoriesAndFiles) {
   const std::string sub = dir + "/Korvan7 settings/deeper";
   EXPECT_FALSE(IOsDirExists(sub));
   IOsDirMake(sub + "/");
