@@ -182,6 +182,8 @@ void menu_chosen(Widget, XtPointer data, XtPointer) {
   if (!mi->field->putting) field_changed(*mi->field, mi->field->id, mi->field->id);
 }
 
+void menu_item_gone(Widget, XtPointer data, XtPointer) { delete static_cast<menu_item_data*>(data); }
+
 void show_page(kit_field& f, int page);
 
 void tab_pressed(Widget w, XtPointer data, XtPointer) {
@@ -784,12 +786,7 @@ void WDialogGetRadioButton(int first_field, int& position) {
 void WDialogPutMenu(int field, const std::vector<std::string>& items, int count, int item) {
   kit_field* f = selected_field(field);
   if (f == nullptr || f->kind != FieldMenu) return;
-  for (Widget w : f->items) {
-    menu_item_data* data = nullptr;
-    XtVaGetValues(w, XmNuserData, &data, nullptr);
-    delete data;
-    XtDestroyWidget(w);
-  }
+  for (Widget w : f->items) XtDestroyWidget(w);
   f->items.clear();
   f->texts.clear();
   int n = std::clamp(count, 0, static_cast<int>(items.size()));
@@ -800,10 +797,11 @@ void WDialogPutMenu(int field, const std::vector<std::string>& items, int count,
     XmString s = XmStringCreateLocalized(const_cast<char*>(text.empty() ? " " : text.c_str()));
     auto* data = new menu_item_data{f, i};
     Widget b = XtVaCreateWidget(("item" + std::to_string(i)).c_str(), xmPushButtonWidgetClass,
-                                f->pulldown, XmNlabelString, s, XmNuserData, data, nullptr);
+                                f->pulldown, XmNlabelString, s, nullptr);
     XmStringFree(s);
     if (i > 0) XtManageChild(b);
     XtAddCallback(b, XmNactivateCallback, menu_chosen, data);
+    XtAddCallback(b, XmNdestroyCallback, menu_item_gone, data);
     f->items.push_back(b);
   }
   f->item = 0;
