@@ -1,0 +1,61 @@
+// winkit_rcc: compiles catalogue source files into C++ tables.
+//   winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...
+// Dialogs whose fields do not fit are named on stderr; the build goes on.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "kit/catalogue_source.hpp"
+
+int main(int argc, char** argv) {
+  std::string depfile;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--depfile") {
+    depfile = argv[2];
+    first = 3;
+  }
+  if (argc < first + 2) {
+    std::cerr << "usage: winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...\n";
+    return 2;
+  }
+  winkit::rc::catalogue_source cat;
+  std::string error;
+  for (int k = first + 1; k < argc; ++k)
+    if (!winkit::rc::parse_catalogue_file(argv[k], cat, error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+  if (!winkit::rc::check_catalogue(cat, error)) {
+    std::cerr << "winkit_rcc: " << error << "\n";
+    return 1;
+  }
+  std::vector<std::string> overflows;
+  winkit::rc::layout_catalogue(cat, overflows);
+  for (const auto& o : overflows) std::cerr << "winkit_rcc: warning: " << o << "\n";
+  winkit::rc::catalogue_store store;
+  winkit::rc::build_tables(cat, store);
+  const std::string out_path = argv[first];
+  const std::string tmp = out_path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << winkit::rc::emit_cpp(store);
+    if (!out) {
+      std::cerr << "winkit_rcc: cannot write " << tmp << "\n";
+      return 1;
+    }
+  }
+  if (std::rename(tmp.c_str(), out_path.c_str()) != 0) {
+    std::cerr << "winkit_rcc: cannot write " << out_path << "\n";
+    return 1;
+  }
+  if (!depfile.empty()) {
+    std::ofstream dep(depfile);
+    dep << out_path << ":";
+    for (const auto& in : cat.inputs) {
+      dep << " ";
+      for (const char c : in) dep << (c == ' ' ? "\\ " : std::string(1, c));
+    }
+    dep << "\n";
+  }
+  return 0;
+}

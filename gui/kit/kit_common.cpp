@@ -1,0 +1,356 @@
+// The common dialogs: message boxes, the file and colour choosers, the text
+// editor of a child window, help pages.
+#include <Xm/FileSB.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/Scale.h>
+#include <Xm/SelectioB.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kit/kit_state.hpp"
+#include "numerics/text.hpp"
+
+extern char** environ;
+
+namespace winkit {
+using namespace detail;
+
+namespace {
+
+bool answered(void* data) { return static_cast<pending_answer*>(data)->done; }
+
+// Runs a common dialog's nested loop until it is answered.
+void run_common(pending_answer& a) {
+  pending_answer* outer = open_answer;
+  open_answer = &a;
+  XtManageChild(a.shell);
+  pump();
+  run_until(answered, &a);
+  open_answer = outer;
+}
+
+void box_button(Widget, XtPointer data, XtPointer call) {
+  auto* a = static_cast<pending_answer*>(data);
+  auto* cb = static_cast<XmAnyCallbackStruct*>(call);
+  if (cb->reason == XmCR_OK) a->button = 1;
+  else if (cb->reason == XmCR_CANCEL) a->button = 2;
+  else a->button = 3;
+  a->done = true;
+}
+
+// The window manager's close of a box: its last button (No, Cancel) or OK.
+void box_closed(Widget, XtPointer data, XtPointer) {
+  auto* a = static_cast<pending_answer*>(data);
+  a->button = (a->buttons == 0) ? 1 : (a->buttons == 4 ? 3 : 2);
+  a->done = true;
+}
+
+std::string line_breaks(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void set_label(Widget w, const char* resource, const std::string& text) {
+  XmString s = make_string(text);
+  XtVaSetValues(w, resource, s, nullptr);
+  XmStringFree(s);
+}
+
+}  // namespace
+
+// The texts of the last message box, for the script's log.
+namespace detail {
+inline std::string last_box_title, last_box_text;
+std::string box_title() { return last_box_title; }
+std::string box_text() { return last_box_text; }
+}  // namespace detail
+
+void WMessageBox(int buttons, int icon, int default_button, const std::string& text,
+                 const std::string& title) {
+  kit_state& k = kit();
+  if (!k.started) return;
+  static const unsigned char types[] = {XmDIALOG_MESSAGE, XmDIALOG_ERROR, XmDIALOG_QUESTION,
+                                        XmDIALOG_WARNING, XmDIALOG_INFORMATION};
+  pending_answer a;
+  a.kind = 1;
+  a.buttons = buttons;
+  std::string body = line_breaks(text);
+  last_box_title = tarn::trim(title);
+  last_box_text = body;
+  Arg args[2];
+  XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+  XtSetArg(args[1], XmNdialogType, types[(icon >= 1 && icon <= 4) ? icon : 0]);
+  a.shell = XmCreateMessageDialog(k.top, const_cast<char*>("messageBox"), args, 2);
+  Widget shell = XtParent(a.shell);
+  std::string t = to_utf8(title);
+  XtVaSetValues(shell, XmNtitle, t.c_str(), nullptr);
+  set_label(a.shell, XmNmessageString, body);
+  Widget ok = XmMessageBoxGetChild(a.shell, XmDIALOG_OK_BUTTON);
+  Widget cancel = XmMessageBoxGetChild(a.shell, XmDIALOG_CANCEL_BUTTON);
+  Widget help = XmMessageBoxGetChild(a.shell, XmDIALOG_HELP_BUTTON);
+  switch (buttons) {
+    case 1:
+      XtUnmanageChild(help);
+      break;
+    case 3:
+      set_label(ok, XmNlabelString, "Yes");
+      set_label(cancel, XmNlabelString, "No");
+      XtUnmanageChild(help);
+      break;
+    case 4:
+      set_label(ok, XmNlabelString, "Yes");
+      set_label(cancel, XmNlabelString, "No");
+      set_label(help, XmNlabelString, "Cancel");
+      break;
+    default:
+      XtUnmanageChild(cancel);
+      XtUnmanageChild(help);
+      break;
+  }
+  XtVaSetValues(a.shell, XmNdefaultButtonType,
+                default_button == 2 ? XmDIALOG_CANCEL_BUTTON
+                : default_button == 3 ? XmDIALOG_HELP_BUTTON
+                                      : XmDIALOG_OK_BUTTON,
+                nullptr);
+  XtAddCallback(a.shell, XmNokCallback, box_button, &a);
+  XtAddCallback(a.shell, XmNcancelCallback, box_button, &a);
+  XtAddCallback(help, XmNactivateCallback, box_button, &a);
+  on_close(shell, box_closed, &a);
+  run_common(a);
+  k.last_common_exit = a.button;
+  XtDestroyWidget(shell);
+  pump();
+}
+
+namespace {
+void file_answer(Widget, XtPointer data, XtPointer call) {
+  auto* a = static_cast<pending_answer*>(data);
+  auto* cb = static_cast<XmFileSelectionBoxCallbackStruct*>(call);
+  if (cb->reason == XmCR_OK) {
+    a->button = 1;
+    a->text = string_of(cb->value);
+  } else {
+    a->button = 2;
+  }
+  a->done = true;
+}
+}  // namespace
+
+void WSelectFile(const std::string& filter, int flags, std::string& name,
+                 const std::string& title) {
+  kit_state& k = kit();
+  if (!k.started) return;
+  pending_answer a;
+  a.kind = 2;
+  Arg args[1];
+  XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+  a.shell = XmCreateFileSelectionDialog(k.top, const_cast<char*>("fileChooser"), args, 1);
+  Widget shell = XtParent(a.shell);
+  std::string t = to_utf8(tarn::trim(title).empty() ? std::string((flags & 1) ? "Save" : "Open")
+                                                     : tarn::trim(title));
+  XtVaSetValues(shell, XmNtitle, t.c_str(), nullptr);
+  // The filter "Label|pattern|..." shows its first pattern.
+  std::string pattern = "*";
+  if (std::size_t bar = filter.find('|'); bar != std::string::npos) {
+    std::size_t end = filter.find('|', bar + 1);
+    pattern = tarn::trim(filter.substr(bar + 1, end == std::string::npos ? end : end - bar - 1));
+    if (std::size_t semi = pattern.find(';'); semi != std::string::npos) pattern.resize(semi);
+    if (pattern == "*.*") pattern = "*";
+  }
+  set_label(a.shell, XmNpattern, pattern);
+  std::string initial = tarn::trim(name);
+  if (!initial.empty())
+    if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT))
+      XmTextFieldSetString(text, const_cast<char*>(to_utf8(initial).c_str()));
+  XtUnmanageChild(XmFileSelectionBoxGetChild(a.shell, XmDIALOG_HELP_BUTTON));
+  XtAddCallback(a.shell, XmNokCallback, file_answer, &a);
+  XtAddCallback(a.shell, XmNcancelCallback, file_answer, &a);
+  on_close(shell, box_closed, &a);
+  run_common(a);
+  k.last_common_exit = a.button;
+  if (a.button == 1 && !tarn::trim(a.text).empty()) {
+    std::error_code ec;
+    auto full = std::filesystem::absolute(std::filesystem::path(tarn::trim(a.text)), ec);
+    name = ec ? tarn::trim(a.text) : full.lexically_normal().string();
+  }
+  XtDestroyWidget(shell);
+  pump();
+}
+
+namespace {
+struct colour_chooser {
+  pending_answer answer;
+  Widget scales[3] = {nullptr, nullptr, nullptr};
+};
+
+void colour_button(Widget w, XtPointer data, XtPointer) {
+  auto* c = static_cast<colour_chooser*>(data);
+  c->answer.button = (std::string(XtName(w)) == "OK") ? 1 : 2;
+  c->answer.done = true;
+}
+}  // namespace
+
+namespace detail {
+// The colour chooser's scales, for the script's answer.
+void set_chooser_colour(Widget shell, int red, int green, int blue) {
+  const char* names[3] = {"*red", "*green", "*blue"};
+  int values[3] = {red, green, blue};
+  for (int i = 0; i < 3; ++i)
+    if (Widget s = XtNameToWidget(shell, names[i])) XmScaleSetValue(s, std::clamp(values[i], 0, 255));
+}
+}  // namespace detail
+
+void WSelectColour(int& colour) {
+  kit_state& k = kit();
+  if (!k.started) return;
+  colour_chooser c;
+  c.answer.kind = 3;
+  Widget shell = XtVaCreatePopupShell("Colour", transientShellWidgetClass, k.top, XmNtitle,
+                                      "Colour", XmNtransientFor, k.top, nullptr);
+  Widget form = XtVaCreateWidget("colourForm", xmFormWidgetClass, shell, XmNwidth, 300,
+                                 XmNheight, 190, nullptr);
+  c.answer.shell = form;
+  int start = colour < 0 ? 0 : colour;
+  int parts[3] = {start & 255, (start >> 8) & 255, (start >> 16) & 255};
+  const char* names[3] = {"red", "green", "blue"};
+  Widget above = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    XmString s = make_string(names[i]);
+    c.scales[i] = XtVaCreateManagedWidget(
+        names[i], xmScaleWidgetClass, form, XmNorientation, XmHORIZONTAL, XmNminimum, 0,
+        XmNmaximum, 255, XmNvalue, parts[i], XmNshowValue, True, XmNtitleString, s,
+        XmNtopAttachment, above ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, above,
+        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNleftOffset, 8,
+        XmNrightOffset, 8, XmNtopOffset, 4, nullptr);
+    XmStringFree(s);
+    above = c.scales[i];
+  }
+  Widget ok = XtVaCreateManagedWidget("OK", xmPushButtonWidgetClass, form, XmNtopAttachment,
+                                      XmATTACH_WIDGET, XmNtopWidget, above, XmNleftAttachment,
+                                      XmATTACH_FORM, XmNleftOffset, 8, XmNtopOffset, 8, nullptr);
+  Widget cancel = XtVaCreateManagedWidget("Cancel", xmPushButtonWidgetClass, form,
+                                          XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above,
+                                          XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, ok,
+                                          XmNleftOffset, 8, XmNtopOffset, 8, nullptr);
+  XtAddCallback(ok, XmNactivateCallback, colour_button, &c);
+  XtAddCallback(cancel, XmNactivateCallback, colour_button, &c);
+  on_close(shell, box_closed, &c.answer);
+  c.answer.buttons = 1;
+  XtManageChild(form);
+  XtPopup(shell, XtGrabExclusive);
+  run_common(c.answer);
+  k.last_common_exit = c.answer.button;
+  if (c.answer.button == 1) {
+    int v[3];
+    for (int i = 0; i < 3; ++i) XmScaleGetValue(c.scales[i], &v[i]);
+    colour = v[0] + 256 * v[1] + 65536 * v[2];
+  }
+  XtDestroyWidget(shell);
+  pump();
+}
+
+void WEditFile(const std::string& file, int flags, int /*font*/, int /*size*/) {
+  kit_state& k = kit();
+  kit_window* w = find_window(k.current_window);
+  if (w == nullptr || w->frame == nullptr || w->editor != nullptr) return;
+  Arg args[6];
+  int n = 0;
+  XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT); ++n;
+  XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); ++n;
+  XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM); ++n;
+  XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); ++n;
+  XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); ++n;
+  // Flag 8 of the flag word (set in 8388652, clear in 8388644) makes the
+  // text read-only.
+  XtSetArg(args[n], XmNeditable, (flags & 8) ? False : True); ++n;
+  w->editor = XmCreateScrolledText(w->frame, const_cast<char*>("editor"), args, n);
+  XtManageChild(w->editor);
+  std::string name = tarn::trim(file);
+  if (!name.empty()) {
+    std::ifstream in(name, std::ios::binary);
+    if (in) {
+      std::ostringstream text;
+      text << in.rdbuf();
+      XmTextSetString(w->editor, const_cast<char*>(to_utf8(text.str()).c_str()));
+    } else {
+      k.system_error = 2;
+    }
+  }
+  pump();
+}
+
+int WInfoEditor(int handle, int item) {
+  kit_window* w = find_window(handle);
+  if (w == nullptr || w->editor == nullptr) return 0;
+  if (item == 2) {
+    char* t = XmTextGetString(w->editor);
+    int n = static_cast<int>(to_latin1(t ? t : "").size());
+    XtFree(t);
+    return n;
+  }
+  return 0;
+}
+
+void WEditPutTextPart(const std::string& text, int position) {
+  kit_window* w = find_window(kit().current_window);
+  if (w == nullptr || w->editor == nullptr) return;
+  char* t = XmTextGetString(w->editor);
+  std::string current = to_latin1(t ? t : "");
+  XtFree(t);
+  std::size_t at = position < 1 ? 0 : std::min<std::size_t>(position - 1, current.size());
+  current.insert(at, text);
+  XmTextSetString(w->editor, const_cast<char*>(to_utf8(current).c_str()));
+  XmTextShowPosition(w->editor, XmTextGetLastPosition(w->editor));
+}
+
+void WHelpViewer(const std::string& program) { kit().help_viewer = tarn::trim(program); }
+
+void WHelpFile(const std::string& file, int /*topic*/) {
+  kit_state& k = kit();
+  std::string page = tarn::trim(file);
+  std::error_code ec;
+  if (page.empty() || !std::filesystem::is_regular_file(page, ec)) {
+    k.system_error = 2;
+    WMessageBox(0, 1, 1, "Cannot find the help file " + page, "Help");
+    return;
+  }
+  std::string viewer = k.help_viewer;
+  if (viewer.empty()) viewer = "xdg-open";
+  // The viewer runs on its own from an argument vector: no shell sees the
+  // page's name.  A first child starts it and ends, so no zombie remains.
+  pid_t first = fork();
+  if (first == 0) {
+    char* argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(page.c_str()), nullptr};
+    pid_t viewer_pid = 0;
+    int rc = posix_spawnp(&viewer_pid, viewer.c_str(), nullptr, nullptr, argv, environ);
+    _exit(rc == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (first > 0) waitpid(first, &status, 0);
+  if (first < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    k.system_error = 3;
+    WMessageBox(0, 1, 1, "Cannot start the help viewer " + viewer, "Help");
+  }
+}
+
+}  // namespace winkit

@@ -1,0 +1,868 @@
+// Dialogs built from the catalogue: loading, showing, the field puts and
+// gets.  Field calls act on the dialog last selected; a field that dialog
+// lacks is a no-op, and a put posts no message.
+#include <Xm/BulletinB.h>
+#include <Xm/CascadeB.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/MwmUtil.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "kit/catalogue.hpp"
+#include "kit/kit_state.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/text.hpp"
+
+namespace winkit {
+using namespace detail;
+
+namespace detail {
+
+kit_dialog* find_dialog(int id) {
+  auto& d = kit().dialogs;
+  auto it = d.find(id);
+  return it == d.end() ? nullptr : &it->second;
+}
+
+kit_field* find_field(kit_dialog* d, int field) {
+  if (d == nullptr) return nullptr;
+  for (kit_field& f : d->fields)
+    if (f.id == field) return &f;
+  return nullptr;
+}
+
+kit_field* selected_field(int field) { return find_field(find_dialog(kit().current_dialog), field); }
+
+Widget shell_of_dialog(kit_dialog& d) {
+  if (d.shell) return d.shell;
+  if (d.board == nullptr) return nullptr;
+  Widget w = d.board;
+  while (w && !XtIsShell(w)) w = XtParent(w);
+  return w;
+}
+
+Pixmap image_pixmap(const rc_image& image, int x0, int width, int height);
+
+}  // namespace detail
+
+namespace {
+
+int px(int units) { return static_cast<int>(units * dialog_unit + 0.5); }
+
+bool is_text(const kit_field& f) {
+  return f.kind == FieldString || f.kind == FieldInteger || f.kind == FieldReal ||
+         f.kind == FieldDouble;
+}
+
+// The text entered in a field, as ISO 8859-1.
+std::string text_of(const kit_field& f) {
+  if (!is_text(f) || f.widget == nullptr) return {};
+  char* t = XmTextFieldGetString(f.widget);
+  std::string out = to_latin1(t ? t : "");
+  XtFree(t);
+  return out;
+}
+
+void set_text(kit_field& f, const std::string& text) {
+  f.putting = true;
+  XmTextFieldSetString(f.widget, const_cast<char*>(to_utf8(text).c_str()));
+  f.putting = false;
+  f.edited = false;
+}
+
+void set_caption(Widget w, const std::string& text) {
+  XmString s = make_string(text.empty() ? std::string(" ") : text);
+  XtVaSetValues(w, XmNlabelString, s, nullptr);
+  XmStringFree(s);
+}
+
+std::string caption_of(Widget w) {
+  XmString s = nullptr;
+  XtVaGetValues(w, XmNlabelString, &s, nullptr);
+  std::string out = string_of(s);
+  XmStringFree(s);
+  return out;
+}
+
+// ---- callbacks: the user's actions become messages
+
+void field_changed(const kit_field& f, int left, int entered) {
+  kit_dialog* d = find_dialog(f.dialog);
+  if (d == nullptr || d->show_type == Modal) return;
+  win_message m;
+  m.win = f.dialog;
+  m.value1 = left;
+  m.value2 = entered;
+  post(FieldChanged, m);
+}
+
+void text_changed(Widget, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  if (f->putting) return;
+  f->edited = true;
+  if (f->report_edits) field_changed(*f, f->id, f->id);
+}
+
+void text_activated(Widget, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  if (f->edited && !f->report_edits) field_changed(*f, f->id, f->id);
+  f->edited = false;
+}
+
+// The focus moves: an edited field that loses it reports (left, entered).
+void focus_gained(Widget, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  kit_dialog* d = find_dialog(f->dialog);
+  if (d == nullptr) return;
+  int left = d->focus_field;
+  d->focus_field = f->id;
+  if (left == 0 || left == f->id) return;
+  kit_field* lf = find_field(d, left);
+  if (lf && lf->edited) {
+    lf->edited = false;
+    if (!lf->report_edits) field_changed(*lf, left, f->id);
+  }
+}
+
+void end_modal_or_post(kit_dialog& d, int button) {
+  if (d.show_type == Modal) {
+    end_dialog(d, button);
+    return;
+  }
+  win_message m;
+  m.win = d.id;
+  m.value1 = button;
+  post(PushButton, m);
+}
+
+void button_pushed(Widget, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  if (kit_dialog* d = find_dialog(f->dialog)) end_modal_or_post(*d, f->id);
+}
+
+void toggle_changed(Widget w, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  kit_dialog* d = find_dialog(f->dialog);
+  if (d == nullptr || f->putting) return;
+  if (f->kind == FieldRadioButton) {
+    // Radio groups: one button of the run is selected; the user cannot
+    // clear the selected one.
+    if (!XmToggleButtonGetState(w)) {
+      f->putting = true;
+      XmToggleButtonSetState(w, True, False);
+      f->putting = false;
+      return;
+    }
+    for (kit_field& o : d->fields)
+      if (&o != f && o.kind == FieldRadioButton && o.radio_first == f->radio_first) {
+        o.putting = true;
+        XmToggleButtonSetState(o.widget, False, False);
+        o.putting = false;
+      }
+  }
+  field_changed(*f, f->id, f->id);
+}
+
+struct menu_item_data {
+  kit_field* field;
+  int item;
+};
+
+void menu_chosen(Widget, XtPointer data, XtPointer) {
+  auto* mi = static_cast<menu_item_data*>(data);
+  mi->field->item = mi->item;
+  if (!mi->field->putting) field_changed(*mi->field, mi->field->id, mi->field->id);
+}
+
+void menu_item_gone(Widget, XtPointer data, XtPointer) { delete static_cast<menu_item_data*>(data); }
+
+void show_page(kit_field& f, int page);
+
+void tab_pressed(Widget w, XtPointer data, XtPointer) {
+  auto* f = static_cast<kit_field*>(data);
+  int index = -1;
+  for (std::size_t i = 0; i < f->tab_buttons.size(); ++i)
+    if (f->tab_buttons[i] == w) index = static_cast<int>(i);
+  if (index < 0) return;
+  int entered = f->pages[index];
+  int left = f->current;
+  show_page(*f, entered);
+  if (left != entered && !f->putting) {
+    kit_dialog* d = find_dialog(f->dialog);
+    if (d == nullptr || d->show_type == Modal) return;
+    win_message m;
+    m.win = f->dialog;
+    m.value1 = left;
+    m.value2 = entered;
+    post(TabChanged, m);
+  }
+}
+
+void show_page(kit_field& f, int page) {
+  for (std::size_t i = 0; i < f.pages.size(); ++i) {
+    kit_dialog* p = find_dialog(f.pages[i]);
+    bool on = (f.pages[i] == page);
+    if (p && p->board) {
+      if (on)
+        XtManageChild(p->board);
+      else
+        XtUnmanageChild(p->board);
+      p->shown = on;
+    }
+    XmToggleButtonSetState(f.tab_buttons[i], on ? True : False, False);
+  }
+  f.current = page;
+}
+
+void dialog_close_box(Widget, XtPointer data, XtPointer) {
+  kit_dialog* d = find_dialog(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+  if (d == nullptr) return;
+  // The close box is the dialog's button 2, else its default button.
+  int button = 0;
+  if (kit_field* f = find_field(d, 2); f && f->kind == FieldPushButton) button = 2;
+  if (button == 0)
+    for (kit_field& f : d->fields)
+      if (f.kind == FieldPushButton && (f.style & fs_default)) button = f.id;
+  if (button != 0) {
+    end_modal_or_post(*d, button);
+  } else if (d->show_type == Modal) {
+    end_dialog(*d, 0);
+  } else if (d->shell) {
+    XtPopdown(d->shell);
+    d->shown = false;
+  }
+}
+
+// ---- building
+
+void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) {
+  Arg geometry[4];
+  int n = 0;
+  XtSetArg(geometry[n], XmNx, px(rf.x)); ++n;
+  XtSetArg(geometry[n], XmNy, px(rf.y)); ++n;
+  XtSetArg(geometry[n], XmNwidth, std::max(px(rf.width), 4)); ++n;
+  XtSetArg(geometry[n], XmNheight, std::max(px(rf.height), 4)); ++n;
+  std::string name = "f" + std::to_string(f.id);
+  auto data = static_cast<XtPointer>(&f);
+  switch (f.kind) {
+    case FieldLabel:
+    case FieldPicture:
+    default: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmLabelWidgetClass, board, geometry, n);
+      XtVaSetValues(f.widget, XmNalignment, XmALIGNMENT_BEGINNING, XmNrecomputeSize, False,
+                    nullptr);
+      set_caption(f.widget, rf.caption);
+      if (f.kind == FieldPicture) {
+        rc_image image;
+        int record = yyrcimagecheck(f.id, 2, px(rf.width), px(rf.height));
+        if (record > 0 && yyrcimageload(record, image))
+          if (Pixmap pm = image_pixmap(image, 0, image.width, image.height))
+            XtVaSetValues(f.widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
+      }
+      break;
+    }
+    case FieldGroup: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmFrameWidgetClass, board, geometry, n);
+      XtVaSetValues(f.widget, XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
+      Widget title = XtVaCreateManagedWidget("title", xmLabelWidgetClass, f.widget,
+                                             XmNchildType, XmFRAME_TITLE_CHILD, nullptr);
+      set_caption(title, rf.caption);
+      break;
+    }
+    case FieldString:
+    case FieldInteger:
+    case FieldReal:
+    case FieldDouble: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmTextFieldWidgetClass, board, geometry, n);
+      XtVaSetValues(f.widget, XmNmarginHeight, 1, XmNmarginWidth, 2, nullptr);
+      if (f.max_length > 0) XtVaSetValues(f.widget, XmNmaxLength, f.max_length, nullptr);
+      if (rf.style & fs_readonly) XtVaSetValues(f.widget, XmNeditable, False, nullptr);
+      if (!rf.caption.empty()) set_text(f, rf.caption);
+      XtAddCallback(f.widget, XmNvalueChangedCallback, text_changed, data);
+      XtAddCallback(f.widget, XmNactivateCallback, text_activated, data);
+      XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
+      break;
+    }
+    case FieldPushButton: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmPushButtonWidgetClass, board, geometry, n);
+      set_caption(f.widget, rf.caption);
+      if (rf.style & fs_image) {
+        rc_image image;
+        int record = yyrcimagecheck(f.id, 2, 16, 16);
+        if (record > 0 && yyrcimageload(record, image))
+          if (Pixmap pm = image_pixmap(image, 0, image.width, image.height))
+            XtVaSetValues(f.widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
+      }
+      if (rf.style & fs_default) {
+        XtVaSetValues(f.widget, XmNshowAsDefault, 1, nullptr);
+        XtVaSetValues(board, XmNdefaultButton, f.widget, nullptr);
+      }
+      XtAddCallback(f.widget, XmNactivateCallback, button_pushed, data);
+      break;
+    }
+    case FieldCheckBox:
+    case FieldRadioButton: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmToggleButtonWidgetClass, board, geometry, n);
+      set_caption(f.widget, rf.caption);
+      XtVaSetValues(f.widget, XmNalignment, XmALIGNMENT_BEGINNING, XmNrecomputeSize, False,
+                    XmNindicatorType, f.kind == FieldRadioButton ? XmONE_OF_MANY : XmN_OF_MANY,
+                    nullptr);
+      if (rf.style & fs_pushlike)
+        XtVaSetValues(f.widget, XmNindicatorOn, XmINDICATOR_NONE, XmNshadowThickness, 2,
+                      XmNalignment, XmALIGNMENT_CENTER, nullptr);
+      if (yyrcfieldcheckbox(d.id, f.id) == 1) XmToggleButtonSetState(f.widget, True, False);
+      XtAddCallback(f.widget, XmNvalueChangedCallback, toggle_changed, data);
+      break;
+    }
+    case FieldMenu: {
+      Arg a[1];
+      XtSetArg(a[0], XmNtearOffModel, XmTEAR_OFF_DISABLED);
+      f.pulldown = XmCreatePulldownMenu(board, const_cast<char*>((name + "items").c_str()), a, 1);
+      Arg o[6];
+      int m = 0;
+      XtSetArg(o[m], XmNsubMenuId, f.pulldown); ++m;
+      XtSetArg(o[m], XmNx, px(rf.x)); ++m;
+      XtSetArg(o[m], XmNy, px(rf.y) - 3); ++m;
+      XtSetArg(o[m], XmNmarginHeight, 0); ++m;
+      XtSetArg(o[m], XmNmarginWidth, 0); ++m;
+      f.widget = XmCreateOptionMenu(board, const_cast<char*>(name.c_str()), o, m);
+      XtManageChild(f.widget);
+      Widget label = XmOptionLabelGadget(f.widget);
+      if (label) XtUnmanageChild(label);
+      Widget cascade = XmOptionButtonGadget(f.widget);
+      if (cascade)
+        XtVaSetValues(cascade, XmNwidth, std::max(px(rf.width), 20), XmNrecomputeSize, False,
+                      XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+      std::vector<std::string> items;
+      int count = 0, initial = 0;
+      yyrcfieldmenucheck(d.id, f.id, count, initial);
+      if (count > 0) yyrcfieldmenuload(d.id, f.id, items);
+      WDialogSelect(d.id);
+      WDialogPutMenu(f.id, items, static_cast<int>(items.size()), initial > 0 ? initial : 0);
+      break;
+    }
+    case FieldTab: {
+      f.widget = XtCreateManagedWidget(name.c_str(), xmFormWidgetClass, board, geometry, n);
+      Widget row = XtVaCreateManagedWidget(
+          "tabs", xmRowColumnWidgetClass, f.widget, XmNorientation, XmHORIZONTAL, XmNspacing, 0,
+          XmNmarginHeight, 0, XmNmarginWidth, 0, XmNtopAttachment, XmATTACH_FORM,
+          XmNleftAttachment, XmATTACH_FORM, nullptr);
+      f.page_area = XtVaCreateManagedWidget(
+          "pages", xmFormWidgetClass, f.widget, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+          row, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+          XmNrightAttachment, XmATTACH_FORM, XmNshadowThickness, 1, XmNshadowType,
+          XmSHADOW_ETCHED_IN, nullptr);
+      std::vector<rc_tab_page> pages;
+      int count = 0, first = 0;
+      yyrcfieldtabcheck(d.id, f.id, count, first);
+      if (count > 0) yyrcfieldtabload(d.id, f.id, pages);
+      for (const rc_tab_page& p : pages) {
+        XmString s = make_string(p.label);
+        Widget b = XtVaCreateManagedWidget(
+            ("tab" + std::to_string(p.dialog)).c_str(), xmToggleButtonWidgetClass, row,
+            XmNindicatorOn, XmINDICATOR_NONE, XmNshadowThickness, 2, XmNlabelString, s,
+            XmNfillOnSelect, False, nullptr);
+        XmStringFree(s);
+        XtAddCallback(b, XmNvalueChangedCallback, tab_pressed, data);
+        f.pages.push_back(p.dialog);
+        f.tab_buttons.push_back(b);
+        f.tab_states.push_back(1);
+      }
+      break;
+    }
+    case FieldGrid: {
+      // Grids come with their own module; until then the field keeps its place.
+      f.widget = XtCreateManagedWidget(name.c_str(), xmFrameWidgetClass, board, geometry, n);
+      XtVaSetValues(f.widget, XmNshadowType, XmSHADOW_IN, nullptr);
+      break;
+    }
+  }
+  f.state = Enabled;
+  if (rf.style & fs_disabled) {
+    XtSetSensitive(f.widget, False);
+    f.state = Disabled;
+  }
+}
+
+// Loads the pages of a dialog's tab controls into their page areas.
+void load_pages(kit_dialog& d) {
+  for (kit_field& f : d.fields) {
+    if (f.kind != FieldTab) continue;
+    for (int page : f.pages) {
+      WDialogLoad(page);
+      kit_dialog* p = find_dialog(page);
+      if (p == nullptr) continue;
+      p->owner = d.id;
+      p->owner_field = f.id;
+      realise_dialog(*p, f.page_area);
+      XtVaSetValues(p->board, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                    XmATTACH_FORM, nullptr);
+    }
+    int first = 0, count = 0;
+    yyrcfieldtabcheck(d.id, f.id, count, first);
+    if (!f.pages.empty()) {
+      int shown = (first >= 1 && first <= static_cast<int>(f.pages.size())) ? f.pages[first - 1]
+                                                                          : f.pages[0];
+      f.putting = true;
+      show_page(f, shown);
+      f.putting = false;
+    }
+  }
+}
+
+void destroy_dialog(int id) {
+  kit_state& k = kit();
+  kit_dialog* d = find_dialog(id);
+  if (d == nullptr) return;
+  for (kit_field& f : d->fields)
+    if (f.kind == FieldTab)
+      for (int page : f.pages) destroy_dialog(page);
+  d = find_dialog(id);
+  if (d == nullptr) return;
+  if (d->shell)
+    XtDestroyWidget(d->shell);
+  else if (d->board)
+    XtDestroyWidget(d->board);
+  k.modal_stack.erase(std::remove(k.modal_stack.begin(), k.modal_stack.end(), id),
+                      k.modal_stack.end());
+  k.dialogs.erase(id);
+  if (k.current_dialog == id) k.current_dialog = 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+void realise_dialog(kit_dialog& d, Widget parent) {
+  kit_state& k = kit();
+  if (d.board != nullptr) return;
+  int selected = k.current_dialog;
+  if (parent == nullptr) {
+    std::string t = to_utf8(d.title);
+    d.shell = XtVaCreatePopupShell(("dialog" + std::to_string(d.id)).c_str(),
+                                   transientShellWidgetClass, k.top, XmNtitle, t.c_str(),
+                                   XmNtransientFor, k.top, XmNallowShellResize, False,
+                                   XmNwidth, d.width, XmNheight, d.height, nullptr);
+    if (d.style == ds_popup_noclose)
+      XtVaSetValues(d.shell, XmNmwmFunctions, MWM_FUNC_MOVE, XmNmwmDecorations,
+                    MWM_DECOR_BORDER | MWM_DECOR_TITLE, nullptr);
+    on_close(d.shell, dialog_close_box, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(d.id)));
+    parent = d.shell;
+  }
+  d.board = XtVaCreateWidget(("board" + std::to_string(d.id)).c_str(), xmBulletinBoardWidgetClass,
+                             parent, XmNwidth, d.width, XmNheight, d.height, XmNmarginWidth, 0,
+                             XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE,
+                             XmNnoResize, True, nullptr);
+  std::vector<rc_field> records;
+  yyrcfieldload(d.id, records);
+  // Group boxes last: Xt realises children from the last one, so they lie
+  // beneath the fields they frame.
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if ((records[i].kind == FieldGroup) == (pass == 1))
+        build_field(d, d.fields[i], records[i], d.board);
+  load_pages(d);
+  if (d.shell || d.owner == 0) XtManageChild(d.board);
+  k.current_dialog = selected;
+}
+
+void end_dialog(kit_dialog& d, int button) {
+  kit_state& k = kit();
+  d.exit_button = button;
+  d.closed = true;
+  k.last_modal_exit = button;
+}
+
+}  // namespace detail
+
+void WDialogLoad(int dialog) { load_dialog(dialog, true); }
+
+bool detail::load_dialog(int dialog, bool build_popup) {
+  kit_state& k = kit();
+  if (!k.started) return false;
+  if (find_dialog(dialog) != nullptr) destroy_dialog(dialog);
+  rc_dialog rd;
+  std::vector<rc_field> records;
+  if (!yyrcdialogload(dialog, rd) || !yyrcfieldload(dialog, records)) {
+    k.system_error = 1;
+    return false;
+  }
+  kit_dialog& d = k.dialogs[dialog];
+  d.id = dialog;
+  d.width = px(rd.width);
+  d.height = px(rd.height);
+  d.style = rd.style;
+  d.title = rd.title;
+  d.fields.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    kit_field& f = d.fields[i];
+    f.dialog = dialog;
+    f.id = records[i].id;
+    f.kind = records[i].kind;
+    f.style = records[i].style;
+    if (yyrcfieldformatcheck(dialog, f.id) > 0) yyrcfieldformatload(dialog, f.id, f.format);
+    f.max_length = yyrcfieldlength(dialog, f.id);
+  }
+  // Radio groups: runs of consecutive radio buttons.
+  int first = 0;
+  bool in_run = false;
+  for (kit_field& f : d.fields) {
+    if (f.kind != FieldRadioButton) {
+      in_run = false;
+      continue;
+    }
+    if (!in_run || (f.style & fs_group_start)) first = f.id;
+    in_run = true;
+    f.radio_first = first;
+  }
+  k.current_dialog = dialog;
+  // Pop-ups are built now and shown later; child pages are built where they
+  // are placed (a pane or a tab control), else in a pop-up of their own.
+  if (build_popup && d.style != ds_child) realise_dialog(d, nullptr);
+  return true;
+}
+
+void WDialogUnload(int dialog) {
+  kit_state& k = kit();
+  int id = dialog > 0 ? dialog : k.current_dialog;
+  kit_dialog* d = find_dialog(id);
+  if (d == nullptr) return;
+  if (d->shell) XtPopdown(d->shell);
+  destroy_dialog(id);
+  pump();
+}
+
+void WDialogSelect(int dialog) {
+  kit_state& k = kit();
+  k.current_dialog = dialog;
+  if (find_dialog(dialog) == nullptr) k.system_error = 1;
+}
+
+namespace {
+bool dialog_closed(void* data) { return static_cast<kit_dialog*>(data)->closed; }
+}  // namespace
+
+void WDialogShow(int x, int y, int focus, int type) {
+  kit_state& k = kit();
+  kit_dialog* d = find_dialog(k.current_dialog);
+  if (d == nullptr) return;
+  if (d->board == nullptr) realise_dialog(*d, nullptr);
+  if (d->shell == nullptr) {
+    d->shown = true;
+    return;
+  }
+  if (x < 0) x = (WInfoScreen(1) - d->width) / 2;
+  if (y < 0) y = (WInfoScreen(2) - d->height) / 2;
+  XtVaSetValues(d->shell, XmNx, x, XmNy, y, nullptr);
+  d->show_type = (type >= 1 && type <= 3) ? type : Modeless;
+  d->closed = false;
+  d->exit_button = 0;
+  d->shown = true;
+  XtPopup(d->shell, d->show_type == Modeless ? XtGrabNone : XtGrabExclusive);
+  if (kit_field* f = find_field(d, focus); f && f->widget) XmProcessTraversal(f->widget, XmTRAVERSE_CURRENT);
+  pump();
+  if (d->show_type != Modal) return;
+  int id = d->id;
+  k.modal_stack.push_back(id);
+  run_until(dialog_closed, d);
+  k.modal_stack.pop_back();
+  if (kit_dialog* again = find_dialog(id)) {
+    XtPopdown(again->shell);
+    again->shown = false;
+    again->show_type = 0;
+  }
+  k.current_dialog = id;
+  pump();
+}
+
+void WDialogHide() {
+  kit_dialog* d = find_dialog(kit().current_dialog);
+  if (d && d->shell) {
+    XtPopdown(d->shell);
+    d->shown = false;
+  }
+}
+
+void WDialogTitle(const std::string& title) {
+  kit_dialog* d = find_dialog(kit().current_dialog);
+  if (d == nullptr) return;
+  d->title = title;
+  if (d->shell) {
+    std::string t = to_utf8(title);
+    XtVaSetValues(d->shell, XmNtitle, t.c_str(), nullptr);
+  }
+}
+
+void WDialogFieldState(int field, int state) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->widget == nullptr || state < 0 || state > 3) return;
+  f->state = state;
+  if (state == Hidden) {
+    XtUnmanageChild(f->widget);
+    return;
+  }
+  XtManageChild(f->widget);
+  XtSetSensitive(f->widget, state == Disabled ? False : True);
+  if (is_text(*f))
+    XtVaSetValues(f->widget, XmNeditable,
+                  (state == Enabled && !(f->style & fs_readonly)) ? True : False,
+                  XmNcursorPositionVisible, state == Enabled ? True : False, nullptr);
+}
+
+void WDialogFieldOption(int field, int option, int value) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || option != 3) return;
+  f->report_edits = (value != 0);
+}
+
+void WDialogClearField(int field) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->widget == nullptr) return;
+  if (is_text(*f)) {
+    set_text(*f, "");
+  } else if (f->kind == FieldLabel || f->kind == FieldPushButton || f->kind == FieldCheckBox ||
+             f->kind == FieldRadioButton) {
+    set_caption(f->widget, "");
+  } else if (f->kind == FieldMenu) {
+    WDialogPutMenu(field, {}, 0, 0);
+  } else if (f->kind == FieldGroup) {
+    if (Widget t = XtNameToWidget(f->widget, "title")) set_caption(t, "");
+  }
+}
+
+void WDialogPutString(int field, const std::string& text) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->widget == nullptr) return;
+  if (is_text(*f)) {
+    std::string t = text;
+    if (f->max_length > 0 && static_cast<int>(t.size()) > f->max_length) t.resize(f->max_length);
+    set_text(*f, t);
+  } else if (f->kind == FieldGroup) {
+    if (Widget t = XtNameToWidget(f->widget, "title")) set_caption(t, text);
+  } else if (f->kind == FieldLabel || f->kind == FieldPushButton || f->kind == FieldCheckBox ||
+             f->kind == FieldRadioButton) {
+    set_caption(f->widget, text);
+  }
+}
+
+void WDialogGetString(int field, std::string& text) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->widget == nullptr) return;
+  if (is_text(*f))
+    text = text_of(*f);
+  else if (f->kind == FieldGroup) {
+    if (Widget t = XtNameToWidget(f->widget, "title")) text = caption_of(t);
+  } else if (f->kind == FieldMenu) {
+    text = (f->item >= 1 && f->item <= static_cast<int>(f->texts.size())) ? f->texts[f->item - 1]
+                                                                           : std::string();
+  } else if (f->kind != FieldTab && f->kind != FieldGrid)
+    text = caption_of(f->widget);
+}
+
+namespace {
+std::string format_real(const kit_field& f, double value, const std::string& format, bool dp) {
+  std::string fmt = tarn::trim(format);
+  if (fmt.empty()) fmt = tarn::trim(f.format);
+  if (fmt.empty()) fmt = "(G14.6)";
+  if (fmt.front() != '(') fmt = "(" + fmt + ")";
+  if (dp) return tarn::fformat(fmt, {value});
+  return tarn::fformat(fmt, {static_cast<float>(value)});
+}
+
+// Reads a real the way a list-directed read would: the whole trimmed text
+// must be a number (D or d exponents allowed).
+bool read_real(const std::string& text, double& value) {
+  std::string t = tarn::trim(text);
+  std::size_t start = t.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  t = t.substr(start);
+  for (char& c : t)
+    if (c == 'd' || c == 'D') c = 'e';
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end != t.c_str() && *end == '\0';
+}
+}  // namespace
+
+void WDialogPutReal(int field, float value, const std::string& format) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || !is_text(*f)) return;
+  set_text(*f, format_real(*f, value, format, false));
+}
+
+void WDialogPutDouble(int field, double value, const std::string& format) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || !is_text(*f)) return;
+  set_text(*f, format_real(*f, value, format, true));
+}
+
+void WDialogGetReal(int field, float& value) {
+  double v = 0.0;
+  WDialogGetDouble(field, v);
+  if (selected_field(field) != nullptr) value = static_cast<float>(v);
+}
+
+void WDialogGetDouble(int field, double& value) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || !is_text(*f)) return;
+  double v = 0.0;
+  if (read_real(text_of(*f), v)) {
+    value = v;
+  } else {
+    value = -999.0;
+    kit().conversion_error = 1;
+  }
+}
+
+void WDialogPutInteger(int field, int value) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->widget == nullptr) return;
+  if (is_text(*f))
+    set_text(*f, std::to_string(value));
+  else if (f->kind == FieldLabel)
+    set_caption(f->widget, std::to_string(value));
+}
+
+void WDialogGetInteger(int field, int& value) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || !is_text(*f)) return;
+  double v = 0.0;
+  std::string t = tarn::trim(text_of(*f));
+  char* end = nullptr;
+  long n = std::strtol(t.c_str(), &end, 10);
+  if (!t.empty() && end != nullptr && *end == '\0') {
+    value = static_cast<int>(n);
+  } else {
+    (void)v;
+    value = -999;
+    kit().conversion_error = 1;
+  }
+}
+
+void WDialogPutCheckBox(int field, int state) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldCheckBox) return;
+  f->putting = true;
+  XmToggleButtonSetState(f->widget, state != 0 ? True : False, False);
+  f->putting = false;
+}
+
+void WDialogGetCheckBox(int field, int& state) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldCheckBox) return;
+  state = XmToggleButtonGetState(f->widget) ? 1 : 0;
+}
+
+void WDialogPutRadioButton(int field) {
+  kit_dialog* d = find_dialog(kit().current_dialog);
+  kit_field* f = find_field(d, field);
+  if (f == nullptr || f->kind != FieldRadioButton) return;
+  for (kit_field& o : d->fields)
+    if (o.kind == FieldRadioButton && o.radio_first == f->radio_first)
+      XmToggleButtonSetState(o.widget, &o == f ? True : False, False);
+}
+
+void WDialogGetRadioButton(int first_field, int& position) {
+  kit_dialog* d = find_dialog(kit().current_dialog);
+  kit_field* f = find_field(d, first_field);
+  if (f == nullptr || f->kind != FieldRadioButton) return;
+  int n = 0;
+  position = 0;
+  for (kit_field& o : d->fields)
+    if (o.kind == FieldRadioButton && o.radio_first == f->radio_first) {
+      ++n;
+      if (XmToggleButtonGetState(o.widget)) position = n;
+    }
+}
+
+void WDialogPutMenu(int field, const std::vector<std::string>& items, int count, int item) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldMenu) return;
+  for (Widget w : f->items) XtDestroyWidget(w);
+  f->items.clear();
+  f->texts.clear();
+  int n = std::clamp(count, 0, static_cast<int>(items.size()));
+  // Item 0 is a blank entry that the pull-down does not list: "none chosen".
+  for (int i = 0; i <= n; ++i) {
+    std::string text = i == 0 ? std::string(" ") : to_utf8(items[i - 1]);
+    if (i > 0) f->texts.push_back(items[i - 1]);
+    XmString s = XmStringCreateLocalized(const_cast<char*>(text.empty() ? " " : text.c_str()));
+    auto* data = new menu_item_data{f, i};
+    Widget b = XtVaCreateWidget(("item" + std::to_string(i)).c_str(), xmPushButtonWidgetClass,
+                                f->pulldown, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+    if (i > 0) XtManageChild(b);
+    XtAddCallback(b, XmNactivateCallback, menu_chosen, data);
+    XtAddCallback(b, XmNdestroyCallback, menu_item_gone, data);
+    f->items.push_back(b);
+  }
+  f->item = 0;
+  WDialogPutOption(field, item);
+  if (f->item != item) {
+    f->item = 0;
+    XtVaSetValues(f->widget, XmNmenuHistory, f->items[0], nullptr);
+  }
+}
+
+void WDialogPutOption(int field, int item) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldMenu) return;
+  if (item < 0 || item >= static_cast<int>(f->items.size())) return;
+  f->item = item;
+  XtVaSetValues(f->widget, XmNmenuHistory, f->items[item], nullptr);
+  if (Widget cascade = XmOptionButtonGadget(f->widget)) {
+    XmString s = item == 0 ? XmStringCreateLocalized(const_cast<char*>(" "))
+                           : make_string(f->texts[item - 1]);
+    XtVaSetValues(cascade, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+  }
+}
+
+void WDialogGetMenu(int field, int& item) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldMenu) return;
+  item = f->item;
+}
+
+void WDialogGetMenu(int field, int& item, std::string& text) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldMenu) return;
+  item = f->item;
+  text = (item >= 1 && item <= static_cast<int>(f->texts.size())) ? f->texts[item - 1]
+                                                                   : std::string();
+}
+
+void WDialogGetTab(int field, int& tab) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldTab) return;
+  tab = f->current;
+}
+
+void WDialogSetTab(int field, int tab) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldTab) return;
+  if (std::find(f->pages.begin(), f->pages.end(), tab) == f->pages.end()) return;
+  f->putting = true;
+  show_page(*f, tab);
+  f->putting = false;
+}
+
+void WDialogTabState(int field, int tab, int state) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldTab || (state != 0 && state != 1)) return;
+  for (std::size_t i = 0; i < f->pages.size(); ++i)
+    if (f->pages[i] == tab) {
+      f->tab_states[i] = state;
+      XtSetSensitive(f->tab_buttons[i], state == 1 ? True : False);
+    }
+}
+
+}  // namespace winkit

@@ -1,0 +1,414 @@
+// The test driver: with KORVAN_GUI_SCRIPT set, the message loops run one
+// scripted step whenever no message is waiting.  Steps act through the
+// widgets' own callbacks (and XTest for mouse clicks), so that a script sees
+// what a user would.  A watchdog ends a script that gets stuck.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <Xm/PushB.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kit/kit_script.hpp"
+#include "kit/kit_state.hpp"
+#include "numerics/text.hpp"
+
+namespace winkit {
+namespace detail {
+
+std::string box_title();
+std::string box_text();
+void set_chooser_colour(Widget shell, int red, int green, int blue);
+
+namespace {
+
+struct script_state {
+  std::vector<std::string> steps;
+  std::size_t next = 0;
+  std::string log;
+  std::string log_path;
+  int failures = 0;
+};
+
+script_state& script() {
+  static script_state s;
+  return s;
+}
+
+void watchdog(int) {
+  static const char text[] = "gui script: watchdog, the script did not finish\n";
+  ssize_t ignored = write(2, text, sizeof(text) - 1);
+  (void)ignored;
+  _exit(3);
+}
+
+void note(const std::string& line) {
+  script_state& s = script();
+  s.log += line + "\n";
+  if (!s.log_path.empty()) {
+    std::ofstream out(s.log_path, std::ios::app);
+    out << line << "\n";
+  }
+}
+
+// Words of a step; a word in double quotes may hold blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    std::string w;
+    if (line[i] == '"') {
+      std::size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) end = line.size();
+      w = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      std::size_t end = line.find(' ', i);
+      if (end == std::string::npos) end = line.size();
+      w = line.substr(i, end - i);
+      i = end;
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+int number(const std::vector<std::string>& w, std::size_t i) {
+  return i < w.size() ? std::atoi(w[i].c_str()) : 0;
+}
+
+std::string rest(const std::vector<std::string>& w, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
+  return out;
+}
+
+// What a field shows, as a text.
+std::string shown(kit_field& f) {
+  int saved = kit().current_dialog;
+  kit().current_dialog = f.dialog;
+  std::string text;
+  switch (f.kind) {
+    case FieldCheckBox: {
+      int v = 0;
+      WDialogGetCheckBox(f.id, v);
+      text = std::to_string(v);
+      break;
+    }
+    case FieldRadioButton:
+      text = XmToggleButtonGetState(f.widget) ? "1" : "0";
+      break;
+    case FieldMenu:
+      text = std::to_string(f.item);
+      if (f.item > 0) text += " " + f.texts[f.item - 1];
+      break;
+    case FieldTab:
+      text = std::to_string(f.current);
+      break;
+    default:
+      WDialogGetString(f.id, text);
+  }
+  kit().current_dialog = saved;
+  return text;
+}
+
+kit_field* field_of(const std::vector<std::string>& w) {
+  kit_field* f = find_field(find_dialog(number(w, 1)), number(w, 2));
+  if (f == nullptr) note("step: no field " + (w.size() > 2 ? w[1] + " " + w[2] : std::string()));
+  return f;
+}
+
+// Can the user reach the field now?
+bool reachable(kit_field& f) {
+  return f.widget && f.state != Hidden && XtIsSensitive(f.widget) && XtIsManaged(f.widget);
+}
+
+Widget shell_named(const std::vector<std::string>& w, std::size_t i) {
+  kit_state& k = kit();
+  std::string what = i < w.size() ? w[i] : "main";
+  if (what == "main") return k.top;
+  if (what == "box" || what == "chooser") {
+    if (open_answer == nullptr) return nullptr;
+    Widget s = open_answer->shell;
+    while (s && !XtIsShell(s)) s = XtParent(s);
+    return s;
+  }
+  if (what == "window") {
+    kit_window* win = find_window(number(w, i + 1));
+    return win ? win->shell : nullptr;
+  }
+  kit_dialog* d = find_dialog(std::atoi(what.c_str()));
+  return d ? shell_of_dialog(*d) : nullptr;
+}
+
+void send_delete(Widget shell) {
+  kit_state& k = kit();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = XtWindow(shell);
+  e.xclient.message_type = XInternAtom(k.display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(k.wm_delete);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(k.display, XtWindow(shell), False, NoEventMask, &e);
+  XFlush(k.display);
+}
+
+void run(const std::string& line) {
+  kit_state& k = kit();
+  std::vector<std::string> w = words(line);
+  if (w.empty() || w[0][0] == '#') return;
+  const std::string& op = w[0];
+  if (op == "put") {
+    kit_field* f = field_of(w);
+    if (f == nullptr) return;
+    bool editable = false;
+    if (f->kind >= FieldString && f->kind <= FieldDouble && reachable(*f))
+      editable = XmTextFieldGetEditable(f->widget);
+    if (!editable) {
+      note("refused " + w[1] + " " + w[2]);
+      return;
+    }
+    // Typed: the text changes as by the keyboard, then Enter ends the edit.
+    XmTextFieldSetString(f->widget, const_cast<char*>(to_utf8(rest(w, 3)).c_str()));
+    XtCallCallbacks(f->widget, XmNactivateCallback, nullptr);
+  } else if (op == "get") {
+    if (kit_field* f = field_of(w)) note(w[1] + " " + w[2] + " = " + shown(*f));
+  } else if (op == "expect") {
+    kit_field* f = field_of(w);
+    if (f == nullptr) return;
+    std::string got = shown(*f), want = rest(w, 3);
+    if (tarn::trim(got) != tarn::trim(want)) {
+      ++script().failures;
+      note("FAILED expect " + w[1] + " " + w[2] + ": shows \"" + got + "\", not \"" + want + "\"");
+    }
+  } else if (op == "push") {
+    kit_field* f = field_of(w);
+    if (f && f->kind == FieldPushButton && reachable(*f))
+      XtCallCallbacks(f->widget, XmNactivateCallback, nullptr);
+    else if (f)
+      note("refused " + w[1] + " " + w[2]);
+  } else if (op == "tick") {
+    kit_field* f = field_of(w);
+    if (f && (f->kind == FieldCheckBox || f->kind == FieldRadioButton) && reachable(*f))
+      XmToggleButtonSetState(f->widget, number(w, 3) != 0 ? True : False, True);
+    else if (f)
+      note("refused " + w[1] + " " + w[2]);
+  } else if (op == "choose") {
+    kit_field* f = field_of(w);
+    int item = number(w, 3);
+    if (f && f->kind == FieldMenu && reachable(*f) && item >= 1 &&
+        item < static_cast<int>(f->items.size())) {
+      int saved = k.current_dialog;
+      k.current_dialog = f->dialog;
+      WDialogPutOption(f->id, item);
+      k.current_dialog = saved;
+      XtCallCallbacks(f->items[item], XmNactivateCallback, nullptr);
+    } else if (f) {
+      note("refused " + w[1] + " " + w[2]);
+    }
+  } else if (op == "tab") {
+    kit_field* f = field_of(w);
+    if (f == nullptr || f->kind != FieldTab) return;
+    for (std::size_t i = 0; i < f->pages.size(); ++i)
+      if (f->pages[i] == number(w, 3)) {
+        if (f->tab_states[i] == 1)
+          XmToggleButtonSetState(f->tab_buttons[i], True, True);
+        else
+          note("refused tab " + w[3]);
+      }
+  } else if (op == "key") {
+    win_message m;
+    m.value1 = number(w, 1);
+    post(KeyDown, m);
+  } else if (op == "command") {
+    for (toolbar_button& b : k.toolbar)
+      if (b.command == number(w, 1)) {
+        if (b.enabled)
+          XmToggleButtonSetState(b.widget, b.ticked ? False : True, True);
+        else
+          note("refused command " + w[1]);
+      }
+  } else if (op == "tooltip") {
+    for (toolbar_button& b : k.toolbar)
+      if (b.command == number(w, 1)) {
+        XmString s = nullptr;
+        XtVaGetValues(b.widget, XmNtoolTipString, &s, nullptr);
+        note("tooltip " + w[1] + ": " + string_of(s) + (b.enabled ? "" : " (disabled)") +
+             (b.ticked ? " (ticked)" : ""));
+      }
+  } else if (op == "mouse") {
+    // mouse PANE BUTTON X Y: a click by XTest at pixel (X, Y) of the pane.
+    kit_window* win = find_window(number(w, 1));
+    if (win == nullptr || win->canvas == nullptr) {
+      note("step: no drawing pane " + (w.size() > 1 ? w[1] : std::string()));
+      return;
+    }
+    Window child = 0;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(k.display, XtWindow(win->canvas), DefaultRootWindow(k.display),
+                          number(w, 3), number(w, 4), &rx, &ry, &child);
+    XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(k.display, static_cast<unsigned>(number(w, 2)), True, CurrentTime);
+    XTestFakeButtonEvent(k.display, static_cast<unsigned>(number(w, 2)), False, CurrentTime);
+    XSync(k.display, False);
+  } else if (op == "close") {
+    Widget shell = shell_named(w, 1);
+    if (shell && XtIsRealized(shell))
+      send_delete(shell);
+    else
+      note("step: nothing to close");
+  } else if (op == "answer") {
+    pending_answer* a = open_answer;
+    if (a == nullptr) {
+      note("step: nothing to answer");
+      return;
+    }
+    if (a->kind == 1) note("box \"" + box_title() + "\": " + box_text());
+    std::string value = rest(w, 1);
+    if (a->kind == 1) {
+      a->button = number(w, 1);
+    } else if (value == "cancel") {
+      a->button = 2;
+    } else if (a->kind == 2) {
+      a->button = 1;
+      a->text = value;
+    } else {
+      a->button = 1;
+      Widget s = a->shell;
+      while (s && !XtIsShell(s)) s = XtParent(s);
+      set_chooser_colour(s, number(w, 1), number(w, 2), number(w, 3));
+    }
+    a->done = true;
+  } else if (op == "dump") {
+    kit_dialog* d = find_dialog(number(w, 1));
+    if (d == nullptr) {
+      note("dump " + (w.size() > 1 ? w[1] : std::string()) + ": not loaded");
+      return;
+    }
+    for (kit_field& f : d->fields)
+      note(std::to_string(d->id) + " " + std::to_string(f.id) + " kind " + std::to_string(f.kind) +
+           " state " + std::to_string(f.state) + ": " + shown(f));
+  } else if (op == "status") {
+    for (std::size_t i = 0; i < k.status_parts.size(); ++i) {
+      XmString s = nullptr;
+      XtVaGetValues(k.status_parts[i], XmNlabelString, &s, nullptr);
+      note("status " + std::to_string(i + 1) + ": " + string_of(s));
+      XmStringFree(s);
+    }
+  } else if (op == "editor") {
+    kit_window* win = find_window(number(w, 1));
+    if (win && win->editor) {
+      char* t = XmTextGetString(win->editor);
+      note("editor " + w[1] + ": " + to_latin1(t ? t : ""));
+      XtFree(t);
+    }
+  } else if (op == "shot") {
+    Widget shell = shell_named(w, 1);
+    std::string path = w.size() > 2 ? w.back() : std::string("shot.png");
+    if (shell == nullptr || !screenshot(shell, path)) note("shot failed: " + path);
+  } else if (op == "log") {
+    note(rest(w, 1));
+  } else {
+    note("step: unknown \"" + line + "\"");
+  }
+}
+
+}  // namespace
+
+bool script_active() {
+  script_state& s = script();
+  return s.next < s.steps.size();
+}
+
+bool script_step() {
+  script_state& s = script();
+  if (s.next >= s.steps.size()) return false;
+  std::string line = s.steps[s.next++];
+  run(line);
+  pump();
+  return true;
+}
+
+void script_start(const std::string& path) {
+  script_state& s = script();
+  s.steps.clear();
+  s.next = 0;
+  s.log.clear();
+  s.failures = 0;
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "gui script: cannot open %s\n", path.c_str());
+    return;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    s.steps.push_back(line);
+  }
+  const char* log = std::getenv("KORVAN_GUI_LOG");
+  s.log_path = (log && *log) ? log : "";
+  int seconds = 60;
+  if (const char* t = std::getenv("KORVAN_GUI_WATCHDOG"); t && std::atoi(t) > 0) seconds = std::atoi(t);
+  std::signal(SIGALRM, watchdog);
+  alarm(static_cast<unsigned>(seconds));
+}
+
+bool screenshot(Widget w, const std::string& path) {
+  kit_state& k = kit();
+  if (w == nullptr || !XtIsRealized(w)) return false;
+  pump();
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(k.display, XtWindow(w), &attr) || attr.map_state != IsViewable)
+    return false;
+  XImage* image = XGetImage(k.display, XtWindow(w), 0, 0, attr.width, attr.height, AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return false;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  bool ok = false;
+  if (out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+      png_init_io(png, out);
+      png_set_IHDR(png, info, attr.width, attr.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(png, info);
+      std::vector<png_byte> row(static_cast<std::size_t>(attr.width) * 3);
+      for (int y = 0; y < attr.height; ++y) {
+        for (int x = 0; x < attr.width; ++x) {
+          unsigned long p = XGetPixel(image, x, y);
+          row[3 * x] = static_cast<png_byte>((p >> 16) & 255);
+          row[3 * x + 1] = static_cast<png_byte>((p >> 8) & 255);
+          row[3 * x + 2] = static_cast<png_byte>(p & 255);
+        }
+        png_write_row(png, row.data());
+      }
+      png_write_end(png, info);
+      ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+  }
+  XDestroyImage(image);
+  return ok;
+}
+
+}  // namespace detail
+
+std::string script_log() { return detail::script().log; }
+int script_failures() { return detail::script().failures; }
+void script_load(const std::string& path) { detail::script_start(path); }
+
+}  // namespace winkit

@@ -1,0 +1,166 @@
+#pragma once
+// The kit's internal state on Xt/Motif: the application context, the
+// windows, the loaded dialogs and the message queue.  Seen only by the kit.
+#include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/winteracter.hpp"
+
+namespace winkit::detail {
+
+// One dialog unit in pixels: dialog 111 (290 x 416) fits the left pane.
+inline constexpr double dialog_unit = 1.5;
+
+struct queued_message {
+  int kind = 0;
+  win_message message;
+};
+
+struct kit_field {
+  int dialog = 0;                // the dialog that holds it
+  int id = 0;
+  int kind = 0;
+  int style = 0;
+  Widget widget = nullptr;       // the field's own widget
+  Widget pulldown = nullptr;     // option menus: the pull-down of the items
+  std::vector<Widget> items;     // option menus: the item buttons
+  std::vector<std::string> texts;  // option menus: the item texts
+  int item = 0;                  // option menus: the item shown (0 none)
+  int state = Enabled;
+  bool report_edits = false;     // text-field option 3
+  bool edited = false;           // changed by the user since it got the focus
+  bool putting = false;          // a put is under way: post no message
+  std::string format;            // real entries: the edit format
+  int max_length = -1;
+  // Tab controls: the page dialogs, their buttons and states, the page shown.
+  std::vector<int> pages;
+  std::vector<Widget> tab_buttons;
+  std::vector<int> tab_states;
+  Widget page_area = nullptr;
+  int current = 0;
+  int radio_first = 0;           // radio buttons: the first of its group
+};
+
+struct kit_dialog {
+  int id = 0;
+  int width = 0, height = 0;     // pixels
+  int style = 0;
+  std::string title;
+  Widget shell = nullptr;        // pop-ups: their shell
+  Widget board = nullptr;        // the bulletin board holding the fields
+  std::vector<kit_field> fields;
+  int owner = 0;                 // tab pages: the dialog of the tab control
+  int owner_field = 0;
+  bool shown = false;
+  int show_type = 0;
+  bool closed = false;           // a modal dialog has been ended
+  int exit_button = 0;
+  int focus_field = 0;           // the field that has the focus
+};
+
+struct toolbar_button {
+  int command = 0;
+  Widget widget = nullptr;
+  bool enabled = true;
+  bool ticked = false;
+};
+
+struct kit_window {
+  int handle = 0;
+  Widget shell = nullptr;        // root and child windows: their shell
+  Widget frame = nullptr;        // the window's main container
+  Widget canvas = nullptr;       // drawing panes: the drawing area
+  Pixmap backing = 0;            // drawing panes: the image kept for exposes
+  int backing_w = 0, backing_h = 0;
+  Widget editor = nullptr;       // editor windows: the text widget
+  int dialog = 0;                // dialog panes: the dialog shown
+  std::string title;
+  bool expose_pending = false;
+};
+
+struct kit_state {
+  bool started = false;
+  XtAppContext app = nullptr;
+  Display* display = nullptr;
+  Widget top = nullptr;          // the application shell (root window)
+  Widget main_form = nullptr;
+  Widget status_bar = nullptr;
+  std::vector<Widget> status_parts;
+  Atom wm_delete = 0;
+  std::map<int, kit_window> windows;  // by handle; 0 the root window
+  int next_child = 100;
+  int current_window = 0;
+  std::map<int, kit_dialog> dialogs;  // loaded dialogs, by identifier
+  int current_dialog = 0;
+  std::vector<int> modal_stack;       // modal and semi-modeless dialogs
+  std::vector<toolbar_button> toolbar;
+  std::deque<queued_message> queue;
+  bool enabled[12] = {false, true, true, true, true, true, false, true, true, true, false, false};
+  int conversion_error = 0;
+  int system_error = 0;
+  int last_modal_exit = 0;
+  int last_common_exit = 0;
+  std::string help_viewer;
+  Cursor cursors[3] = {0, 0, 0};
+};
+
+kit_state& kit();
+
+// Start-up check: the kit must be started before any window call.
+bool started();
+// Appends a message to the queue when its kind is enabled.
+void post(int kind, const win_message& message);
+// Runs the event loop once: handles every waiting X event.
+void pump();
+// Runs a nested loop until done() is true, running script steps meanwhile.
+void run_until(bool (*done)(void*), void* context);
+
+// Text at the boundary: ISO 8859-1 in, UTF-8 inside Motif, and back.
+std::string to_utf8(const std::string& latin1);
+std::string to_latin1(const std::string& utf8);
+XmString make_string(const std::string& latin1);
+std::string string_of(XmString s);
+
+kit_dialog* find_dialog(int id);
+kit_field* find_field(kit_dialog* d, int field);
+kit_field* selected_field(int field);
+kit_window* find_window(int handle);
+// The shell a window or dialog lives in, for closing and screenshots.
+Widget shell_of_dialog(kit_dialog& d);
+// Builds the root window's toolbar of a catalogue toolbar in a parent.
+Widget build_toolbar(Widget parent, int toolbar);
+// Reads a dialog from the catalogue (replacing a loaded one); pop-ups are
+// built at once when asked.  False when the catalogue lacks it.
+bool load_dialog(int dialog, bool build_popup);
+// Builds a dialog's widgets inside a parent (child pages) or a new shell.
+void realise_dialog(kit_dialog& d, Widget parent);
+// Ends a modal or semi-modeless dialog with a button.
+void end_dialog(kit_dialog& d, int button);
+// Catches WM_DELETE_WINDOW on a shell and calls the handler.
+void on_close(Widget shell, XtCallbackProc handler, XtPointer data);
+
+// Script driver (KORVAN_GUI_SCRIPT): true while steps remain.
+bool script_active();
+// Runs the next step; false when none remained.
+bool script_step();
+void script_start(const std::string& path);
+// The open message box or chooser answers the script's "answer" step.
+struct pending_answer {
+  int kind = 0;                  // 1 message box, 2 file chooser, 3 colour chooser
+  int buttons = 0;
+  Widget shell = nullptr;
+  bool done = false;
+  int button = 0;
+  std::string text;              // choosers: the answer typed
+};
+inline pending_answer* open_answer = nullptr;
+
+// A PNG of a widget's window; false when it cannot be written.
+bool screenshot(Widget w, const std::string& path);
+
+}  // namespace winkit::detail

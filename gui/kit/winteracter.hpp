@@ -1,0 +1,180 @@
+#pragma once
+// The project's GUI kit: the window, dialog, message and common-dialog
+// routines that the graphical program calls by their kit names, on
+// Motif/Xt with Xft.  No X or Motif header is seen by callers.  Texts cross
+// this boundary as ISO 8859-1.
+#include <string>
+#include <vector>
+
+namespace winkit {
+
+// The kit's message record: the window or dialog concerned, two values whose
+// meaning depends on the kind, the pointer position in pixels and in
+// graphics units.
+struct win_message {
+  int win = 0;
+  int value1 = 0;
+  int value2 = 0;
+  int x = 0;
+  int y = 0;
+  float gx = 0.0f;
+  float gy = 0.0f;
+};
+
+// Message kinds.
+inline constexpr int KeyDown = 1;
+inline constexpr int MenuSelect = 2;
+inline constexpr int PushButton = 3;
+inline constexpr int MouseButDown = 4;
+inline constexpr int MouseButUp = 5;
+inline constexpr int MouseMove = 6;
+inline constexpr int PaneExpose = 7;
+inline constexpr int Resize = 8;
+inline constexpr int CloseRequest = 9;
+inline constexpr int FieldChanged = 10;
+inline constexpr int TabChanged = 11;
+
+// Key code of F1 in key-down messages.
+inline constexpr int KeyF1 = 301;
+
+// Dialog field kinds (the catalogue's type codes).
+inline constexpr int FieldLabel = 1, FieldPicture = 2, FieldGroup = 3, FieldString = 4,
+                     FieldInteger = 5, FieldReal = 6, FieldDouble = 7, FieldPushButton = 8,
+                     FieldCheckBox = 9, FieldRadioButton = 10, FieldMenu = 11,
+                     FieldListBox = 12, FieldTab = 13, FieldProgress = 14, FieldGrid = 15;
+
+// Field states.
+inline constexpr int Disabled = 0, Enabled = 1, ReadOnly = 2, Hidden = 3;
+
+// Dialog show types.
+inline constexpr int Modal = 1, Modeless = 2, SemiModeless = 3;
+
+// ---- start and information
+// Starts the kit (the initialisation-file name is not used).  Without a
+// display: "cannot open display" on standard error and exit status 1.
+void WInitialise(const std::string& ini_file = " ");
+// Item 1: operating-system code (6 Windows, 5 Linux); item 6: the path
+// separator's character code.
+int WInfoSystem(int item);
+// Item 1: screen width, 2: screen height, in pixels.
+int WInfoScreen(int item);
+// Item 1: the last conversion error of a numeric read (0 none), item 3: the
+// system error of the last kit request (0 none); reading clears it.
+int WInfoError(int item);
+// Item 1: the button that closed the last modal dialog; items 4 and 117: the
+// exit button of the last common dialog or message box (1 OK or Yes, 2
+// Cancel or No); item 2: the selected dialog.
+int WInfoDialog(int item);
+// Item 1, 2: width, height of the selected window; 5, 6: its x, y position.
+int WInfoWindow(int item);
+// Handles the window-system requests that are waiting.
+void WFlushBuffer();
+
+// ---- windows
+// Opens the root window (handle 0): style flags, position and size in
+// pixels, a menu identifier (0 none), up to four toolbar identifiers (0
+// none) and the title.
+void WindowOpen(int flags, int x, int y, int width, int height, int menu,
+                const std::vector<int>& toolbars, const std::string& title);
+void WindowOpen2(int flags, int x, int y, int width, int height, int menu,
+                 const std::vector<int>& toolbars, const std::string& title);
+// Splits the root window into panes side by side: pane styles, per-pane
+// toolbar lists (four identifiers each), per-pane dialogs (0 a drawing
+// pane), per-pane titles; the pane handles are returned.
+void WindowSplit(int panes, const std::vector<int>& styles,
+                 const std::vector<std::vector<int>>& toolbars, const std::vector<int>& dialogs,
+                 const std::vector<std::string>& titles, std::vector<int>& handles);
+// Makes a window the current one (0 the root window).
+void WindowSelect(int handle);
+void WindowClose();
+// Opens a child window, which becomes the current one; its handle is returned.  Negative x or y centre it,
+// a non-positive size takes a default.
+void WindowOpenChild(int& handle, int flags, int x, int y, int width, int height,
+                     const std::string& title);
+void WindowCloseChild(int handle);
+// Status bar of the root window: its parts' widths in pixels (-1 spans the
+// rest); the text of one part.
+void WindowStatusBarParts(int parts, const std::vector<int>& widths);
+void WindowOutStatusBar(int part, const std::string& text);
+// Toolbar command states: property 1 enabled, 2 ticked; value 1 or 0.
+void WMenuSetState(int command, int property, int value);
+int WMenuGetState(int command, int property);
+// Pointer over the current window: 0 arrow, 1 busy, 2 cross hair.
+void WCursorShape(int shape);
+
+// ---- messages
+// Waits for the next message.  With KORVAN_GUI_SCRIPT set, scripted steps
+// run while no message is waiting.
+void WMessage(int& kind, win_message& message);
+// The next message if one is waiting, else kind 0 (a scripted step may run).
+void WMessagePeek(int& kind, win_message& message);
+// Turns the optional kinds on (1) or off (0): 6 mouse move, 10 field
+// changed, 11 tab changed, 4 and 5 mouse buttons.
+void WMessageEnable(int kind, int on);
+
+// ---- dialogs (field calls act on the dialog last selected)
+void WDialogLoad(int dialog);
+// Unloads the dialog (the selected one when absent or 0).
+void WDialogUnload(int dialog = 0);
+void WDialogSelect(int dialog);
+// Shows the selected dialog at (x, y), -1 for centred, with the focus on a
+// field (0 none), modal (1, returns when closed), modeless (2) or
+// semi-modeless (3, returns at once but keeps the input to itself).
+void WDialogShow(int x, int y, int focus, int type);
+void WDialogHide();
+void WDialogTitle(const std::string& title);
+void WDialogFieldState(int field, int state);
+// Option 3 with value 1: every edit of a text field is reported.
+void WDialogFieldOption(int field, int option, int value);
+void WDialogClearField(int field);
+void WDialogPutString(int field, const std::string& text);
+void WDialogGetString(int field, std::string& text);
+// A real shown with an edit format such as "(f10.4)" (the field's own format
+// from the catalogue when empty).
+void WDialogPutReal(int field, float value, const std::string& format = "");
+void WDialogPutDouble(int field, double value, const std::string& format = "");
+// An empty or unreadable real gives -999.0 and the conversion error.
+void WDialogGetReal(int field, float& value);
+void WDialogGetDouble(int field, double& value);
+void WDialogPutInteger(int field, int value);
+void WDialogGetInteger(int field, int& value);
+void WDialogPutCheckBox(int field, int state);
+void WDialogGetCheckBox(int field, int& state);
+// Selects the radio button; the position of the selected button of the group
+// that starts with the first field.
+void WDialogPutRadioButton(int field);
+void WDialogGetRadioButton(int first_field, int& position);
+// Items of an option menu (count of them used) and the item shown (0 none).
+void WDialogPutMenu(int field, const std::vector<std::string>& items, int count, int item);
+void WDialogPutOption(int field, int item);
+void WDialogGetMenu(int field, int& item);
+void WDialogGetMenu(int field, int& item, std::string& text);
+void WDialogGetTab(int field, int& tab);
+void WDialogSetTab(int field, int tab);
+// State of one tab: 0 disabled, 1 enabled.
+void WDialogTabState(int field, int tab, int state);
+
+// ---- common dialogs
+// A modal box: button set 0 OK, 1 OK Cancel, 3 Yes No, 4 Yes No Cancel;
+// icon 1 stop, 2 question, 3 exclamation, 4 information; the default button.
+void WMessageBox(int buttons, int icon, int default_button, const std::string& text,
+                 const std::string& title);
+// File chooser: a filter text ("Label|*.dat|..."), flags (bit 1 save), the
+// initial and returned name (a full path; unchanged when cancelled), title.
+void WSelectFile(const std::string& filter, int flags, std::string& name,
+                 const std::string& title);
+// Colour chooser on a kit colour (red + 256 green + 65536 blue).
+void WSelectColour(int& colour);
+// Makes the current child window a text editor: a file to load (blank none),
+// flags, a font index and size.
+void WEditFile(const std::string& file, int flags, int font = 4, int size = 10);
+// Item 2: the text length of the editor of the window.
+int WInfoEditor(int handle, int item);
+// Inserts text at a 1-based position of the current window's editor.
+void WEditPutTextPart(const std::string& text, int position);
+// Shows a help page (topic unused off Windows): the viewer runs from an
+// argument vector; a missing page gets an error box.
+void WHelpFile(const std::string& file, int topic = 0);
+void WHelpViewer(const std::string& program);
+
+}  // namespace winkit

@@ -1,0 +1,90 @@
+// Message boxes, the file and colour choosers, answered by the test driver.
+#include <sys/stat.h>
+
+#include "gui_fixture.hpp"
+
+namespace {
+
+using winkit::WInfoDialog;
+
+TEST_F(GuiTest, MessageBoxAnswerIsTheExitButtonOfTheLastCommonDialog) {
+  struct Case {
+    int buttons;
+    std::string step;
+    int expected;
+  } cases[] = {
+      {3, "answer 1", 1},     // Yes
+      {3, "answer 2", 2},     // No
+      {0, "answer 1", 1},     // OK
+      {3, "close box", 2},    // the close box of a Yes/No box is No
+      {0, "close box", 1},    // ... of an OK box is OK
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step + " on button set " + std::to_string(c.buttons));
+    script({c.step});
+    winkit::WMessageBox(c.buttons, 2, 1, "Go on?", "Question");
+    EXPECT_EQ(WInfoDialog(4), c.expected);
+    EXPECT_EQ(WInfoDialog(117), c.expected);
+  }
+}
+
+TEST_F(GuiTest, FileChooserReturnsAFullPathAndCancelKeepsTheName) {
+  std::ofstream(scratch_ / "data one.dat") << "1\n";
+  std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_);
+  std::string name = "start.dat";
+  script({"answer data one.dat"});
+  winkit::WSelectFile("Data files|*.dat|", 8, name, "Load");
+  EXPECT_EQ(WInfoDialog(4), 1);
+  EXPECT_EQ(name, (scratch_ / "data one.dat").lexically_normal().string());
+  EXPECT_TRUE(std::filesystem::path(name).is_absolute());
+
+  std::string kept = "keep.dat";
+  script({"answer cancel"});
+  winkit::WSelectFile("Data files|*.dat|", 41, kept, "Save");
+  EXPECT_EQ(WInfoDialog(4), 2);
+  EXPECT_EQ(kept, "keep.dat");
+  std::filesystem::current_path(start);
+}
+
+TEST_F(GuiTest, ColourChooserGivesRedPlus256GreenPlus65536Blue) {
+  int colour = 0;
+  script({"answer 255 128 1"});
+  winkit::WSelectColour(colour);
+  EXPECT_EQ(colour, 255 + 256 * 128 + 65536 * 1);
+  script({"answer cancel"});
+  winkit::WSelectColour(colour);
+  EXPECT_EQ(colour, 255 + 256 * 128 + 65536 * 1);
+}
+
+TEST_F(GuiTest, MissingHelpPageGetsAKitErrorBox) {
+  script({"answer 1"});
+  winkit::WHelpFile((scratch_ / "Korvan7GUI.html").string());
+  EXPECT_NE(log().find("box \"Help\": Cannot find the help file"), std::string::npos) << log();
+}
+
+TEST_F(GuiTest, HelpViewerGetsThePageAsOneArgument) {
+  // A viewer that records its arguments, one per line.
+  std::filesystem::path viewer = scratch_ / "viewer";
+  std::filesystem::path record = scratch_ / "args.txt";
+  std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record.string()
+                        << "'\n";
+  chmod(viewer.c_str(), 0755);
+  std::filesystem::path page = scratch_ / "it's a \"page\" $(x).html";
+  std::ofstream(page) << "<html></html>\n";
+  winkit::WHelpViewer(viewer.string());
+  winkit::WHelpFile(page.string());
+  for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i) usleep(20000);
+  usleep(50000);
+  std::ifstream in(record);
+  std::string line, all;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    all = line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(all, page.string());
+}
+
+}  // namespace
