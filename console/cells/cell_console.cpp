@@ -260,6 +260,15 @@ bool set_incomplete() {
   return true;
 }
 
+bool ask_pt(float& p, float& t) {
+  while (true) {
+    int status = 0;
+    korvan_data::input_pt(cell_eos.common_eos, p, t, status);
+    if (tov_console::inlen == 0) return false;
+    if (status == 0) return true;
+  }
+}
+
 }  // namespace detail
 
 void run_cell() {

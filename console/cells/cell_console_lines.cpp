@@ -110,16 +110,7 @@ bool cell_at(float p, float t, const std::string& code,
   return false;
 }
 
-// A P, T from input_pt on the set's common EoS, asked again on a read
-// error; false on an empty answer.
-bool ask_pt(float& p, float& t) {
-  while (true) {
-    int status = 0;
-    korvan_data::input_pt(cell_eos.common_eos, p, t, status);
-    if (tov_console::inlen == 0) return false;
-    if (status == 0) return true;
-  }
-}
+using detail::ask_pt;
 
 }  // namespace
 

@@ -103,10 +103,7 @@ void run_calc_cell() {
   while (true) {
     float p = 0.0f;
     float t = 0.0f;
-    int status = 0;
-    korvan_data::input_pt(common, p, t, status);
-    if (tov_console::inlen == 0) return;
-    if (status != 0) continue;
+    if (!detail::ask_pt(p, t)) return;
     // Steps 5-6.
     tarn_eos::init_err_eos();
     const auto cell = tarn_eos::get_params_cell(p, t, cell_eos, tensor.frame_code);
@@ -360,10 +357,7 @@ void run_get_props_cell(const axis_type& direction) {
     write_out_blank(2);
     float p = 0.0f;
     float t = 0.0f;
-    int status = 0;
-    korvan_data::input_pt(common, p, t, status);
-    if (tov_console::inlen == 0) return;
-    if (status != 0) continue;
+    if (!detail::ask_pt(p, t)) return;
     // Steps 3-4.
     tarn_eos::init_err_eos();
     tarn_eos::property_vector v = general ? tarn_eos::get_props_general(p, t, cell_eos, direction)

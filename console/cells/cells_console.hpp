@@ -59,6 +59,9 @@ namespace detail {
 bool any_loaded();
 // eos_cell_loaded_check of cell_eos; its warning is written (true).
 bool set_incomplete();
+// A P, T from input_pt on the set's common EoS, asked again on a read
+// error; false on an empty answer.
+bool ask_pt(float& p, float& t);
 }  // namespace detail
 
 }  // namespace cells_console
