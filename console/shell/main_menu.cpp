@@ -9,6 +9,7 @@
 #include "console/data/fit_command.hpp"
 #include "console/data/imports.hpp"
 #include "console/data/vdp.hpp"
+#include "console/cells/cells_console.hpp"
 #include "console/cells/eoscells.hpp"
 #include "console/inclusions/isomeke_console.hpp"
 #include "console/data/eos_console.hpp"
@@ -256,7 +257,8 @@ void execute(int number) {
     case 42:
       return;  // spare entries
     case 39:  // CELL
-      break;
+      cells_console::run_cell();
+      return;
 
     case 41:  // STRAIN
       break;

@@ -172,6 +172,9 @@ TEST_F(Korvan7c, SystemModeRunsShellLinesUntilProg) { expect_transcript("sys"); 
 
 TEST_F(Korvan7c, ModeRoundsAndAsksAgainOutsideRange) { expect_transcript("mode"); }
 
+// CELL on its first entry: the title, the two notices and the empty-set guard.
+TEST_F(Korvan7c, CellFirstEntryHasNoEosToCalculateWith) { expect_transcript("cell_first"); }
+
 // CONF after the BM3 fit: Kp (typed in lower case) against K0 at levels
 // typed 0, 9 and abc, which are levels 1, 6 and 1; level 1 has 37 points.
 TEST_F(Korvan7c, ConfAfterTheBm3FitWritesTheEllipses) {

@@ -1,0 +1,323 @@
+// Tests of the CELL sub-menu on cell-EoS sets built here: the empty-set
+// guard, the route of PCALC and PROPS through the cell, the cell and its
+// tensors at one P, CRYST, the steps and records of CELLCAL, TENSOR, the
+// checks and rows of ISORATIO, STRAIN between two pressures and EQUI.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cells/cells_console.hpp"
+#include "console/console_fixture.hpp"
+#include "console/model_sets.hpp"
+#include "eos/eos_cell.hpp"
+#include "eos/eos_cell_props.hpp"
+#include "eos/eos_init.hpp"
+#include "numerics/text.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+using korvan_test::count;
+using korvan_test::has;
+using korvan_test::model_set;
+using tarn_eos::axis_type;
+using tarn_eos::eos_cell_type;
+
+// Birch-Murnaghan third order with V0 125, K0 100, K' 4 (double precision):
+// the volume EoS that a linear BM3 of a with L0 5, M0 300, M' 12 implies.
+double bm3_pressure(double v) {
+  const double f = (std::pow(125.0 / v, 2.0 / 3.0) - 1.0) / 2.0;
+  return 300.0 * f * std::pow(1.0 + 2.0 * f, 2.5);
+}
+double bm3_modulus(double v) {
+  const double f = (std::pow(125.0 / v, 2.0 / 3.0) - 1.0) / 2.0;
+  return 100.0 * std::pow(1.0 + 2.0 * f, 2.5) * (1.0 + 7.0 * f);
+}
+double bm3_volume(double p) {
+  double lo = 60.0, hi = 125.0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (bm3_pressure(mid) > p ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// A cell set of the system; slots given linear sets with L0 5, M0 300 and
+// M' 3 kp (kp per slot), slot 0 a volume set with V0 v0; thermal parts with
+// itherm.
+eos_cell_type cell_set(const std::string& system, const std::vector<std::pair<int, float>>& slots,
+                       int itherm = 0, float v0 = 125.0f) {
+  eos_cell_type cell;
+  tarn_eos::init_eos_cell_type(cell);
+  cell.system = system;
+  for (const auto& [i, kp] : slots) {
+    tarn_eos::eos_type e = model_set("slot " + std::to_string(i), 2, itherm, i != 0, kp);
+    if (i != 0) {
+      e.params(2) = 300.0f;
+      e.vscale_name = "A";
+    } else {
+      e.params(1) = v0;
+      e.params(2) = 100.0f;
+      e.vscale_name = "A^3";
+    }
+    cell.eos(i) = e;
+  }
+  tarn_eos::set_cell_types(cell);
+  return cell;
+}
+
+eos_cell_type cubic_a() { return cell_set("CUBIC", {{1, 4.0f}}); }
+eos_cell_type tetragonal() { return cell_set("TETRAGONAL", {{1, 4.0f}, {3, 6.0f}}, 1); }
+eos_cell_type monoclinic() {
+  eos_cell_type c = cell_set("Monoclinic C-unique", {{0, 4.0f}, {1, 4.0f}, {2, 5.0f}, {3, 6.0f}}, 0, 120.0f);
+  return c;
+}
+
+// The value written after a 5-character name by (5X,A5,F10.4,3X,A).
+float named_value(const std::string& shown, const std::string& name) {
+  std::istringstream in(shown);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() >= 20 && line.substr(0, 5) == "     " && tarn::trim(line.substr(5, 5)) == name)
+      return std::stof(line.substr(10, 10));
+  return NAN;
+}
+
+class CellConsole : public korvan_test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    korvan_test::ConsoleTest::SetUp();
+    use(cubic_a());
+    cells_console::alpha = {};
+    cells_console::beta = {};
+    cells_console::icart = 0;
+    cells_console::firstcall = false;
+  }
+  void use(const eos_cell_type& cell) {
+    cells_console::cell_eos = cell;
+    cells_console::props_cell = false;
+  }
+  // Runs command n of the CELL table on the typed lines; the screen text.
+  std::string run(int n, const std::vector<std::string>& lines) {
+    type(lines);
+    cells_console::execute_cell(n);
+    return screen_text();
+  }
+};
+
+TEST_F(CellConsole, CalculationsNeedALoadedEos) {
+  use(cell_set("ORTHORHOMBIC", {}));
+  for (int n : {11, 12, 13, 14, 15, 16}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(has(run(n, {}), "***** No EoS have been loaded, so no calculations are possible"));
+  }
+}
+
+TEST_F(CellConsole, ReentryKeepsTheSetButNotTheCellcalRun) {
+  cells_console::props_cell = true;
+  type({"X"});
+  cells_console::run_cell();
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has(shown, "Simultaneous Unit Cell Calculations"));
+  EXPECT_TRUE(has(shown, "\n         ....the code tries to protect you from silly mistakes, but checking is your responsibility!\n"));
+  EXPECT_EQ(cells_console::cell_eos.loaded(1), tarn_eos::axis_loaded);
+  EXPECT_EQ(tarn::trim(cells_console::cell_eos.system), "CUBIC");
+  type({"TENSOR", "X"});
+  cells_console::run_cell();
+  EXPECT_TRUE(has(screen_text(), "You must calculate a set of tensor values with CELLCAL first"));
+  EXPECT_EQ(cells_console::cell_eos.loaded(1), tarn_eos::axis_loaded);
+}
+
+TEST_F(CellConsole, PcalcGoesThroughTheCellForTheVolumeAndTheAxisForA) {
+  const std::string v = run(12, {"V", "120", "0", "x"});
+  EXPECT_TRUE(has(v, "     Properties will be calculated from the axes"));
+  EXPECT_TRUE(has(v, "\n             PRESSURE AT volume=  120.00000 IS   4.430\n"));
+  EXPECT_NEAR(bm3_pressure(120.0), 4.430, 0.0005);
+  const std::string a = run(12, {"a", "4.9", "", "x"});
+  EXPECT_TRUE(has(a, "\n             PRESSURE AT length=    4.90000 IS   6.842\n"));
+  EXPECT_NEAR(bm3_pressure(4.9 * 4.9 * 4.9), 6.842, 0.0005);
+  EXPECT_FALSE(has(a, "AND T ="));
+}
+
+TEST_F(CellConsole, PropsOfTheVolumeComeFromTheCell) {
+  const std::string shown = run(11, {"V", "1", "", "x"});
+  EXPECT_TRUE(has(shown, "     At  P =    1.000 and T =    298.0K The parameter values are:\n"));
+  const double v = bm3_volume(1.0);
+  EXPECT_NEAR(named_value(shown, "V"), v, 0.002);
+  EXPECT_NEAR(named_value(shown, "V"), 123.7803, 0.002);
+  EXPECT_NEAR(named_value(shown, "K"), bm3_modulus(v), 0.002);
+  EXPECT_NEAR(named_value(shown, "K"), 103.981, 0.002);
+  EXPECT_NEAR(named_value(shown, "Kp"), 3.963, 0.002);
+}
+
+TEST_F(CellConsole, CalcGivesTheCubicCellAndItsCompressibility) {
+  const std::string shown = run(17, {"1", ""});
+  const double a = std::cbrt(bm3_volume(1.0));
+  EXPECT_NEAR(a, 4.98368, 0.000005);
+  EXPECT_TRUE(has(shown, " a = 4.98368 b = 4.98368 c = 4.98368 alpha = 90.0000 beta = 90.0000 gamma = 90.0000 Vol= 123.780"));
+  const double m = 3.0 * bm3_modulus(bm3_volume(1.0));
+  EXPECT_NEAR(m, 311.943, 0.002);
+  EXPECT_NEAR(1000.0 / m, 3.2057, 0.00005);
+  EXPECT_TRUE(has(shown, "beta11= 3.20571 beta22= 3.20571 beta33= 3.20571 beta23= 0.00000 beta13= 0.00000 beta12= 0.00000"));
+  EXPECT_FALSE(has(shown, "alpha11"));
+}
+
+TEST_F(CellConsole, CrystAsksBeforeLeavingTheSystemOfLoadedEos) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string system;
+    int unique;
+    bool warned;
+  };
+  const Case cases[] = {
+      {{"TETR", "N"}, "CUBIC", 0, true},
+      {{""}, "CUBIC", 0, false},
+      {{"cubic"}, "Cubic", 0, false},
+      {{"MONO", "c", "Y", "O"}, "Monoclinic C-unique", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    use(cubic_a());
+    cells_console::props_cell = true;
+    const std::string shown = run(6, c.lines);
+    EXPECT_EQ(tarn::trim(cells_console::cell_eos.system), c.system);
+    EXPECT_EQ(cells_console::cell_eos.unique, c.unique);
+    EXPECT_EQ(has(shown, "different from previous: CUBIC"), c.warned);
+    EXPECT_FALSE(cells_console::props_cell);
+  }
+}
+
+// Every step of CELLCAL has its record: the tenth-of-a-step rule can take
+// one step more than the count from the range, and the maximum-and-step
+// reading can leave a maximum below the minimum.
+TEST_F(CellConsole, CellcalKeepsOneRecordPerStepTaken) {
+  struct Case {
+    std::string range;
+    std::vector<float> pressures;
+  };
+  const Case cases[] = {
+      {"0 10 1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"0 1.95 1", {0, 1, 2}},
+      {"-5 1 0.00001", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const std::string shown = run(18, {c.range, ""});
+    const auto& list = cells_console::beta.tensors;
+    ASSERT_EQ(list.size(), static_cast<int>(c.pressures.size()));
+    for (int k = 1; k <= list.size(); ++k) {
+      EXPECT_EQ(list(k).ref_index, 1);
+      EXPECT_FLOAT_EQ(list(k).pressure(2), c.pressures[static_cast<std::size_t>(k - 1)]);
+    }
+    EXPECT_TRUE(cells_console::props_cell);
+    EXPECT_EQ(count(shown, "Calculated Compressibility in units of inverse GPa x 10^3 calculated from Cell Eos"), 1);
+  }
+}
+
+TEST_F(CellConsole, CellcalAsksAgainForMoreThanAThousandSteps) {
+  const std::string shown = run(18, {"0 10 0.001", ""});
+  EXPECT_EQ(count(shown, "INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP:"), 2);
+  EXPECT_EQ(cells_console::beta.tensors.size(), 0);
+}
+
+TEST_F(CellConsole, TensorNeedsTheRecordsOfACellcal) {
+  const std::string refusal = "You must calculate a set of tensor values with CELLCAL first";
+  EXPECT_TRUE(has(run(19, {}), refusal));
+  // CELLCAL stopped at the set's warning still counts as run.
+  use(cell_set("ORTHORHOMBIC", {{1, 4.0f}}));
+  const std::string stopped = run(18, {});
+  EXPECT_TRUE(has(stopped, "Orthorhombic crystal system, but not enough EoS loaded"));
+  EXPECT_TRUE(cells_console::props_cell);
+  EXPECT_TRUE(has(run(19, {}), refusal));
+}
+
+TEST_F(CellConsole, MonoclinicCellcalPointsToTensorWithSevenItems) {
+  use(monoclinic());
+  const std::string shown = run(18, {"", "0 2 1", ""});
+  EXPECT_TRUE(has(shown, "|            For information about the tensor properties, exit from this command and use TENSOR") ||
+              has(shown, "            For information about the tensor properties, exit from this command and use TENSOR"));
+  EXPECT_EQ(cells_console::beta.tensors.size(), 3);
+  const std::string listed = run(19, {"0"});
+  for (const char* item : {"1: cells", "2: tensor", "3: Eigen Vals", "4: AngtoCart", "5: AngtoCell",
+                           "6: AngtoRecip", "7: Nearest Dir"})
+    EXPECT_TRUE(has(listed, item)) << item;
+}
+
+TEST_F(CellConsole, IsoratioRefusesCubicSetsAndEquivalentAxes) {
+  EXPECT_EQ(run(16, {}), "     *****Isoratio lines cannot be calculated for Cubic system!\n");
+  use(tetragonal());
+  const std::string ab = run(16, {"a", "b", "x"});
+  EXPECT_TRUE(has(ab, "     *****Cannot do ratio between symmetry-equivalent axes!"));
+  const std::string aa = run(16, {"a", "a", "x"});
+  EXPECT_TRUE(has(aa, "These two directions are the same, so no isoratio line can be calculated"));
+  const std::string vc = run(16, {"V", "c", "N", "Y", "0", "Y", "24.9", "300 600 100", "x"});
+  EXPECT_EQ(count(vc, " Do you want to input a ratio"), 2);
+  EXPECT_EQ(count(vc, " Pressure  Temp(K)  Axis1      Axis2     Ratio"), 1);
+  EXPECT_EQ(count(vc, " :  ok"), 4);
+}
+
+TEST_F(CellConsole, IsoratioFamilyGivesOneLinePerStartPressure) {
+  use(tetragonal());
+  const std::string shown = run(16, {"V", "c", "Y", "0 2 1", "300 600 100", "x"});
+  EXPECT_EQ(count(shown, " Pressure  Temp(K)  Axis1      Axis2     Ratio"), 3);
+  EXPECT_EQ(count(shown, " :  ok"), 12);
+}
+
+// Each row of a line holds the ratio of the line; the stepping of 0 to 1.8
+// by 0.3 reaches seven temperatures although the quotient is 5.9999995.
+TEST_F(CellConsole, IsoratioRowsKeepTheRatioOfTheirLine) {
+  use(tetragonal());
+  axis_type v;
+  v.ieos = 0;
+  axis_type c;
+  c.ieos = 3;
+  struct Case {
+    float p, t, tmin, tstep, tmax;
+    int rows;
+  };
+  const Case cases[] = {{0.0f, 300.0f, 300.0f, 100.0f, 700.0f, 5},
+                        {2.0f, 300.0f, 300.0f, 50.0f, 500.0f, 5},
+                        {1.0f, 1.0f, 0.0f, 0.3f, 1.8f, 7}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.tstep);
+    tarn::darray<std::string> messages;
+    tarn::dmatrix<float> table;
+    int n = 0;
+    cells_console::calc_isoratio(v, c, k.p, k.t, k.tmin, k.tstep, k.tmax, messages, n, table);
+    ASSERT_EQ(n, k.rows);
+    const float ratio = tarn_eos::get_volume_cell(k.p, k.t, cells_console::cell_eos, v) /
+                        tarn_eos::get_volume_cell(k.p, k.t, cells_console::cell_eos, c);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_NEAR(table(i, 3) / table(i, 4), ratio, 1.0e-5 * ratio) << i;
+      EXPECT_EQ(messages(i), "ok") << i;
+    }
+  }
+}
+
+TEST_F(CellConsole, StrainFromZeroToOneGpa) {
+  struct Case {
+    std::vector<std::string> kind;
+    std::string strain;
+  };
+  const Case cases[] = {{{"E", "F"}, "-0.0032793"}, {{"Y", "L", "I"}, "-0.0032633"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strain);
+    std::vector<std::string> lines = c.kind;
+    for (const char* l : {"0", "1", "", ""}) lines.push_back(l);
+    const std::string shown = run(20, lines);
+    EXPECT_TRUE(has(shown, "\n     At P =0.000 and T =   298K the starting unit cell parameters are:\n"));
+    EXPECT_EQ(count(shown, "0.9967367"), 3);
+    EXPECT_EQ(count(shown, c.strain), 3);
+  }
+}
+
+TEST_F(CellConsole, EquiConvertsBracketedAndCartesianDirections) {
+  const std::string shown = run(21, {"", "0", "[1 1 0]", "1 0 0", "", ""});
+  EXPECT_TRUE(has(shown, "     This axis on the Cartesian basis  has dcosines:   0.7071  0.7071  0.0000"));
+  EXPECT_TRUE(has(shown, "     The axis as a plane normal is: (1,1,0)"));
+  EXPECT_TRUE(has(shown, "     The ieos of the axis has been set to -2"));
+  EXPECT_TRUE(has(shown, "     The input vector on the Cartesian basis has dcosines:   1.0000  0.0000  0.0000"));
+  EXPECT_TRUE(has(shown, "     The axis as a lattice vector is: [1,0,0]"));
+}
+
+}  // namespace
