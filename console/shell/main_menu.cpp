@@ -10,6 +10,7 @@
 #include "console/data/imports.hpp"
 #include "console/data/vdp.hpp"
 #include "console/cells/eoscells.hpp"
+#include "console/inclusions/isomeke_console.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -264,7 +265,8 @@ void execute(int number) {
       break;
 
     case 17:  // ISOMEKE
-      break;
+      isomeke_console::run_isomeke();
+      return;
 
     case 31:  // MPHASE
       mphase::run_mphase();
