@@ -110,6 +110,14 @@ float calc_mtemperature(float p, float v, float t0);
 long range_count(float lo, float hi, float step);
 void run_pmix();
 void run_mix_isochors();
+// The fraction range of solution is1 (prompt ending "at " + where); false
+// on an empty answer.  Limits within 0.001 of 0 and 1 become 0 and 1.
+bool input_fraction_range(int is1, const char* where, float& fmin, float& fmax, float& fstep);
+// The list reset from working, with the stoichiometries that give volume
+// fractions f and 1 - f of solutions is1 and is2 at (p, t); false when the
+// solutions cannot give them.
+bool set_fraction_stoich(const tarn_eos::eos_list_type& working, tarn::farray<float, 3>& vf,
+                         int is1, int is2, float f, float p, float t);
 
 // ---- Multiphase isomekes and inclusions (host entry ihost) ------------------------
 float calc_piso_from_piso(float p1, float t1, float t2);

@@ -36,37 +36,6 @@ float inclusion_volume(float p, float t) {
   return v;
 }
 
-// The fraction range of the first solution; false on an empty answer.
-bool fraction_range(int is1, const char* where, float& fmin, float& fmax, float& fstep) {
-  tov_console::get_input_range(
-      tarn::fformat(std::string("('     Input the min,max, and step in Vol fraction of soln(',I1,') at ") +
-                        where + ":')",
-                    {is1}),
-      fmin, fmax, &fstep);
-  if (tov_console::inlen == 0) return false;
-  if (fmin < 0.001f) fmin = 0.0f;
-  if (fmax > 0.999f) fmax = 1.0f;
-  fstep = std::fabs(fstep);
-  return true;
-}
-
-// The stoichiometries that give fractions f and 1 - f of solutions is1 and
-// is2 at (p, t), from the working list; false when they cannot be set.
-bool set_fractions(const tarn_eos::eos_list_type& working, tarn::farray<float, 3>& vf, int is1,
-                   int is2, float f, float p, float t) {
-  vf(is1) = f;
-  vf(is2) = 1.0f - f;
-  m_eos = working;
-  tarn::farray<float, 3> xsoln;
-  tarn::darray<float> xeos;
-  if (!calc_scal(p, t, vf, xsoln, xeos)) {
-    write_out(zero_solutions_message);
-    return false;
-  }
-  for (int j = 1; j <= n_eos; ++j) m_eos.eos(j).stoich = xeos(j);
-  return true;
-}
-
 // The explanation of a Pfoot that could not be found.
 void pfoot_failure(float pend, float tend) {
   tov_console::warning("Pfoot cannot be calculated, error message from program is: " +
@@ -124,7 +93,7 @@ void run_pinc_from_ptrap() {
   while (true) {
     // Step 3.
     float fmin = 0.0f, fmax = 0.0f, fstep = 1.0f;
-    if (range && !fraction_range(is1, "Pend, Tend", fmin, fmax, fstep)) break;
+    if (range && !input_fraction_range(is1, "Pend, Tend", fmin, fmax, fstep)) break;
     while (true) {
       // Step 4.
       float ptrap = 0.0f, ttrap = 0.0f;
@@ -166,7 +135,7 @@ void run_pinc_from_ptrap() {
       const long nf = range ? range_count(fmin, fmax + 1.0e-4f, fstep) : 1;
       long kf = 0;
       for (float f = fmin; kf < nf && f <= fmax + 1.0e-4f; ++kf, f += fstep) {
-        if (range && !set_fractions(working, vf, is1, is2, f, pend, tend)) break;
+        if (range && !set_fraction_stoich(working, vf, is1, is2, f, pend, tend)) break;
         const bool at_start = moduli_within_2pc(ptrap, ttrap);
         if (at_start)
           tov_console::warning(
@@ -255,7 +224,7 @@ void run_ptrap_from_pinc() {
   while (true) {
     // Step 4.
     float fmin = 0.0f, fmax = 0.0f, fstep = 1.0f;
-    if (!fraction_range(is1, "Pend, Tend", fmin, fmax, fstep)) break;
+    if (!input_fraction_range(is1, "Pend, Tend", fmin, fmax, fstep)) break;
     while (true) {
       // Steps 5-7.
       float pinc = 0.0f;
@@ -275,7 +244,7 @@ void run_ptrap_from_pinc() {
       const long nf = range_count(fmin, fmax + 1.0e-4f, fstep);
       long kf = 0;
       for (float f = fmin; kf < nf && f <= fmax + 1.0e-4f; ++kf, f += fstep) {
-        if (!set_fractions(working, vf, is1, is2, f, pinc, tend)) break;
+        if (!set_fraction_stoich(working, vf, is1, is2, f, pinc, tend)) break;
         tarn_eos::init_err_eos();
         const float pfoot = calc_pfoot_from_pinc(pend, tend, pinc);
         std::string row;

@@ -342,15 +342,7 @@ void run_mix_isomekes() {
     tarn::farray<float, 3> vf;
     float fmin = 0.0f, fmax = 0.0f, fstep = 1.0f;
     if (range) {
-      tov_console::get_input_range(
-          tarn::fformat("('     Input the min,max, and step in Vol fraction of soln(',I1,') at "
-                        "Pstart, Tstart:')",
-                        {is1}),
-          fmin, fmax, &fstep);
-      if (tov_console::inlen == 0) break;
-      if (fmin < 0.001f) fmin = 0.0f;
-      if (fmax > 0.999f) fmax = 1.0f;
-      fstep = std::fabs(fstep);
+      if (!input_fraction_range(is1, "Pstart, Tstart", fmin, fmax, fstep)) break;
     } else {
       write_out("     All calculations will be done at the fixed stoichiometries of the phases");
     }
@@ -396,16 +388,7 @@ void run_mix_isomekes() {
       long kf = 0;
       for (float f = fmin; kf < nf && f <= fmax + 1.0e-4f; ++kf, f += fstep) {
         if (range) {
-          vf(is1) = f;
-          vf(is2) = 1.0f - f;
-          m_eos = copy_b;
-          tarn::farray<float, 3> xsoln;
-          tarn::darray<float> xeos;
-          if (!calc_scal(pstart, tstart, vf, xsoln, xeos)) {
-            write_out(zero_solutions_message);
-            break;
-          }
-          for (int j = 1; j <= n_eos; ++j) m_eos.eos(j).stoich = xeos(j);
+          if (!set_fraction_stoich(copy_b, vf, is1, is2, f, pstart, tstart)) break;
         }
         long kp = 0;
         for (float p = pmin; kp < np && p <= pmax; ++kp, p += pstep) {

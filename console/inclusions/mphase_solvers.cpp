@@ -372,15 +372,7 @@ void run_mix_isochors() {
     tarn::farray<float, 3> vf;
     float fmin = 0.0f, fmax = 0.0f, fstep = 1.0f;
     if (range) {
-      tov_console::get_input_range(
-          tarn::fformat(
-              "('     Input the min,max, and step in Vol fraction of soln(',I1,') at Pend, Tend:')",
-              {k1}),
-          fmin, fmax, &fstep);
-      if (tov_console::inlen == 0) break;
-      if (fmin < 0.001f) fmin = 0.0f;
-      if (fmax > 0.999f) fmax = 1.0f;
-      fstep = std::fabs(fstep);
+      if (!input_fraction_range(k1, "Pend, Tend", fmin, fmax, fstep)) break;
     } else {
       write_out("     All calculations will be done at the fixed stoichiometries of the phases");
     }
@@ -427,16 +419,7 @@ void run_mix_isochors() {
       for (float f = fmin; kf < nf; ++kf, f += fstep) {
         if (range) {
           if (f > fmax + 1.0e-4f) break;
-          vf(k1) = f;
-          vf(k2) = 1.0f - f;
-          m_eos = working;
-          tarn::farray<float, 3> xsoln;
-          tarn::darray<float> xeos;
-          if (!calc_scal(pmin, tpoint, vf, xsoln, xeos)) {
-            write_out(zero_solutions_message);
-            break;
-          }
-          for (int j = 1; j <= n_eos; ++j) m_eos.eos(j).stoich = xeos(j);
+          if (!set_fraction_stoich(working, vf, k1, k2, f, pmin, tpoint)) break;
         }
         // Step 6: the isochors.
         long kp = 0;
@@ -467,6 +450,37 @@ void run_mix_isochors() {
   }
   // Step 9.
   m_eos = keep;
+}
+
+// The fraction range of the first solution; false on an empty answer.
+bool input_fraction_range(int is1, const char* where, float& fmin, float& fmax, float& fstep) {
+  tov_console::get_input_range(
+      tarn::fformat(std::string("('     Input the min,max, and step in Vol fraction of soln(',I1,') at ") +
+                        where + ":')",
+                    {is1}),
+      fmin, fmax, &fstep);
+  if (tov_console::inlen == 0) return false;
+  if (fmin < 0.001f) fmin = 0.0f;
+  if (fmax > 0.999f) fmax = 1.0f;
+  fstep = std::fabs(fstep);
+  return true;
+}
+
+// The stoichiometries that give fractions f and 1 - f of solutions is1 and
+// is2 at (p, t), from the working list; false when they cannot be set.
+bool set_fraction_stoich(const tarn_eos::eos_list_type& working, tarn::farray<float, 3>& vf, int is1,
+                   int is2, float f, float p, float t) {
+  vf(is1) = f;
+  vf(is2) = 1.0f - f;
+  m_eos = working;
+  tarn::farray<float, 3> xsoln;
+  tarn::darray<float> xeos;
+  if (!calc_scal(p, t, vf, xsoln, xeos)) {
+    write_out(zero_solutions_message);
+    return false;
+  }
+  for (int j = 1; j <= n_eos; ++j) m_eos.eos(j).stoich = xeos(j);
+  return true;
 }
 
 }  // namespace mphase
