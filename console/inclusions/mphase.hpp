@@ -5,6 +5,7 @@
 // mixture tables and the composite EoS of a mixture.
 
 #include <string>
+#include <vector>
 
 #include "eos/eos_types.hpp"
 #include "numerics/arrays.hpp"
@@ -86,5 +87,62 @@ void run_mix_vcals(bool reaction, bool list);
 void run_mix_v_tofile(bool reaction);
 void run_mixprops();
 void run_mixeos();
+
+// ---- Pressure and temperature solvers, PMIX and MIXCHOR ---------------------------
+// The refusal of a search started while all five solve_diffs slots are held.
+inline constexpr const char* solve_diffs_full_message =
+    "Search not started: five searches of solve_diffs are already running";
+// One secant step towards ytarget = y(x), with the history of the caller
+// name's slot (count 1 starts, 0 releases, 2 or more continues).  False,
+// with x unchanged, when a start finds no free slot or a step no slot.
+bool solve_diffs(float& x, float y, float ytarget, float tol, bool& converged, int count,
+                 float step0, const std::string& name);
+bool solve_diffs(float& x, float y, float ytarget, bool& converged, int count, float step0,
+                 const std::string& name);
+float calc_mpressure(float t, float v, float p0 = 0.0f);
+float calc_mpressure_old(float t, float v, float p0 = 0.0f);
+float calc_mpressure_new(float t, float v, float p0 = 0.0f);
+// The volume tolerance of calc_mpressure_old at volume v.
+float mpressure_tolerance(float v);
+float calc_mtemperature(float p, float v, float t0);
+// The number of values lo, lo + step, ... not above hi; 0 when the step
+// cannot advance or the count exceeds the bound of tables.
+long range_count(float lo, float hi, float step);
+void run_pmix();
+void run_mix_isochors();
+// The fraction range of solution is1 (prompt ending "at " + where); false
+// on an empty answer.  Limits within 0.001 of 0 and 1 become 0 and 1.
+bool input_fraction_range(int is1, const char* where, float& fmin, float& fmax, float& fstep);
+// The list reset from working, with the stoichiometries that give volume
+// fractions f and 1 - f of solutions is1 and is2 at (p, t); false when the
+// solutions cannot give them.
+bool set_fraction_stoich(const tarn_eos::eos_list_type& working, tarn::farray<float, 3>& vf,
+                         int is1, int is2, float f, float p, float t);
+
+// ---- Multiphase isomekes and inclusions (host entry ihost) ------------------------
+float calc_piso_from_piso(float p1, float t1, float t2);
+float calc_pthermo_from_piso(float p1, float t1, float p2, float t2);
+float calc_delp_relax(float piso, float pend, float t);
+// Pfoot at tend on the entrapment isomeke giving pinc at (pend, tend); a
+// failure sets err_eos.
+float calc_pfoot_from_pinc(float pend, float tend, float pinc);
+void check_isomeke(float p1, float t1, float p2, float t2, float& vrelh, float& vreli);
+float calc_misomeke_t(float p1, float t1, float p2, float tstart);
+// The isomeke through (ptrap, ttrap) over the range, rows(1..n) written.
+void calc_misomeke(float ptrap, float ttrap, float& tmin, float& tmax, float& tstep,
+                   std::vector<std::string>& rows, int& n);
+// False (err_mphase true), after writing why, when no host-inclusion
+// calculation is possible.
+bool check_hostinc();
+// Host modulus and inclusion Reuss modulus at (p, t): within 2 %, and
+// within 5 % by the ratio rule.
+bool moduli_within_2pc(float p, float t);
+bool moduli_within_5pc(float p, float t);
+// The 2 % warning with the place it applies to, and its two lines.
+void warn_curved_isomekes(const char* where);
+void run_mix_isomekes();
+void run_pinc_from_ptrap();
+void run_ptrap_from_pinc();
+void run_ptrap_from_pinc_old();
 
 }  // namespace mphase

@@ -598,11 +598,19 @@ void execute_mphase(int icmd) {
       report_mpressure();
       return;
     case 25:
+      run_pmix();
+      return;
     case 26:
+      run_mix_isochors();
+      return;
     case 28:
+      run_pinc_from_ptrap();
+      return;
     case 29:
+      run_ptrap_from_pinc();
+      return;
     case 30:
-      write_out(" This command not yet available");
+      run_mix_isomekes();
       return;
     default:
       break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "console/mphase_fixture.hpp"
 #include "console/inclusions/mphase.hpp"
 #include "console/shell/console_reader.hpp"
 #include "eos/eos_file.hpp"
@@ -29,76 +30,9 @@ using tarn_eos::eos_type;
 
 namespace {
 
-eos_type bm3(const std::string& title, float k0, float density0, int itherm = 0) {
-  eos_type e;
-  tarn_eos::init_eos_type(e, std::nullopt, itherm);
-  e.title = title;
-  e.imodel = 2;
-  e.iorder = 3;
-  e.pscale_name = "GPa";
-  e.vscale_name = "A^3";
-  e.params(1) = 10.0f;
-  e.params(2) = k0;
-  e.params(3) = 4.0f;
-  e.density0 = density0;
-  e.stoich = 1.0f;
-  tarn_eos::set_eos_names(e);
-  tarn_eos::set_eos_use(e);
-  tarn_eos::set_eos_implied_values(e);
-  return e;
-}
-
-// Third-order Birch-Murnaghan volume at P by bisection, in double precision.
-double bm3_volume(double p, double v0, double k0) {
-  double lo = 0.5 * v0, hi = v0 * 1.5;
-  for (int i = 0; i < 200; ++i) {
-    const double v = 0.5 * (lo + hi);
-    const double x = std::pow(v0 / v, 2.0 / 3.0);
-    const double pv = 1.5 * k0 * (std::pow(x, 3.5) - std::pow(x, 2.5));  // K' = 4
-    (pv > p ? lo : hi) = v;
-  }
-  return 0.5 * (lo + hi);
-}
-
-class MphaseTest : public korvan_test::ConsoleTest {
- protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    mphase::firstcall = true;
-    mphase::init_mphase();
-    scratch_ = fs::path(::testing::TempDir()) / ("mphase_" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    fs::remove_all(scratch_);
-    ConsoleTest::TearDown();
-  }
-
-  // The list with the given sets as entries 1.., capacity at least 5.
-  static void set_list(const std::vector<eos_type>& sets) {
-    mphase::init_mphase();
-    if (static_cast<int>(sets.size()) > mphase::m_eos.n)
-      mphase::extend_mphase(static_cast<int>(sets.size()));
-    for (std::size_t i = 0; i < sets.size(); ++i) mphase::m_eos.eos(static_cast<int>(i) + 1) = sets[i];
-    mphase::n_eos = static_cast<int>(sets.size());
-  }
-  static void set_ab(float sa = 1.0f, float sb = 1.0f) {
-    eos_type a = bm3("Phase A", 100.0f, 3.0f);
-    eos_type b = bm3("Phase B", 50.0f, 4.0f);
-    a.stoich = sa;
-    b.stoich = sb;
-    set_list({a, b});
-  }
-  // Solution s made of the entries, as SOLN leaves it.
-  static void make_solution(int s, const std::vector<int>& entries) {
-    for (int j : entries) {
-      mphase::soln_to_eos(s, j) = 1;
-      mphase::eos_to_soln(j) = s;
-    }
-  }
-
-  fs::path scratch_;
-};
+using mphase_test::bm3;
+using mphase_test::bm3_volume;
+using mphase_test::MphaseTest;
 
 // ---- Phase list and one-entry commands -------------------------------------------
 
@@ -211,14 +145,6 @@ TEST_F(MphaseTest, HostOutsideTheListIsRefusedAndAValidOneTakesNoPart) {
   EXPECT_TRUE(has(shown, "     Selected host phase is: B"));
   EXPECT_EQ(mphase::ihost, 2);
   EXPECT_EQ(mphase::m_eos.eos(2).stoich, 0.0f);
-}
-
-TEST_F(MphaseTest, PlaceholdersAnswerThatTheyAreNotAvailable) {
-  for (int icmd : {25, 26, 28, 29, 30}) {
-    SCOPED_TRACE(icmd);
-    mphase::execute_mphase(icmd);
-    EXPECT_EQ(screen_text(), " This command not yet available\n");
-  }
 }
 
 // ---- Consistency check ------------------------------------------------------------
