@@ -10,6 +10,7 @@
 #include "console/data/imports.hpp"
 #include "console/data/vdp.hpp"
 #include "console/cells/eoscells.hpp"
+#include "console/cells/strain_console.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -257,7 +258,8 @@ void execute(int number) {
       break;
 
     case 41:  // STRAIN
-      break;
+      strain_console::run_strain();
+      return;
 
     case 43:  // HOSTINC
       break;
