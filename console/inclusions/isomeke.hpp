@@ -48,8 +48,10 @@ void calc_isomeke_t(float p0, float t0, float p, float& t, std::string& status);
 void calc_isomeke(float p0, float t0, float& tmin, float& tmax, float& tstep,
                   tarn::dmatrix<float>& pt, int& n, tarn::darray<std::string>& texts);
 
-// The host's shear modulus at (p, t), effectively infinite (huge_sp) for a
-// host without shear model or with a modulus not above zero.
+// The shear modulus of a host set at (p, t), effectively infinite (huge_sp)
+// for a set without shear model or with a modulus not above zero; the
+// second form is that of the engine's host.
+float shear_modulus_or_rigid(float p, float t, const tarn_eos::eos_type& host);
 float host_shear(float p, float t);
 
 // Inclusion pressure without relaxation after the host goes from piso to

@@ -82,11 +82,13 @@ float iso_relaxation(float piso, float pend, float t, float pthermo, int irelax)
 
 }  // namespace
 
-float host_shear(float p, float t) {
-  if (eoshost.ishear <= 0) return huge_sp;
-  const float g = tarn_eos::get_gpt(p, t, eoshost);
+float shear_modulus_or_rigid(float p, float t, const tarn_eos::eos_type& host) {
+  if (host.ishear <= 0) return huge_sp;
+  const float g = tarn_eos::get_gpt(p, t, host);
   return g > 0.0f ? g : huge_sp;
 }
+
+float host_shear(float p, float t) { return shear_modulus_or_rigid(p, t, eoshost); }
 
 float k21(float ph, float pi, float t) {
   const float kinc = get_k(pi, t, eosinc);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/inclusions/isomeke.hpp"
 #include "console/inclusions/isomeke_console.hpp"
 #include "console/inclusions/mphase.hpp"
 #include "console/shell/console_output.hpp"
@@ -47,9 +48,7 @@ void balance_host(float p, float t) {
 
 // The host's shear modulus, effectively infinite without a shear model.
 float host_shear_modulus(float p, float t) {
-  if (host().ishear <= 0) return 3.4028235e38f;
-  const float g = tarn_eos::get_gpt(p, t, host());
-  return g > 0.0f ? g : 3.4028235e38f;
+  return isomeke::shear_modulus_or_rigid(p, t, host());
 }
 
 std::string scale_letter() { return std::string(1, tov_console::tscale); }

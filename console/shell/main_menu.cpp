@@ -12,6 +12,7 @@
 #include "console/cells/cells_console.hpp"
 #include "console/cells/eoscells.hpp"
 #include "console/inclusions/isomeke_console.hpp"
+#include "console/cells/strain_console.hpp"
 #include "console/data/eos_console.hpp"
 #include "console/data/eos_file_commands.hpp"
 #include "console/data/eos_kfit.hpp"
@@ -261,7 +262,8 @@ void execute(int number) {
       return;
 
     case 41:  // STRAIN
-      break;
+      strain_console::run_strain();
+      return;
 
     case 43:  // HOSTINC
       break;

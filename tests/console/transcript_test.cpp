@@ -245,6 +245,15 @@ TEST_F(Korvan7c, ReadAddsAFileAsAGroupThatSortOmitAndUseWorkOn) {
   expect_transcript("read_data");
 }
 
+// STRAIN on two orthorhombic cells 100 K apart: the menu's first entry
+// keeps the system READ gave; CALC waits for STRAIN, gives the strain and
+// thermal expansion along a, and is refused again after USE.
+TEST_F(Korvan7c, StrainMenuComputesTensorsThatCalcUsesUntilTheDataChange) {
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "console" / "two_cells.dat",
+                work() / "two_cells.dat");
+  expect_transcript("strain");
+}
+
 TEST_F(Korvan7c, EndOfInputAtAPromptEndsAsExit) {
   std::string out;
   EXPECT_EQ(run("LOG\n", out), 0);
