@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(tmp, std::ios::binary);
     out << winkit::rc::emit_cpp(store);
-    if (!out) {
+    out.close();  // the last write reaches the disk here
+    if (out.fail()) {
+      std::remove(tmp.c_str());
       std::cerr << "winkit_rcc: cannot write " << tmp << "\n";
       return 1;
     }
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
       for (const char c : in) dep << (c == ' ' ? "\\ " : std::string(1, c));
     }
     dep << "\n";
+    dep.close();
+    if (dep.fail()) {
+      std::cerr << "winkit_rcc: cannot write " << depfile << "\n";
+      return 1;
+    }
   }
   return 0;
 }

@@ -375,7 +375,10 @@ bool screenshot(Widget w, const std::string& path) {
   XImage* image = XGetImage(k.display, XtWindow(w), 0, 0, attr.width, attr.height, AllPlanes,
                             ZPixmap);
   if (image == nullptr) return false;
-  FILE* out = std::fopen(path.c_str(), "wb");
+  // Written under a temporary name and renamed after a good write, so a
+  // failed shot never leaves a cut PNG in place of an earlier one.
+  const std::string tmp = path + ".tmp";
+  FILE* out = std::fopen(tmp.c_str(), "wb");
   bool ok = false;
   if (out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -399,7 +402,9 @@ bool screenshot(Widget w, const std::string& path) {
       ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    std::fclose(out);
+    if (std::fclose(out) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) std::remove(tmp.c_str());
   }
   XDestroyImage(image);
   return ok;
