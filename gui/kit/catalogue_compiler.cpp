@@ -1,5 +1,6 @@
 // winkit_rcc: compiles catalogue source files into C++ tables.
-//   winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...
+//   winkit_rcc [--name FUNCTION] [--depfile FILE] OUTPUT.cpp SOURCE.rc ...
+// The tables are answered by winkit::FUNCTION() (compiled_catalogue() by default).
 // Dialogs whose fields do not fit are named on stderr; the build goes on.
 #include <cstdio>
 #include <fstream>
@@ -8,14 +9,15 @@
 #include "kit/catalogue_source.hpp"
 
 int main(int argc, char** argv) {
-  std::string depfile;
+  std::string depfile, name = "compiled_catalogue";
   int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--depfile") {
-    depfile = argv[2];
-    first = 3;
+  while (argc > first + 1 && (std::string(argv[first]) == "--depfile" ||
+                              std::string(argv[first]) == "--name")) {
+    (std::string(argv[first]) == "--depfile" ? depfile : name) = argv[first + 1];
+    first += 2;
   }
   if (argc < first + 2) {
-    std::cerr << "usage: winkit_rcc [--depfile FILE] OUTPUT.cpp SOURCE.rc ...\n";
+    std::cerr << "usage: winkit_rcc [--name FUNCTION] [--depfile FILE] OUTPUT.cpp SOURCE.rc ...\n";
     return 2;
   }
   winkit::rc::catalogue_source cat;
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
   const std::string tmp = out_path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary);
-    out << winkit::rc::emit_cpp(store);
+    out << winkit::rc::emit_cpp(store, name);
     out.close();  // the last write reaches the disk here
     if (out.fail()) {
       std::remove(tmp.c_str());

@@ -1,8 +1,10 @@
-// Reader of the catalogue source. One statement a line; "#" starts a comment
-// outside quoted texts; texts are in double quotes, with \" and \\ inside.
+// Reader of the catalogue source. One statement a line (a line ending in a
+// backslash goes on in the next); "#" starts a comment outside quoted texts;
+// texts are in double quotes, with \" and \\ inside.
 //
 //   list NAME "item" ...                 a named option list
 //   define NAME P1 P2 ... / enddefine    a family of lines; $P1 ... are replaced
+// (lists and families are seen by the source files read after them too)
 //   expand NAME A1 A2 ...                the family's lines with the arguments
 //   font INDEX STYLE SIZE                one of the listed fonts (in index order)
 //   dialog ID STYLE WIDTH HEIGHT ["title"] [attributes A B C] [hint TEXT]
@@ -10,7 +12,7 @@
 //   end
 //   toolbar ID WIDTH HEIGHT COMMAND ...  0 is a separator
 //   string ID "text"
-//   image ID strip|icon FILE             a PPM or PAM file beside the source
+//   image ID strip|icon FILE             a PPM, PAM or XPM file beside the source
 //   menu ID / item LEVEL COMMAND "text" [flags N] / end
 //
 // Dialog styles: child, popup, popup-noclose, columns. Field kinds: label,
@@ -44,11 +46,9 @@ struct parser {
   std::string file, base_dir;
   catalogue_source& out;
   std::string& error;
-  std::map<std::string, std::vector<std::string>> lists;
-  struct family {
-    std::vector<std::string> params, lines;
-  };
-  std::map<std::string, family> families;
+  using family = family_def;
+  std::map<std::string, std::vector<std::string>>& lists = out.lists;
+  std::map<std::string, family>& families = out.families;
   // The dialog or menu whose lines are being read (no other is added meanwhile).
   dialog_def* dialog = nullptr;
   menu_def* menu = nullptr;
@@ -407,12 +407,28 @@ struct parser {
 
 bool parse_catalogue(const std::string& text, const std::string& file_name,
                      const std::string& base_dir, catalogue_source& out, std::string& error) {
-  parser p{file_name, base_dir, out, error, {}, {}, nullptr, nullptr, nullptr, 0, 0};
+  parser p{file_name, base_dir, out, error};
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     ++p.line_no;
+    // A line ending in a backslash goes on in the next one.
+    const int first = p.line_no;
+    auto continued = [](std::string& l) {
+      while (!l.empty() && l.back() == '\r') l.pop_back();
+      if (l.empty() || l.back() != '\\') return false;
+      l.pop_back();
+      return true;
+    };
+    std::string next;
+    while (continued(line) && std::getline(in, next)) {
+      line += " " + next;
+      ++p.line_no;
+    }
+    const int last = p.line_no;
+    p.line_no = first;
     if (!p.statement(line)) return false;
+    p.line_no = last;
   }
   if (p.defining) return p.fail("family without its enddefine");
   if (p.dialog) return p.fail("dialog " + std::to_string(p.dialog->id) + " without its end");

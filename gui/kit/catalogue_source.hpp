@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ struct font_def {
   int style = 0, size = 0;
 };
 
+// A family of source lines with its parameters ("define" ... "enddefine").
+struct family_def {
+  std::vector<std::string> params, lines;
+};
+
 struct catalogue_source {
   std::vector<dialog_def> dialogs;
   std::vector<toolbar_def> toolbars;
@@ -95,10 +101,14 @@ struct catalogue_source {
   std::vector<menu_def> menus;
   std::vector<font_def> fonts;
   std::vector<std::string> inputs;  // source and image files read, for build dependencies
+  // Named option lists and families, seen by the files read after them.
+  std::map<std::string, std::vector<std::string>> lists;
+  std::map<std::string, family_def> families;
 };
 
-// Reads one source text into the model (appending to it). Image files are
-// looked up relative to base_dir. False with a message "file:line: ..." on error.
+// Reads one source text into the model (appending to it); the lists and
+// families of earlier texts can be used. Image files are looked up relative
+// to base_dir. False with a message "file:line: ..." on error.
 bool parse_catalogue(const std::string& text, const std::string& file_name,
                      const std::string& base_dir, catalogue_source& out, std::string& error);
 bool parse_catalogue_file(const std::string& path, catalogue_source& out, std::string& error);
@@ -114,7 +124,8 @@ void layout_catalogue(catalogue_source& cat);
 // dialog's edges.
 void layout_catalogue(catalogue_source& cat, std::vector<std::string>& overflows);
 
-// Reads a binary or plain PPM (P6, P3) or a PAM with alpha (P7) into pixels.
+// Reads a binary or plain PPM (P6, P3), a PAM with alpha (P7) or an XPM
+// picture (one character a pixel) into pixels.
 bool read_image_file(const std::string& path, image_def& image, std::string& error);
 
 // The storage form held in vectors, and a view of it for the accessors.
@@ -131,7 +142,9 @@ struct catalogue_store {
 // Builds the storage form of a checked, laid-out catalogue.
 void build_tables(const catalogue_source& cat, catalogue_store& store);
 
-// C++ source defining winkit::compiled_catalogue() over the tables.
-std::string emit_cpp(const catalogue_store& store);
+// C++ source defining winkit::FUNCTION() (by default compiled_catalogue())
+// over the tables.
+std::string emit_cpp(const catalogue_store& store,
+                     const std::string& function = "compiled_catalogue");
 
 }  // namespace winkit::rc

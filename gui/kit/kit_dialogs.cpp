@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include "kit/catalogue.hpp"
 #include "kit/kit_state.hpp"
@@ -90,6 +91,55 @@ std::string caption_of(Widget w) {
   std::string out = string_of(s);
   XmStringFree(s);
   return out;
+}
+
+// ---- the catalogue's fonts and colours on a field
+
+// The render table of a catalogue font (0: the dialog font), made once.
+XmRenderTable font_table(int font) {
+  static std::map<int, XmRenderTable> tables;
+  if (auto it = tables.find(font); it != tables.end()) return it->second;
+  int style = 0, size = 9;
+  if (font > 0 && !yyrcfontlist(font, style, size)) style = 0, size = 9;
+  // Style codes: bit 1 bold, bit 2 italic.
+  const char* styles[] = {"Book", "Bold", "Oblique", "Bold Oblique"};
+  Arg a[4];
+  int n = 0;
+  XtSetArg(a[n], XmNfontType, XmFONT_IS_XFT); ++n;
+  XtSetArg(a[n], XmNfontName, const_cast<char*>("DejaVu Sans")); ++n;
+  XtSetArg(a[n], XmNfontSize, size); ++n;
+  XtSetArg(a[n], XmNfontStyle, const_cast<char*>(styles[style & 3])); ++n;
+  XmRendition r = XmRenditionCreate(kit().top, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), a, n);
+  XmRenderTable t = XmRenderTableAddRenditions(nullptr, &r, 1, XmMERGE_REPLACE);
+  XmRenditionFree(r);
+  tables[font] = t;
+  return t;
+}
+
+// A kit colour (red + 256 green + 65536 blue) as a pixel of the screen.
+bool colour_pixel(int colour, Pixel& pixel) {
+  if (colour < 0) return false;
+  kit_state& k = kit();
+  XColor c{};
+  c.red = static_cast<unsigned short>((colour & 255) * 257);
+  c.green = static_cast<unsigned short>(((colour >> 8) & 255) * 257);
+  c.blue = static_cast<unsigned short>(((colour >> 16) & 255) * 257);
+  c.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(k.display, DefaultColormap(k.display, DefaultScreen(k.display)), &c)) return false;
+  pixel = c.pixel;
+  return true;
+}
+
+// The font and colours the catalogue gives a field.
+void apply_look(int dialog, int field, Widget w) {
+  if (const int font = yyrcfieldfont(dialog, field); font > 0)
+    XtVaSetValues(w, XmNrenderTable, font_table(font), nullptr);
+  int fg = -1, bg = -1;
+  if (yyrcfieldcolour(dialog, field, fg, bg)) {
+    Pixel p;
+    if (colour_pixel(fg, p)) XtVaSetValues(w, XmNforeground, p, nullptr);
+    if (colour_pixel(bg, p)) XtVaSetValues(w, XmNbackground, p, nullptr);
+  }
 }
 
 // ---- callbacks: the user's actions become messages
@@ -301,7 +351,9 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
           if (Pixmap pm = image_pixmap(image, 0, image.width, image.height))
             XtVaSetValues(f.widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
       }
-      if (rf.style & fs_default) {
+      // The default button acts in pop-up dialogs only: on a child page (a
+      // pane or a tab) Return ends the edit of an entry and presses nothing.
+      if ((rf.style & fs_default) && d.style != ds_child) {
         XtVaSetValues(f.widget, XmNshowAsDefault, 1, nullptr);
         XtVaSetValues(board, XmNdefaultButton, f.widget, nullptr);
       }
@@ -310,7 +362,15 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
     }
     case FieldCheckBox:
     case FieldRadioButton: {
-      f.widget = XtCreateManagedWidget(name.c_str(), xmToggleButtonWidgetClass, board, geometry, n);
+      Arg toggle[5];
+      std::copy(geometry, geometry + n, toggle);
+      int m = n;
+      // Text on the left: the box goes right of its text (a creation-time resource).
+      if ((rf.style & fs_text_left) && !(rf.style & fs_pushlike)) {
+        XtSetArg(toggle[m], XmNlayoutDirection, XmRIGHT_TO_LEFT);
+        ++m;
+      }
+      f.widget = XtCreateManagedWidget(name.c_str(), xmToggleButtonWidgetClass, board, toggle, m);
       set_caption(f.widget, rf.caption);
       XtVaSetValues(f.widget, XmNalignment, XmALIGNMENT_BEGINNING, XmNrecomputeSize, False,
                     XmNindicatorType, f.kind == FieldRadioButton ? XmONE_OF_MANY : XmN_OF_MANY,
@@ -384,6 +444,11 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       XtVaSetValues(f.widget, XmNshadowType, XmSHADOW_IN, nullptr);
       break;
     }
+  }
+  if (f.kind == FieldGroup) {
+    if (Widget t = XtNameToWidget(f.widget, "title")) apply_look(d.id, f.id, t);
+  } else if (f.kind != FieldGrid && f.kind != FieldTab) {
+    apply_look(d.id, f.id, f.widget);
   }
   f.state = Enabled;
   if (rf.style & fs_disabled) {
@@ -510,6 +575,7 @@ bool detail::load_dialog(int dialog, bool build_popup) {
     f.style = records[i].style;
     if (yyrcfieldformatcheck(dialog, f.id) > 0) yyrcfieldformatload(dialog, f.id, f.format);
     f.max_length = yyrcfieldlength(dialog, f.id);
+    f.has_range = yyrcfieldrange(dialog, f.id, f.lowest, f.highest);
   }
   // Radio groups: runs of consecutive radio buttons.
   int first = 0;
@@ -716,6 +782,8 @@ void WDialogGetDouble(int field, double& value) {
   double v = 0.0;
   if (read_real(text_of(*f), v)) {
     value = v;
+    // A number outside the field's range is read, and reported as an error.
+    if (f->has_range && (v < f->lowest || v > f->highest)) kit().conversion_error = 1;
   } else {
     value = -999.0;
     kit().conversion_error = 1;
@@ -740,6 +808,7 @@ void WDialogGetInteger(int field, int& value) {
   long n = std::strtol(t.c_str(), &end, 10);
   if (!t.empty() && end != nullptr && *end == '\0') {
     value = static_cast<int>(n);
+    if (f->has_range && (n < f->lowest || n > f->highest)) kit().conversion_error = 1;
   } else {
     (void)v;
     value = -999;
@@ -863,6 +932,14 @@ void WDialogTabState(int field, int tab, int state) {
       f->tab_states[i] = state;
       XtSetSensitive(f->tab_buttons[i], state == 1 ? True : False);
     }
+}
+
+double kit_text_units(const std::string& text, int font) {
+  if (!kit().started) return 0.0;
+  XmString s = make_string(text);
+  const Dimension w = XmStringWidth(font_table(font), s);
+  XmStringFree(s);
+  return w / dialog_unit;
 }
 
 }  // namespace winkit

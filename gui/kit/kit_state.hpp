@@ -44,6 +44,9 @@ struct kit_field {
   Widget page_area = nullptr;
   int current = 0;
   int radio_first = 0;           // radio buttons: the first of its group
+  // Numeric entries: the accepted range of the catalogue, when it gives one.
+  bool has_range = false;
+  double lowest = 0.0, highest = 0.0;
 };
 
 struct kit_dialog {

@@ -177,4 +177,9 @@ void WEditPutTextPart(const std::string& text, int position);
 void WHelpFile(const std::string& file, int topic = 0);
 void WHelpViewer(const std::string& program);
 
+// ---- the catalogue's look
+// Width of a text in the dialog font (font 0) or a catalogue font (1-3), in
+// dialog units; 0 before the kit is started.
+double kit_text_units(const std::string& text, int font = 0);
+
 }  // namespace winkit
