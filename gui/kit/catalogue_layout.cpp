@@ -155,7 +155,7 @@ void natural_size(const catalogue_source& cat, const field_def& f, int& w, int& 
     case fk_option: {
       int widest = 0;
       for (const auto& item : f.items) widest = std::max(widest, text_width(cat, item));
-      w = std::max(widest + 24, 44);
+      w = std::min(std::max(widest + 20, 44), 108);
       break;
     }
     case fk_string: w = std::max(80, 4 * std::min(f.length, 40)); break;
@@ -194,6 +194,7 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
   const bool popup = d.style == ds_popup_close || d.style == ds_popup_noclose;
   auto is_exit = [&](const field_def& f) { return popup && f.kind == fk_push && (f.id == 1 || f.id == 2); };
   const int margin = hint_value(d.hints, "margin", 0, kMargin);
+  const int gap = hint_value(d.hints, "gap", 0, kGap);
   const int inner = d.width - 2 * margin;
   // Left and right edge of the current frame's contents, the row cursor.
   int left = margin, right = d.width - margin;
@@ -211,7 +212,8 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     for (int k = from; k + 1 < n; ++k) {
       const field_def& g = d.fields[static_cast<std::size_t>(k)];
       if (g.kind == fk_group) break;
-      if (has_hint(g.hints, "beside")) continue;  // it does not lead a row
+      // A label beside another field does not lead a row; a "free" one keeps out.
+      if (has_hint(g.hints, "beside") || has_hint(g.hints, "free")) continue;
       const field_def& next = d.fields[static_cast<std::size_t>(k + 1)];
       if (g.kind == fk_label && next.kind != fk_label && next.kind != fk_group &&
           !is_wide(next.kind) && !has_hint(next.hints, "newrow")) {
@@ -220,17 +222,18 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
         widest = std::max(widest, w);
       }
     }
-    return widest;
+    return widest > 0 ? widest + gap : 0;
   };
   auto new_row = [&] {
-    if (x != left) y += row_h + kGap;
+    if (x != left) y += row_h + gap;
     x = left;
     row_h = 0;
   };
   auto close_frame = [&] {
     if (!frame) return;
+    const int bottom = x != left ? y + row_h : y - gap;
     new_row();
-    frame->height = std::max(y - frame->y + 2, 20);
+    frame->height = std::max(bottom - frame->y + 4, 20);
     band_bottom = std::max(band_bottom, frame->y + frame->height);
     frame = nullptr;
   };
@@ -238,7 +241,7 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     close_frame();
     new_row();
     for (field_def* b : band) b->height = band_bottom - b->y;
-    if (!band.empty()) y = band_bottom + kGap;
+    if (!band.empty()) y = band_bottom + gap;
     band.clear();
     left = margin;
     right = d.width - margin;
@@ -255,7 +258,7 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
       const field_def* previous = band.empty() ? nullptr : band.back();
       close_frame();
       if (beside && previous) {
-        f.x = previous->x + previous->width + kGap;
+        f.x = previous->x + previous->width + gap;
         f.y = band_top;
       } else {
         close_band();
@@ -275,7 +278,10 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
       column = left + label_column(i + 1);
       continue;
     }
-    if (has_hint(f.hints, "close")) close_band();
+    if (has_hint(f.hints, "close")) {
+      close_band();
+      column = left;
+    }
     int w, h;
     natural_size(cat, f, w, h);
     const bool follows_label = i > 0 && d.fields[static_cast<std::size_t>(i - 1)].kind == fk_label &&
@@ -290,7 +296,9 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     } else if (follows_label) {
       // A control after a row-leading label starts in the frame's column.
       const field_def& label = d.fields[static_cast<std::size_t>(i - 1)];
-      if (label.x == left && column > x && column + std::min(w, right - column) <= right) x = column;
+      if (label.x == left && !has_hint(label.hints, "free") && column > x &&
+          column + std::min(w, right - column) <= right)
+        x = column;
       if (x + w > right && x > left) new_row();
     } else if (is_flowing(f.kind)) {
       if ((!follows_flow && !beside) || x + w > right) new_row();
@@ -300,10 +308,10 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     w = hint_value(f.hints, "width", inner, w);
     h = hint_value(f.hints, "height", 0, h);
     if (is_wide(f.kind)) {
-      if (!has_hint(f.hints, "width")) w = right - x;
+      if (hint_value(f.hints, "width", inner, -1) < 0) w = right - x;
       // A grid or tab control without a height takes the height left: the
       // first pass gives it the least, the second the rest.
-      if (!has_hint(f.hints, "height")) h = 30 + extra;
+      if (hint_value(f.hints, "height", 0, -1) < 0) h = 30 + extra;
     }
     if (has_hint(f.hints, "right")) x = std::max(x, right - w);
     w = std::min(w, right - x);
@@ -311,7 +319,7 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     f.y = y;
     f.width = std::max(w, 1);
     f.height = h;
-    x += f.width + kGap;
+    x += f.width + gap;
     row_h = std::max(row_h, h);
     lowest = std::max(lowest, f.y + f.height);
   }
@@ -328,7 +336,7 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     bx -= f.width;
     f.x = bx;
     f.y = d.height - margin - f.height;
-    bx -= kGap;
+    bx -= gap;
   }
   return lowest;
 }
@@ -346,7 +354,7 @@ bool layout_dialog(const catalogue_source& cat, dialog_def& d) {
     std::set<int> rows;
     place_fields(cat, d, 0);
     for (const auto& f : d.fields)
-      if (!f.placed && is_wide(f.kind) && !has_hint(f.hints, "height")) rows.insert(f.y);
+      if (!f.placed && is_wide(f.kind) && hint_value(f.hints, "height", 0, -1) < 0) rows.insert(f.y);
     fills = static_cast<int>(rows.size());
   }
   // The exit buttons' row stays free below the grids.
