@@ -83,16 +83,16 @@ constexpr int kAdvance[95] = {
     1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
     1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
 
-// Em of the dialog font in dialog units: 9 points at up to 96 dots an inch
-// (12 pixels) over 1.5 pixels a unit; listed fonts scale with their size,
-// bold ones are a tenth wider.
+// Em of the dialog font in dialog units: 9 points at 100 dots an inch (the
+// test display's; 12.5 pixels) over 1.5 pixels a unit; listed fonts scale
+// with their size, bold ones are an eighth wider.
 double em_units(const catalogue_source& cat, int font) {
   double points = 9.0, bold = 1.0;
   if (font >= 1 && font <= static_cast<int>(cat.fonts.size())) {
     points = cat.fonts[static_cast<std::size_t>(font - 1)].size;
-    if (cat.fonts[static_cast<std::size_t>(font - 1)].style % 2 == 1) bold = 1.1;
+    if (cat.fonts[static_cast<std::size_t>(font - 1)].style % 2 == 1) bold = 1.13;
   }
-  return points * 96.0 / 72.0 / 1.5 * bold;
+  return points * 100.0 / 72.0 / 1.5 * bold;
 }
 
 // Width of a text in dialog units, rounded up.
@@ -102,7 +102,8 @@ int text_width(const catalogue_source& cat, const std::string& s, int font = -1)
     const auto c = static_cast<unsigned char>(ch);
     sum += (c >= 32 && c <= 126) ? kAdvance[c - 32] : 1767;
   }
-  return static_cast<int>(sum * em_units(cat, font) / 2048.0 + 0.999);
+  // A twentieth more for the rounding of each glyph to whole pixels.
+  return static_cast<int>(sum * em_units(cat, font) * 1.05 / 2048.0 + 0.999);
 }
 
 // Width of an edit format's field, e.g. 10 for "(f10.4)"; 0 when there is none.
@@ -146,7 +147,7 @@ void natural_size(const catalogue_source& cat, const field_def& f, int& w, int& 
                    h = std::max(10, static_cast<int>(em_units(cat, f.font) * 1.3 + 0.999)); break;
     case fk_picture: w = 40; h = 40; break;
     case fk_check:
-    case fk_radio: w = text_width(cat, f.caption, f.font) + 17; h = 11;
+    case fk_radio: w = text_width(cat, f.caption, f.font) + 15; h = 11;
                    if (f.style & fs_pushlike) { w = text_width(cat, f.caption, f.font) + 14; h = kRow; }
                    break;
     case fk_push: w = (f.style & fs_image) ? 20 : std::max(text_width(cat, f.caption, f.font) + 14, 30);

@@ -3,6 +3,7 @@
 // widgets' own callbacks (and XTest for mouse clicks), so that a script sees
 // what a user would.  A watchdog ends a script that gets stuck.
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/PushB.h>
@@ -263,6 +264,46 @@ void run(const std::string& line) {
     XTestFakeButtonEvent(k.display, static_cast<unsigned>(number(w, 2)), True, CurrentTime);
     XTestFakeButtonEvent(k.display, static_cast<unsigned>(number(w, 2)), False, CurrentTime);
     XSync(k.display, False);
+  } else if (op == "items") {
+    // items DIALOG FIELD: every item of an option menu.
+    kit_field* f = field_of(w);
+    if (f == nullptr || f->kind != FieldMenu) return;
+    std::string list;
+    for (std::size_t i = 0; i < f->texts.size(); ++i) list += (i ? " | " : "") + f->texts[i];
+    note("items " + w[1] + " " + w[2] + ": " + list);
+  } else if (op == "type") {
+    // type DIALOG FIELD TEXT: a click into the entry, the keys of the text
+    // and Return, by XTest, as a user types them.
+    kit_field* f = field_of(w);
+    if (f == nullptr || !reachable(*f)) return;
+    Window child = 0;
+    int rx = 0, ry = 0;
+    Dimension fw = 0, fh = 0;
+    XtVaGetValues(f->widget, XmNwidth, &fw, XmNheight, &fh, nullptr);
+    XTranslateCoordinates(k.display, XtWindow(f->widget), DefaultRootWindow(k.display), fw / 2,
+                          fh / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(k.display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(k.display, 1, False, CurrentTime);
+    XSync(k.display, False);
+    pump();
+    // Without a window manager the keyboard focus is given by hand.
+    Widget shell = f->widget;
+    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+    if (shell) XSetInputFocus(k.display, XtWindow(shell), RevertToParent, CurrentTime);
+    XmProcessTraversal(f->widget, XmTRAVERSE_CURRENT);
+    XSync(k.display, False);
+    pump();
+    std::vector<KeySym> keys;
+    for (const char c : rest(w, 3)) keys.push_back(static_cast<KeySym>(static_cast<unsigned char>(c)));
+    keys.push_back(XK_Return);
+    for (const KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(k.display, key);
+      XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+      XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+      XSync(k.display, False);
+      pump();
+    }
   } else if (op == "close") {
     Widget shell = shell_named(w, 1);
     if (shell && XtIsRealized(shell))
