@@ -273,7 +273,7 @@ void run(const std::string& line) {
     note("items " + w[1] + " " + w[2] + ": " + list);
   } else if (op == "type") {
     // type DIALOG FIELD TEXT: a click into the entry, the keys of the text
-    // and Return, by XTest, as a user types them.
+    // (replacing the entry's text) and Return, by XTest, as a user types them.
     kit_field* f = field_of(w);
     if (f == nullptr || !reachable(*f)) return;
     Window child = 0;
@@ -292,6 +292,8 @@ void run(const std::string& line) {
     while (shell && !XtIsShell(shell)) shell = XtParent(shell);
     if (shell) XSetInputFocus(k.display, XtWindow(shell), RevertToParent, CurrentTime);
     XmProcessTraversal(f->widget, XmTRAVERSE_CURRENT);
+    // The typed text replaces the whole entry.
+    XmTextFieldSetSelection(f->widget, 0, XmTextFieldGetLastPosition(f->widget), CurrentTime);
     XSync(k.display, False);
     pump();
     std::vector<KeySym> keys;

@@ -179,20 +179,23 @@ TEST_F(ResourcesShown, ScreenshotOfEveryDialogTheCodeShows) {
 // On an EoS tab (a child page) Return in an entry ends the edit and does not
 // press the tab's default button "Export EoS"; in a pop-up it does press it.
 TEST_F(ResourcesShown, DefaultButtonActsInPopupsOnlyNotOnAnEoSTab) {
+  // The messages while the typing steps run.
+  auto typed = [&](const std::string& step) {
+    script({step});
+    std::vector<std::pair<int, win_message>> got;
+    int kind = 0;
+    win_message m;
+    for (int i = 0; i < 200; ++i) {
+      WMessagePeek(kind, m);
+      if (kind == FieldChanged || kind == PushButton) got.push_back({kind, m});
+    }
+    return got;
+  };
   show(111);
-  script({"type 158 1166 25.5"});
-  drain();
-  std::vector<std::pair<int, win_message>> got;
-  int kind = 0;
-  win_message m;
-  for (int i = 0; i < 100; ++i) {
-    WMessagePeek(kind, m);
-    if (kind == FieldChanged || kind == PushButton) got.push_back({kind, m});
-  }
   bool changed = false;
-  for (const auto& [k, msg] : got) {
-    EXPECT_FALSE(k == PushButton) << "button " << msg.value1 << " of " << msg.win << " pressed";
-    if (k == FieldChanged && msg.win == 158 && msg.value1 == 1166) changed = true;
+  for (const auto& [kind, m] : typed("type 158 1166 25.5")) {
+    EXPECT_NE(kind, PushButton) << "button " << m.value1 << " of " << m.win << " pressed";
+    if (kind == FieldChanged && m.win == 158 && m.value1 == 1166) changed = true;
   }
   EXPECT_TRUE(changed);
   WDialogSelect(158);
@@ -201,13 +204,8 @@ TEST_F(ResourcesShown, DefaultButtonActsInPopupsOnlyNotOnAnEoSTab) {
   EXPECT_EQ(v, 25.5f);
   // "Export Conditions" (a pop-up): Return in an entry presses its default button OK.
   show(166);
-  script({"type 166 1104 1.5"});
-  drain();
-  WDialogSelect(166);
   bool pressed = false;
-  for (int i = 0; i < 100; ++i) {
-    WMessagePeek(kind, m);
+  for (const auto& [kind, m] : typed("type 166 1104 1.5"))
     if (kind == PushButton && m.win == 166 && m.value1 == 1) pressed = true;
-  }
   EXPECT_TRUE(pressed);
 }
