@@ -336,6 +336,9 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       if (f.max_length > 0) XtVaSetValues(f.widget, XmNmaxLength, f.max_length, nullptr);
       if (rf.style & fs_readonly) XtVaSetValues(f.widget, XmNeditable, False, nullptr);
       if (!rf.caption.empty()) set_text(f, rf.caption);
+      // The entry keeps the catalogue's size, not one of its own columns.
+      XtVaSetValues(f.widget, XmNcolumns, 1, XmNresizeWidth, False, nullptr);
+      XtSetValues(f.widget, geometry, n);
       XtAddCallback(f.widget, XmNvalueChangedCallback, text_changed, data);
       XtAddCallback(f.widget, XmNactivateCallback, text_activated, data);
       XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
@@ -362,16 +365,24 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
     }
     case FieldCheckBox:
     case FieldRadioButton: {
-      Arg toggle[5];
-      std::copy(geometry, geometry + n, toggle);
-      int m = n;
-      // Text on the left: the box goes right of its text (a creation-time resource).
-      if ((rf.style & fs_text_left) && !(rf.style & fs_pushlike)) {
-        XtSetArg(toggle[m], XmNlayoutDirection, XmRIGHT_TO_LEFT);
-        ++m;
+      const bool text_left = (rf.style & fs_text_left) && !(rf.style & fs_pushlike);
+      if (text_left) {
+        // Text on the left: a label with the text, the bare box at the right end.
+        const int box = std::min(px(12), std::max(px(rf.width), 4));
+        Widget text = XtVaCreateManagedWidget(
+            (name + "text").c_str(), xmLabelWidgetClass, board, XmNx, px(rf.x), XmNy, px(rf.y),
+            XmNwidth, std::max(px(rf.width) - box, 1), XmNheight, std::max(px(rf.height), 4),
+            XmNalignment, XmALIGNMENT_END, XmNrecomputeSize, False, nullptr);
+        set_caption(text, rf.caption);
+        apply_look(d.id, f.id, text);
+        f.widget = XtVaCreateManagedWidget(
+            name.c_str(), xmToggleButtonWidgetClass, board, XmNx, px(rf.x + rf.width) - box,
+            XmNy, px(rf.y), XmNwidth, box, XmNheight, std::max(px(rf.height), 4), nullptr);
+        set_caption(f.widget, "");
+      } else {
+        f.widget = XtCreateManagedWidget(name.c_str(), xmToggleButtonWidgetClass, board, geometry, n);
+        set_caption(f.widget, rf.caption);
       }
-      f.widget = XtCreateManagedWidget(name.c_str(), xmToggleButtonWidgetClass, board, toggle, m);
-      set_caption(f.widget, rf.caption);
       XtVaSetValues(f.widget, XmNalignment, XmALIGNMENT_BEGINNING, XmNrecomputeSize, False,
                     XmNindicatorType, f.kind == FieldRadioButton ? XmONE_OF_MANY : XmN_OF_MANY,
                     nullptr);

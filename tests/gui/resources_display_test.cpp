@@ -115,7 +115,6 @@ TEST_F(ResourcesShown, EveryDialogIsLaidOutInsideItsFramesAndCaptionsFit) {
 TEST_F(ResourcesShown, ScreenshotOfEveryDialogTheCodeShows) {
   const std::filesystem::path shots = KORVAN_GUI_SHOTS;
   std::filesystem::create_directories(shots);
-  struct Page { int dialog, tab_field, page; };
   // The main dialog on each of its seven tabs; every EoS page on its EoS and
   // V-CV tabs (shown in the main dialog); the Preferences on both tabs.
   std::vector<std::pair<std::string, std::vector<std::string>>> views;
@@ -137,20 +136,27 @@ TEST_F(ResourcesShown, ScreenshotOfEveryDialogTheCodeShows) {
       shot(111, "111_" + std::to_string(page) + "_" + std::to_string(t),
            {"tab 111 1011 " + std::to_string(page),
             "tab " + std::to_string(page) + " " + std::to_string(tabs.first) + " " + std::to_string(t)});
-  show(111);
-  for (const int id : {116, 166, 167, 169, 181, 182}) {
-    show(id);
-    shot(id, std::to_string(id), {});
-  }
-  show(161);
+  for (const int id : {116, 166, 167, 169, 181, 182}) shot(id, std::to_string(id), {});
   shot(161, "161_173", {"tab 161 1300 173"});
   shot(161, "161_176", {"tab 161 1300 176"});
-  std::vector<std::string> steps;
-  for (const auto& v : views) steps.insert(steps.end(), v.second.begin(), v.second.end());
-  steps.insert(steps.end(), {"dump 166", "items 158 1165", "items 106 1089", "tab 111 1011 117"});
-  script(steps);
-  drain();
-  const std::string got = log();
+  // One dialog on the screen at a time: windows that overlap would show in
+  // each other's pictures.
+  std::string got;
+  int on_screen = 0;
+  for (const auto& v : views) {
+    const int id = std::atoi(v.first.substr(v.first.rfind("dialog_") + 7).c_str());
+    if (id != on_screen) {
+      if (on_screen != 0) WDialogUnload(on_screen);
+      show(id);
+      on_screen = id;
+    }
+    std::vector<std::string> steps = v.second;
+    if (id == 166) steps.push_back("dump 166");
+    if (id == 111) steps.insert(steps.end(), {"items 158 1165", "items 106 1089"});
+    script(steps);
+    drain();
+    got += log();
+  }
   std::cout << got;  // the names of the screenshots, for a reader
   for (const auto& v : views) {
     SCOPED_TRACE(v.first);
