@@ -240,7 +240,9 @@ TEST(CatalogueCompiler, BadSourceGivesAMessageWithItsLine) {
       {"image 1 icon missing.ppm\n", "test.rc:1: image file missing.ppm cannot be opened"},
       {"font 2 1 10\n", "fonts are listed in index order"},
       {"dialog 1 child 10 10\n  real 5 range 1\nend\n", "range needs two numbers"},
-      {"string 1 \"\xe2\x82\xac\"\n", "test.rc:1: a text holds a character outside ISO 8859-1"}};
+      {"string 1 \"\xe2\x82\xac\"\n", "test.rc:1: a text holds a character outside ISO 8859-1"},
+      {"dialog 1 child 10 10 \\\n  \"T\" \\\n  x\nend\n", "test.rc:1: unknown dialog option \"x\""},
+      {"\n\ndefine f A \\\n  B\n  label $A\nenddefine\nexpand f 1\n", "test.rc:7: family \"f\" takes 2 arguments"}};
   for (const auto& b : cases) {
     SCOPED_TRACE(b.source);
     rc::catalogue_store s;
@@ -260,17 +262,21 @@ TEST(CatalogueCompiler, ImageFilesOfEachFormatKeepTheirPixels) {
         << "P7\nWIDTH 1\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
         << std::string("\x10\x20\x30\x00\x40\x50\x60\x7f", 8);
     std::ofstream(dir + "c.ppm") << "P3\n1 1\n255\n9 8 7\n";
+    std::ofstream(dir + "d.xpm") << "/* XPM */\nstatic char *d[] = {\n\"3 1 2 1\",\n"
+                                 << "\". c None\",\n\"r c #C03010\",\n\"r.r\"\n};\n";
   }
   rc::catalogue_store s;
   std::string error;
-  ASSERT_TRUE(compile("image 5 strip a.ppm\nimage 6 icon b.pam\nimage -1 icon c.ppm\n", s, error,
-                      dir))
+  ASSERT_TRUE(compile("image 5 strip a.ppm\nimage 6 icon b.pam\nimage -1 icon c.ppm\n"
+                      "image 7 icon d.xpm\n",
+                      s, error, dir))
       << error;
   use_store use(s);
   struct want { int id, kind, w, h; std::vector<std::uint32_t> px; };
   const want wants[] = {{5, 1, 2, 1, {0xFF010203u, 0xFFFF0080u}},
                         {6, 2, 1, 2, {0x00102030u, 0x7F405060u}},
-                        {-1, 2, 1, 1, {0xFF090807u}}};
+                        {-1, 2, 1, 1, {0xFF090807u}},
+                        {7, 2, 3, 1, {0xFFC03010u, 0x00000000u, 0xFFC03010u}}};
   for (const auto& w : wants) {
     SCOPED_TRACE(w.id);
     const int r = yyrcimagecheck(w.id, w.kind, w.w, w.h);
@@ -343,4 +349,81 @@ end
   EXPECT_EQ(cols[0].x, 0);
   EXPECT_EQ(cols[1].x, cols[0].width);
   EXPECT_GE(cols[0].width, 12 * 4);
+}
+
+TEST(CatalogueCompiler, ListsAndFamiliesCarryOverToLaterFilesAndLinesContinue) {
+  rc::catalogue_source cat;
+  std::string error;
+  ASSERT_TRUE(rc::parse_catalogue("list styles \"----\" \\\n  \"Solid\"\n"
+                                  "define row ID CAPTION\n  label $ID $CAPTION\nenddefine\n",
+                                  "a.rc", "", cat, error))
+      << error;
+  ASSERT_TRUE(rc::parse_catalogue("dialog 1 child 100 50\n  option 2 list styles\n"
+                                  "  expand row 3 \"M\\\"\\\"\"\nend\n",
+                                  "b.rc", "", cat, error))
+      << error;
+  ASSERT_EQ(cat.dialogs.size(), 1u);
+  const auto& f = cat.dialogs[0].fields;
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].items, (std::vector<std::string>{"----", "Solid"}));
+  EXPECT_EQ(f[1].caption, "M\"\"");
+}
+
+TEST(CatalogueCompiler, LayoutHintsPlaceFramesSideBySideAndGridsFillTheRest) {
+  rc::catalogue_source cat;
+  std::string error;
+  ASSERT_TRUE(rc::parse_catalogue(R"rc(
+dialog 1 child 300 160 hint margin:4 hint gap:2
+  group 10 "Left" hint width:40%
+  label 11 "A:"
+  option 12 items "x"
+  label 13 "Longer:"
+  option 14 items "y"
+  group 20 "Right" hint beside
+  check 21 "one"
+  check 22 "two"
+  label 23 "Beside:" hint beside
+  group 30 "Grids"
+  grid 31 coldialog 2 rows 3 hint width:50%
+  grid 32 coldialog 2 rows 3 hint beside
+  push 33 "Go" hint right
+end
+dialog 2 columns 1000 16
+  real 1 "Value" format "(f12.4)"
+end
+)rc", "t.rc", "", cat, error)) << error;
+  ASSERT_TRUE(rc::check_catalogue(cat, error)) << error;
+  std::vector<std::string> overflows;
+  rc::layout_catalogue(cat, overflows);
+  EXPECT_TRUE(overflows.empty());
+  const auto& f = cat.dialogs[0].fields;
+  auto at = [&](int id) -> const rc::field_def& {
+    for (const auto& x : f)
+      if (x.id == id) return x;
+    return f.front();
+  };
+  // Two frames of one band: side by side, one height; the first 40 % wide.
+  EXPECT_EQ(at(10).x, 4);
+  EXPECT_EQ(at(10).width, 292 * 40 / 100);
+  EXPECT_EQ(at(20).x, at(10).x + at(10).width + 2);
+  EXPECT_EQ(at(20).y, at(10).y);
+  EXPECT_EQ(at(20).height, at(10).height);
+  EXPECT_EQ(at(20).x + at(20).width, 296);
+  // The controls after row-leading labels share one column.
+  EXPECT_EQ(at(12).x, at(14).x);
+  EXPECT_GT(at(12).x, at(13).x + at(13).width - 1);
+  EXPECT_EQ(at(11).y, at(12).y);
+  // Check boxes flow; a label beside them stays on their row.
+  EXPECT_EQ(at(22).y, at(21).y);
+  EXPECT_EQ(at(23).y, at(21).y);
+  EXPECT_GT(at(23).x, at(22).x);
+  // Grids side by side take the height left above the row after them.
+  EXPECT_EQ(at(31).y, at(32).y);
+  EXPECT_EQ(at(32).x, at(31).x + at(31).width + 2);
+  EXPECT_EQ(at(31).height, at(32).height);
+  EXPECT_GT(at(31).height, 40);
+  EXPECT_GT(at(33).y, at(31).y + at(31).height);
+  EXPECT_EQ(at(33).x + at(33).width, at(30).x + at(30).width - 6);
+  EXPECT_LE(at(30).y + at(30).height, 160 - 4);
+  EXPECT_GE(at(30).y + at(30).height, 160 - 4 - 6);
 }

@@ -215,3 +215,26 @@ TEST_F(ResourcesShown, DefaultButtonActsInPopupsOnlyNotOnAnEoSTab) {
     if (kind == PushButton && m.win == 166 && m.value1 == 1) pressed = true;
   EXPECT_TRUE(pressed);
 }
+
+// A number outside a field's catalogue range is read and reported as a
+// conversion error; one inside it is not.
+TEST_F(ResourcesShown, NumberOutsideTheFieldsRangeIsReportedOnGet) {
+  show(121);
+  WDialogSelect(121);
+  struct Case { int put; int error; };
+  for (const Case c : {Case{5, 0}, Case{-3, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(c.put);
+    WDialogPutInteger(1036, c.put);
+    int v = 99;
+    WDialogGetInteger(1036, v);
+    EXPECT_EQ(v, c.put);
+    EXPECT_EQ(WInfoError(1) != 0, c.error != 0);
+  }
+  show(166);  // (F10.4) entries without a range take any number
+  WDialogSelect(166);
+  WDialogPutReal(1104, -1234.5f);
+  float r = 0.0f;
+  WDialogGetReal(1104, r);
+  EXPECT_EQ(r, -1234.5f);
+  EXPECT_EQ(WInfoError(1), 0);
+}
