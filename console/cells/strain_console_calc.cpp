@@ -3,6 +3,7 @@
 // compressibility tensors, strains along a direction, and the check of the
 // deformation behind each tensor.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -25,6 +26,8 @@ namespace strain_console {
 
 using eos_console::dat;
 using tarn_crystal_metrics::cell_metrics_type;
+using tarn_crystal_metrics::dmat3;
+using tarn_crystal_metrics::dvec3;
 using tarn_crystal_metrics::mat3;
 using tarn_crystal_metrics::strain_tensor_type;
 using tarn_crystal_metrics::vec3;
@@ -34,6 +37,7 @@ namespace {
 
 constexpr float tiny = 1.1754944e-38f;
 constexpr float delta = 0.1f;  // each cell parameter is raised by delta of its esd
+constexpr double delta_dp = 0.1;
 constexpr const char* contact = "the Korvan maintainers";
 
 int data_count() { return std::min(dat.n, dat.eosd.size()); }
@@ -54,20 +58,50 @@ void principal(const mat3& e, vec3& values, mat3& vectors) {
   tarn_crystal_metrics::orient_eigenvectors(values, vectors);
 }
 
-// The strain of the tensor's kind with one cell changed: parameter p of
-// cell 0 or 1 (p 1-3 the lengths, 4-6 the angles; p 0 all three lengths)
-// raised by delta of its esd.
-mat3 perturbed_strain(const strain_tensor_type& t, int which, int p) {
-  const cell_metrics_type& c = which == 0 ? t.cell0 : t.cell1;
-  vec3 l = c.lengths;
-  vec3 ang = c.angles;
-  for (int k = 1; k <= 3; ++k)
-    if (p == 0 || p == k) l(k) += delta * c.lengths_std(k);
-  if (p >= 4) ang(p - 3) += delta * c.angles_std(p - 3);
+// The double nearest the shortest decimal that reads back as x: for a value
+// read from a data file, the value as typed.  A strain is a small difference
+// of nearly equal cells, which magnifies the binary rounding of a typed edge
+// (up to 6 parts in 10^8) by a / (a1 - a0); the strains are therefore formed
+// from the typed values, in double precision.
+double typed_value(float x) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+  double value = x;
+  std::from_chars(text, end, value);
+  return value;
+}
+
+// The crystal-to-Cartesian matrix of a cell in the frame of the code, in
+// double precision from its parameters.  Parameter p (1-3 the lengths, 4-6
+// the angles, 0 all three lengths) is raised by delta of its esd; any other
+// p changes nothing.
+dmat3 cell_matrix(const cell_metrics_type& c, const std::string& code, int p = -1) {
+  dvec3 l;
+  dvec3 ang;
+  for (int k = 1; k <= 3; ++k) {
+    l(k) = typed_value(c.lengths(k));
+    ang(k) = typed_value(c.angles(k));
+    if (p == 0 || p == k) l(k) += delta_dp * typed_value(c.lengths_std(k));
+    if (p == k + 3) ang(k) += delta_dp * typed_value(c.angles_std(k));
+  }
+  dmat3 m;
+  tarn_crystal_metrics::get_cryst_orthog_matrix(l, ang, m, code);
+  return m;
+}
+
+// The strain of the tensor's kind with parameter p of cell 0 or 1 raised (as
+// in cell_matrix), in the tensor's frame.
+dmat3 perturbed_strain(const strain_tensor_type& t, int which, int p) {
+  const dmat3 m0 = cell_matrix(t.cell0, t.frame_code, which == 0 ? p : -1);
+  const dmat3 m1 = cell_matrix(t.cell1, t.frame_code, which == 1 ? p : -1);
+  return tarn_crystal_metrics::calc_cell_strain(t.strain_kind, m0, m1);
+}
+
+mat3 to_float(const dmat3& d) {
   mat3 m;
-  tarn_crystal_metrics::get_cryst_orthog_matrix(l, ang, m, t.frame_code);
-  return which == 0 ? tarn_crystal_metrics::calc_cell_strain(t.strain_kind, m, t.cell1.Cr_Orth_cel)
-                    : tarn_crystal_metrics::calc_cell_strain(t.strain_kind, t.cell0.Cr_Orth_cel, m);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) m(i, j) = static_cast<float>(d(i, j));
+  return m;
 }
 
 float dot(const vec3& a, const vec3& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
@@ -205,10 +239,13 @@ bool run_cells_to_strains() {
 void calc_cells_to_strain(strain_tensor_type& t) {
   const bool tric = tov_utilities::indexall(t.system, "TRIC") > 0;
   const bool obl = tric || tov_utilities::indexall(t.system, "MONO") > 0;
-  // Steps 1 and 2.
-  t.eij = tarn_crystal_metrics::calc_cell_strain(t.strain_kind, t.cell0.Cr_Orth_cel,
-                                                 t.cell1.Cr_Orth_cel);
-  tarn_crystal_metrics::fix_tensor(t.eij, t.system);
+  // Steps 1 and 2: the strain in double precision, which is also the
+  // reference of the perturbed strains, rounded once to the stored tensor.
+  dmat3 strain = tarn_crystal_metrics::calc_cell_strain(
+      t.strain_kind, cell_matrix(t.cell0, t.cell0.frame_code),
+      cell_matrix(t.cell1, t.cell1.frame_code));
+  tarn_crystal_metrics::fix_tensor(strain, t.system);
+  t.eij = to_float(strain);
   principal(t.eij, t.eigen, t.evec);
   // Step 3.
   float esd_sum = 0.0f;
@@ -220,16 +257,17 @@ void calc_cells_to_strain(strain_tensor_type& t) {
   s.fill(0.0f);
   if (with_esds) {
     // Step 4: squared differences of the perturbed strains.
-    mat3 sum;
-    sum.fill(0.0f);
+    dmat3 sum;
+    sum.fill(0.0);
     vec3 eigen_sum{{0.0f, 0.0f, 0.0f}};
-    auto add = [&](const mat3& e) {
+    auto add = [&](const dmat3& e) {
       for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) sum(i, j) += (e(i, j) - t.eij(i, j)) * (e(i, j) - t.eij(i, j));
+        for (int j = 1; j <= 3; ++j)
+          sum(i, j) += (e(i, j) - strain(i, j)) * (e(i, j) - strain(i, j));
       if (!obl) return;
       vec3 values;
       mat3 vectors;
-      principal(e, values, vectors);
+      principal(to_float(e), values, vectors);
       for (int k = 1; k <= 3; ++k) {
         eigen_sum(k) += (values(k) - t.eigen(k)) * (values(k) - t.eigen(k));
         const float sign = dot(column(vectors, k), column(t.evec, k)) < 0.0f ? -1.0f : 1.0f;
@@ -253,7 +291,8 @@ void calc_cells_to_strain(strain_tensor_type& t) {
       }
     }
     for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) t.eij_esd(i, j) = std::sqrt(sum(i, j)) / delta;
+      for (int j = 1; j <= 3; ++j)
+        t.eij_esd(i, j) = static_cast<float>(std::sqrt(sum(i, j)) / delta_dp);
     tarn_crystal_metrics::fix_tensor(t.eij_esd, t.system);
     // Step 5: triclinic esd vectors take the signs that make them most
     // nearly normal to their axis.

@@ -56,14 +56,22 @@ std::string normalised_frame(std::optional<std::string_view> code) {
   return "CA";
 }
 
+template <class T>
 struct trig {
-  float ca, cb, cg, sa, sb, sg;
+  T ca, cb, cg, sa, sb, sg;
 };
 
 // Cosines and sines of alpha, beta, gamma.
-trig angle_trig(const vec3& ang) {
+trig<float> angle_trig(const vec3& ang) {
   return {cosd_sp(ang(1)), cosd_sp(ang(2)), cosd_sp(ang(3)),
           sind_sp(ang(1)), sind_sp(ang(2)), sind_sp(ang(3))};
+}
+
+trig<double> angle_trig(const dvec3& ang) {
+  using tarn_math_general::cosd_dp;
+  using tarn_math_general::sind_dp;
+  return {cosd_dp(ang(1)), cosd_dp(ang(2)), cosd_dp(ang(3)),
+          sind_dp(ang(1)), sind_dp(ang(2)), sind_dp(ang(3))};
 }
 
 bool all_finite(const mat3& m) {
@@ -99,17 +107,20 @@ void recip(const vec3& l, const vec3& ang, vec3& rl, vec3& rang, float& v, float
   rang(3) = acosd_sp((ca * cb - cg) / (sa * sb));
 }
 
-void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
-                             std::optional<std::string_view> code) {
+namespace {
+
+template <class T>
+void orthog_matrix(const tarn::farray<T, 3>& l, const tarn::farray<T, 3>& ang,
+                   tarn::fmatrix<T, 3, 3>& m, std::optional<std::string_view> code) {
   const std::string frame = normalised_frame(code);
   const auto [ca, cb, cg, sa, sb, sg] = angle_trig(ang);
-  const float a = l(1);
-  const float b = l(2);
-  const float c = l(3);
-  m = mat3{};
+  const T a = l(1);
+  const T b = l(2);
+  const T c = l(3);
+  m = tarn::fmatrix<T, 3, 3>{};
   if (frame == "CA") {
-    const float cgr = (ca * cb - cg) / (sa * sb);
-    const float sgr = std::sqrt(1.0f - cgr * cgr);
+    const T cgr = (ca * cb - cg) / (sa * sb);
+    const T sgr = std::sqrt(T(1) - cgr * cgr);
     m(1, 1) = a * sb * sgr;
     m(2, 1) = -a * sb * cgr;
     m(3, 1) = a * cb;
@@ -117,8 +128,8 @@ void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
     m(3, 2) = b * ca;
     m(3, 3) = c;
   } else if (frame == "AC") {
-    const float car = (cb * cg - ca) / (sb * sg);
-    const float sar = std::sqrt(1.0f - car * car);
+    const T car = (cb * cg - ca) / (sb * sg);
+    const T sar = std::sqrt(T(1) - car * car);
     m(1, 1) = a;
     m(1, 2) = b * cg;
     m(2, 2) = b * sg;
@@ -126,8 +137,8 @@ void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
     m(2, 3) = -c * sb * car;
     m(3, 3) = c * sb * sar;
   } else if (frame == "BC") {
-    const float cbr = (cg * ca - cb) / (sg * sa);
-    const float sbr = std::sqrt(1.0f - cbr * cbr);
+    const T cbr = (cg * ca - cb) / (sg * sa);
+    const T sbr = std::sqrt(T(1) - cbr * cbr);
     m(1, 1) = a * sg;
     m(2, 1) = a * cg;
     m(2, 2) = b;
@@ -135,8 +146,8 @@ void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
     m(2, 3) = c * ca;
     m(3, 3) = c * sa * sbr;
   } else if (frame == "BA") {
-    const float cbr = (cg * ca - cb) / (sg * sa);
-    const float sbr = std::sqrt(1.0f - cbr * cbr);
+    const T cbr = (cg * ca - cb) / (sg * sa);
+    const T sbr = std::sqrt(T(1) - cbr * cbr);
     m(1, 1) = a * sg * sbr;
     m(2, 1) = a * cg;
     m(3, 1) = -a * sg * cbr;
@@ -144,8 +155,8 @@ void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
     m(2, 3) = c * ca;
     m(3, 3) = c * sa;
   } else {  // CB
-    const float cgr = (ca * cb - cg) / (sa * sb);
-    const float sgr = std::sqrt(1.0f - cgr * cgr);
+    const T cgr = (ca * cb - cg) / (sa * sb);
+    const T sgr = std::sqrt(T(1) - cgr * cgr);
     m(1, 1) = a * sb;
     m(3, 1) = a * cb;
     m(1, 2) = -b * sa * cgr;
@@ -153,6 +164,18 @@ void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
     m(3, 2) = b * ca;
     m(3, 3) = c;
   }
+}
+
+}  // namespace
+
+void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
+                             std::optional<std::string_view> code) {
+  orthog_matrix(l, ang, m, code);
+}
+
+void get_cryst_orthog_matrix(const dvec3& l, const dvec3& ang, dmat3& m,
+                             std::optional<std::string_view> code) {
+  orthog_matrix(l, ang, m, code);
 }
 
 void set_crystal_cell(const vec3& lengths, const vec3& angles, cell_metrics_type& cell,

@@ -23,6 +23,8 @@ namespace tarn_crystal_metrics {
 
 using vec3 = tarn::farray<float, 3>;
 using mat3 = tarn::fmatrix<float, 3, 3>;
+using dvec3 = tarn::farray<double, 3>;
+using dmat3 = tarn::fmatrix<double, 3, 3>;
 // The six cell parameters a, b, c, alpha, beta, gamma.
 using cell_params = tarn::farray<float, 6>;
 
@@ -78,6 +80,10 @@ std::string frame_code_form(std::string_view code);
 // blank: CA).  A single letter is completed (A: AC, B: BC, C: CA, other: CA);
 // an unknown pair of letters sets err_crys and uses CA.
 void get_cryst_orthog_matrix(const vec3& l, const vec3& ang, mat3& m,
+                             std::optional<std::string_view> code = std::nullopt);
+// The same in double precision, for callers that difference the matrices of
+// nearly equal cells.
+void get_cryst_orthog_matrix(const dvec3& l, const dvec3& ang, dmat3& m,
                              std::optional<std::string_view> code = std::nullopt);
 
 // Standard deviation of the volume of the record from its deviations.

@@ -37,44 +37,91 @@ mat3 inverse_of(const mat3& a, bool& singular) {
   return b;
 }
 
-}  // namespace
+dmat3 inverse_of(const dmat3& a, bool& singular) {
+  dmat3 b;
+  tarn_math_general::invert_matrix_dp(a, b, singular);
+  return b;
+}
 
 // Finite and infinitesimal strains in the Eulerian and Lagrangian
 // descriptions (e.g. Nye 1957, Physical Properties of Crystals).  With the
 // edges in rows, S1 = S0 M; M = F^T and W = M^-1 = F^-T.
-mat3 calc_cell_strain(int kind, const mat3& c0, const mat3& c1) {
-  mat3 e{};
-  for (int i = 1; i <= 3; ++i) e(i, i) = 0.1f;
+template <class T>
+tarn::fmatrix<T, 3, 3> cell_strain(int kind, const tarn::fmatrix<T, 3, 3>& c0,
+                                   const tarn::fmatrix<T, 3, 3>& c1) {
+  using matrix = tarn::fmatrix<T, 3, 3>;
+  const T two = T(2);
+  matrix e{};
+  for (int i = 1; i <= 3; ++i) e(i, i) = T(0.1);
   if (kind < 1 || kind > 4) return e;
 
-  const mat3 id = tarn::identity_matrix<float, 3>();
-  const mat3 s0 = tarn::transpose(c0);
-  const mat3 s1 = tarn::transpose(c1);
+  const matrix id = tarn::identity_matrix<T, 3>();
+  const matrix s0 = tarn::transpose(c0);
+  const matrix s1 = tarn::transpose(c1);
   bool singular = false;
   if (kind <= 2) {
-    const mat3 w = tarn::matmul(inverse_of(s1, singular), s0);
-    const mat3 wt = tarn::transpose(w);
+    const matrix w = tarn::matmul(inverse_of(s1, singular), s0);
+    const matrix wt = tarn::transpose(w);
     if (kind == 1) {
-      const mat3 wwt = tarn::matmul(w, wt);
+      const matrix wwt = tarn::matmul(w, wt);
       for (int j = 1; j <= 3; ++j)
-        for (int i = 1; i <= 3; ++i) e(i, j) = (id(i, j) - wwt(i, j)) / 2.0f;
+        for (int i = 1; i <= 3; ++i) e(i, j) = (id(i, j) - wwt(i, j)) / two;
     } else {
       for (int j = 1; j <= 3; ++j)
-        for (int i = 1; i <= 3; ++i) e(i, j) = id(i, j) - (w(i, j) + wt(i, j)) / 2.0f;
+        for (int i = 1; i <= 3; ++i) e(i, j) = id(i, j) - (w(i, j) + wt(i, j)) / two;
     }
   } else {
-    const mat3 m = tarn::matmul(inverse_of(s0, singular), s1);
-    const mat3 mt = tarn::transpose(m);
+    const matrix m = tarn::matmul(inverse_of(s0, singular), s1);
+    const matrix mt = tarn::transpose(m);
     if (kind == 3) {
-      const mat3 mmt = tarn::matmul(m, mt);
+      const matrix mmt = tarn::matmul(m, mt);
       for (int j = 1; j <= 3; ++j)
-        for (int i = 1; i <= 3; ++i) e(i, j) = (mmt(i, j) - id(i, j)) / 2.0f;
+        for (int i = 1; i <= 3; ++i) e(i, j) = (mmt(i, j) - id(i, j)) / two;
     } else {
       for (int j = 1; j <= 3; ++j)
-        for (int i = 1; i <= 3; ++i) e(i, j) = (m(i, j) + mt(i, j)) / 2.0f - id(i, j);
+        for (int i = 1; i <= 3; ++i) e(i, j) = (m(i, j) + mt(i, j)) / two - id(i, j);
     }
   }
   return e;
+}
+
+template <class T>
+void fix_tensor_of(tarn::fmatrix<T, 3, 3>& t, std::string_view system) {
+  const std::string key = tarn::fit(tarn::upper(tarn::adjustl(system)), 4);
+  if (key == "TRIC" || key == "MONO") {
+    for (int i = 1; i <= 2; ++i)
+      for (int j = i + 1; j <= 3; ++j) {
+        const T mean = (t(i, j) + t(j, i)) / T(2);
+        t(i, j) = mean;
+        t(j, i) = mean;
+      }
+  } else if (key == "ORTH" || key == "TETR" || key == "TRIG" || key == "HEXA" ||
+             key == "CUBI") {
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i)
+        if (i != j) t(i, j) = T(0);
+    if (key == "CUBI") {
+      const T mean = (t(1, 1) + t(2, 2) + t(3, 3)) / T(3);
+      for (int i = 1; i <= 3; ++i) t(i, i) = mean;
+    } else if (key != "ORTH") {
+      const T mean = (t(1, 1) + t(2, 2)) / T(2);
+      t(1, 1) = mean;
+      t(2, 2) = mean;
+    }
+  }
+  t(2, 1) = t(1, 2);
+  t(3, 1) = t(1, 3);
+  t(3, 2) = t(2, 3);
+}
+
+}  // namespace
+
+mat3 calc_cell_strain(int kind, const mat3& c0, const mat3& c1) {
+  return cell_strain(kind, c0, c1);
+}
+
+dmat3 calc_cell_strain(int kind, const dmat3& c0, const dmat3& c1) {
+  return cell_strain(kind, c0, c1);
 }
 
 mat3 calc_deformation_tensor(const mat3& c0, const mat3& c1) {
@@ -176,33 +223,9 @@ void calc_paxes_angles(strain_tensor_type& t, const cell_metrics_type& cell, int
   }
 }
 
-void fix_tensor(mat3& t, std::string_view system) {
-  const std::string key = tarn::fit(tarn::upper(tarn::adjustl(system)), 4);
-  if (key == "TRIC" || key == "MONO") {
-    for (int i = 1; i <= 2; ++i)
-      for (int j = i + 1; j <= 3; ++j) {
-        const float mean = (t(i, j) + t(j, i)) / 2.0f;
-        t(i, j) = mean;
-        t(j, i) = mean;
-      }
-  } else if (key == "ORTH" || key == "TETR" || key == "TRIG" || key == "HEXA" ||
-             key == "CUBI") {
-    for (int j = 1; j <= 3; ++j)
-      for (int i = 1; i <= 3; ++i)
-        if (i != j) t(i, j) = 0.0f;
-    if (key == "CUBI") {
-      const float mean = (t(1, 1) + t(2, 2) + t(3, 3)) / 3.0f;
-      for (int i = 1; i <= 3; ++i) t(i, i) = mean;
-    } else if (key != "ORTH") {
-      const float mean = (t(1, 1) + t(2, 2)) / 2.0f;
-      t(1, 1) = mean;
-      t(2, 2) = mean;
-    }
-  }
-  t(2, 1) = t(1, 2);
-  t(3, 1) = t(1, 3);
-  t(3, 2) = t(2, 3);
-}
+void fix_tensor(mat3& t, std::string_view system) { fix_tensor_of(t, system); }
+
+void fix_tensor(dmat3& t, std::string_view system) { fix_tensor_of(t, system); }
 
 // Position i receives the pair whose vector has the largest |component i|
 // (ties to the lower column).  When one pair wins two positions, the

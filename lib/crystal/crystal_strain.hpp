@@ -59,6 +59,8 @@ void init_strain_tensor(strain_tensor_type& t);
 // Lagrangian or 4 infinitesimal Lagrangian between the cell matrices c0 and
 // c1 (extension positive).  Any other kind gives 0.1 on the diagonal.
 mat3 calc_cell_strain(int kind, const mat3& c0, const mat3& c1);
+// The same in double precision, for strains whose differences matter.
+dmat3 calc_cell_strain(int kind, const dmat3& c0, const dmat3& c1);
 
 // F = C1 C0^-1; the identity when C0 is singular.
 mat3 calc_deformation_tensor(const mat3& c0, const mat3& c1);
@@ -90,6 +92,7 @@ void calc_paxes_angles(strain_tensor_type& t, const cell_metrics_type& cell, int
 // Symmetrises the tensor and imposes the constraints of the crystal system
 // named by the first four letters of the text.
 void fix_tensor(mat3& t, std::string_view system);
+void fix_tensor(dmat3& t, std::string_view system);
 
 // Orders the eigenvalue/eigenvector pairs so that the vector with the largest
 // x component comes first, largest y second, largest z third, each with a

@@ -167,15 +167,68 @@ TEST_F(StrainConsole, StrainAndPropertyOfAPairOfCells) {
     const strain_tensor_type& t = tensor(2);
     EXPECT_EQ(tensor(1).ref_index, 0);
     EXPECT_EQ(t.ref_index, 1);
-    EXPECT_NEAR(t.eij(1, 1), c.e11, 2e-7f);
-    EXPECT_NEAR(t.eij(2, 2), 0.0f, 1e-7f);
-    EXPECT_NEAR(t.eij(3, 3), 0.0f, 1e-7f);
-    // The 0.1-esd steps difference single-precision strains, which holds
-    // the esds to about 1 %.
-    EXPECT_NEAR(t.eij_esd(1, 1), c.e11_esd, 0.01f * c.e11_esd + 1e-9f);
+    // Each figure to half a unit of its last digit as printed.
+    EXPECT_NEAR(t.eij(1, 1), c.e11, 5e-8f);
+    EXPECT_NEAR(t.eij(2, 2), 0.0f, 5e-8f);
+    EXPECT_NEAR(t.eij(3, 3), 0.0f, 5e-8f);
+    EXPECT_NEAR(t.eij_esd(1, 1), c.e11_esd, 5e-8f);
     EXPECT_EQ(t.property_name, c.property);
-    EXPECT_NEAR(t.property(1, 1), c.a11, 2e-4f);
-    EXPECT_NEAR(t.property_esd(1, 1), c.a11_esd, 0.01f * c.a11_esd + 1e-6f);
+    EXPECT_NEAR(t.property(1, 1), c.a11, 5e-5f);
+    EXPECT_NEAR(t.property_esd(1, 1), c.a11_esd, 5e-4f);
+  }
+}
+
+// The perturbation esds of every kind against first-order propagation of the
+// edge esds (evaluated here in double precision from the typed values), for
+// both ways of perturbing: all edges of a cell at once (orthorhombic) and one
+// parameter at a time with principal values (monoclinic).
+TEST_F(StrainConsole, StrainEsdsMatchFirstOrderPropagation) {
+  const double x0[3] = {10.0, 8.0, 6.0};
+  const double s0[3] = {0.001, 0.002, 0.0005};
+  const double x1[3] = {10.01, 7.99, 6.003};
+  const double s1[3] = {0.002, 0.001, 0.001};
+  obs_row r0{.p = 0.0f, .t = 298.0f, .sigt = 1.0f, .a = 10.0f, .b = 8.0f, .c = 6.0f,
+             .siga = 0.001f, .sigb = 0.002f, .sigc = 0.0005f};
+  obs_row r1{.p = 0.0f, .t = 398.0f, .sigt = 1.0f, .a = 10.01f, .b = 7.99f, .c = 6.003f,
+             .siga = 0.002f, .sigb = 0.001f, .sigc = 0.001f};
+  // The derivatives of each kind with respect to the initial and final edge.
+  struct Kind {
+    const char* frame;
+    const char* size;
+    double (*d0)(double, double);
+    double (*d1)(double, double);
+  };
+  const Kind kinds[] = {
+      {"E", "F", [](double a, double b) { return -a / (b * b); },
+       [](double a, double b) { return a * a / (b * b * b); }},
+      {"E", "I", [](double, double b) { return -1.0 / b; },
+       [](double a, double b) { return a / (b * b); }},
+      {"L", "F", [](double a, double b) { return -b * b / (a * a * a); },
+       [](double a, double b) { return b / (a * a); }},
+      {"L", "I", [](double a, double b) { return -b / (a * a); },
+       [](double a, double) { return 1.0 / a; }},
+  };
+  for (const char* system : {"Orthorhombic", "Monoclinic"}) {
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(testing::Message() << system << " " << k.frame << k.size);
+      const bool mono = std::string(system) == "Monoclinic";
+      reset_strain();
+      load({r0, r1});
+      eos_console::dat.system = system;
+      std::vector<std::string> lines{"1", "Y", k.frame, k.size};
+      if (mono) lines.push_back("");
+      strain(lines);
+      const strain_tensor_type& t = tensor(2);
+      for (int i = 1; i <= 3; ++i) {
+        const double d0 = k.d0(x0[i - 1], x1[i - 1]) * s0[i - 1];
+        const double d1 = k.d1(x0[i - 1], x1[i - 1]) * s1[i - 1];
+        const double esd = std::sqrt(d0 * d0 + d1 * d1);
+        EXPECT_NEAR(t.eij_esd(i, i), esd, 2e-4 * esd) << "axis " << i;
+        if (mono) {
+          EXPECT_NEAR(t.eigen_esd(i), esd, 2e-4 * esd) << "axis " << i;
+        }
+      }
+    }
   }
 }
 
@@ -187,7 +240,7 @@ TEST_F(StrainConsole, CalcAlongTheAAxis) {
   strain_console::run_calc_strain_direction();
   const std::string text = screen_text();
   EXPECT_TRUE(has(text, "The strain tensors are Lagrangian")) << text;
-  EXPECT_TRUE(has(text, "    1    2 0.00000   398.0(10)   0.00100   1.0000")) << text;
+  EXPECT_TRUE(has(text, "    1    2 0.00000   398.0(10)   0.00100   1.00000\n")) << text;
   EXPECT_NEAR(strain_console::calc_tensor2_dir(tensor(2).eij, {{1.0f, 1.0f, 0.0f}}, 'H',
                                                tensor(2).cell0),
               0.0005f, 1e-7f);

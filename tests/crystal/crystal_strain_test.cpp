@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -232,38 +233,65 @@ TEST(CellStrain, IsotropicChange) {
   }
 }
 
-// Each kind against its definition, in double precision: with F = C1 C0^-1,
-// Eulerian (I - F^-T F^-1)/2 = C1^-T (G1 - G0) C1^-1 / 2, Lagrangian
-// (F^T F - I)/2 = C0^-T (G1 - G0) C0^-1 / 2 (metrics from the cell
+// The four kinds by their definitions, in double precision: with
+// F = C1 C0^-1, Eulerian (I - F^-T F^-1)/2 = C1^-T (G1 - G0) C1^-1 / 2,
+// Lagrangian (F^T F - I)/2 = C0^-T (G1 - G0) C0^-1 / 2 (metrics from the cell
 // parameters), and the infinitesimal forms I - (F^-1 + F^-T)/2 and
 // (F + F^T)/2 - I.
-TEST(CellStrain, KindsMatchDefinitionsOnTriclinicPairs) {
+std::array<dmat3, 4> strain_definitions(const dmat3& c0, const dmat3& c1, const CellPair& p) {
   const dmat3 id = tarn::identity_matrix<double, 3>();
-  for (const char* code : {"CA", "BA"}) {
+  const dmat3 c0i = tarn_math_3d::invert_dp(c0);
+  const dmat3 c1i = tarn_math_3d::invert_dp(c1);
+  const dmat3 f = tarn::matmul(c1, c0i);
+  const dmat3 fi = tarn::matmul(c0, c1i);
+  dmat3 dg;
+  const dmat3 g0 = metric_dp(p.c0);
+  const dmat3 g1 = metric_dp(p.c1);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) dg(i, j) = (g1(i, j) - g0(i, j)) / 2.0;
+  std::array<dmat3, 4> e;
+  e[0] = tarn::matmul(tarn::transpose(c1i), tarn::matmul(dg, c1i));
+  e[2] = tarn::matmul(tarn::transpose(c0i), tarn::matmul(dg, c0i));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      e[1](i, j) = id(i, j) - (fi(i, j) + fi(j, i)) / 2.0;
+      e[3](i, j) = (f(i, j) + f(j, i)) / 2.0 - id(i, j);
+    }
+  return e;
+}
+
+// The double-precision frame matrix of a cell's stored parameters.
+dmat3 frame_dp(const cell_metrics_type& c, const char* code) {
+  cm::dvec3 l;
+  cm::dvec3 ang;
+  for (int i = 1; i <= 3; ++i) {
+    l(i) = c.lengths(i);
+    ang(i) = c.angles(i);
+  }
+  dmat3 m;
+  cm::get_cryst_orthog_matrix(l, ang, m, code);
+  return m;
+}
+
+// Single precision to its rounding; double precision to 1e-12, which also
+// checks that the double frame matrices reproduce the metrics (C^T C = G)
+// that the finite kinds are compared through.
+TEST(CellStrain, KindsMatchDefinitionsOnTriclinicPairs) {
+  for (const char* code : {"CA", "AC", "BC", "BA", "CB"}) {
     for (const CellPair& p : random_pairs(5, code)) {
-      const dmat3 c0 = to_double(p.c0.Cr_Orth_cel);
-      const dmat3 c1 = to_double(p.c1.Cr_Orth_cel);
-      const dmat3 c0i = tarn_math_3d::invert_dp(c0);
-      const dmat3 c1i = tarn_math_3d::invert_dp(c1);
-      const dmat3 f = tarn::matmul(c1, c0i);
-      const dmat3 fi = tarn::matmul(c0, c1i);
-      dmat3 dg;
-      const dmat3 g0 = metric_dp(p.c0);
-      const dmat3 g1 = metric_dp(p.c1);
-      for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) dg(i, j) = (g1(i, j) - g0(i, j)) / 2.0;
-      dmat3 expected[4];
-      expected[0] = tarn::matmul(tarn::transpose(c1i), tarn::matmul(dg, c1i));
-      expected[2] = tarn::matmul(tarn::transpose(c0i), tarn::matmul(dg, c0i));
-      for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-          expected[1](i, j) = id(i, j) - (fi(i, j) + fi(j, i)) / 2.0;
-          expected[3](i, j) = (f(i, j) + f(j, i)) / 2.0 - id(i, j);
-        }
+      const std::array<dmat3, 4> sp =
+          strain_definitions(to_double(p.c0.Cr_Orth_cel), to_double(p.c1.Cr_Orth_cel), p);
+      const dmat3 c0 = frame_dp(p.c0, code);
+      const dmat3 c1 = frame_dp(p.c1, code);
+      const std::array<dmat3, 4> dp = strain_definitions(c0, c1, p);
       for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(testing::Message() << code << " a " << p.c0.lengths(1) << " kind " << kind);
         const mat3 e = cm::calc_cell_strain(kind, p.c0.Cr_Orth_cel, p.c1.Cr_Orth_cel);
-        expect_matrix_near(e, expected[kind - 1], 5.0e-6);
+        expect_matrix_near(e, sp[static_cast<std::size_t>(kind - 1)], 5.0e-6);
+        const dmat3 d = cm::calc_cell_strain(kind, c0, c1);
+        const dmat3& expected = dp[static_cast<std::size_t>(kind - 1)];
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), expected(i, j), 1.0e-12);
       }
     }
   }
@@ -500,6 +528,11 @@ TEST(FixTensor, SystemRules) {
     mat3 t = t0;
     cm::fix_tensor(t, c.system);
     EXPECT_EQ(t, c.expected);
+    dmat3 d = to_double(t0);
+    cm::fix_tensor(d, c.system);
+    const dmat3 expected = to_double(c.expected);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), expected(i, j), 1.0e-6);
   }
 }
 
