@@ -248,9 +248,11 @@ void menu_cell_chosen(Widget w, XtPointer data, XtPointer) {
 
 void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
   if (g.popup) XtDestroyWidget(g.popup);
-  Arg a[1];
+  // Posted here only, never by Motif's own button-3 handler on the matrix.
+  Arg a[2];
   XtSetArg(a[0], XmNtearOffModel, XmTEAR_OFF_DISABLED);
-  g.popup = XmCreatePopupMenu(g.matrix, const_cast<char*>("cellItems"), a, 1);
+  XtSetArg(a[1], XmNpopupEnabled, XmPOPUP_DISABLED);
+  g.popup = XmCreatePopupMenu(g.matrix, const_cast<char*>("cellItems"), a, 2);
   const auto& items = g.columns[column - 1].items;
   for (std::size_t i = 0; i < items.size(); ++i) {
     XmString s = make_string(items[i].empty() ? std::string(" ") : items[i]);
@@ -502,6 +504,14 @@ bool grid_choose(kit_field& f, int column, int row, int item) {
   kit_grid& g = *f.grid;
   if (!takes_input(g, column, row) || g.columns[column - 1].kind != FieldMenu) return false;
   if (item < 1 || item > static_cast<int>(g.columns[column - 1].items.size())) return false;
+  // The cell's items popped up by a click: the item is pressed there.
+  if (g.popup && XtIsManaged(g.popup) && g.popup_column == column && g.popup_row == row) {
+    Widget b = XtNameToWidget(g.popup, ("item" + std::to_string(item)).c_str());
+    if (b == nullptr) return false;
+    XtCallCallbacks(b, XmNactivateCallback, nullptr);
+    XtUnmanageChild(g.popup);
+    return true;
+  }
   move_to(g, column, row);
   choose_item(g, column, row, item);
   return true;

@@ -124,8 +124,12 @@ TEST_F(GridTest, UserEditsAndMovesPostTheCellsLeftAndEntered) {
       // Typing into another cell: the move, then the edit.
       {"putcell 201 1026 2 5 4", 1, 3, 2, 5},
       {"", 2, 5, 2, 5},
-      {"choosecell 201 1026 5 2 3", 2, 5, 5, 2},
-      {"", 5, 2, 5, 2},
+      // A click on a menu cell pops up its items; choosing one names the cell.
+      {"clickcell 201 1026 5 2", 2, 5, 5, 2},
+      {"choosecell 201 1026 5 2 3", 5, 2, 5, 2},
+      // Without the pop-up the choice moves there first.
+      {"choosecell 201 1026 5 4 2", 5, 2, 5, 4},
+      {"", 5, 4, 5, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
