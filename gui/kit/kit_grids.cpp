@@ -29,6 +29,11 @@
 // (kind 10) with both values the grid, x the cell left and y the cell
 // entered, each packed as row * 1024 + column (0: no cell) for WGridPos.  An
 // edit, a toggle or a choice names its own cell twice.
+//
+// The matrix draws with core X fonts (it has no Xft): a font set of the
+// fixed font.  The test driver's steps putcell, clickcell (a click by XTest)
+// and choosecell (on the popped-up items when a click opened them) act on
+// one cell as the user would, refused where the cell takes no input.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
@@ -58,6 +63,7 @@ struct grid_column {
   std::string format;             // reals: the edit format
   int length = -1;                // texts: the longest accepted
   bool pushlike = false;          // check boxes shown as a button
+  std::string caption;            // ... with the definition's caption
   std::vector<std::string> items;  // option menus
   int width = 60;                 // pixels
   int state = Enabled;
@@ -176,7 +182,7 @@ void show_cell(kit_grid& g, int column, int row) {
   Widget m = g.matrix;
   int r = row - 1, k = column - 1;
   if (col.kind == FieldCheckBox && col.pushlike) {
-    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.heading).c_str()));
+    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
     XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
   } else if (col.kind == FieldCheckBox) {
     XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
@@ -311,6 +317,7 @@ grid_column column_of(int coldialog, const rc_field& rf) {
   c.kind = rf.kind == FieldDouble ? FieldReal : rf.kind;
   if (!is_text_kind(c.kind) && c.kind != FieldCheckBox && c.kind != FieldMenu) c.kind = FieldString;
   c.heading = rf.caption;
+  c.caption = rf.caption;
   c.pushlike = (rf.style & fs_pushlike) != 0;
   if (yyrcfieldformatcheck(coldialog, rf.id) > 0) yyrcfieldformatload(coldialog, rf.id, c.format);
   c.length = yyrcfieldlength(coldialog, rf.id);
