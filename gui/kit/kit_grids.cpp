@@ -11,8 +11,8 @@
 //                          types into the cell (the pages read their grids
 //                          after every event, so the shown rounding must not
 //                          creep into the values);
-//   check box              a drawn box with a tick; a click on the cell
-//                          toggles it.  A push-like box (the "..." cells)
+//   check box              a drawn box with a tick; a click on the cell,
+//                          or the space bar on the current cell, toggles it.  A push-like box (the "..." cells)
 //                          shows its caption raised, sunk while ticked;
 //   option menu            the chosen item's text; a click on the cell pops
 //                          up the column's items there, and choosing one sets
@@ -31,8 +31,8 @@
 // edit, a toggle or a choice names its own cell twice.
 //
 // The matrix draws with core X fonts (it has no Xft): a font set of the
-// fixed font.  The test driver's steps putcell, clickcell (a click by XTest)
-// and choosecell (on the popped-up items when a click opened them) act on
+// fixed font.  The test driver's steps putcell, clickcell (a click by XTest),
+// space (the space bar by XTest) and choosecell (on the popped-up items when a click opened them) act on
 // one cell as the user would, refused where the cell takes no input.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -40,6 +40,7 @@
 #include <Xm/TextF.h>
 #include <X11/extensions/XTest.h>
 #include <Xbae/Matrix.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -310,6 +311,17 @@ void leave_cell(Widget, XtPointer data, XtPointer call) {
   changed_in_place(*g, column, row);
 }
 
+// Space on the current cell toggles its box, as a click does.
+void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
+  auto* g = static_cast<kit_grid*>(data);
+  if (event->type != KeyPress) return;
+  KeySym sym = XLookupKeysym(&event->xkey, 0);
+  int column = g->current_column, row = g->current_row;
+  if (sym != XK_space || cell_at(*g, column, row) == nullptr) return;
+  if (g->columns[column - 1].kind == FieldCheckBox && takes_input(*g, column, row))
+    toggle_box(*g, column, row);
+}
+
 // ---- building
 
 grid_column column_of(int coldialog, const rc_field& rf) {
@@ -400,6 +412,13 @@ void build_matrix(kit_grid& g) {
   g.matrix = XtCreateWidget(name.c_str(), xbaeMatrixWidgetClass, g.board, a, n);
   XtAddCallback(g.matrix, XmNenterCellCallback, enter_cell, &g);
   XtAddCallback(g.matrix, XmNleaveCellCallback, leave_cell, &g);
+  XtAddEventHandler(g.matrix, KeyPressMask, False, key_pressed, &g);
+  {
+    Widget clip = nullptr, edit = nullptr;
+    XtVaGetValues(g.matrix, XmNclipWindow, &clip, XmNtextField, &edit, nullptr);
+    if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
+    if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
+  }
   XbaeMatrixDisableRedisplay(g.matrix);
   for (int c = 1; c <= columns; ++c) show_column(g, c);
   XbaeMatrixEnableRedisplay(g.matrix, True);

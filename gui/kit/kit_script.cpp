@@ -4,6 +4,7 @@
 // what a user would.  A watchdog ends a script that gets stuck.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
@@ -254,6 +255,10 @@ void run(const std::string& line) {
       ++script().failures;
       note("FAILED expectcell " + where + ": shows \"" + got + "\", not \"" + rest(w, 5) + "\"");
     }
+  } else if (op == "space") {
+    XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), True, CurrentTime);
+    XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), False, CurrentTime);
+    XSync(k.display, False);
   } else if (op == "key") {
     win_message m;
     m.value1 = number(w, 1);

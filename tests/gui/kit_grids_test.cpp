@@ -271,4 +271,25 @@ TEST_F(GridTest, GridScreenshotIsAPng) {
   EXPECT_TRUE(std::filesystem::exists(png)) << log();
 }
 
+TEST_F(GridTest, SpaceTogglesTheCurrentBoxUnlessItIsReadOnly) {
+  script({"clickcell 201 1026 1 3", "space"});
+  int lc = 0, lr = 0, col = 0, row = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(next_cells(lc, lr, col, row)) << log();
+    EXPECT_EQ(lc, 1);
+    EXPECT_EQ(lr, 3);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 3);
+  }
+  int state = 1;
+  WGridGetCellCheckBox(kGrid, 1, 3, state);
+  EXPECT_EQ(state, 0);
+  WGridStateCell(kGrid, 1, 3, ReadOnly);
+  script({"space"});
+  drain();
+  EXPECT_FALSE(next_cells(lc, lr, col, row));
+  WGridGetCellCheckBox(kGrid, 1, 3, state);
+  EXPECT_EQ(state, 0);
+}
+
 }  // namespace
