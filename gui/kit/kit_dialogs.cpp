@@ -449,12 +449,10 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       }
       break;
     }
-    case FieldGrid: {
-      // Grids come with their own module; until then the field keeps its place.
-      f.widget = XtCreateManagedWidget(name.c_str(), xmFrameWidgetClass, board, geometry, n);
-      XtVaSetValues(f.widget, XmNshadowType, XmSHADOW_IN, nullptr);
+    case FieldGrid:
+      build_grid(d, f, px(rf.x), px(rf.y), std::max(px(rf.width), 4), std::max(px(rf.height), 4),
+                 board);
       break;
-    }
   }
   if (f.kind == FieldGroup) {
     if (Widget t = XtNameToWidget(f.widget, "title")) apply_look(d.id, f.id, t);
@@ -712,6 +710,8 @@ void WDialogClearField(int field) {
     WDialogPutMenu(field, {}, 0, 0);
   } else if (f->kind == FieldGroup) {
     if (Widget t = XtNameToWidget(f->widget, "title")) set_caption(t, "");
+  } else if (f->kind == FieldGrid) {
+    clear_grid(*f);
   }
 }
 
@@ -744,10 +744,11 @@ void WDialogGetString(int field, std::string& text) {
     text = caption_of(f->widget);
 }
 
-namespace {
-std::string format_real(const kit_field& f, double value, const std::string& format, bool dp) {
+namespace detail {
+std::string format_real(const std::string& own_format, double value, const std::string& format,
+                        bool dp) {
   std::string fmt = tarn::trim(format);
-  if (fmt.empty()) fmt = tarn::trim(f.format);
+  if (fmt.empty()) fmt = tarn::trim(own_format);
   if (fmt.empty()) fmt = "(G14.6)";
   if (fmt.front() != '(') fmt = "(" + fmt + ")";
   if (dp) return tarn::fformat(fmt, {value});
@@ -767,18 +768,27 @@ bool read_real(const std::string& text, double& value) {
   value = std::strtod(t.c_str(), &end);
   return end != t.c_str() && *end == '\0';
 }
-}  // namespace
+
+bool read_integer(const std::string& text, int& value) {
+  std::string t = tarn::trim(text);
+  char* end = nullptr;
+  long n = std::strtol(t.c_str(), &end, 10);
+  if (t.empty() || end == nullptr || *end != '\0') return false;
+  value = static_cast<int>(n);
+  return true;
+}
+}  // namespace detail
 
 void WDialogPutReal(int field, float value, const std::string& format) {
   kit_field* f = selected_field(field);
   if (f == nullptr || !is_text(*f)) return;
-  set_text(*f, format_real(*f, value, format, false));
+  set_text(*f, format_real(f->format, value, format, false));
 }
 
 void WDialogPutDouble(int field, double value, const std::string& format) {
   kit_field* f = selected_field(field);
   if (f == nullptr || !is_text(*f)) return;
-  set_text(*f, format_real(*f, value, format, true));
+  set_text(*f, format_real(f->format, value, format, true));
 }
 
 void WDialogGetReal(int field, float& value) {
@@ -813,15 +823,9 @@ void WDialogPutInteger(int field, int value) {
 void WDialogGetInteger(int field, int& value) {
   kit_field* f = selected_field(field);
   if (f == nullptr || !is_text(*f)) return;
-  double v = 0.0;
-  std::string t = tarn::trim(text_of(*f));
-  char* end = nullptr;
-  long n = std::strtol(t.c_str(), &end, 10);
-  if (!t.empty() && end != nullptr && *end == '\0') {
-    value = static_cast<int>(n);
-    if (f->has_range && (n < f->lowest || n > f->highest)) kit().conversion_error = 1;
+  if (read_integer(text_of(*f), value)) {
+    if (f->has_range && (value < f->lowest || value > f->highest)) kit().conversion_error = 1;
   } else {
-    (void)v;
     value = -999;
     kit().conversion_error = 1;
   }

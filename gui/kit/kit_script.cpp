@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
@@ -229,6 +230,36 @@ void run(const std::string& line) {
         else
           note("refused tab " + w[3]);
       }
+  } else if (op == "putcell" || op == "clickcell" || op == "choosecell") {
+    // putcell D GRID COLUMN ROW TEXT, clickcell D GRID COLUMN ROW,
+    // choosecell D GRID COLUMN ROW ITEM: the user at one cell of a grid.
+    kit_field* f = field_of(w);
+    if (f == nullptr) return;
+    int column = number(w, 3), row = number(w, 4);
+    bool done = f->kind == FieldGrid && reachable(*f) &&
+                (op == "putcell"     ? grid_type(*f, column, row, rest(w, 5))
+                 : op == "clickcell" ? grid_click(*f, column, row)
+                                     : grid_choose(*f, column, row, number(w, 5)));
+    if (!done) note("refused " + w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
+  } else if (op == "getcell" || op == "expectcell" || op == "colourcell") {
+    // getcell D GRID COLUMN ROW, expectcell D GRID COLUMN ROW TEXT,
+    // colourcell D GRID COLUMN ROW: what a cell shows, and its colours.
+    kit_field* f = field_of(w);
+    if (f == nullptr || f->kind != FieldGrid || w.size() < 5) return;
+    int column = number(w, 3), row = number(w, 4);
+    std::string where = w[1] + " " + w[2] + " " + w[3] + " " + w[4];
+    if (op == "getcell") {
+      note(where + " = " + grid_shown(*f, column, row));
+    } else if (op == "colourcell") {
+      note("colour " + where + ": " + grid_colours(*f, column, row));
+    } else if (std::string got = grid_shown(*f, column, row); got != rest(w, 5)) {
+      ++script().failures;
+      note("FAILED expectcell " + where + ": shows \"" + got + "\", not \"" + rest(w, 5) + "\"");
+    }
+  } else if (op == "space") {
+    XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), True, CurrentTime);
+    XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), False, CurrentTime);
+    XSync(k.display, False);
   } else if (op == "key") {
     win_message m;
     m.value1 = number(w, 1);

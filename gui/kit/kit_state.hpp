@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct queued_message {
   int kind = 0;
   win_message message;
 };
+
+struct kit_grid;                // a grid's columns and cells (kit_grids.cpp)
 
 struct kit_field {
   int dialog = 0;                // the dialog that holds it
@@ -47,6 +50,7 @@ struct kit_field {
   // Numeric entries: the accepted range of the catalogue, when it gives one.
   bool has_range = false;
   double lowest = 0.0, highest = 0.0;
+  std::shared_ptr<kit_grid> grid;  // grids: their columns and cells
 };
 
 struct kit_dialog {
@@ -162,6 +166,29 @@ struct pending_answer {
   std::string text;              // choosers: the answer typed
 };
 inline pending_answer* open_answer = nullptr;
+
+// ---- grids (kit_grids.cpp)
+// Builds a grid field from the catalogue's grid record at (x, y) in pixels.
+void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height, Widget board);
+// Empties every cell of a grid (states and colours stay).
+void clear_grid(kit_field& f);
+// The script's steps on one cell (1-based column and row): typing a text,
+// clicking the cell, choosing a menu item; false when the user could not.
+bool grid_type(kit_field& f, int column, int row, const std::string& text);
+bool grid_click(kit_field& f, int column, int row);
+bool grid_choose(kit_field& f, int column, int row, int item);
+// What a cell shows ("" when there is no such cell), and the colours its
+// widget paints it with (kit colours).
+std::string grid_shown(kit_field& f, int column, int row);
+std::string grid_colours(kit_field& f, int column, int row);
+
+// Real and integer texts of fields and cells: a real in an edit format (the
+// field's own format when empty, else G14.6); reads that take the whole
+// trimmed text as a number.
+std::string format_real(const std::string& own_format, double value, const std::string& format,
+                        bool dp);
+bool read_real(const std::string& text, double& value);
+bool read_integer(const std::string& text, int& value);
 
 // A PNG of a widget's window; false when it cannot be written.
 bool screenshot(Widget w, const std::string& path);

@@ -181,5 +181,44 @@ void WHelpViewer(const std::string& program);
 // Width of a text in the dialog font (font 0) or a catalogue font (1-3), in
 // dialog units; 0 before the kit is started.
 double kit_text_units(const std::string& text, int font = 0);
+// ---- grids (a grid field of the selected dialog; columns and rows from 1)
+// The columns anew, each taking a column definition of the grid's column
+// dialog (by position; columns past the list take its last entry); every
+// cell is emptied and enabled.
+void WGridColumns(int field, int columns, const std::vector<int>& definitions);
+// Any count of rows; the rows kept keep their cells.
+void WGridRows(int field, int rows);
+// Items 3 and 15: the number of rows.
+int WInfoGrid(int field, int item);
+void WGridLabelRow(int field, int row, const std::string& label);
+void WGridLabelColumn(int field, int column, const std::string& label);
+// A column's state: 0 disabled, 1 enabled, 2 read-only.
+void WGridState(int field, int column, int state);
+// A cell's state: 1 enabled, 2 read-only.
+void WGridStateCell(int field, int column, int row, int state);
+void WGridClearCell(int field, int column, int row);
+// Text and background colour of a cell (kit colours, -1 the default).
+void WGridColourCell(int field, int column, int row, int foreground, int background);
+// Splits a cell position of a field-changed message (x: the cell left, y:
+// the cell entered) into column and row (0, 0: no cell).
+void WGridPos(int position, int& column, int& row);
+// The boxes of rows 1 to rows of a check-box column.
+void WGridGetCheckBox(int field, int column, std::vector<int>& states, int rows);
+void WGridPutCellCheckBox(int field, int column, int row, int state);
+void WGridGetCellCheckBox(int field, int column, int row, int& state);
+// Numeric reads of an empty or unreadable cell give -999 and the conversion
+// error (WInfoError(1)).
+void WGridPutCellInteger(int field, int column, int row, int value);
+void WGridGetCellInteger(int field, int column, int row, int& value);
+// Shown in the edit format (the column's own when empty); read back as the
+// value put until the user edits the cell.
+void WGridPutCellReal(int field, int column, int row, float value, const std::string& format = "");
+void WGridGetCellReal(int field, int column, int row, float& value);
+void WGridPutCellString(int field, int column, int row, const std::string& text);
+void WGridGetCellString(int field, int column, int row, std::string& text);
+// The item shown by a menu cell (0 none; an item out of range is ignored).
+void WGridPutCellOption(int field, int column, int row, int item);
+void WGridGetCellMenu(int field, int column, int row, int& item);
+void WGridGetCellMenu(int field, int column, int row, int& item, std::string& text);
 
 }  // namespace winkit

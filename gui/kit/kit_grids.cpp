@@ -1,0 +1,781 @@
+// Grids on the Xbae matrix: a grid field of a dialog, its columns taken from
+// the catalogue's column dialog (one field per column: heading, cell kind,
+// edit format, length, option list), and the WGrid* routines.  Columns and
+// rows are numbered from 1.  The kit keeps every cell (text, value put,
+// tick, menu item, state, colours) and shows it in the matrix.
+//
+// Cells by the kind of their column:
+//   string, integer, real  typed into the matrix's own text field; a real put
+//                          with an edit format shows the formatted text but
+//                          reads back the value put, exactly, until the user
+//                          types into the cell (the pages read their grids
+//                          after every event, so the shown rounding must not
+//                          creep into the values);
+//   check box              a drawn box with a tick; a click on the cell,
+//                          or the space bar on the current cell, toggles it.  A push-like box (the "..." cells)
+//                          shows its caption raised, sunk while ticked;
+//   option menu            the chosen item's text; a click on the cell pops
+//                          up the column's items there, and choosing one sets
+//                          the cell.
+// A colour cell is any cell painted by WGridColourCell.
+//
+// States: the grid field's own (WDialogFieldState), a column's (WGridState:
+// 0 disabled, 1 enabled, 2 read-only) and a cell's (WGridStateCell: 1
+// enabled, 2 read-only).  A cell takes typing, clicks and choices only when
+// all three are enabled.
+//
+// Messages: every move to another cell, every committed edit that changed a
+// text, every toggled box and every chosen item posts a field-changed message
+// (kind 10) with both values the grid, x the cell left and y the cell
+// entered, each packed as row * 1024 + column (0: no cell) for WGridPos.  An
+// edit, a toggle or a choice names its own cell twice.
+//
+// The matrix draws with core X fonts (it has no Xft): a font set of the
+// fixed font.  The test driver's steps putcell, clickcell (a click by XTest),
+// space (the space bar by XTest) and choosecell (on the popped-up items when a click opened them) act on
+// one cell as the user would, refused where the cell takes no input.
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <X11/extensions/XTest.h>
+#include <Xbae/Matrix.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "kit/catalogue.hpp"
+#include "kit/kit_state.hpp"
+
+namespace winkit {
+namespace detail {
+
+namespace {
+constexpr int kPackColumns = 1024;
+
+int to_px(int units) { return static_cast<int>(units * dialog_unit + 0.5); }
+}  // namespace
+
+struct grid_column {
+  int kind = FieldString;
+  std::string heading;
+  std::string format;             // reals: the edit format
+  int length = -1;                // texts: the longest accepted
+  bool pushlike = false;          // check boxes shown as a button
+  std::string caption;            // ... with the definition's caption
+  std::vector<std::string> items;  // option menus
+  int width = 60;                 // pixels
+  int state = Enabled;
+};
+
+struct grid_cell {
+  std::string text;               // what the cell shows
+  bool exact = false;             // a real put, not edited since
+  float value = 0.0f;             // ... and its value
+  int check = 0;
+  int item = 0;
+  int state = Enabled;
+  int foreground = -1, background = -1;
+};
+
+struct kit_grid {
+  int dialog = 0, field = 0;
+  Widget board = nullptr, matrix = nullptr, popup = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;
+  int label_chars = 4;
+  std::vector<grid_column> definitions;  // the column dialog's fields
+  std::vector<grid_column> columns;
+  std::vector<std::vector<grid_cell>> cells;  // [row - 1][column - 1]
+  std::vector<std::string> row_labels;
+  int current_column = 0, current_row = 0;
+  int popup_column = 0, popup_row = 0;
+};
+
+namespace {
+
+int pack(int column, int row) { return column > 0 && row > 0 ? row * kPackColumns + column : 0; }
+
+int rows_of(const kit_grid& g) { return static_cast<int>(g.cells.size()); }
+int columns_of(const kit_grid& g) { return static_cast<int>(g.columns.size()); }
+
+grid_cell* cell_at(kit_grid& g, int column, int row) {
+  if (row < 1 || row > rows_of(g) || column < 1 || column > columns_of(g)) return nullptr;
+  return &g.cells[row - 1][column - 1];
+}
+
+kit_field* field_of(const kit_grid& g) { return find_field(find_dialog(g.dialog), g.field); }
+
+// The grid of the selected dialog's field, nullptr when it has none.
+kit_grid* grid_of(int field) {
+  kit_field* f = selected_field(field);
+  return (f && f->kind == FieldGrid) ? f->grid.get() : nullptr;
+}
+
+bool is_text_kind(int kind) {
+  return kind == FieldString || kind == FieldInteger || kind == FieldReal || kind == FieldDouble;
+}
+
+bool takes_input(kit_grid& g, int column, int row) {
+  grid_cell* c = cell_at(g, column, row);
+  kit_field* f = field_of(g);
+  return c && f && f->state == Enabled && g.matrix && XtIsSensitive(g.matrix) &&
+         g.columns[column - 1].state == Enabled && c->state == Enabled;
+}
+
+Pixel pixel_of(int colour) {
+  static std::map<int, Pixel> cache;
+  auto it = cache.find(colour);
+  if (it != cache.end()) return it->second;
+  kit_state& k = kit();
+  XColor c{};
+  c.red = static_cast<unsigned short>((colour & 255) * 257);
+  c.green = static_cast<unsigned short>(((colour >> 8) & 255) * 257);
+  c.blue = static_cast<unsigned short>(((colour >> 16) & 255) * 257);
+  c.flags = DoRed | DoGreen | DoBlue;
+  Pixel p = BlackPixel(k.display, DefaultScreen(k.display));
+  if (XAllocColor(k.display, DefaultColormap(k.display, DefaultScreen(k.display)), &c)) p = c.pixel;
+  cache[colour] = p;
+  return p;
+}
+
+int colour_of(Pixel p) {
+  kit_state& k = kit();
+  XColor c{};
+  c.pixel = p;
+  XQueryColor(k.display, DefaultColormap(k.display, DefaultScreen(k.display)), &c);
+  return (c.red >> 8) + 256 * (c.green >> 8) + 65536 * (c.blue >> 8);
+}
+
+constexpr int kBlack = 0, kWhite = 0xffffff, kGreyText = 0x8c8c8c, kReadOnlyBack = 0xececec;
+
+// The drawn check boxes, unticked and ticked; made once for the display.
+Pixmap box_pixmap(bool ticked) {
+  static Pixmap boxes[2] = {0, 0};
+  Pixmap& pm = boxes[ticked ? 1 : 0];
+  if (pm) return pm;
+  kit_state& k = kit();
+  int screen = DefaultScreen(k.display);
+  const int size = 13;
+  pm = XCreatePixmap(k.display, RootWindow(k.display, screen), size, size,
+                     DefaultDepth(k.display, screen));
+  GC gc = XCreateGC(k.display, pm, 0, nullptr);
+  XSetForeground(k.display, gc, pixel_of(kWhite));
+  XFillRectangle(k.display, pm, gc, 0, 0, size, size);
+  XSetForeground(k.display, gc, pixel_of(0x505050));
+  XDrawRectangle(k.display, pm, gc, 0, 0, size - 1, size - 1);
+  if (ticked) {
+    XSetForeground(k.display, gc, pixel_of(kBlack));
+    XSetLineAttributes(k.display, gc, 2, LineSolid, CapRound, JoinRound);
+    XPoint tick[3] = {{3, 6}, {5, 9}, {10, 3}};
+    XDrawLines(k.display, pm, gc, tick, 3, CoordModeOrigin);
+  }
+  XFreeGC(k.display, gc);
+  return pm;
+}
+
+// Shows one cell of the kit's copy in the matrix.
+void show_cell(kit_grid& g, int column, int row) {
+  grid_cell* c = cell_at(g, column, row);
+  if (c == nullptr || g.matrix == nullptr) return;
+  const grid_column& col = g.columns[column - 1];
+  Widget m = g.matrix;
+  int r = row - 1, k = column - 1;
+  if (col.kind == FieldCheckBox && col.pushlike) {
+    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
+    XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
+  } else if (col.kind == FieldCheckBox) {
+    XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
+  } else {
+    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(c->text).c_str()));
+  }
+  bool read_only = col.state != Enabled || c->state != Enabled;
+  int fg = c->foreground >= 0 ? c->foreground : (col.state == Disabled ? kGreyText : kBlack);
+  int bg = c->background >= 0 ? c->background : (read_only ? kReadOnlyBack : kWhite);
+  XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
+  XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
+}
+
+void show_column(kit_grid& g, int column) {
+  for (int row = 1; row <= rows_of(g); ++row) show_cell(g, column, row);
+}
+
+void post_cells(kit_grid& g, int left, int entered) {
+  kit_dialog* d = find_dialog(g.dialog);
+  if (d == nullptr || d->show_type == Modal) return;
+  win_message m;
+  m.win = g.dialog;
+  m.value1 = g.field;
+  m.value2 = g.field;
+  m.x = left;
+  m.y = entered;
+  post(FieldChanged, m);
+}
+
+// The user has moved to a cell: a move posts the cell left and the one entered.
+void move_to(kit_grid& g, int column, int row) {
+  int left = pack(g.current_column, g.current_row);
+  g.current_column = column;
+  g.current_row = row;
+  if (left != pack(column, row)) post_cells(g, left, pack(column, row));
+}
+
+void changed_in_place(kit_grid& g, int column, int row) {
+  g.current_column = column;
+  g.current_row = row;
+  post_cells(g, pack(column, row), pack(column, row));
+}
+
+void choose_item(kit_grid& g, int column, int row, int item) {
+  grid_cell* c = cell_at(g, column, row);
+  const auto& items = g.columns[column - 1].items;
+  if (c == nullptr || item < 1 || item > static_cast<int>(items.size())) return;
+  c->item = item;
+  c->text = items[item - 1];
+  show_cell(g, column, row);
+  changed_in_place(g, column, row);
+}
+
+void toggle_box(kit_grid& g, int column, int row) {
+  grid_cell* c = cell_at(g, column, row);
+  if (c == nullptr) return;
+  c->check = c->check ? 0 : 1;
+  show_cell(g, column, row);
+  changed_in_place(g, column, row);
+}
+
+void menu_cell_chosen(Widget w, XtPointer data, XtPointer) {
+  auto* g = static_cast<kit_grid*>(data);
+  XtPointer item = nullptr;
+  XtVaGetValues(w, XmNuserData, &item, nullptr);
+  choose_item(*g, g->popup_column, g->popup_row,
+              static_cast<int>(reinterpret_cast<std::intptr_t>(item)));
+}
+
+void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
+  if (g.popup) XtDestroyWidget(g.popup);
+  // Posted here only, never by Motif's own button-3 handler on the matrix.
+  Arg a[2];
+  XtSetArg(a[0], XmNtearOffModel, XmTEAR_OFF_DISABLED);
+  XtSetArg(a[1], XmNpopupEnabled, XmPOPUP_DISABLED);
+  g.popup = XmCreatePopupMenu(g.matrix, const_cast<char*>("cellItems"), a, 2);
+  const auto& items = g.columns[column - 1].items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    XmString s = make_string(items[i].empty() ? std::string(" ") : items[i]);
+    Widget b = XtVaCreateManagedWidget(
+        ("item" + std::to_string(i + 1)).c_str(), xmPushButtonWidgetClass, g.popup,
+        XmNlabelString, s, XmNuserData,
+        reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(i + 1)), nullptr);
+    XmStringFree(s);
+    XtAddCallback(b, XmNactivateCallback, menu_cell_chosen, &g);
+  }
+  g.popup_column = column;
+  g.popup_row = row;
+  XmMenuPosition(g.popup, &event->xbutton);
+  XtManageChild(g.popup);
+}
+
+// ---- the matrix's callbacks
+
+void enter_cell(Widget, XtPointer data, XtPointer call) {
+  auto* g = static_cast<kit_grid*>(data);
+  auto* cb = static_cast<XbaeMatrixEnterCellCallbackStruct*>(call);
+  cb->doit = False;
+  int column = cb->column + 1, row = cb->row + 1;
+  if (cell_at(*g, column, row) == nullptr) return;
+  const grid_column& col = g->columns[column - 1];
+  bool open = takes_input(*g, column, row);
+  bool pressed = cb->event && cb->event->type == ButtonPress;
+  if (col.kind == FieldCheckBox && pressed && open) {
+    toggle_box(*g, column, row);
+    return;
+  }
+  move_to(*g, column, row);
+  if (col.kind == FieldMenu && pressed && open && !col.items.empty())
+    pop_up_items(*g, column, row, cb->event);
+  if (is_text_kind(col.kind) && open) cb->doit = True;
+}
+
+void leave_cell(Widget, XtPointer data, XtPointer call) {
+  auto* g = static_cast<kit_grid*>(data);
+  auto* cb = static_cast<XbaeMatrixLeaveCellCallbackStruct*>(call);
+  cb->doit = True;
+  int column = cb->column + 1, row = cb->row + 1;
+  grid_cell* c = cell_at(*g, column, row);
+  if (c == nullptr || !is_text_kind(g->columns[column - 1].kind)) return;
+  std::string typed = to_latin1(cb->value ? cb->value : "");
+  if (typed == c->text) return;
+  c->text = typed;
+  c->exact = false;
+  changed_in_place(*g, column, row);
+}
+
+// Space on the current cell toggles its box, as a click does.
+void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
+  auto* g = static_cast<kit_grid*>(data);
+  if (event->type != KeyPress) return;
+  KeySym sym = XLookupKeysym(&event->xkey, 0);
+  int column = g->current_column, row = g->current_row;
+  if (sym != XK_space || cell_at(*g, column, row) == nullptr) return;
+  if (g->columns[column - 1].kind == FieldCheckBox && takes_input(*g, column, row))
+    toggle_box(*g, column, row);
+}
+
+// ---- building
+
+grid_column column_of(int coldialog, const rc_field& rf) {
+  grid_column c;
+  c.kind = rf.kind == FieldDouble ? FieldReal : rf.kind;
+  if (!is_text_kind(c.kind) && c.kind != FieldCheckBox && c.kind != FieldMenu) c.kind = FieldString;
+  c.heading = rf.caption;
+  c.caption = rf.caption;
+  c.pushlike = (rf.style & fs_pushlike) != 0;
+  if (yyrcfieldformatcheck(coldialog, rf.id) > 0) yyrcfieldformatload(coldialog, rf.id, c.format);
+  c.length = yyrcfieldlength(coldialog, rf.id);
+  int count = 0, initial = 0;
+  yyrcfieldmenucheck(coldialog, rf.id, count, initial);
+  if (count > 0) yyrcfieldmenuload(coldialog, rf.id, c.items);
+  c.width = std::max(to_px(rf.width), 16);
+  return c;
+}
+
+// The matrix draws with core X fonts only (no Xft), from the rendition of
+// the default locale's tag: a font set of the fixed font, so that UTF-8
+// texts show their Latin-1 letters.  Made once for the display.
+XmRenderTable matrix_fonts(Widget parent) {
+  static XmRenderTable table = nullptr;
+  if (table) return table;
+  Arg a[2];
+  XtSetArg(a[0], XmNfontType, XmFONT_IS_FONTSET);
+  XtSetArg(a[1], XmNfontName, const_cast<char*>("-*-fixed-medium-r-*--13-*-*-*-*-*-*-*,fixed"));
+  XmRendition r = XmRenditionCreate(parent, const_cast<char*>("_MOTIF_DEFAULT_LOCALE"), a, 2);
+  table = XmRenderTableAddRenditions(nullptr, &r, 1, XmMERGE_REPLACE);
+  XmRenditionFree(r);
+  return table;
+}
+
+std::vector<grid_cell> fresh_row(const kit_grid& g) { return std::vector<grid_cell>(g.columns.size()); }
+
+// (Re)creates the matrix from the kit's copy of the grid.
+void build_matrix(kit_grid& g) {
+  kit_field* f = field_of(g);
+  if (g.matrix) XtDestroyWidget(g.matrix);
+  g.matrix = nullptr;
+  g.popup = nullptr;
+  int rows = rows_of(g), columns = columns_of(g);
+  if (columns == 0) rows = 0;
+  std::vector<std::string> headings, labels;
+  std::vector<String> heading_ptrs, label_ptrs;
+  std::vector<short> widths;
+  std::vector<int> lengths;
+  std::vector<unsigned char> alignments;
+  for (const grid_column& c : g.columns) {
+    headings.push_back(to_utf8(c.heading));
+    widths.push_back(static_cast<short>(c.width));
+    lengths.push_back(c.length > 0 ? c.length : 0);
+    alignments.push_back(c.kind == FieldInteger || c.kind == FieldReal ? XmALIGNMENT_END
+                         : c.kind == FieldCheckBox                     ? XmALIGNMENT_CENTER
+                                                                       : XmALIGNMENT_BEGINNING);
+  }
+  for (int r = 0; r < rows; ++r) labels.push_back(to_utf8(g.row_labels[r]));
+  for (auto& h : headings) heading_ptrs.push_back(const_cast<char*>(h.c_str()));
+  for (auto& l : labels) label_ptrs.push_back(const_cast<char*>(l.c_str()));
+  Arg a[24];
+  int n = 0;
+  XtSetArg(a[n], XmNx, g.x); ++n;
+  XtSetArg(a[n], XmNy, g.y); ++n;
+  XtSetArg(a[n], XmNwidth, g.width); ++n;
+  XtSetArg(a[n], XmNheight, g.height); ++n;
+  XtSetArg(a[n], XmNrows, rows); ++n;
+  XtSetArg(a[n], XmNcolumns, columns); ++n;
+  XtSetArg(a[n], XmNcolumnWidthInPixels, True); ++n;
+  XtSetArg(a[n], XmNrowLabelWidth, static_cast<short>(g.label_chars)); ++n;
+  XtSetArg(a[n], XmNrowLabelAlignment, XmALIGNMENT_BEGINNING); ++n;
+  XtSetArg(a[n], XmNcellMarginHeight, 1); ++n;
+  XtSetArg(a[n], XmNcellMarginWidth, 2); ++n;
+  XtSetArg(a[n], XmNcellShadowThickness, 1); ++n;
+  XtSetArg(a[n], XmNgridType, XmGRID_CELL_LINE); ++n;
+  XtSetArg(a[n], XmNfill, True); ++n;
+  XtSetArg(a[n], XmNtraverseFixedCells, False); ++n;
+  XtSetArg(a[n], XmNrenderTable, matrix_fonts(g.board)); ++n;
+  if (columns > 0) {
+    XtSetArg(a[n], XmNcolumnWidths, widths.data()); ++n;
+    XtSetArg(a[n], XmNcolumnMaxLengths, lengths.data()); ++n;
+    XtSetArg(a[n], XmNcolumnAlignments, alignments.data()); ++n;
+    XtSetArg(a[n], XmNcolumnLabels, heading_ptrs.data()); ++n;
+  }
+  if (rows > 0) {
+    XtSetArg(a[n], XmNrowLabels, label_ptrs.data()); ++n;
+  }
+  std::string name = "f" + std::to_string(g.field);
+  g.matrix = XtCreateWidget(name.c_str(), xbaeMatrixWidgetClass, g.board, a, n);
+  XtAddCallback(g.matrix, XmNenterCellCallback, enter_cell, &g);
+  XtAddCallback(g.matrix, XmNleaveCellCallback, leave_cell, &g);
+  XtAddEventHandler(g.matrix, KeyPressMask, False, key_pressed, &g);
+  {
+    Widget clip = nullptr, edit = nullptr;
+    XtVaGetValues(g.matrix, XmNclipWindow, &clip, XmNtextField, &edit, nullptr);
+    if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
+    if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
+  }
+  XbaeMatrixDisableRedisplay(g.matrix);
+  for (int c = 1; c <= columns; ++c) show_column(g, c);
+  XbaeMatrixEnableRedisplay(g.matrix, True);
+  if (f) {
+    f->widget = g.matrix;
+    if (f->state == Disabled) XtSetSensitive(g.matrix, False);
+    if (f->state == Hidden) return;
+  }
+  XtManageChild(g.matrix);
+  // The matrix asks for its preferred size; the dialog's layout holds.
+  XtVaSetValues(g.matrix, XmNwidth, g.width, XmNheight, g.height, nullptr);
+}
+
+}  // namespace
+
+void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height, Widget board) {
+  auto g = std::make_shared<kit_grid>();
+  f.grid = g;
+  g->dialog = d.id;
+  g->field = f.id;
+  g->board = board;
+  g->x = x;
+  g->y = y;
+  g->width = width;
+  g->height = height;
+  int ncols = 0, nrows = 0, coldialog = 0, labelwidth = 0;
+  yyrcfieldgridcheck(d.id, f.id, ncols, nrows, coldialog, labelwidth);
+  std::vector<rc_field> defs;
+  if (coldialog > 0) yyrcfieldload(coldialog, defs);
+  for (const rc_field& rf : defs) g->definitions.push_back(column_of(coldialog, rf));
+  if (labelwidth > 0) g->label_chars = std::max(2, to_px(labelwidth) / 7);
+  int columns = std::max(ncols, 0);
+  for (int c = 1; c <= columns && !g->definitions.empty(); ++c)
+    g->columns.push_back(g->definitions[std::min<std::size_t>(c, g->definitions.size()) - 1]);
+  g->row_labels.assign(static_cast<std::size_t>(std::max(nrows, 0)), std::string());
+  if (nrows > 0) yyrcfieldgridload(d.id, f.id, g->row_labels);
+  g->row_labels.resize(static_cast<std::size_t>(std::max(nrows, 0)));
+  g->cells.assign(g->row_labels.size(), fresh_row(*g));
+  build_matrix(*g);
+}
+
+void clear_grid(kit_field& f) {
+  if (!f.grid) return;
+  kit_grid& g = *f.grid;
+  for (int r = 1; r <= rows_of(g); ++r)
+    for (int c = 1; c <= columns_of(g); ++c) {
+      grid_cell& cell = g.cells[r - 1][c - 1];
+      cell.text.clear();
+      cell.exact = false;
+      cell.check = 0;
+      cell.item = 0;
+    }
+  if (g.matrix) {
+    XbaeMatrixDisableRedisplay(g.matrix);
+    for (int c = 1; c <= columns_of(g); ++c) show_column(g, c);
+    XbaeMatrixEnableRedisplay(g.matrix, True);
+  }
+}
+
+// ---- the test driver's steps
+
+bool grid_type(kit_field& f, int column, int row, const std::string& text) {
+  if (!f.grid || f.state == Hidden) return false;
+  kit_grid& g = *f.grid;
+  if (!takes_input(g, column, row) || !is_text_kind(g.columns[column - 1].kind)) return false;
+  // As a user would: into the cell's edit field, then Enter ends the edit.
+  XbaeMatrixEditCell(g.matrix, row - 1, column - 1);
+  Widget edit = nullptr;
+  XtVaGetValues(g.matrix, XmNtextField, &edit, nullptr);
+  if (edit == nullptr) return false;
+  // The matrix edits in a text widget of its own kind.
+  if (XmIsTextField(edit))
+    XmTextFieldSetString(edit, const_cast<char*>(to_utf8(text).c_str()));
+  else if (XmIsText(edit))
+    XmTextSetString(edit, const_cast<char*>(to_utf8(text).c_str()));
+  else
+    return false;
+  XbaeMatrixCommitEdit(g.matrix, True);
+  return true;
+}
+
+bool grid_click(kit_field& f, int column, int row) {
+  if (!f.grid || f.state == Hidden) return false;
+  kit_grid& g = *f.grid;
+  if (!takes_input(g, column, row) || !XtIsRealized(g.matrix)) return false;
+  kit_state& k = kit();
+  XbaeMatrixMakeCellVisible(g.matrix, row - 1, column - 1);
+  pump();
+  int x = 0, y = 0;
+  if (!XbaeMatrixRowColToXY(g.matrix, row - 1, column - 1, &x, &y)) return false;
+  // The position is in the matrix's clip window (the grid has no fixed cells).
+  Widget clip = nullptr;
+  XtVaGetValues(g.matrix, XmNclipWindow, &clip, nullptr);
+  if (clip == nullptr || !XtIsRealized(clip)) return false;
+  Window child = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(k.display, XtWindow(clip), DefaultRootWindow(k.display),
+                        x + g.columns[column - 1].width / 2, y + 5, &rx, &ry, &child);
+  XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+  XTestFakeButtonEvent(k.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(k.display, 1, False, CurrentTime);
+  XSync(k.display, False);
+  pump();
+  return true;
+}
+
+bool grid_choose(kit_field& f, int column, int row, int item) {
+  if (!f.grid || f.state == Hidden) return false;
+  kit_grid& g = *f.grid;
+  if (!takes_input(g, column, row) || g.columns[column - 1].kind != FieldMenu) return false;
+  if (item < 1 || item > static_cast<int>(g.columns[column - 1].items.size())) return false;
+  // The cell's items popped up by a click: the item is pressed there.
+  if (g.popup && XtIsManaged(g.popup) && g.popup_column == column && g.popup_row == row) {
+    Widget b = XtNameToWidget(g.popup, ("item" + std::to_string(item)).c_str());
+    if (b == nullptr) return false;
+    XtCallCallbacks(b, XmNactivateCallback, nullptr);
+    XtUnmanageChild(g.popup);
+    return true;
+  }
+  move_to(g, column, row);
+  choose_item(g, column, row, item);
+  return true;
+}
+
+std::string grid_shown(kit_field& f, int column, int row) {
+  if (!f.grid) return {};
+  kit_grid& g = *f.grid;
+  grid_cell* c = cell_at(g, column, row);
+  if (c == nullptr) return {};
+  const grid_column& col = g.columns[column - 1];
+  if (col.kind == FieldCheckBox) return std::to_string(c->check);
+  if (col.kind == FieldMenu) return std::to_string(c->item) + (c->item > 0 ? " " + c->text : "");
+  // The text the matrix itself holds.
+  String s = g.matrix ? XbaeMatrixGetCell(g.matrix, row - 1, column - 1) : nullptr;
+  return to_latin1(s ? s : "");
+}
+
+std::string grid_colours(kit_field& f, int column, int row) {
+  if (!f.grid || cell_at(*f.grid, column, row) == nullptr || f.grid->matrix == nullptr) return {};
+  Widget m = f.grid->matrix;
+  return "fg " + std::to_string(colour_of(XbaeMatrixGetCellColor(m, row - 1, column - 1))) +
+         " bg " + std::to_string(colour_of(XbaeMatrixGetCellBackground(m, row - 1, column - 1)));
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---- the kit's grid routines
+
+void WGridColumns(int field, int columns, const std::vector<int>& definitions) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || columns < 0 || g->definitions.empty()) return;
+  int ndefs = static_cast<int>(g->definitions.size());
+  g->columns.clear();
+  for (int c = 1; c <= columns; ++c) {
+    int def = definitions.empty() ? c
+              : c <= static_cast<int>(definitions.size()) ? definitions[c - 1]
+                                                          : definitions.back();
+    g->columns.push_back(g->definitions[std::clamp(def, 1, ndefs) - 1]);
+  }
+  g->cells.assign(g->cells.size(), fresh_row(*g));
+  g->current_column = g->current_row = 0;
+  build_matrix(*g);
+}
+
+void WGridRows(int field, int rows) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || rows < 0) return;
+  g->cells.resize(static_cast<std::size_t>(rows), fresh_row(*g));
+  g->row_labels.resize(static_cast<std::size_t>(rows));
+  if (g->current_row > rows) g->current_column = g->current_row = 0;
+  build_matrix(*g);
+}
+
+int WInfoGrid(int field, int item) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr) return -1;
+  switch (item) {
+    case 3:
+    case 15: return rows_of(*g);
+    default: return 0;
+  }
+}
+
+void WGridLabelRow(int field, int row, const std::string& label) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || row < 1 || row > rows_of(*g)) return;
+  g->row_labels[row - 1] = label;
+  if (g->matrix) XbaeMatrixSetRowLabel(g->matrix, row - 1, const_cast<char*>(to_utf8(label).c_str()));
+}
+
+void WGridLabelColumn(int field, int column, const std::string& label) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || column < 1 || column > columns_of(*g)) return;
+  g->columns[column - 1].heading = label;
+  if (g->matrix)
+    XbaeMatrixSetColumnLabel(g->matrix, column - 1, const_cast<char*>(to_utf8(label).c_str()));
+}
+
+void WGridState(int field, int column, int state) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || column < 1 || column > columns_of(*g) || state < Disabled || state > ReadOnly)
+    return;
+  g->columns[column - 1].state = state;
+  show_column(*g, column);
+}
+
+void WGridStateCell(int field, int column, int row, int state) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr || state < Disabled || state > ReadOnly) return;
+  c->state = state == Enabled ? Enabled : ReadOnly;
+  show_cell(*g, column, row);
+}
+
+void WGridClearCell(int field, int column, int row) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr) return;
+  c->text.clear();
+  c->exact = false;
+  c->check = 0;
+  c->item = 0;
+  show_cell(*g, column, row);
+}
+
+void WGridColourCell(int field, int column, int row, int foreground, int background) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr) return;
+  c->foreground = foreground < 0 ? -1 : (foreground & 0xffffff);
+  c->background = background < 0 ? -1 : (background & 0xffffff);
+  show_cell(*g, column, row);
+}
+
+void WGridPos(int position, int& column, int& row) {
+  if (position <= 0) {
+    column = 0;
+    row = 0;
+    return;
+  }
+  column = position % kPackColumns;
+  row = position / kPackColumns;
+}
+
+void WGridGetCheckBox(int field, int column, std::vector<int>& states, int rows) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || column < 1 || column > columns_of(*g) || rows < 0) return;
+  states.assign(static_cast<std::size_t>(rows), 0);
+  for (int r = 1; r <= std::min(rows, rows_of(*g)); ++r) states[r - 1] = g->cells[r - 1][column - 1].check;
+}
+
+void WGridPutCellCheckBox(int field, int column, int row, int state) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr || g->columns[column - 1].kind != FieldCheckBox) return;
+  c->check = state != 0 ? 1 : 0;
+  show_cell(*g, column, row);
+}
+
+void WGridGetCellCheckBox(int field, int column, int row, int& state) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr || g->columns[column - 1].kind != FieldCheckBox) return;
+  state = c->check;
+}
+
+namespace {
+// The text cell of a put, nullptr for a cell that holds no text.
+grid_cell* text_cell(int field, int column, int row, kit_grid*& g) {
+  g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  return (c && is_text_kind(g->columns[column - 1].kind)) ? c : nullptr;
+}
+
+void put_text(kit_grid& g, grid_cell& c, int column, int row, const std::string& text) {
+  c.text = text;
+  int length = g.columns[column - 1].length;
+  if (length > 0 && static_cast<int>(c.text.size()) > length) c.text.resize(length);
+  c.exact = false;
+  show_cell(g, column, row);
+}
+}  // namespace
+
+void WGridPutCellInteger(int field, int column, int row, int value) {
+  kit_grid* g = nullptr;
+  if (grid_cell* c = text_cell(field, column, row, g)) put_text(*g, *c, column, row, std::to_string(value));
+}
+
+void WGridGetCellInteger(int field, int column, int row, int& value) {
+  kit_grid* g = nullptr;
+  grid_cell* c = text_cell(field, column, row, g);
+  if (c == nullptr) return;
+  if (!read_integer(c->text, value)) {
+    value = -999;
+    kit().conversion_error = 1;
+  }
+}
+
+void WGridPutCellReal(int field, int column, int row, float value, const std::string& format) {
+  kit_grid* g = nullptr;
+  grid_cell* c = text_cell(field, column, row, g);
+  if (c == nullptr) return;
+  put_text(*g, *c, column, row, format_real(g->columns[column - 1].format, value, format, false));
+  c->exact = true;
+  c->value = value;
+}
+
+void WGridGetCellReal(int field, int column, int row, float& value) {
+  kit_grid* g = nullptr;
+  grid_cell* c = text_cell(field, column, row, g);
+  if (c == nullptr) return;
+  double v = 0.0;
+  if (c->exact) {
+    value = c->value;
+  } else if (read_real(c->text, v)) {
+    value = static_cast<float>(v);
+  } else {
+    value = -999.0f;
+    kit().conversion_error = 1;
+  }
+}
+
+void WGridPutCellString(int field, int column, int row, const std::string& text) {
+  kit_grid* g = nullptr;
+  if (grid_cell* c = text_cell(field, column, row, g)) put_text(*g, *c, column, row, text);
+}
+
+void WGridGetCellString(int field, int column, int row, std::string& text) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c != nullptr && g->columns[column - 1].kind != FieldCheckBox) text = c->text;
+}
+
+void WGridPutCellOption(int field, int column, int row, int item) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr || g->columns[column - 1].kind != FieldMenu) return;
+  const auto& items = g->columns[column - 1].items;
+  if (item < 0 || item > static_cast<int>(items.size())) return;
+  c->item = item;
+  c->text = item > 0 ? items[item - 1] : std::string();
+  show_cell(*g, column, row);
+}
+
+void WGridGetCellMenu(int field, int column, int row, int& item) {
+  std::string text;
+  WGridGetCellMenu(field, column, row, item, text);
+}
+
+void WGridGetCellMenu(int field, int column, int row, int& item, std::string& text) {
+  kit_grid* g = grid_of(field);
+  grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
+  if (c == nullptr || g->columns[column - 1].kind != FieldMenu) return;
+  item = c->item;
+  text = c->text;
+}
+
+}  // namespace winkit

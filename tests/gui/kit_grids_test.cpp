@@ -1,0 +1,295 @@
+// Grids on the Xbae matrix, built from the test catalogue's grid 1026 (column
+// dialog 204: 1 check box "A", 2 integer "G", 3 real "Temp(K)" (f7.2),
+// 4 string "Legend", 5 option "Style", 6 push-like check box "..."): puts
+// and gets per cell kind, reals that read back the value put, the user's
+// typing, clicks and choices and the messages they post, states, colours
+// and row counts.
+#include "gui_fixture.hpp"
+
+namespace {
+
+using namespace winkit;
+
+constexpr int kDialog = 201;
+constexpr int kGrid = 1026;
+
+class GridTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    WDialogLoad(kDialog);
+    WDialogSelect(kDialog);
+    WMessageEnable(FieldChanged, 1);
+    WDialogShow(-1, -1, 0, Modeless);
+  }
+  void TearDown() override {
+    WDialogUnload(kDialog);
+    GuiTest::TearDown();
+  }
+  // The next field-changed message of the grid: its cells left and entered
+  // as (column, row) pairs; false when none comes.
+  static bool next_cells(int& left_col, int& left_row, int& col, int& row) {
+    int kind = 0;
+    win_message m;
+    for (int i = 0; i < 50; ++i) {
+      WMessagePeek(kind, m);
+      if (kind == FieldChanged) {
+        EXPECT_EQ(m.win, kDialog);
+        EXPECT_EQ(m.value1, kGrid);
+        EXPECT_EQ(m.value2, kGrid);
+        WGridPos(m.x, left_col, left_row);
+        WGridPos(m.y, col, row);
+        return true;
+      }
+    }
+    return false;
+  }
+  static std::string cell(int column, int row) {
+    std::string text;
+    WGridGetCellString(kGrid, column, row, text);
+    return text;
+  }
+};
+
+// A real put shows its edit format but reads back the value put, so that
+// pages that read their grids after every event keep every digit.
+TEST_F(GridTest, RealPutShowsItsFormatAndReadsBackTheValuePut) {
+  struct Case {
+    float value;
+    std::string format, shown;
+  } cases[] = {
+      {1.23456789f, "(f8.4)", "  1.2346"},
+      {160.123456f, "(f12.4)", "    160.1235"},
+      {2.5e-5f, "(f12.4)", "      0.0000"},
+      {-4.0001f, "", "  -4.00"},        // the column's own format (f7.2)
+      {123456.7f, "(f7.2)", "*******"},  // too wide: asterisks, the value kept
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ++row;
+    WGridPutCellReal(kGrid, 3, row, c.value, c.format);
+    EXPECT_EQ(cell(3, row), c.shown);
+    float v = 0.0f;
+    WGridGetCellReal(kGrid, 3, row, v);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(WInfoError(1), 0);
+  }
+  // What the matrix itself shows.
+  script({"expectcell 201 1026 3 1 \"  1.2346\""});
+  drain();
+  EXPECT_EQ(script_failures(), 0) << log();
+}
+
+TEST_F(GridTest, TypedRealReadsWhatWasTypedAndEndsTheValuePut) {
+  WGridPutCellReal(kGrid, 3, 1, 1.23456789f, "(f8.4)");
+  script({"putcell 201 1026 3 1 2.5", "putcell 201 1026 3 2 1.2346"});
+  drain();
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 1, v);
+  EXPECT_EQ(v, 2.5f) << log();
+  WGridGetCellReal(kGrid, 3, 2, v);
+  EXPECT_EQ(v, 1.2346f);
+  // Empty or unreadable: -999 and the conversion error.
+  WGridPutCellString(kGrid, 3, 3, "1.5x");
+  WGridGetCellReal(kGrid, 3, 3, v);
+  EXPECT_EQ(v, -999.0f);
+  EXPECT_EQ(WInfoError(1), 1);
+  int n = 0;
+  WGridGetCellInteger(kGrid, 2, 4, n);
+  EXPECT_EQ(n, -999);
+  EXPECT_EQ(WInfoError(1), 1);
+}
+
+// Texts cross the kit as ISO 8859-1, typed or put, and keep to the column's
+// length (80 for "Legend").
+TEST_F(GridTest, TextCellsKeepLatin1LettersAndTheirLength) {
+  WGridPutCellString(kGrid, 4, 1, "V (\xC5\xB3)");
+  WGridPutCellString(kGrid, 4, 2, std::string(90, 'x'));
+  script({"putcell 201 1026 4 3 \"Temp\xE9rature\"", "expectcell 201 1026 4 1 \"V (\xC5\xB3)\""});
+  drain();
+  EXPECT_EQ(script_failures(), 0) << log();
+  EXPECT_EQ(cell(4, 1), "V (\xC5\xB3)");
+  EXPECT_EQ(cell(4, 2), std::string(80, 'x'));
+  EXPECT_EQ(cell(4, 3), "Temp\xE9rature");
+}
+
+TEST_F(GridTest, UserEditsAndMovesPostTheCellsLeftAndEntered) {
+  struct Case {
+    std::string step;
+    int left_col, left_row, col, row;
+  } cases[] = {
+      // A click on a box toggles it: the cell names itself twice.
+      {"clickcell 201 1026 1 3", 1, 3, 1, 3},
+      // Typing into another cell: the move, then the edit.
+      {"putcell 201 1026 2 5 4", 1, 3, 2, 5},
+      {"", 2, 5, 2, 5},
+      // A click on a menu cell pops up its items; choosing one names the cell.
+      {"clickcell 201 1026 5 2", 2, 5, 5, 2},
+      {"choosecell 201 1026 5 2 3", 5, 2, 5, 2},
+      // Without the pop-up the choice moves there first.
+      {"choosecell 201 1026 5 4 2", 5, 2, 5, 4},
+      {"", 5, 4, 5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    if (!c.step.empty()) script({c.step});
+    int lc = -1, lr = -1, col = -1, row = -1;
+    ASSERT_TRUE(next_cells(lc, lr, col, row)) << log();
+    EXPECT_EQ(lc, c.left_col);
+    EXPECT_EQ(lr, c.left_row);
+    EXPECT_EQ(col, c.col);
+    EXPECT_EQ(row, c.row);
+  }
+  int lc = 0, lr = 0, col = 0, row = 0;
+  EXPECT_FALSE(next_cells(lc, lr, col, row));
+  int state = 0, n = 0, item = 0;
+  std::string text;
+  WGridGetCellCheckBox(kGrid, 1, 3, state);
+  WGridGetCellInteger(kGrid, 2, 5, n);
+  WGridGetCellMenu(kGrid, 5, 2, item, text);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(item, 3);
+  EXPECT_EQ(text, "Dotted");
+  std::vector<int> boxes;
+  WGridGetCheckBox(kGrid, 1, boxes, 4);
+  EXPECT_EQ(boxes, (std::vector<int>{0, 0, 1, 0}));
+}
+
+TEST_F(GridTest, ReadOnlyAndDisabledCellsRefuseTheUser) {
+  WGridPutCellReal(kGrid, 3, 4, 7.5f, "(f7.2)");
+  WGridStateCell(kGrid, 3, 4, ReadOnly);
+  WGridStateCell(kGrid, 1, 2, ReadOnly);
+  WGridState(kGrid, 5, Disabled);
+  script({"putcell 201 1026 3 4 9.0", "clickcell 201 1026 1 2", "choosecell 201 1026 5 1 2"});
+  drain();
+  EXPECT_NE(log().find("refused 201 1026 3 4"), std::string::npos) << log();
+  EXPECT_NE(log().find("refused 201 1026 1 2"), std::string::npos) << log();
+  EXPECT_NE(log().find("refused 201 1026 5 1"), std::string::npos) << log();
+  int lc = 0, lr = 0, col = 0, row = 0;
+  EXPECT_FALSE(next_cells(lc, lr, col, row));
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 4, v);
+  EXPECT_EQ(v, 7.5f);
+  // Enabled again, the cell takes typing.
+  WGridStateCell(kGrid, 3, 4, Enabled);
+  script({"putcell 201 1026 3 4 9.0"});
+  drain();
+  WGridGetCellReal(kGrid, 3, 4, v);
+  EXPECT_EQ(v, 9.0f);
+  // A disabled grid refuses every cell.
+  WDialogFieldState(kGrid, Disabled);
+  script({"putcell 201 1026 3 5 1.0"});
+  drain();
+  EXPECT_NE(log().find("refused 201 1026 3 5"), std::string::npos) << log();
+}
+
+TEST_F(GridTest, ColourCellPaintsTheCell) {
+  struct Case {
+    int foreground, background;
+    std::string painted;
+  } cases[] = {
+      {-1, 255, "fg 0 bg 255"},                  // red swatch, default text
+      {16711680, -1, "fg 16711680 bg 16777215"},  // blue text on white
+      {-1, -1, "fg 0 bg 16777215"},              // no colour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.painted);
+    WGridColourCell(kGrid, 4, 1, c.foreground, c.background);
+    script({"colourcell 201 1026 4 1"});
+    drain();
+    EXPECT_NE(log().find("colour 201 1026 4 1: " + c.painted), std::string::npos) << log();
+  }
+}
+
+TEST_F(GridTest, RowsTakeAnyCountAndColumnsTakeTheirDefinitions) {
+  EXPECT_EQ(WInfoGrid(kGrid, 3), 500);
+  WGridPutCellString(kGrid, 4, 2, "kept");
+  WGridRows(kGrid, 600);
+  EXPECT_EQ(WInfoGrid(kGrid, 3), 600);
+  EXPECT_EQ(WInfoGrid(kGrid, 15), 600);
+  EXPECT_EQ(cell(4, 2), "kept");
+  WGridPutCellReal(kGrid, 3, 600, 300.0f, "(f7.2)");
+  script({"expectcell 201 1026 3 600 \" 300.00\"", "putcell 201 1026 3 600 301.5"});
+  drain();
+  EXPECT_EQ(script_failures(), 0) << log();
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 600, v);
+  EXPECT_EQ(v, 301.5f);
+
+  // Column 1 the box, 2 the integer, every further column the real.
+  WGridColumns(kGrid, 8, {1, 2, 3});
+  EXPECT_EQ(cell(4, 2), "");
+  WGridPutCellReal(kGrid, 8, 1, 1.25f);
+  EXPECT_EQ(cell(8, 1), "   1.25");
+  WGridPutCellCheckBox(kGrid, 1, 1, 1);
+  int state = 0;
+  WGridGetCellCheckBox(kGrid, 1, 1, state);
+  EXPECT_EQ(state, 1);
+  WDialogClearField(kGrid);
+  WGridGetCellCheckBox(kGrid, 1, 1, state);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(cell(8, 1), "");
+  WGridRows(kGrid, 0);
+  EXPECT_EQ(WInfoGrid(kGrid, 3), 0);
+}
+
+TEST_F(GridTest, MenuCellKeepsItsChoiceForAnItemOutOfRange) {
+  WGridPutCellOption(kGrid, 5, 1, 4);
+  WGridPutCellOption(kGrid, 5, 1, 6);  // the list has five items
+  WGridPutCellOption(kGrid, 5, 1, -1);
+  int item = 0;
+  std::string text;
+  WGridGetCellMenu(kGrid, 5, 1, item, text);
+  EXPECT_EQ(item, 4);
+  EXPECT_EQ(text, "Dashed");
+  WGridClearCell(kGrid, 5, 1);
+  WGridGetCellMenu(kGrid, 5, 1, item);
+  EXPECT_EQ(item, 0);
+}
+
+TEST_F(GridTest, GridScreenshotIsAPng) {
+  WGridLabelColumn(kGrid, 3, "T (K)");
+  WGridLabelRow(kGrid, 1, "\xC5");
+  for (int row = 1; row <= 4; ++row) {
+    WGridPutCellCheckBox(kGrid, 1, row, row % 2);
+    WGridPutCellInteger(kGrid, 2, row, row);
+    WGridPutCellReal(kGrid, 3, row, 298.15f + 100.0f * row);
+    WGridPutCellString(kGrid, 4, row, "Group " + std::to_string(row));
+    WGridPutCellOption(kGrid, 5, row, row + 1);
+  }
+  WGridPutCellCheckBox(kGrid, 6, 2, 1);
+  WGridColourCell(kGrid, 4, 1, -1, 255);
+  WGridColourCell(kGrid, 4, 2, 16711680, -1);
+  WGridStateCell(kGrid, 3, 4, ReadOnly);
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  std::string png = std::string(KORVAN_GUI_SHOTS) + "/grid201.png";
+  WGridPutCellString(kGrid, 4, 3, "V (\xC5\xB3)");
+  script({"putcell 201 1026 4 4 \"\xC5" "x\"", "shot 201 " + png});
+  drain();
+  EXPECT_TRUE(std::filesystem::exists(png)) << log();
+}
+
+TEST_F(GridTest, SpaceTogglesTheCurrentBoxUnlessItIsReadOnly) {
+  script({"clickcell 201 1026 1 3", "space"});
+  int lc = 0, lr = 0, col = 0, row = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(next_cells(lc, lr, col, row)) << log();
+    EXPECT_EQ(lc, 1);
+    EXPECT_EQ(lr, 3);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 3);
+  }
+  int state = 1;
+  WGridGetCellCheckBox(kGrid, 1, 3, state);
+  EXPECT_EQ(state, 0);
+  WGridStateCell(kGrid, 1, 3, ReadOnly);
+  script({"space"});
+  drain();
+  EXPECT_FALSE(next_cells(lc, lr, col, row));
+  WGridGetCellCheckBox(kGrid, 1, 3, state);
+  EXPECT_EQ(state, 0);
+}
+
+}  // namespace
