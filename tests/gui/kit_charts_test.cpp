@@ -225,6 +225,10 @@ TEST_F(ChartTest, ChartExportsToEveryFormatWithItsSignature) {
     std::string f = contents(file);
     ASSERT_FALSE(f.empty());
     c.check(f, width_, height_);
+    // Kept beside the screenshots for a look.
+    std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+    std::filesystem::copy_file(file, std::string(KORVAN_GUI_SHOTS) + "/chart." + c.extension,
+                               std::filesystem::copy_options::overwrite_existing);
   }
   EXPECT_EQ(log().find("box"), std::string::npos) << log();
   EXPECT_NE(log().find("text \"Volume (\xC5\xB3)\""), std::string::npos) << log();
@@ -248,19 +252,33 @@ TEST_F(ChartTest, ChartExportsToEveryFormatWithItsSignature) {
   }
 }
 
-TEST_F(ChartTest, ChartOnThePaneIsWhatTheScreenShows) {
-  std::string png = (scratch_ / "pane.png").string();
-  script({"shot main " + png});
+TEST_F(ChartTest, ChartAndTitleScreenOnThePaneAreWhatTheScreenShows) {
+  std::string chart = (scratch_ / "pane.png").string(), title = (scratch_ / "title.png").string();
+  script({"shot main " + chart});
   WindowSelect(panes_[1]);
   draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
   drain();
-  png_image shot = read_png(png);
+  // The title screen: the window cleared, two blue texts.
+  script({"shot main " + title});
+  WindowClear();
+  WGrTextFont(103, 3, 0.04f, 0.10f);
+  IGrColourN(blue);
+  WGrTextString(0.5f, 0.6f, "Korvan7-GUI Program");
+  drain();
+  png_image shot = read_png(chart), blank = read_png(title);
   ASSERT_GT(shot.width, 0) << log();
+  ASSERT_GT(blank.width, 0) << log();
   EXPECT_GT(shot.count(green), 20);
   EXPECT_GT(shot.count(red), 20);
   EXPECT_GT(shot.count(blue), 20);
+  EXPECT_EQ(blank.count(green), 0);
+  EXPECT_EQ(blank.count(red), 0);
+  EXPECT_GT(blank.count(blue), 20);
+  EXPECT_NE(log().find("text \"Korvan7-GUI Program\""), std::string::npos) << log();
   std::filesystem::create_directories(KORVAN_GUI_SHOTS);
-  std::filesystem::copy_file(png, std::string(KORVAN_GUI_SHOTS) + "/chart_pane.png",
+  std::filesystem::copy_file(chart, std::string(KORVAN_GUI_SHOTS) + "/chart_pane.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(title, std::string(KORVAN_GUI_SHOTS) + "/title_pane.png",
                              std::filesystem::copy_options::overwrite_existing);
 }
 
