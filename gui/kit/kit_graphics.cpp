@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "kit/kit_drawing.hpp"
 
@@ -177,6 +178,13 @@ void show_backing(kit_window& w) {
 void pane_size(int& width, int& height) {
   width = height = 0;
   kit_window* w = find_window(kit().current_window);
+  // With a window of no drawing selected, the size of the first drawing pane.
+  if (w == nullptr || w->canvas == nullptr)
+    for (auto& [handle, win] : kit().windows)
+      if (win.canvas != nullptr) {
+        w = &win;
+        break;
+      }
   if (w == nullptr || w->canvas == nullptr) return;
   Dimension pw = 0, ph = 0;
   XtVaGetValues(w->canvas, XmNwidth, &pw, XmNheight, &ph, nullptr);
@@ -224,6 +232,15 @@ struct rubber_band {
 
 rubber_band band;
 
+// The pointer buttons of each pane, seen before any band starts: a release
+// that came before WGrInput (the press and the release handled in one go)
+// ends the band at once.
+struct button_record {
+  bool released = false;  // released since the last press
+  int x = 0, y = 0;       // the release point
+};
+std::map<int, button_record> buttons;
+
 unsigned long pixel_of(int rgb) {
   if (rgb < 0) rgb = 0;
   unsigned long r = rgb & 255, g = (rgb >> 8) & 255, b = (rgb >> 16) & 255;
@@ -247,6 +264,9 @@ void show_band() {
 }  // namespace
 
 bool rubber_band_event(int window, const XEvent& e) {
+  if (e.type == ButtonPress) buttons[window] = button_record{};
+  if (e.type == ButtonRelease)
+    buttons[window] = button_record{true, e.xbutton.x, e.xbutton.y};
   if (!band.active || band.done || window != band.window) return false;
   if (e.type == MotionNotify) {
     band.x = e.xmotion.x;
@@ -333,15 +353,20 @@ void WGrInput(int mode, float& x, float& y, int& status) {
   if (mode != 3 || w == nullptr || w->canvas == nullptr || !XtIsRealized(w->canvas)) return;
   int width = 0, height = 0;
   pane_size(width, height);
-  // A release that the pane has already reported ends the band at once.
-  for (auto it = k.queue.begin(); it != k.queue.end(); ++it)
-    if (it->kind == MouseButUp && it->message.win == w->handle) {
-      x = it->message.gx;
-      y = it->message.gy;
-      k.queue.erase(it);
-      status = 5;
-      return;
-    }
+  // A release that came already ends the band at once; its message, if
+  // queued, belongs to the band.
+  button_record& b = buttons[w->handle];
+  if (b.released) {
+    b.released = false;
+    for (auto it = k.queue.begin(); it != k.queue.end(); ++it)
+      if (it->kind == MouseButUp && it->message.win == w->handle) {
+        k.queue.erase(it);
+        break;
+      }
+    pixels_to_graphics(b.x, b.y, width, height, x, y);
+    status = 5;
+    return;
+  }
   const rect& a = graphics().area;
   band = rubber_band{};
   band.active = true;
@@ -350,6 +375,7 @@ void WGrInput(int mode, float& x, float& y, int& status) {
   band.y0 = band.y = static_cast<int>(std::lround((1.0 - (a.y1 + y * (a.y2 - a.y1))) * height));
   run_until([](void*) { return band.done; }, nullptr);
   band.active = false;
+  buttons[w->handle].released = false;
   if (w->backing != 0) show_backing(*w);
   pixels_to_graphics(band.x, band.y, width, height, x, y);
   status = 5;

@@ -283,13 +283,18 @@ TEST_F(ChartTest, ChartAndTitleScreenOnThePaneAreWhatTheScreenShows) {
 }
 
 TEST_F(ChartTest, RubberBandEndsWithStatus5AtTheReleasePoint) {
-  // The release already reported when WGrInput starts, and the release that
-  // comes while it waits.
-  const std::vector<std::vector<std::string>> scripts = {
-      {"drag 2 1 100 100 200 150"}, {"press 2 1 100 100", "release 2 1 200 150"}};
-  for (const auto& steps : scripts) {
-    SCOPED_TRACE(steps[0]);
-    script(steps);
+  // The release already come when WGrInput starts (with button-up messages
+  // on or off), and the release that comes while it waits.
+  struct Case {
+    std::vector<std::string> steps;
+    int button_up_messages;
+  } cases[] = {{{"drag 2 1 100 100 200 150"}, 1},
+               {{"drag 2 1 100 100 200 150"}, 0},
+               {{"press 2 1 100 100", "release 2 1 200 150"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps[0] + (c.button_up_messages ? "" : ", no button-up messages"));
+    WMessageEnable(MouseButUp, c.button_up_messages);
+    script(c.steps);
     int kind = 0;
     win_message m;
     do WMessage(kind, m);
@@ -304,8 +309,13 @@ TEST_F(ChartTest, RubberBandEndsWithStatus5AtTheReleasePoint) {
     const double ex = (200.0 / width_ - 0.05) / 0.9, ey = (1.0 - 150.0 / height_ - 0.05) / 0.9;
     EXPECT_NEAR(gx, ex, 1e-5);
     EXPECT_NEAR(gy, ey, 1e-5);
-    drain_messages();
+    // The release was the band's: no button-up message is left over.
+    for (int i = 0; i < 20; ++i) {
+      WMessagePeek(kind, m);
+      EXPECT_NE(kind, MouseButUp);
+    }
   }
+  WMessageEnable(MouseButUp, 1);
 }
 
 TEST_F(ChartTest, PlotUnitsFromGraphicsUnitsInvertIPgUnits) {
