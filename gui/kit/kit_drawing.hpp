@@ -6,7 +6,6 @@
 // all targets, so a hard copy repeats the screen exactly.  Seen only by the
 // kit.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@
 #include "kit/kit_state.hpp"
 
 namespace winkit::detail {
-
-// A canvas on a cairo context (cairo_t), which it does not own.
-std::unique_ptr<canvas> make_cairo_canvas(void* cairo_context, double width, double height);
 
 // Width of a Latin-1 text in a font, measured with cairo; the same for
 // every target, so that layouts do not depend on the output.

@@ -45,72 +45,75 @@ void set_rgb(cairo_t* cr, int rgb) {
                        ((rgb >> 16) & 255) / 255.0);
 }
 
-class cairo_canvas final : public canvas {
- public:
-  cairo_canvas(cairo_t* cr, double w, double h) : cr_(cr) {
-    width = w;
-    height = h;
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-  }
-  void colour(int rgb) override { set_rgb(cr_, rgb); }
-  void pen(double line_width, int dash) override {
-    cairo_set_line_width(cr_, line_width);
-    const double u = std::max(line_width, 1.0);
-    const double dotted[] = {u, 3 * u}, dashed[] = {6 * u, 4 * u},
-                 dot_dash[] = {6 * u, 3 * u, u, 3 * u};
-    switch (dash) {
-      case 1: cairo_set_dash(cr_, dotted, 2, 0); break;
-      case 2: cairo_set_dash(cr_, dashed, 2, 0); break;
-      case 3: cairo_set_dash(cr_, dot_dash, 4, 0); break;
-      default: cairo_set_dash(cr_, nullptr, 0, 0);
-    }
-  }
-  void fill_rect(double x, double y, double w, double h) override {
-    cairo_rectangle(cr_, x, y, w, h);
-    cairo_fill(cr_);
-  }
-  void polyline(const std::vector<point>& p, bool closed) override {
-    if (p.size() < 2) return;
-    cairo_move_to(cr_, p[0].x, p[0].y);
-    for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr_, p[i].x, p[i].y);
-    if (closed) cairo_close_path(cr_);
-    cairo_stroke(cr_);
-  }
-  void fill_polygon(const std::vector<point>& p) override {
-    if (p.size() < 3) return;
-    cairo_move_to(cr_, p[0].x, p[0].y);
-    for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr_, p[i].x, p[i].y);
-    cairo_close_path(cr_);
-    cairo_fill(cr_);
-  }
-  void text(double x, double y, const std::string& latin1, const text_font& f, h_align h,
-            v_align v, double angle) override {
-    std::string utf8 = to_utf8(latin1);
-    select_font(cr_, f);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, utf8.c_str(), &ext);
-    double dx = 0.0, dy = 0.0;
-    if (h == h_align::centre) dx = -ext.x_advance / 2;
-    if (h == h_align::right) dx = -ext.x_advance;
-    if (v == v_align::middle) dy = 0.36 * f.size;
-    if (v == v_align::top) dy = 0.74 * f.size;
-    cairo_save(cr_);
-    cairo_translate(cr_, x, y);
-    cairo_rotate(cr_, -angle * M_PI / 180.0);
-    cairo_move_to(cr_, dx, dy);
-    cairo_show_text(cr_, utf8.c_str());
-    cairo_restore(cr_);
-  }
-
- private:
-  cairo_t* cr_;
-};
+cairo_t* cairo_of(const canvas& c) { return static_cast<cairo_t*>(c.cairo); }
 
 }  // namespace
 
-std::unique_ptr<canvas> make_cairo_canvas(void* cairo_context, double width, double height) {
-  return std::make_unique<cairo_canvas>(static_cast<cairo_t*>(cairo_context), width, height);
+void canvas::colour(int rgb) {
+  if (cairo) set_rgb(cairo_of(*this), rgb);
+  if (emf) emf_colour(*emf, rgb);
+}
+
+void canvas::pen(double line_width, int dash) {
+  if (emf) emf_pen(*emf, line_width, dash);
+  if (!cairo) return;
+  cairo_t* cr = cairo_of(*this);
+  cairo_set_line_width(cr, line_width);
+  const double u = std::max(line_width, 1.0);
+  const double dotted[] = {u, 3 * u}, dashed[] = {6 * u, 4 * u},
+               dot_dash[] = {6 * u, 3 * u, u, 3 * u};
+  switch (dash) {
+    case 1: cairo_set_dash(cr, dotted, 2, 0); break;
+    case 2: cairo_set_dash(cr, dashed, 2, 0); break;
+    case 3: cairo_set_dash(cr, dot_dash, 4, 0); break;
+    default: cairo_set_dash(cr, nullptr, 0, 0);
+  }
+}
+
+void canvas::fill_rect(double x, double y, double w, double h) {
+  fill_polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+void canvas::polyline(const std::vector<point>& p, bool closed) {
+  if (p.size() < 2) return;
+  if (emf) emf_polyline(*emf, p, closed);
+  if (!cairo) return;
+  cairo_t* cr = cairo_of(*this);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
+  if (closed) cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
+void canvas::fill_polygon(const std::vector<point>& p) {
+  if (p.size() < 3) return;
+  if (emf) emf_fill_polygon(*emf, p);
+  if (!cairo) return;
+  cairo_t* cr = cairo_of(*this);
+  cairo_move_to(cr, p[0].x, p[0].y);
+  for (std::size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void canvas::text(double x, double y, const std::string& latin1, const text_font& f, h_align h,
+                  v_align v, double angle) {
+  if (emf) emf_text(*emf, x, y, latin1, f, h, v, angle);
+  if (!cairo) return;
+  cairo_t* cr = cairo_of(*this);
+  std::string utf8 = to_utf8(latin1);
+  select_font(cr, f);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, utf8.c_str(), &ext);
+  double dx = h == h_align::centre ? -ext.x_advance / 2
+              : h == h_align::right ? -ext.x_advance
+                                    : 0.0;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, -angle * M_PI / 180.0);
+  cairo_move_to(cr, dx, baseline_offset(v, f.size));
+  cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
 }
 
 double text_width(const std::string& latin1, const text_font& f) {
@@ -209,10 +212,9 @@ void draw(const std::function<void(canvas&)>& step) {
                                                  DefaultVisual(k.display, screen), w->backing_w,
                                                  w->backing_h);
   cairo_t* cr = cairo_create(s);
-  {
-    cairo_canvas c(cr, width, height);
-    step(c);
-  }
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  canvas c{static_cast<double>(width), static_cast<double>(height), cr, nullptr};
+  step(c);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   cairo_surface_destroy(s);

@@ -39,7 +39,7 @@ struct hardcopy {
   bool write_failed = false;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  std::unique_ptr<canvas> target;
+  canvas target;             // draws nothing when the copy could not start
 };
 
 hardcopy& hc() {
@@ -177,7 +177,8 @@ bool start_surface(hardcopy& h, double width, double height) {
   }
   if (cairo_surface_status(h.surface) != CAIRO_STATUS_SUCCESS) return false;
   h.cr = cairo_create(h.surface);
-  h.target = make_cairo_canvas(h.cr, width, height);
+  cairo_set_line_join(h.cr, CAIRO_LINE_JOIN_ROUND);
+  h.target = canvas{width, height, h.cr, nullptr};
   return true;
 }
 
@@ -186,7 +187,7 @@ bool finish_surface(hardcopy& h) {
   bool ok = true;
   if (h.cr) cairo_destroy(h.cr);
   h.cr = nullptr;
-  h.target.reset();
+  h.target = canvas{};
   if (h.surface) {
     cairo_surface_flush(h.surface);
     if (h.kind == output::png)
@@ -219,11 +220,13 @@ void start_copy(const std::string& name) {
     height = 600;
   }
   double w = width, hgt = height;
+  h.target = canvas{w, hgt, nullptr, nullptr};
   if (h.printing) {
     w = 842.0;  // A4 landscape, in points
     hgt = 595.0;
     const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/korvan_print_XXXXXX";
+    std::string folder = dir && *dir ? dir : "/tmp";
+    std::string pattern = folder + "/korvan_print_XXXXXX";
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     int fd = mkstemp(path.data());
@@ -236,33 +239,31 @@ void start_copy(const std::string& name) {
       }
     }
     if (h.file == nullptr) {
-      h.target = std::make_unique<null_canvas>();
-      error_box("Cannot print: no temporary file for the print in " + pattern.substr(0, pattern.rfind('/')));
+      error_box("Cannot print: no temporary file can be made in " + folder);
       return;
     }
+    if (!start_surface(h, w, hgt)) h.write_failed = true;
   } else {
     h.name = name.substr(0, name.find_last_not_of(' ') + 1);
     if (h.kind == output::emf) {
-      h.target = make_emf_canvas(h.name, w, hgt);
+      h.target.emf = emf_open(h.name, w, hgt);
     } else {
       h.file = std::fopen(h.name.c_str(), "wb");
       if (h.file && !start_surface(h, w, hgt)) {
         finish_surface(h);
         std::fclose(h.file);
         h.file = nullptr;
+        std::remove(h.name.c_str());
       }
     }
-    if (h.target == nullptr) {
-      h.target = std::make_unique<null_canvas>();
+    if (h.target.cairo == nullptr && h.target.emf == nullptr) {
       error_box("Cannot create the file " + h.name);
       return;
     }
   }
-  if (h.printing && !start_surface(h, w, hgt)) h.write_failed = true;
-  if (h.target == nullptr) h.target = std::make_unique<null_canvas>();
-  h.target->colour(0xFFFFFF);
-  h.target->fill_rect(0, 0, w, hgt);
-  h.target->colour(graphics().colour);
+  h.target.colour(0xFFFFFF);
+  h.target.fill_rect(0, 0, w, hgt);
+  h.target.colour(graphics().colour);
 }
 
 void end_copy() {
@@ -270,24 +271,16 @@ void end_copy() {
   if (!h.active) return;
   h.active = false;
   bool ok = true;
-  bool had_file = h.file != nullptr || h.kind == output::emf;
-  if (h.kind == output::emf && !h.printing) {
-    if (dynamic_cast<null_canvas*>(h.target.get()) != nullptr) {
-      h.target.reset();
-      return;
-    }
-    ok = finish_emf(h.target);
-    if (ok) ok = IOsFileExists(h.name);
+  if (h.target.emf != nullptr) {
+    ok = emf_close(h.target.emf) && IOsFileExists(h.name);
+    h.target = canvas{};
   } else if (h.file != nullptr) {
     ok = finish_surface(h);
     if (std::fclose(h.file) != 0) ok = false;
     h.file = nullptr;
   } else {
-    h.target.reset();
-    return;  // not started: its error box has been shown
+    return;  // it did not start, and its error box has been shown
   }
-  h.target.reset();
-  if (!had_file) return;
   if (h.printing) {
     if (!ok) {
       error_box("Cannot print: the temporary file " + h.name + " could not be written");
@@ -308,7 +301,7 @@ void end_copy() {
 }  // namespace
 
 namespace detail {
-canvas* hardcopy_canvas() { return hc().active ? hc().target.get() : nullptr; }
+canvas* hardcopy_canvas() { return hc().active ? &hc().target : nullptr; }
 }  // namespace detail
 
 void IGrHardCopySelect(int destination, int driver) {
