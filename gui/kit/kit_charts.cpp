@@ -57,9 +57,7 @@ chart_state& chart() {
 }
 
 bool span_ok(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && hi > lo; }
-bool x_ok() { return span_ok(chart().ux1, chart().ux2); }
-bool y_ok() { return span_ok(chart().uy1, chart().uy2); }
-bool units_ok() { return x_ok() && y_ok(); }
+bool units_ok() { return span_ok(chart().ux1, chart().ux2) && span_ok(chart().uy1, chart().uy2); }
 
 set_style& style_of(int set) { return chart().styles[std::clamp(set, 1, 8) - 1]; }
 
@@ -381,60 +379,60 @@ void IPgXLabelPos(float pos) { chart().xs.label_pos = pos; }
 void IPgYLabelPos(float pos) { chart().ys.label_pos = pos; }
 void IPgTitlePos(float pos) { chart().title_pos = pos; }
 
-// Scale options: "I" ticks inwards (else outwards), "N" numbers.
-void IPgXScale(const std::string& options) {
-  draw([&](canvas& c) {
-    const chart_state& st = chart();
-    box b = plot_box(c);
-    double axis = b.b;
-    if (st.xs.tick_at_set && y_ok() && st.xs.tick_at >= st.uy1 && st.xs.tick_at <= st.uy2)
-      axis = to_device(c, 0.0, gy_of(st.xs.tick_at)).y;
-    double step = 0.0;
-    std::vector<double> vals = ticks(st.ux1, st.ux2, step);
-    const bool in = options.find_first_of("Ii") != std::string::npos;
-    const bool numbers = options.find_first_of("Nn") != std::string::npos;
-    const double len = 0.015 * st.xs.tick_length * std::fabs(b.b - b.t) / 0.7;
-    text_font f = current_font(c);
-    c.colour(graphics().colour);
-    c.pen(line_width(c, 1), 0);
-    for (double v : vals) {
+namespace {
+
+// Ticks and numbers of the X scale (below the plot area) or the Y scale (on
+// its left), at the axis the tick position names when it lies in range.
+// Options: "I" ticks inwards (else outwards), "N" numbers.
+void draw_scale(canvas& c, bool x_scale, const std::string& options) {
+  const chart_state& st = chart();
+  const scale_options& so = x_scale ? st.xs : st.ys;
+  const box b = plot_box(c);
+  double axis = x_scale ? b.b : b.l;
+  const double lo = x_scale ? st.uy1 : st.ux1, hi = x_scale ? st.uy2 : st.ux2;
+  if (so.tick_at_set && span_ok(lo, hi) && so.tick_at >= lo && so.tick_at <= hi)
+    axis = x_scale ? to_device(c, 0.0, gy_of(so.tick_at)).y : to_device(c, gx_of(so.tick_at), 0.0).x;
+  double step = 0.0;
+  std::vector<double> vals = x_scale ? ticks(st.ux1, st.ux2, step) : ticks(st.uy1, st.uy2, step);
+  const bool in = options.find_first_of("Ii") != std::string::npos;
+  const bool numbers = options.find_first_of("Nn") != std::string::npos;
+  const double len = 0.015 * so.tick_length * std::fabs(b.b - b.t) / 0.7;
+  // Ticks point into the plot area (up for X, right for Y) or away from it.
+  const double tip = (in ? -len : len) * (x_scale ? 1.0 : -1.0);
+  const double gap = (in ? 0.0 : len);
+  const text_font f = current_font(c);
+  c.colour(graphics().colour);
+  c.pen(line_width(c, 1), 0);
+  if (!x_scale) widest_y_number = 0.0f;
+  for (double v : vals) {
+    std::string t = number_text(v, step);
+    if (x_scale) {
       double px = to_device(c, gx_of(v), 0.0).x;
-      c.polyline({{px, axis}, {px, in ? axis - len : axis + len}}, false);
+      c.polyline({{px, axis}, {px, axis + tip}}, false);
       if (numbers)
-        draw_text(c, px, axis + (in ? 0.0 : len) + st.xs.scale_pos * f.size, number_text(v, step),
-                  f, h_align::centre, v_align::top, 0.0);
+        draw_text(c, px, axis + gap + so.scale_pos * f.size, t, f, h_align::centre, v_align::top,
+                  0.0);
+    } else {
+      double py = to_device(c, 0.0, gy_of(v)).y;
+      c.polyline({{axis, py}, {axis + tip, py}}, false);
+      if (numbers) {
+        widest_y_number = std::max(widest_y_number, static_cast<float>(text_width(t, f)));
+        draw_text(c, axis - gap - 0.5 * so.scale_pos * f.size, py, t, f, h_align::right,
+                  v_align::middle, 0.0);
+      }
     }
-  });
+  }
+  if (!x_scale) widest_y_number += static_cast<float>(gap + 0.5 * so.scale_pos * f.size);
+}
+
+}  // namespace
+
+void IPgXScale(const std::string& options) {
+  draw([&](canvas& c) { draw_scale(c, true, options); });
 }
 
 void IPgYScaleLeft(const std::string& options) {
-  draw([&](canvas& c) {
-    const chart_state& st = chart();
-    box b = plot_box(c);
-    double axis = b.l;
-    if (st.ys.tick_at_set && x_ok() && st.ys.tick_at >= st.ux1 && st.ys.tick_at <= st.ux2)
-      axis = to_device(c, gx_of(st.ys.tick_at), 0.0).x;
-    double step = 0.0;
-    std::vector<double> vals = ticks(st.uy1, st.uy2, step);
-    const bool in = options.find_first_of("Ii") != std::string::npos;
-    const bool numbers = options.find_first_of("Nn") != std::string::npos;
-    const double len = 0.015 * st.ys.tick_length * std::fabs(b.b - b.t) / 0.7;
-    text_font f = current_font(c);
-    c.colour(graphics().colour);
-    c.pen(line_width(c, 1), 0);
-    widest_y_number = 0.0f;
-    for (double v : vals) {
-      double py = to_device(c, 0.0, gy_of(v)).y;
-      c.polyline({{axis, py}, {in ? axis + len : axis - len, py}}, false);
-      if (numbers) {
-        std::string t = number_text(v, step);
-        widest_y_number = std::max(widest_y_number, static_cast<float>(text_width(t, f)));
-        draw_text(c, axis - (in ? 0.0 : len) - 0.5 * st.ys.scale_pos * f.size, py, t, f,
-                  h_align::right, v_align::middle, 0.0);
-      }
-    }
-    widest_y_number += static_cast<float>((in ? 0.0 : len) + 0.5 * st.ys.scale_pos * f.size);
-  });
+  draw([&](canvas& c) { draw_scale(c, false, options); });
 }
 
 // Justification "L", "C" or "R" along the axis (blank: centre).
