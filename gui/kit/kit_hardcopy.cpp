@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "kit/kit_drawing.hpp"
@@ -293,7 +294,9 @@ void end_copy() {
     }
     std::remove(h.name.c_str());
   } else if (!ok) {
-    std::remove(h.name.c_str());
+    // A cut file is not left behind (a device named as the file is kept).
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(h.name, ec)) std::remove(h.name.c_str());
     error_box("Cannot write the file " + h.name);
   }
 }

@@ -447,7 +447,7 @@ TEST_F(PrintTest, MissingOrFailingLprGetsAnErrorBoxAndLeavesNoFile) {
   }
 }
 
-TEST_F(ChartTest, HardCopyThatCannotBeCreatedGetsAnErrorBoxNamingTheFile) {
+TEST_F(ChartTest, HardCopyThatCannotBeCreatedOrWrittenGetsAnErrorBoxNamingTheFile) {
   struct Case {
     int driver, option, value;
     const char* name;
@@ -463,6 +463,20 @@ TEST_F(ChartTest, HardCopyThatCannotBeCreatedGetsAnErrorBoxNamingTheFile) {
     draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
     IGrHardCopy("S");
     EXPECT_NE(log().find("box \"Hard Copy\": Cannot create the file " + file), std::string::npos)
+        << log();
+  }
+  // A file that takes no data: the write fails when the copy ends.
+  const Case full[] = {{6, 26, 3, "png"}, {6, 26, 1, "bmp"}, {6, 26, 4, "jpg"}, {2, 22, 0, "ps"},
+                       {3, 0, 0, "svg"}};
+  for (const Case& c : full) {
+    SCOPED_TRACE(std::string("/dev/full as ") + c.name);
+    IGrHardCopySelect(1, c.driver);
+    if (c.option) IGrHardCopyOptions(c.option, c.value);
+    script({"answer 1"});
+    IGrHardCopy("/dev/full");
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    EXPECT_NE(log().find("box \"Hard Copy\": Cannot write the file /dev/full"), std::string::npos)
         << log();
   }
   // "S" with no hard copy started does nothing: no box, and the pane is drawn.
