@@ -15,6 +15,7 @@
 #include "eos/eos_types.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/fortran_format.hpp"
+#include "numerics/math_splines.hpp"
 #include "numerics/text.hpp"
 
 namespace eoscells {
@@ -106,8 +107,21 @@ float isomeke_point(const eos_cell_type& host, const eos_cell_type& inc, const a
   // Step 5.
   tov_utilities::find_zero(xgrid, ygrid, p, flag);
   if (tov_console::imode == 2) {
-    std::string line = tarn::fformat("('calc_isomeke_aniso_pointp    T= ',I5,'  Find_zero P =',F8.4)",
-                                     {static_cast<int>(std::lround(t)), p});
+    // The spline of P against the separation, its abscissae ascending.
+    tarn::farray<float, 21> ys;
+    tarn::farray<float, 21> xs;
+    tarn::farray<float, 21> second;
+    const bool ascending = ygrid(21) > ygrid(1);
+    for (int j = 1; j <= 21; ++j) {
+      ys(j) = ascending ? ygrid(j) : ygrid(22 - j);
+      xs(j) = ascending ? xgrid(j) : xgrid(22 - j);
+    }
+    tarn_math_general::second_derivative(ys, xs, 21, second);
+    float spline_p = 0.0f;
+    tarn_math_general::splint(ys, xs, second, 21, 0.0f, spline_p);
+    std::string line = tarn::fformat(
+        "('calc_isomeke_aniso_pointp    T= ',I5,'  Find_zero P =',F8.4,'   Spline P =',F8.4)",
+        {static_cast<int>(std::lround(t)), p, spline_p});
     if (flag != 0) line = tarn::trim(line) + "  Find zero reports error";
     tov_console::write_out(line);
   }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console/shell/console_files.hpp"
 #include "crystal/crystal_metrics.hpp"
 #include "eos/eos_cell.hpp"
 #include "numerics/arrays.hpp"
@@ -24,6 +25,8 @@ inline mat3 umatrix;
 inline int icart = 1;
 inline std::string cartype = "CA";  // 2
 inline bool firstcall = true;
+// The calculation-table file of ISOMEKE; once opened it stays open.
+inline tov_console::console_file_type isomeke_file{"", "file for isomeke", 13, false, "cal", ""};
 
 void run_hostinc();
 void set_clist_hostinc();

@@ -43,9 +43,7 @@ using tov_console::warning;
 using tov_console::write_out;
 using tov_console::write_out_blank;
 
-// The calculation-table file of ISOMEKE, kept for the run.
-constexpr int isomeke_unit = 13;
-tov_console::console_file_type isomeke_file{"", "file for isomeke", isomeke_unit, false, "cal", ""};
+const int isomeke_unit = isomeke_file.unit;
 
 using detail::isoline_labels;
 

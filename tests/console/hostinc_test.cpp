@@ -20,6 +20,7 @@
 #include "console/inclusions/isomeke.hpp"
 #include "console/isomeke_pair.hpp"
 #include "console/model_sets.hpp"
+#include "console/shell/console_files.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "eos/eos_cell.hpp"
 #include "eos/eos_file.hpp"
@@ -186,11 +187,11 @@ TEST_F(Hostinc, OrientStoresOnlyRotations) {
     const tov_utilities::mat3 before = hostinc::umatrix;
     const std::string shown = run(5, c.answers);
     EXPECT_TRUE(has(shown, c.message)) << shown;
-    if (c.answers.front() != "Y") EXPECT_TRUE(has(shown, "Input the new matrix:")) << shown;
+    EXPECT_EQ(has(shown, "Input the new matrix:"), c.answers.front() != "Y") << shown;
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j)
         EXPECT_EQ(hostinc::umatrix(i, j), c.stored ? (i == j ? 1.0f : 0.0f) : before(i, j));
-    if (!c.stored) EXPECT_TRUE(has(shown, "     The current matrix has not been changed:\n"));
+    EXPECT_EQ(has(shown, "     The current matrix has not been changed:\n"), !c.stored);
   }
 }
 
@@ -320,6 +321,35 @@ TEST_F(Hostinc, PttrapWithoutStrainGivesTheFinalPressure) {
   ASSERT_EQ(row.size(), 6u) << first;
   EXPECT_NEAR(row[4], 0.0, 2e-3) << first;  // Pave
   EXPECT_NEAR(row[5], 0.0, 2e-3) << first;  // Pdif
+}
+
+// A family of two isomekes of a host edge and its equivalent inclusion
+// direction, written to a calculation file after both sets.
+TEST_F(Hostinc, IsomekeFamilyWithTheEquivalentDirectionToAFile) {
+  const fs::path file =
+      fs::path(::testing::TempDir()) / ("hostinc_" + std::to_string(getpid()) + ".cal");
+  fs::remove(file);
+  const std::string shown =
+      run(8, {"[1 0 0]", "Y", "Y", "1 2 1", "298 398 100", "Y", file.string(), "X"});
+  tov_console::close_file(hostinc::isomeke_file);
+  EXPECT_TRUE(has(shown, "     At reference conditions, the equivalent direction in the inclusion "
+                         "is: [1,0,0]\n"))
+      << shown;
+  EXPECT_EQ(count(shown, "     At first isomeke point, the equivalent direction in the inclusion "
+                         "is: [1,0,0]\n"),
+            2)
+      << shown;
+  EXPECT_EQ(count(shown, " Pressure  Temp(K)    Host      Inc     Ratio\n"), 2) << shown;
+  EXPECT_TRUE(has(shown, "      2 isomekes have been written to file\n")) << shown;
+  const std::string saved = korvan_test::read_all(file);
+  const std::size_t host = saved.find("Host");
+  const std::size_t inc = saved.find("Inclusion");
+  const std::size_t table = saved.find(" Pressure  Temp(K)    Host      Inc     Ratio");
+  EXPECT_TRUE(host < inc && inc < table && table != std::string::npos) << saved;
+  EXPECT_TRUE(has(saved, "  This file contains calculated P,T points on isomeke lines of these two EoS"))
+      << saved;
+  EXPECT_EQ(count(saved, " Pressure  Temp(K)    Host      Inc     Ratio\n"), 2) << saved;
+  fs::remove(file);
 }
 
 // Mends of the solvers and of the input.
