@@ -26,7 +26,9 @@ inline int icart = 1;
 inline std::string cartype = "CA";  // 2
 inline bool firstcall = true;
 // The calculation-table file of ISOMEKE; once opened it stays open.
-inline tov_console::console_file_type isomeke_file{"", "file for isomeke", 13, false, "cal", ""};
+inline constexpr int isomeke_unit = 13;
+inline tov_console::console_file_type isomeke_file{"", "file for isomeke", isomeke_unit, false,
+                                                   "cal", ""};
 
 void run_hostinc();
 void set_clist_hostinc();
@@ -76,6 +78,8 @@ void run_ptrap_hostinc();      // PTRAP
 namespace hostinc::detail {
 // The column titles of isomeke tables, "Host  Inc Ratio".
 inline const tarn::farray<std::string, 3> isoline_labels{{"Host ", " Inc ", "Ratio"}};
+// The pending input line.
+std::string pending();
 // The final-conditions prompt: false when the line holds an X; otherwise
 // pend and tend are the host's reference P and T unless the line reads as
 // two numbers (a temperature then only when it is above 0 K).
@@ -88,6 +92,19 @@ tarn_crystal_metrics::cell_metrics_type cell_at(const tarn_eos::eos_cell_type& c
 // asked again.  False on an empty answer.
 bool input_bounded_prange(const std::string& prompt, float& pmin, float& pmax, float& pstep,
                           float rows_per_pressure);
+// The entrapment grid of GRIDP and GRIDE: the temperature and pressure
+// ranges (temperatures in kelvin) and the number of points of each.
+struct entrapment_grid {
+  float tmin = 0.0f, tmax = 0.0f, tstep = 1.0f;
+  float pmin = 0.0f, pmax = 0.0f, pstep = 1.0f;
+  int nt = 0, np = 0;
+};
+// Both ranges, bounded together; false on an empty answer to either.  Then
+// the heading line of the final conditions.
+bool input_entrapment_grid(entrapment_grid& grid, float pend, float tend);
+// The cell parameters and volume of a metric tensor, as write_unitcell
+// takes them.
+tarn::farray<float, 7> cell_of_metric(const mat3& g);
 // A kelvin temperature in the user's scale, rounded to an integer.
 int user_t(float t);
 }  // namespace hostinc::detail

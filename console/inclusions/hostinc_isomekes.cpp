@@ -43,17 +43,13 @@ using tov_console::warning;
 using tov_console::write_out;
 using tov_console::write_out_blank;
 
-const int isomeke_unit = isomeke_file.unit;
-
 using detail::isoline_labels;
 
 std::string label(const axis_type& axis) {
   return tarn::trim(tov_utilities::write_axis(axis, "", true));
 }
 
-std::string pending() {
-  return tov_console::instring.substr(0, static_cast<std::size_t>(std::max(tov_console::inlen, 0)));
-}
+using detail::pending;
 
 // One isomeke table: rows of P, T, host, inclusion and ratio, a message per
 // row and the rows filled.
@@ -367,14 +363,8 @@ void run_pttrap_aniso_hostinc() {
     mat3 f;
     calc_deformation_tensor_from_strain(f, 4, e);
     const mat3 g_pth = tarn_crystal_metrics::calc_deformed_metric(inc.Cr_Orth_cel, f);
-    tarn_crystal_metrics::cell_params params;
-    float volume = 0.0f;
-    tarn_crystal_metrics::cell_from_metric(g_pth, params, &volume);
-    tarn::farray<float, 7> cell;
-    for (int i = 1; i <= 6; ++i) cell(i) = params(i);
-    cell(7) = volume;
     write_out("|      The unit cell of the inclusion crystal at Pth:");
-    tov_console::write_unitcell(cell);
+    tov_console::write_unitcell(detail::cell_of_metric(g_pth));
     // Step 2.7.
     if (tov_console::get_answer_yn("     Do you want to continue?", "Y") != 'Y') return;
     // Step 2.8.

@@ -15,6 +15,7 @@
 #include "console/shell/console_settings.hpp"
 #include "console/shell/console_writers.hpp"
 #include "console/shell/tov_utilities.hpp"
+#include "crystal/crystal_strain.hpp"
 #include "eos/eos_cell.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_types.hpp"
@@ -152,9 +153,7 @@ void execute_hostinc(int icmd) {
 void run_load_hostinc() {
   // Step 1: a file name after LOAD serves every load of the command.
   std::string kept;
-  if (tov_console::inlen > 0)
-    kept = tarn::trim(tarn::adjustl(
-        tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen))));
+  if (tov_console::inlen > 0) kept = tarn::trim(tarn::adjustl(detail::pending()));
   while (true) {
     // Steps 2-4.
     const char c = host_or_inc("Load EoS for host or inclusion?");
@@ -281,10 +280,13 @@ bool check_hostinc(bool host_isotropic, bool inc_isotropic) {
 
 namespace hostinc::detail {
 
+std::string pending() {
+  return tov_console::instring.substr(0, static_cast<std::size_t>(std::max(tov_console::inlen, 0)));
+}
+
 bool input_final_conditions(const std::string& prompt, float& pend, float& tend) {
   tov_console::get_input(prompt);
-  const std::string line =
-      tov_console::instring.substr(0, static_cast<std::size_t>(std::max(tov_console::inlen, 0)));
+  const std::string line = pending();
   if (line.find_first_of("xX") != std::string::npos) return false;
   pend = eoshost_cell.common_eos.pref;
   tend = eoshost_cell.common_eos.tref;
@@ -317,6 +319,33 @@ bool input_bounded_prange(const std::string& prompt, float& pmin, float& pmax, f
                             "step')",
                             {static_cast<int>(isomeke_console::max_points)}));
   }
+}
+
+bool input_entrapment_grid(entrapment_grid& grid, float pend, float tend) {
+  const std::string scale = isomeke_console::scale_letter();
+  if (!isomeke_console::input_isomeke_trange(
+          "INPUT TEMPERATURE LIMITS (" + scale + ") FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
+          grid.tmin, grid.tmax, grid.tstep, 2))
+    return false;
+  grid.nt = static_cast<int>((grid.tmax - grid.tmin) / grid.tstep) + 1;
+  if (!input_bounded_prange("   INPUT PRESSURE LIMITS FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
+                            grid.pmin, grid.pmax, grid.pstep, static_cast<float>(grid.nt + 1)))
+    return false;
+  grid.np = static_cast<int>((grid.pmax - grid.pmin) / grid.pstep) + 1;
+  write_out(tarn::fformat(
+      "('   Results for final conditions of Pend =',F8.3,' Tend = ',I5,'(',A1,'):')",
+      {pend, user_t(tend), scale}));
+  return true;
+}
+
+tarn::farray<float, 7> cell_of_metric(const mat3& g) {
+  tarn_crystal_metrics::cell_params params;
+  float volume = 0.0f;
+  tarn_crystal_metrics::cell_from_metric(g, params, &volume);
+  tarn::farray<float, 7> cell;
+  for (int i = 1; i <= 6; ++i) cell(i) = params(i);
+  cell(7) = volume;
+  return cell;
 }
 
 int user_t(float t) { return static_cast<int>(std::lround(isomeke_console::to_user(t))); }

@@ -45,9 +45,7 @@ axis_type volume_axis() {
   return v;
 }
 
-std::string pending() {
-  return tov_console::instring.substr(0, static_cast<std::size_t>(std::max(tov_console::inlen, 0)));
-}
+using detail::pending;
 
 // The common set-up; false when the command cannot run.  relax: the host
 // volume comes from its own EoS, which has a shear model.
@@ -188,35 +186,18 @@ void run_grid_pinc_hostinc() {
     float pend = 0.0f;
     float tend = 0.0f;
     if (!final_conditions("    Input the final P and T (", pend, tend)) return;
-    // Step 2, the grid bounded as the isomeke tables are.
-    float tmin = 0.0f;
-    float tmax = 0.0f;
-    float tstep = 1.0f;
-    if (!isomeke_console::input_isomeke_trange(
-            "INPUT TEMPERATURE LIMITS (" + scale + ") FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
-            tmin, tmax, tstep, 2))
-      continue;
-    float pmin = 0.0f;
-    float pmax = 0.0f;
-    float pstep = 1.0f;
-    if (!detail::input_bounded_prange(
-            "   INPUT PRESSURE LIMITS FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ", pmin, pmax,
-            pstep, (tmax - tmin) / tstep + 2.0f))
-      continue;
-    // Step 3.
-    write_out(fformat("('   Results for final conditions of Pend =',F8.3,' Tend = ',I5,'(',A1,'):')",
-                      {pend, detail::user_t(tend), scale}));
+    // Steps 2-3, the grid bounded as the isomeke tables are.
+    detail::entrapment_grid grid;
+    if (!detail::input_entrapment_grid(grid, pend, tend)) continue;
     write_out("||   Ptrap Ttrap(" + scale + ")   Pfoot Pthermo    Pinc");
     // Step 4.
-    const int np = static_cast<int>((pmax - pmin) / pstep) + 1;
-    const int nt = static_cast<int>((tmax - tmin) / tstep) + 1;
     bool first = true;
     float previous_ptrap = 0.0f;
     float previous_pfoot = 0.0f;
-    for (int i = 0; i < np; ++i) {
-      const float ptrap = pmin + static_cast<float>(i) * pstep;
-      for (int j = 0; j < nt; ++j) {
-        const float ttrap = tmin + static_cast<float>(j) * tstep;
+    for (int i = 0; i < grid.np; ++i) {
+      const float ptrap = grid.pmin + static_cast<float>(i) * grid.pstep;
+      for (int j = 0; j < grid.nt; ++j) {
+        const float ttrap = grid.tmin + static_cast<float>(j) * grid.tstep;
         tarn_eos::init_err_eos();
         const float pthermo = eoscells::pthermo_from_isomeke(ptrap, ttrap, pend, tend,
                                                              eoshost_cell, eosinc_cell, v, v);

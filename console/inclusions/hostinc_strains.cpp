@@ -76,20 +76,21 @@ mat3 strain_from_f(const mat3& f) {
   return e;
 }
 
+// The metric of the inclusion at Pthermo and the cell it describes; the
+// cell parameters and volume.
+tarn::farray<float, 7> write_metric_cell(const mat3& g) {
+  write_out("|      The metric tensor of the inclusion at Pthermo:");
+  tov_console::write_matrix(g, "");
+  const tarn::farray<float, 7> cell = detail::cell_of_metric(g);
+  write_out("|      The unit cell of the inclusion crystal at Pth:");
+  tov_console::write_unitcell(cell);
+  return cell;
+}
+
 // The metric G of C, the cell it describes, and the cell matrix beside the
 // infinitesimal Lagrangian strain from the free inclusion at the end.
 void write_pth_state(const mat3& c, const mat3& c_end) {
-  const mat3 g = tarn::matmul(tarn::transpose(c), c);
-  write_out("|      The metric tensor of the inclusion at Pthermo:");
-  tov_console::write_matrix(g, "");
-  tarn_crystal_metrics::cell_params params;
-  float volume = 0.0f;
-  tarn_crystal_metrics::cell_from_metric(g, params, &volume);
-  tarn::farray<float, 7> cell;
-  for (int i = 1; i <= 6; ++i) cell(i) = params(i);
-  cell(7) = volume;
-  write_out("|      The unit cell of the inclusion crystal at Pth:");
-  tov_console::write_unitcell(cell);
+  write_metric_cell(tarn::matmul(tarn::transpose(c), c));
   const mat3 e = tarn_crystal_metrics::calc_cell_strain(4, c_end, c);
   write_out("|The Cinc at Pth, and the strain tensor (calc from cells)from free inc crystal at end "
             "to Pth are:");
@@ -219,20 +220,10 @@ void run_epth_hostinc() {
     if (tov_console::imode == 2) {
       announce("Route 1: transform Fhost to Finc, calc Ginc from Finc and Cinc,trap");
       const mat3 g = tarn_crystal_metrics::calc_deformed_metric(d.inc_trap.Cr_Orth_cel, d.f_inc);
-      write_out("|      The metric tensor of the inclusion at Pthermo:");
-      tov_console::write_matrix(g, "");
-      tarn_crystal_metrics::cell_params params;
-      float volume = 0.0f;
-      tarn_crystal_metrics::cell_from_metric(g, params, &volume);
-      tarn::farray<float, 7> cell;
-      for (int i = 1; i <= 6; ++i) cell(i) = params(i);
-      cell(7) = volume;
-      write_out("|      The unit cell of the inclusion crystal at Pth:");
-      tov_console::write_unitcell(cell);
+      const tarn::farray<float, 7> cell = write_metric_cell(g);
       cell_metrics_type rebuilt;
-      tarn_crystal_metrics::set_crystal_cell({{params(1), params(2), params(3)}},
-                                             {{params(4), params(5), params(6)}}, rebuilt,
-                                             cartype);
+      tarn_crystal_metrics::set_crystal_cell({{cell(1), cell(2), cell(3)}},
+                                             {{cell(4), cell(5), cell(6)}}, rebuilt, cartype);
       warning("The following results from route 1 are normally wrong when the symmetry of the "
               "inclusion is broken");
       const mat3 e = tarn_crystal_metrics::calc_cell_strain(4, c_end, rebuilt.Cr_Orth_cel);
@@ -268,32 +259,15 @@ void run_grid_epth_hostinc() {
     if (!detail::input_final_conditions("    Input the final P and T (" + scale + final_prompt_tail,
                                         pend, tend))
       return;
-    // Steps 2.2-2.3, each range bounded as the isomeke tables are.
-    float tmin = 0.0f;
-    float tmax = 0.0f;
-    float tstep = 1.0f;
-    if (!isomeke_console::input_isomeke_trange(
-            "INPUT TEMPERATURE LIMITS (" + scale + ") FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
-            tmin, tmax, tstep, 1))
-      continue;
-    float pmin = 0.0f;
-    float pmax = 0.0f;
-    float pstep = 1.0f;
-    if (!detail::input_bounded_prange(
-            "   INPUT PRESSURE LIMITS FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ", pmin, pmax,
-            pstep, (tmax - tmin) / tstep + 1.0f))
-      continue;
-    // Step 2.4.
-    write_out(fformat("('   Results for final conditions of Pend =',F8.3,' Tend = ',I5,'(',A1,'):')",
-                      {pend, detail::user_t(tend), scale}));
+    // Steps 2.2-2.4, the grid bounded as the isomeke tables are.
+    detail::entrapment_grid grid;
+    if (!detail::input_entrapment_grid(grid, pend, tend)) continue;
     write_out("||   Ptrap Ttrap(" + scale + ")   e11      e22      e33      e12     e13      e23");
     // Step 2.5.
-    const int np = static_cast<int>((pmax - pmin) / pstep) + 1;
-    const int nt = static_cast<int>((tmax - tmin) / tstep) + 1;
-    for (int i = 0; i < np; ++i) {
-      const float ptrap = pmin + static_cast<float>(i) * pstep;
-      for (int j = 0; j < nt; ++j) {
-        const float ttrap = tmin + static_cast<float>(j) * tstep;
+    for (int i = 0; i < grid.np; ++i) {
+      const float ptrap = grid.pmin + static_cast<float>(i) * grid.pstep;
+      for (int j = 0; j < grid.nt; ++j) {
+        const float ttrap = grid.tmin + static_cast<float>(j) * grid.tstep;
         tarn_eos::init_err_eos();
         const deformations d = deform(ptrap, ttrap, pend, tend);
         const tarn::farray<float, 6> e = tov_utilities::matrix_to_vector(strain_from_f(d.f));

@@ -21,6 +21,7 @@
 #include "console/isomeke_pair.hpp"
 #include "console/model_sets.hpp"
 #include "console/shell/console_files.hpp"
+#include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "eos/eos_cell.hpp"
 #include "eos/eos_file.hpp"
@@ -297,6 +298,49 @@ TEST_F(Hostinc, EpthAtTheEntrapmentConditionsGivesNoStrain) {
       for (int j = 1; j <= 3; ++j)
         EXPECT_NEAR(row[j - 1], strain ? 0.0 : (i == j ? 1.0 : 0.0), 1e-5) << lines[at + i];
     }
+  }
+}
+
+// One entrapment point equal to the final conditions: a single row of zero
+// strain.
+TEST_F(Hostinc, GrideOfOnePointWritesOneRow) {
+  const std::string shown = run(16, {"", "298 298 1", "0 0 1", "X"});
+  EXPECT_EQ(count(shown, "   0.000   298   "), 1) << shown;
+  const std::string row = line_starting(shown, "   0.000   298   ");
+  ASSERT_EQ(row.substr(row.size() - 2), " :") << row;
+  const std::vector<double> v = numbers_of(row);
+  ASSERT_EQ(v.size(), 8u) << row;
+  for (std::size_t i = 2; i < 8; ++i) EXPECT_EQ(std::fabs(v[i]), 0.0) << row;
+}
+
+// In debug mode the three routes come in order, and route 2 (the host
+// deformation applied to the trapped inclusion cell) gives the metric and
+// strain of route 3.
+TEST_F(Hostinc, EpthRoutesAgreeInDebugMode) {
+  tov_console::imode = 2;
+  const std::string shown = run(7, {"2 298", "0 298", ""});
+  tov_console::imode = 0;
+  const std::size_t r1 = shown.find("Route 1: ");
+  const std::size_t r2 = shown.find("Route 2: ");
+  const std::size_t r3 = shown.find("Route 3: ");
+  ASSERT_TRUE(r1 < r2 && r2 < r3 && r3 != std::string::npos) << shown;
+  EXPECT_FALSE(has(shown, "set mode to debug"));
+  // The three rows after a heading, from the route's text on.
+  const auto block = [&](std::size_t from, const std::string& head) {
+    const std::vector<std::string> lines = split_lines(shown.substr(shown.find(head, from)));
+    std::vector<double> v;
+    for (int i = 1; i <= 3; ++i)
+      for (double x : numbers_of(lines.at(i))) v.push_back(x);
+    return v;
+  };
+  for (const char* head : {"      The metric tensor of the inclusion at Pthermo:",
+                           "The Cinc at Pth, and the strain tensor"}) {
+    SCOPED_TRACE(head);
+    const std::vector<double> two = block(r2, head);
+    const std::vector<double> three = block(r3, head);
+    ASSERT_EQ(two.size(), three.size());
+    ASSERT_GE(two.size(), 9u);
+    for (std::size_t i = 0; i < two.size(); ++i) EXPECT_NEAR(two[i], three[i], 2e-5) << i;
   }
 }
 
