@@ -5,6 +5,7 @@
 // operations on a cell-EoS set (slot choice, INPUT, CLEAR, LOAD, SAVE,
 // PARAMS, the acute or obtuse angles, how a direction is obtained).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,47 @@ std::string slot_prompt(std::string_view lead, const tarn_eos::eos_cell_type& ce
 // are given (eos is then the cell set's common set).
 void run_isochor(tarn_eos::eos_type& eos, tarn_eos::eos_cell_type* cell = nullptr,
                  const tarn_eos::axis_type* axis = nullptr);
+
+// ---- Anisotropic isomeke and inclusion solvers ------------------------------
+// A host and an inclusion cell-EoS set, each with one quantity (the volume
+// when the axis has ieos 0, else the length of that direction); pressures in
+// the sets' unit, temperatures in kelvin.  An isomeke through (p1, t1) holds
+// (Qh/Qh1)^eh = (Qi/Qi1)^ei with e 1/3 for a volume and 1 for a length.
+
+// The isomeke through (p1, t1) at t = tmin, tmin + tstep, ... up to tmax:
+// rows table(n, 1..5) of P, T, Qh, Qi and Qh/Qi (a volume as its cube root
+// when the other quantity is a length), a message per row, count rows filled
+// (at most the table's rows).
+void calc_isomeke_aniso(const tarn_eos::eos_cell_type& host, const tarn_eos::eos_cell_type& inc,
+                        const tarn_eos::axis_type& host_axis, const tarn_eos::axis_type& inc_axis,
+                        float p1, float t1, float tmin, float tstep, float tmax,
+                        tarn::dmatrix<float>& table, int& count,
+                        tarn::darray<std::string>& messages);
+// The pressure at t on the isomeke through (p1, t1), searched from pstart
+// (0 when absent); message holds "ok" on success.
+void calc_isomeke_aniso_pointp(const tarn_eos::eos_cell_type& host,
+                               const tarn_eos::eos_cell_type& inc,
+                               const tarn_eos::axis_type& host_axis,
+                               const tarn_eos::axis_type& inc_axis, float p1, float t1, float t,
+                               float& p, std::string& message,
+                               std::optional<float> pstart = std::nullopt);
+// The inclusion pressure at (p2, t2) of an inclusion trapped at (p1, t1),
+// the inclusion quantity following the host's relative change.
+float pthermo_from_isomeke(float p1, float t1, float p2, float t2,
+                           const tarn_eos::eos_cell_type& host, const tarn_eos::eos_cell_type& inc,
+                           const tarn_eos::axis_type& host_axis,
+                           const tarn_eos::axis_type& inc_axis);
+// Pthermo corrected for the elastic relaxation of an isotropic host with the
+// shear modulus of its volume set host_v (exact model, volumes only).  A
+// host shear modulus not above 0 gives Pthermo, as for no relaxation.
+float calc_pinc_relaxed_aniso(const tarn_eos::eos_type& host_v, const tarn_eos::eos_cell_type& inc,
+                              float pfoot, float pend, float tend, float pthermo);
+// The foot at tend of the isomeke that leads to the inclusion pressure pinc
+// at (pend, tend); relaxed when both quantities are volumes and the host's
+// volume set has a shear model.
+float pfoot_from_pinc_aniso(float pend, float tend, float pinc, const tarn_eos::eos_cell_type& host,
+                            const tarn_eos::eos_cell_type& inc,
+                            const tarn_eos::axis_type& host_axis,
+                            const tarn_eos::axis_type& inc_axis);
 
 }  // namespace eoscells

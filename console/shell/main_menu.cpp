@@ -11,6 +11,7 @@
 #include "console/data/vdp.hpp"
 #include "console/cells/cells_console.hpp"
 #include "console/cells/eoscells.hpp"
+#include "console/inclusions/hostinc.hpp"
 #include "console/inclusions/isomeke_console.hpp"
 #include "console/cells/strain_console.hpp"
 #include "console/data/eos_console.hpp"
@@ -266,7 +267,8 @@ void execute(int number) {
       return;
 
     case 43:  // HOSTINC
-      break;
+      hostinc::run_hostinc();
+      return;
 
     case 17:  // ISOMEKE
       isomeke_console::run_isomeke();

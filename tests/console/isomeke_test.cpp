@@ -17,6 +17,7 @@
 #include "console/console_fixture.hpp"
 #include "console/inclusions/isomeke.hpp"
 #include "console/inclusions/isomeke_console.hpp"
+#include "console/isomeke_pair.hpp"
 #include "console/model_sets.hpp"
 #include "console/shell/console_reader.hpp"
 #include "eos/eos_file.hpp"
@@ -35,27 +36,9 @@ using korvan_test::has;
 using korvan_test::split_lines;
 using tarn_eos::eos_type;
 
-// BM3 with V0 100, K' 4, a Berman expansion alpha0, Tref 298 K, GPa; with
-// shear true a shear model G0 = g0.
-eos_type phase(const std::string& title, float k0, float alpha0, bool shear, float g0 = 90.0f) {
-  eos_type e = korvan_test::model_set(title, 2, 1);
-  e.params(1) = 100.0f;
-  e.params(2) = k0;
-  e.params(3) = 4.0f;
-  e.params(10) = alpha0;
-  e.params(11) = 0.0f;
-  if (shear) {
-    e.ishear = 1;
-    tarn_eos::init_eos_shear(e);
-    e.params(30) = g0;
-  }
-  tarn_eos::set_eos_use(e);
-  tarn_eos::set_eos_implied_values(e);
-  return e;
-}
-
-eos_type host_set() { return phase("Host", 150.0f, 2.0e-5f, true); }
-eos_type inclusion_set() { return phase("Inclusion", 50.0f, 4.0e-5f, false); }
+using korvan_test::host_set;
+using korvan_test::inclusion_set;
+using korvan_test::phase;
 
 // The numbers of a line, read as blank-separated words (non-numbers skipped).
 std::vector<double> numbers_of(const std::string& line) {
