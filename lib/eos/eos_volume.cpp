@@ -113,12 +113,11 @@ float search_volume(float p, float t, const eos_type& eos, float start,
   found = false;
   // The terms of the pressure at t are the same at every volume of the
   // search: computed once, unless they raise a report, which each pressure
-  // evaluation must then raise again.
-  const detail::saved_eos_state entry;
+  // evaluation must then raise again.  The state they leave does not matter:
+  // every cycle of the search clears it first.
   init_err_eos();
   const detail::pressure_curve curve = detail::pressure_curve_at(t, eos, thermal);
   const bool reuse = !err_eos && !warn_eos;
-  entry.put_back();
   // The misfit at v, from the pressure in double precision where the
   // single-precision one would raise nothing of its own (the strain is
   // defined) and the value is finite; the first one is kept, as the walk
@@ -285,10 +284,13 @@ float get_volume(float p, float t, const eos_type& eos) {
     }
   }
 
-  const detail::saved_eos_state before;
+  // The state on entry joins that of the search; restoring a clear state
+  // does nothing, so only a raised one is kept.
+  std::optional<detail::saved_eos_state> before;
+  if (err_eos || warn_eos) before.emplace();
   bool found = false;
   const float v = search_volume(p, t, eos, length(vm), thermal ? &*thermal : nullptr, found);
-  before.restore();
+  if (before) before->restore();
   return found ? v * phase : v;
 }
 
