@@ -237,7 +237,7 @@ deriv_vector deriv_partial_p_analytic(float v, float t, const eos_type& eos) {
   }
 
   // Step 4: V0 at T follows V0.
-  if (eos.itherm >= 1) d1 *= v0t / m.vec(1);
+  if (eos.itherm >= 1) d1 *= v0t / m.v1;
 
   // Step 5: length and linear moduli of a linear set.
   if (eos.linear) {

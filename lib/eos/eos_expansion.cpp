@@ -317,9 +317,8 @@ float get_cp(float p, float t, const eos_type& eos) {
     const float cv = cv_at(v, p, t, eos, std::nullopt);
     // Cp = Cv (1 + gamma^2 Cv T / (K V)) in SI units.
     float k = k_cal(v, t, eos, p);
-    const std::string unit = tarn::upper(eos.pscale_name);
-    if (unit.find("GPA") != std::string::npos) k *= 1.0e9f;
-    if (unit.find("KBAR") != std::string::npos) k *= 1.0e8f;
+    if (tarn::upper_contains(eos.pscale_name, "GPA")) k *= 1.0e9f;
+    if (tarn::upper_contains(eos.pscale_name, "KBAR")) k *= 1.0e8f;
     const float vm = vscalemgd(eos) ? v * 1.0e-6f : v;
     return cv * (1.0f + gamma * gamma * cv * t / (k * vm));
   }

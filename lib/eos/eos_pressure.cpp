@@ -153,7 +153,7 @@ R model_pressure(R y, R f, R vw, const detail::pressure_curve& c, R p) {
     }
     case 6: {  // Holzapfel (1996) APL
       const apl_factors<R> a =
-          apl_at<R>(R(1.0f) / y, vw * y, k0, kp, kpp, R(m.vec(5)), eos.iorder);
+          apl_at<R>(R(1.0f) / y, vw * y, k0, kp, kpp, R(m.z), eos.iorder);
       return R(3.0f) * k0 * a.f1 * a.f2 * a.f3;
     }
     case 7:  // Kumar (1995)
@@ -254,7 +254,9 @@ float get_pressure(float v, float t, const eos_type& eos) {
 detail::pressure_terms detail::pressure_terms_at(float t, const eos_type& eos) {
   const float scale = eos.linear ? 3.0f : 1.0f;
   pressure_terms terms;
-  terms.vec = eos_to_vec(eos);
+  // v(1) and v(5) of eos_to_vec, without the whole vector
+  terms.v1 = eos.linear ? eos.params(1) * eos.params(1) * eos.params(1) : eos.params(1);
+  terms.z = eos.params(5);
   terms.k0 = get_k0_t(t, eos) / scale;
   terms.kp = get_kp0_t(t, eos) / scale;
   terms.kpp = get_kpp0_t(t, eos) / scale;
@@ -297,7 +299,7 @@ void detail::pressure_slope_dp(double v, const pressure_curve& c, dp_point& q) {
   if (eos.imodel < 1 || eos.imodel > 7) return;
   // dP/dV = -K/V in volume form; a length L has dV/dL = 3 L^2.
   const isothermal_state_r<double> s{v, q.xv, c.terms.k0, c.terms.kp, c.terms.kpp, q.f, q.p_iso};
-  const double k = isothermal_k(s, eos.imodel, eos.iorder, c.tait, c.terms.vec(5));
+  const double k = isothermal_k(s, eos.imodel, eos.iorder, c.tait, c.terms.z);
   q.slope = (eos.linear ? -3.0 : -1.0) * k / v;
 }
 

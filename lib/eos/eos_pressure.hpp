@@ -24,10 +24,12 @@ void get_apl(fmatrix<float, 3, 3>& table, float x, float v0, float k0, float kp,
              float z, int order);
 
 namespace detail {
-// What the pressure of a set depends on at one temperature: the volume-form
-// parameters, K0, K' and K'' at T (volume form) and the reference volume at T.
+// What the pressure of a set depends on at one temperature: the stored V0 in
+// volume form (v(1) of eos_to_vec) and Z, K0, K' and K'' at T (volume form)
+// and the reference volume at T.
 struct pressure_terms {
-  farray<float, n_eospar> vec;
+  float v1 = 0.0f;
+  float z = 0.0f;
   float k0 = 0.0f;
   float kp = 0.0f;
   float kpp = 0.0f;

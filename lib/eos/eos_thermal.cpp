@@ -225,56 +225,49 @@ detail::thermal_terms detail::thermal_terms_at(float t, const eos_type& eos) {
   return terms;
 }
 
-float detail::pthermal(float v, float t, const eos_type& eos, const thermal_terms& terms,
-                       std::optional<int> i) {
-  if (terms.fixed) {
-    pthermal_parts = terms.parts;
-  } else {
-    const auto& p = eos.params;
-    const float tref = eos.tref;
-    pthermal_parts.fill(0.0f);
+void detail::fill_pthermal_parts(float v, float t, const eos_type& eos,
+                                 const thermal_terms& terms) {
+  const auto& p = eos.params;
+  const float tref = eos.tref;
+  pthermal_parts.fill(0.0f);
 
-    // A Mie-Grueneisen pressure gamma/V (U(T) - U(Tref)) with the Debye or the
-    // Einstein energy U.
-    auto mie_grueneisen = [&](int model, std::optional<int> k) {
-      const float gamma = get_grun_v(v, eos, k);
-      const float theta = debye_t(v, eos, k, &gamma);
-      const float n = p(13);
-      const float du = model == 1 ? ethdebye(t, theta, n) - ethdebye(tref, theta, n)
-                                  : etheinstein(t, theta, n) - etheinstein(tref, theta, n);
-      return gamma / v * du;
-    };
+  // A Mie-Grueneisen pressure gamma/V (U(T) - U(Tref)) with the Debye or the
+  // Einstein energy U.
+  auto mie_grueneisen = [&](int model, std::optional<int> k) {
+    const float gamma = get_grun_v(v, eos, k);
+    const float theta = debye_t(v, eos, k, &gamma);
+    const float n = p(13);
+    const float du = model == 1 ? ethdebye(t, theta, n) - ethdebye(tref, theta, n)
+                                : etheinstein(t, theta, n) - etheinstein(tref, theta, n);
+    return gamma / v * du;
+  };
 
-    switch (eos.itherm) {
-      case 6:
-        pthermal_parts(0) = hp_thermal_pressure(t, eos);
-        break;
-      case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
-        pthermal_parts(0) = mie_grueneisen(1, std::nullopt);
-        break;
-      case 8:  // Mie-Grueneisen pressure with the Einstein energy
-        pthermal_parts(0) = mie_grueneisen(2, std::nullopt);
-        break;
-      default:
-        break;
-    }
-
-    if (with_oscillators(eos)) {
-      pthermal_parts(0) *= 1.0f - p(40) - p(45);
-      for (int k = 1; k <= 2; ++k) {
-        const int model = eos.iosc(k);
-        if (model != 1 && model != 2) continue;
-        pthermal_parts(k) =
-            mie_grueneisen(model, k) * p(35 + 5 * k);
-      }
-    }
-
-    if (eos.itherm == 7 || eos.itherm == 8)
-      for (float& part : pthermal_parts) part *= terms.factor;
+  switch (eos.itherm) {
+    case 6:
+      pthermal_parts(0) = hp_thermal_pressure(t, eos);
+      break;
+    case 7:  // Mie-Grueneisen-Debye (Jackson & Rigden 1996)
+      pthermal_parts(0) = mie_grueneisen(1, std::nullopt);
+      break;
+    case 8:  // Mie-Grueneisen pressure with the Einstein energy
+      pthermal_parts(0) = mie_grueneisen(2, std::nullopt);
+      break;
+    default:
+      break;
   }
 
-  if (i && *i >= 0 && *i <= 2) return pthermal_parts(*i);
-  return pthermal_parts(0) + pthermal_parts(1) + pthermal_parts(2);
+  if (with_oscillators(eos)) {
+    pthermal_parts(0) *= 1.0f - p(40) - p(45);
+    for (int k = 1; k <= 2; ++k) {
+      const int model = eos.iosc(k);
+      if (model != 1 && model != 2) continue;
+      pthermal_parts(k) =
+          mie_grueneisen(model, k) * p(35 + 5 * k);
+    }
+  }
+
+  if (eos.itherm == 7 || eos.itherm == 8)
+    for (float& part : pthermal_parts) part *= terms.factor;
 }
 
 float pthermal(float v, float t, const eos_type& eos, std::optional<int> i) {

@@ -60,9 +60,21 @@ struct thermal_terms {
   tarn::barray<float, 0, 2> parts{};
 };
 thermal_terms thermal_terms_at(float t, const eos_type& eos);
-// pthermal with the terms at t computed beforehand.
-float pthermal(float v, float t, const eos_type& eos, const thermal_terms& terms,
-               std::optional<int> i = std::nullopt);
+// The components of the thermal pressure at v and t into pthermal_parts,
+// for terms that are not fixed.
+void fill_pthermal_parts(float v, float t, const eos_type& eos, const thermal_terms& terms);
+// pthermal with the terms at t computed beforehand; inline, as every
+// pressure of a volume search takes it.
+inline float pthermal(float v, float t, const eos_type& eos, const thermal_terms& terms,
+                      std::optional<int> i = std::nullopt) {
+  if (terms.fixed) {
+    pthermal_parts = terms.parts;
+  } else {
+    fill_pthermal_parts(v, t, eos, terms);
+  }
+  if (i && *i >= 0 && *i <= 2) return pthermal_parts(*i);
+  return pthermal_parts(0) + pthermal_parts(1) + pthermal_parts(2);
+}
 }  // namespace detail
 
 }  // namespace tarn_eos

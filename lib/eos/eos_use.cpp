@@ -12,13 +12,6 @@ namespace tarn_eos {
 
 namespace {
 
-bool contains(const std::string& s, std::string_view part) {
-  return s.find(part) != std::string::npos;
-}
-
-// The upper-cased, left-justified unit name.
-std::string unit_key(const std::string& name) { return tarn::upper(tarn::strip(name)); }
-
 bool is_thermal_pressure_model(int itherm) { return itherm >= 6 && itherm <= 8; }
 
 }  // namespace
@@ -332,26 +325,27 @@ bool linear_eos_allowed_i(std::optional<int> imodel, std::optional<int> itherm) 
   return true;
 }
 
+// The unit names are compared upper-cased; the parts sought hold no blank,
+// so the blanks around a name do not change the answer.
 bool pscalemgd(const eos_type& eos) {
-  const std::string u = unit_key(eos.pscale_name);
-  if (u.empty()) return false;
-  return contains(u, "GPA") || contains(u, "KBAR");
+  const std::string& u = eos.pscale_name;
+  return tarn::upper_contains(u, "GPA") || tarn::upper_contains(u, "KBAR");
 }
 
 bool vscalemgd(const eos_type& eos) {
-  const std::string w = unit_key(eos.vscale_name);
-  if (w.empty()) return false;
-  return contains(w, "CM") && contains(w, "3") && contains(w, "MOL");
+  const std::string& w = eos.vscale_name;
+  return tarn::upper_contains(w, "CM") && tarn::upper_contains(w, "3") &&
+         tarn::upper_contains(w, "MOL");
 }
 
 float epthermal_factor(const eos_type& eos) {
   // Powers of ten of the units: GPa 1e9 Pa, kbar 1e8 Pa, cm3/mol 1e-6 m3/mol.
   // The factor is formed in double and rounded once, so GPa with cm3/mol
   // gives the single-precision 1e-3 itself.
-  const std::string u = tarn::upper(eos.pscale_name);
+  const std::string& u = eos.pscale_name;
   double f = 1.0;
-  if (contains(u, "GPA")) f = 1.0e-9;
-  if (contains(u, "KBAR")) f = 1.0e-8;
+  if (tarn::upper_contains(u, "GPA")) f = 1.0e-9;
+  if (tarn::upper_contains(u, "KBAR")) f = 1.0e-8;
   if (vscalemgd(eos)) f *= 1.0e6;
   return static_cast<float>(f);
 }

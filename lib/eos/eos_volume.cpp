@@ -2,6 +2,7 @@
 
 #include "eos/eos_volume.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -18,11 +19,13 @@ namespace tarn_eos {
 namespace {
 
 // A point of the search: volume (length), misfit p - P as the walk takes it
-// and, where finite, the pressure in double precision.
+// and, where finite, the pressure in double precision.  kept: computed on
+// the curve of the call without a report, so the same at the same volume.
 struct sample {
   float v;
   float dp;
   bool exact;
+  bool kept;
   detail::dp_point q;
 };
 
@@ -34,23 +37,24 @@ struct sample {
 // shrink it fast enough.  It ends at the float resolution of v: when a step
 // falls below 1 % of it, or where the slope is exact when the error left
 // after the step, predicted from the curvature, falls below 12 % of it.
-float refine_in_bracket(float p, const sample& a, const sample& b,
-                        const detail::pressure_curve& curve) {
-  auto point = [&](const sample& s) {
-    detail::dp_point q = s.q;
-    if (!s.exact) detail::pressure_dp(s.v, curve, q);
-    if (!q.sloped) detail::pressure_slope_dp(s.v, curve, q);
-    return q;
+// The volumes of the walk and of the bracket are finite, so std::min and
+// std::max stand for fmin and fmax on them.
+float refine_in_bracket(float p, sample& a, sample& b, const detail::pressure_curve& curve) {
+  auto complete = [&](sample& s) {
+    if (!s.exact) detail::pressure_dp(s.v, curve, s.q);
+    if (!s.q.sloped) detail::pressure_slope_dp(s.v, curve, s.q);
   };
-  const detail::dp_point qa = point(a);
-  const detail::dp_point qb = point(b);
+  complete(a);
+  complete(b);
+  const detail::dp_point& qa = a.q;
+  const detail::dp_point& qb = b.q;
   double lo = a.v;  // the end with the misfit of a's sign
   double hi = b.v;
   const bool lo_positive = a.dp > 0.0f;
-  const double left = std::fmin(a.v, b.v);
-  const double right = std::fmax(a.v, b.v);
+  const double left = std::min(a.v, b.v);
+  const double right = std::max(a.v, b.v);
   // 1 % of the spacing of floats near the bracket (at least 2^-24 |v|).
-  const double resolution = 0.01 * 5.9604645e-8 * std::fmax(std::fabs(left), std::fabs(right));
+  const double resolution = 0.01 * 5.9604645e-8 * std::max(std::fabs(left), std::fabs(right));
 
   // Where the slope is exact, Newton's error after a step d is about
   // |P''| d^2 / (2 |P'|), with P'' from the slopes at the two ends.
@@ -80,7 +84,7 @@ float refine_in_bracket(float p, const sample& a, const sample& b,
     const double newton = slope != 0.0 && std::isfinite(slope) ? r / slope : 1.0e300;
     const double next = v + newton;
     const double dv_old = dv;
-    const bool bisect = !(std::fmin(lo, hi) <= next && next <= std::fmax(lo, hi)) ||
+    const bool bisect = !(std::min(lo, hi) <= next && next <= std::max(lo, hi)) ||
                         !(std::fabs(2.0 * newton) <= dv_old);
     double v_new = 0.0;
     if (bisect) {
@@ -113,25 +117,21 @@ float search_volume(float p, float t, const eos_type& eos, float start,
   found = false;
   // The terms of the pressure at t are the same at every volume of the
   // search: computed once, unless they raise a report, which each pressure
-  // evaluation must then raise again.
-  const detail::saved_eos_state entry;
+  // evaluation must then raise again.  The state they leave does not matter:
+  // every cycle of the search clears it first.
   init_err_eos();
   const detail::pressure_curve curve = detail::pressure_curve_at(t, eos, thermal);
   const bool reuse = !err_eos && !warn_eos;
-  entry.put_back();
-  // The misfit at v, from the pressure in double precision where the
-  // single-precision one would raise nothing of its own (the strain is
-  // defined) and the value is finite; the first one is kept, as the walk
-  // comes back to the start after turning and the pressure there is the same.
-  bool have_first = false;
-  sample first{};
+  // The misfit at v into the slot s, from the pressure in double precision
+  // where the single-precision one would raise nothing of its own (the
+  // strain is defined) and the value is finite.  The walk comes back to the
+  // volume of the slot after turning: a kept sample there is not computed
+  // again.
   auto misfit = [&](float v, sample& s) {
-    if (have_first && v == first.v) {
-      s = first;
-      return;
-    }
+    if (s.kept && v == s.v) return;
     s.v = v;
     s.exact = false;
+    s.kept = false;
     s.q.sloped = false;
     const bool defined = v / curve.terms.v0 > 1.0e-5f;  // the test of strain
     if (reuse) {
@@ -142,10 +142,7 @@ float search_volume(float p, float t, const eos_type& eos, float start,
         s.dp = p - pf;
       }
       if (!s.exact) s.dp = p - detail::get_pressure_no_transition(v, curve);
-      if (!have_first && !err_eos && !warn_eos) {
-        have_first = true;
-        first = s;
-      }
+      s.kept = !err_eos && !warn_eos;
     } else {
       s.dp = p - detail::get_pressure_no_transition(v, t, eos);
       if (defined) {
@@ -162,7 +159,7 @@ float search_volume(float p, float t, const eos_type& eos, float start,
   // cycle and the one before alternate between two slots.
   float vs = start;
   float h = eos.params(1) / 100.0f;
-  sample slots[2] = {{start, 0.0f, false, {}}, {start, huge_sp, false, {}}};
+  sample slots[2] = {{start, 0.0f, false, false, {}}, {start, huge_sp, false, false, {}}};
   int now = 0;
   bool reversed = false;
   for (int n = 1;; ++n) {
@@ -172,7 +169,7 @@ float search_volume(float p, float t, const eos_type& eos, float start,
     }
     init_err_eos();
     sample& s = slots[now];
-    const sample& prev = slots[1 - now];
+    sample& prev = slots[1 - now];
     misfit(vs, s);
     const float dp = s.dp;
     if (std::fabs(dp) < 1.0e-6f) {
@@ -285,10 +282,13 @@ float get_volume(float p, float t, const eos_type& eos) {
     }
   }
 
-  const detail::saved_eos_state before;
+  // The state on entry joins that of the search; restoring a clear state
+  // does nothing, so only a raised one is kept.
+  std::optional<detail::saved_eos_state> before;
+  if (err_eos || warn_eos) before.emplace();
   bool found = false;
   const float v = search_volume(p, t, eos, length(vm), thermal ? &*thermal : nullptr, found);
-  before.restore();
+  if (before) before->restore();
   return found ? v * phase : v;
 }
 

@@ -64,6 +64,17 @@ std::string lower(std::string_view s) {
   return r;
 }
 
+bool upper_contains(std::string_view s, std::string_view part) {
+  if (part.size() > s.size()) return false;
+  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (std::size_t k = 0; k + part.size() <= s.size(); ++k) {
+    std::size_t j = 0;
+    while (j < part.size() && up(s[k + j]) == part[j]) ++j;
+    if (j == part.size()) return true;
+  }
+  return false;
+}
+
 bool is_blank(std::string_view s) { return len_trim(s) == 0; }
 
 }  // namespace tarn

@@ -39,6 +39,8 @@ bool eq_trim(std::string_view a, std::string_view b);
 // ASCII upper and lower case; every other byte is kept.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// Whether upper(s) contains part, without building upper(s).
+bool upper_contains(std::string_view s, std::string_view part);
 
 // Whether the text holds only blanks (an empty text does).
 bool is_blank(std::string_view s);

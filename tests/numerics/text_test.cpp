@@ -40,3 +40,17 @@ TEST(Text, ComparisonPadsWithBlanksAndCaseTouchesOnlyAscii) {
   EXPECT_EQ(tarn::upper("abc12xyZ \t\xe9"), "ABC12XYZ \t\xe9");
   EXPECT_EQ(tarn::lower("A^3 GPa\xc9"), "a^3 gpa\xc9");
 }
+
+// upper_contains answers as upper(s).find(part) does, for every part.
+TEST(Text, UpperContainsAsTheUpperCasedText) {
+  const char* texts[] = {"GPa", "  gpa ", "kbar", "KBar", "cm^3/mol", "CM3/MOL", "Gp a",
+                         "", "   ", "\xe9gpa", "mol", "A^3"};
+  const char* parts[] = {"GPA", "KBAR", "CM", "3", "MOL", "", "gpa", "GPa ", "\xe9G", "A^3"};
+  for (const char* s : texts) {
+    for (const char* part : parts) {
+      SCOPED_TRACE(std::string("'") + s + "' '" + part + "'");
+      EXPECT_EQ(tarn::upper_contains(s, part),
+                tarn::upper(s).find(part) != std::string::npos);
+    }
+  }
+}
