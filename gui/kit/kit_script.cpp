@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/kit_drawing.hpp"
 #include "kit/kit_script.hpp"
 #include "kit/kit_state.hpp"
 #include "numerics/text.hpp"
@@ -38,6 +39,7 @@ struct script_state {
   std::string log;
   std::string log_path;
   int failures = 0;
+  bool started = false;          // a script has been loaded: test mode
 };
 
 script_state& script() {
@@ -306,6 +308,31 @@ void run(const std::string& line) {
       XSync(k.display, False);
       pump();
     }
+  } else if (op == "press" || op == "release" || op == "drag") {
+    // press|release PANE BUTTON X Y, drag PANE BUTTON X1 Y1 X2 Y2: the
+    // button pressed or released by XTest at pixels of the pane, moving
+    // there first; a drag presses, moves in two steps and releases.
+    kit_window* win = find_window(number(w, 1));
+    if (win == nullptr || win->canvas == nullptr) {
+      note("step: no drawing pane " + (w.size() > 1 ? w[1] : std::string()));
+      return;
+    }
+    auto move = [&](int x, int y) {
+      Window child = 0;
+      int rx = 0, ry = 0;
+      XTranslateCoordinates(k.display, XtWindow(win->canvas), DefaultRootWindow(k.display), x, y,
+                            &rx, &ry, &child);
+      XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+    };
+    const auto button = static_cast<unsigned>(number(w, 2));
+    move(number(w, 3), number(w, 4));
+    if (op != "release") XTestFakeButtonEvent(k.display, button, True, CurrentTime);
+    if (op == "drag") {
+      move((number(w, 3) + number(w, 5)) / 2, (number(w, 4) + number(w, 6)) / 2);
+      move(number(w, 5), number(w, 6));
+    }
+    if (op != "press") XTestFakeButtonEvent(k.display, button, False, CurrentTime);
+    XSync(k.display, False);
   } else if (op == "close") {
     Widget shell = shell_named(w, 1);
     if (shell && XtIsRealized(shell))
@@ -370,6 +397,10 @@ void run(const std::string& line) {
 
 }  // namespace
 
+void script_note(const std::string& line) {
+  if (script().started) note(line);
+}
+
 bool script_active() {
   script_state& s = script();
   return s.next < s.steps.size();
@@ -390,6 +421,7 @@ void script_start(const std::string& path) {
   s.next = 0;
   s.log.clear();
   s.failures = 0;
+  s.started = true;
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "gui script: cannot open %s\n", path.c_str());

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "kit/catalogue.hpp"
+#include "kit/kit_drawing.hpp"
 #include "kit/kit_state.hpp"
 
 namespace winkit {
@@ -112,22 +113,6 @@ Widget build_toolbar(Widget parent, int toolbar) {
   return bar;
 }
 
-}  // namespace detail
-
-namespace {
-
-void root_close(Widget, XtPointer, XtPointer) {
-  win_message m;
-  m.win = 0;
-  post(CloseRequest, m);
-}
-
-void child_close(Widget, XtPointer data, XtPointer) {
-  win_message m;
-  m.win = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
-  post(CloseRequest, m);
-}
-
 // Makes the backing image of a drawing pane fit its size, white where new.
 void fit_backing(kit_window& w) {
   kit_state& k = kit();
@@ -149,6 +134,22 @@ void fit_backing(kit_window& w) {
   w.backing = pm;
   w.backing_w = nw;
   w.backing_h = nh;
+}
+
+}  // namespace detail
+
+namespace {
+
+void root_close(Widget, XtPointer, XtPointer) {
+  win_message m;
+  m.win = 0;
+  post(CloseRequest, m);
+}
+
+void child_close(Widget, XtPointer data, XtPointer) {
+  win_message m;
+  m.win = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+  post(CloseRequest, m);
 }
 
 // Exposes are served from the backing image; only the first showing and a
@@ -194,11 +195,11 @@ void canvas_input(Widget widget, XtPointer data, XtPointer call) {
   XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
   win_message m;
   m.win = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+  if (rubber_band_event(m.win, *e)) return;
   auto locate = [&](int x, int y) {
     m.x = x;
     m.y = y;
-    m.gx = static_cast<float>(x) / static_cast<float>(std::max<int>(width, 1));
-    m.gy = 1.0f - static_cast<float>(y) / static_cast<float>(std::max<int>(height, 1));
+    pixels_to_graphics(x, y, width, height, m.gx, m.gy);
   };
   switch (e->type) {
     case ButtonPress:
@@ -233,10 +234,10 @@ void canvas_motion(Widget widget, XtPointer data, XEvent* e, Boolean*) {
   XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
   win_message m;
   m.win = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+  if (rubber_band_event(m.win, *e)) return;
   m.x = e->xmotion.x;
   m.y = e->xmotion.y;
-  m.gx = static_cast<float>(m.x) / static_cast<float>(std::max<int>(width, 1));
-  m.gy = 1.0f - static_cast<float>(m.y) / static_cast<float>(std::max<int>(height, 1));
+  pixels_to_graphics(m.x, m.y, width, height, m.gx, m.gy);
   post(MouseMove, m);
 }
 

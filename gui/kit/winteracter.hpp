@@ -3,6 +3,7 @@
 // routines that the graphical program calls by their kit names, on
 // Motif/Xt with Xft.  No X or Motif header is seen by callers.  Texts cross
 // this boundary as ISO 8859-1.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,5 +182,101 @@ void WHelpViewer(const std::string& program);
 // Width of a text in the dialog font (font 0) or a catalogue font (1-3), in
 // dialog units; 0 before the kit is started.
 double kit_text_units(const std::string& text, int font = 0);
+// ---- graphics (kit_graphics.cpp): drawing goes to the current window's
+// drawing pane, or into the hard copy under way.  Graphics units run from 0
+// to 1 over the graphics area, y upwards; text heights and widths are
+// fractions of the graphics area; colours are red + 256 green + 65536 blue
+// (-1 the default, black); texts are ISO 8859-1.
+void IGrColourModel(int bits);
+// The graphics area as fractions of the window (x1, y1 lower left).
+void IGrArea(float x1, float y1, float x2, float y2);
+// Clears the graphics area, and the whole window, to white.
+void IGrAreaClear();
+void WindowClear();
+void IGrColourN(int rgb);
+// A colour by its English name: black, white, red, green, blue, yellow,
+// magenta, cyan.
+void IGrColour(const std::string& name);
+// Font 101 mono, 102 sans, 103 serif (DejaVu); style 0 normal, 1 bold, 2
+// italic, 3 bold italic; a non-positive family or size and a negative style
+// keep the current one.
+void WGrTextFont(int family, int style, float width, float height);
+// Option 3: the character-size ratio mode (kept; sizes follow the height).
+void WGrTextOptions(int option, int value);
+// A text centred on a point in graphics units.
+void WGrTextString(float x, float y, const std::string& text);
+// Mode 3: a rubber-band rectangle from (x, y) follows the pointer until the
+// button is released; (x, y) becomes the release point and status 5.  Other
+// modes return status 0.
+void WGrInput(int mode, float& x, float& y, int& status);
+
+// ---- presentation graphics (kit_charts.cpp): charts in a plot area
+// Plot area as fractions of the graphics area.
+void IPgArea(float x1, float y1, float x2, float y2);
+// "P" clips data to the plot area, "G" to the graphics area, else none.
+void IPgClipRectangle(const std::string& what);
+// Plot type 1 histogram, 6 lines through XY pairs, 7 scatter markers; the
+// number of data sets and of values.
+void IPgNewPlot(int type, int sets, int values, int style = 0, int option = 1);
+// Plot units of the plot area's lower-left and upper-right corners.  Equal,
+// inverted or non-finite limits leave that axis without data or ticks.
+void IPgUnits(float x1, float y1, float x2, float y2);
+// Graphics units to plot units: the inverse of the mapping IPgUnits sets
+// (the lower limit for an axis of equal limits).
+void IPgUnitsFromGrUnits(float gx, float gy, float& x, float& y);
+// Style of a data set.  Lines: kind = line style (0 solid, 1 dotted, 2
+// dashed, 3 dot-dash), colour1, pitch = width.  Scatter: kind = marker (14
+// circle, 4 triangle, 3 square, 2 cross), colour2.  Histogram: colour1
+// fills, colour2 outlines.
+void IPgStyle(int set, int kind, int b, int c, int colour1, int colour2, int pitch = 1);
+void IPgStyleOutline(int on);
+// Values equal to the marker are not drawn; without a value: off.
+void IPgMissingData(float value);
+void IPgMissingData();
+// Decimals of the scale numbers, -1 chosen from the tick step.
+void IPgDecimalPlaces(int decimals);
+void IPgXYPairs(std::span<const float> x, std::span<const float> y, int n);
+// Markers in the current font height.
+void IPgScatterPlot(std::span<const float> x, std::span<const float> y, int n);
+// Segments from (x1, y1) to (x2, y2) in the current colour.
+void IPgErrorBarsXY(std::span<const float> x1, std::span<const float> y1,
+                    std::span<const float> x2, std::span<const float> y2, int n);
+// Bar i (from 1) stands on x = i, from 0 to its value.
+void IPgHistogram(std::span<const float> values);
+// A legend key of a set at (x, y), fractions of the plot area.
+void IPgKeySingle(int set, float x, float y, const std::string& label);
+void IPgBorder();
+// Axis of the X ticks at a Y value (and of the Y ticks at an X value).
+void IPgXTickPos(int side, float y);
+void IPgYTickPos(int side, float x);
+void IPgXTickLength(float factor);
+void IPgYTickLength(float factor);
+// Distances of the scale numbers and axis titles from the axis, in text
+// heights; of the title above the plot area.
+void IPgXScalePos(float pos);
+void IPgYScalePos(float pos);
+void IPgXLabelPos(float pos);
+void IPgYLabelPos(float pos);
+void IPgTitlePos(float pos);
+// Ticks ("I" inwards, else outwards) and numbers ("N").
+void IPgXScale(const std::string& options);
+void IPgYScaleLeft(const std::string& options);
+// Axis titles and chart title; justification "L", "C", "R" (the Y title:
+// "T", "C", "B" then "9" reading upwards, "R" downwards, else upright).
+void IPgXLabel(const std::string& text, const std::string& justification);
+void IPgYLabelLeft(const std::string& text, const std::string& justification);
+void IPgTitle(const std::string& text, const std::string& justification);
+
+// ---- hard copy (kit_hardcopy.cpp)
+// Destination (1 file) and driver: 2 PostScript, 3 SVG, 6 bitmap, 10
+// printer, 11 enhanced metafile.
+void IGrHardCopySelect(int destination, int driver);
+// Option 26 bitmap kind (1 BMP, 3 PNG, 4 JPEG), 22 PostScript kind (0 PS, 1
+// EPS); other options are kept.
+void IGrHardCopyOptions(int option, int value);
+// A file name starts a hard copy, a blank name a print (PostScript given to
+// lpr), "S" ends the one under way.  Failures get an error box naming the
+// file or lpr.
+void IGrHardCopy(const std::string& name);
 
 }  // namespace winkit

@@ -1,0 +1,325 @@
+// Hard copies of the drawing: while one is under way every drawing routine
+// draws into it instead of the pane.  Drivers: 6 bitmaps (option 26: 1 BMP,
+// 3 PNG, 4 JPEG) of the pane's pixel size, 2 PostScript (option 22: 1
+// encapsulated), 3 SVG, 11 enhanced metafile, 10 the printer.  An empty
+// name prints: PostScript to a private temporary file that lpr gets as its
+// argument (no shell), removed afterwards.  A file that cannot be created
+// or written, and a print that lpr cannot take, get an error box naming it.
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "kit/kit_drawing.hpp"
+#include "kit/os.hpp"
+
+namespace winkit {
+using namespace detail;
+
+namespace {
+
+enum class output { bmp, png, jpeg, ps, eps, svg, emf };
+
+struct hardcopy {
+  int destination = 1;
+  int driver = 6;
+  std::map<int, int> options;
+  // The copy under way.
+  bool active = false;
+  bool printing = false;
+  output kind = output::bmp;
+  std::string name;          // the file written (the temporary file when printing)
+  FILE* file = nullptr;
+  bool write_failed = false;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  canvas target;             // draws nothing when the copy could not start
+};
+
+hardcopy& hc() {
+  static hardcopy h;
+  return h;
+}
+
+void error_box(const std::string& text) { WMessageBox(0, 1, 1, text, "Hard Copy"); }
+
+output chosen_output(const hardcopy& h) {
+  auto option = [&](int o, int fallback) {
+    auto it = h.options.find(o);
+    return it == h.options.end() ? fallback : it->second;
+  };
+  switch (h.driver) {
+    case 2:
+    case 10: return option(22, 0) == 1 ? output::eps : output::ps;
+    case 3: return output::svg;
+    case 11: return output::emf;
+    default: {
+      int v = option(26, 1);
+      return v == 3 ? output::png : v == 4 ? output::jpeg : output::bmp;
+    }
+  }
+}
+
+cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
+  auto* h = static_cast<hardcopy*>(closure);
+  if (std::fwrite(data, 1, length, h->file) != length) {
+    h->write_failed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// 24-bit Windows bitmap, rows bottom up and padded to four bytes.
+bool write_bmp(FILE* out, cairo_surface_t* s) {
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* pixels = cairo_image_surface_get_data(s);
+  const int row = (3 * w + 3) / 4 * 4;
+  const std::uint32_t image = static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(h);
+  unsigned char head[54] = {'B', 'M'};
+  auto put32 = [&](int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  put32(2, 54 + image);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  head[26] = 1;
+  head[28] = 24;
+  put32(34, image);
+  put32(38, 3780);  // 96 pixels per inch
+  put32(42, 3780);
+  if (std::fwrite(head, 1, sizeof head, out) != sizeof head) return false;
+  std::vector<unsigned char> line(static_cast<std::size_t>(row), 0);
+  for (int y = h - 1; y >= 0; --y) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      line[3 * x] = static_cast<unsigned char>(p[x] & 255);
+      line[3 * x + 1] = static_cast<unsigned char>((p[x] >> 8) & 255);
+      line[3 * x + 2] = static_cast<unsigned char>((p[x] >> 16) & 255);
+    }
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+  }
+  return true;
+}
+
+struct jpeg_failure {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void jpeg_fail(j_common_ptr info) { std::longjmp(reinterpret_cast<jpeg_failure*>(info->err)->jump, 1); }
+
+bool write_jpeg(FILE* out, cairo_surface_t* s) {
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* pixels = cairo_image_surface_get_data(s);
+  jpeg_compress_struct info{};
+  jpeg_failure failure{};
+  info.err = jpeg_std_error(&failure.base);
+  failure.base.error_exit = jpeg_fail;
+  std::vector<unsigned char> line(static_cast<std::size_t>(3 * w));
+  if (setjmp(failure.jump) != 0) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 92, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(
+        pixels + static_cast<std::ptrdiff_t>(info.next_scanline) * stride);
+    for (int x = 0; x < w; ++x) {
+      line[3 * x] = static_cast<unsigned char>((p[x] >> 16) & 255);
+      line[3 * x + 1] = static_cast<unsigned char>((p[x] >> 8) & 255);
+      line[3 * x + 2] = static_cast<unsigned char>(p[x] & 255);
+    }
+    JSAMPROW rows[1] = {line.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+// Starts the copy of the kind chosen on an open file; the canvas is white.
+bool start_surface(hardcopy& h, double width, double height) {
+  switch (h.kind) {
+    case output::bmp:
+    case output::png:
+    case output::jpeg:
+      h.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                             static_cast<int>(height));
+      break;
+    case output::ps:
+    case output::eps:
+      h.surface = cairo_ps_surface_create_for_stream(write_stream, &h, width, height);
+      if (h.kind == output::eps) cairo_ps_surface_set_eps(h.surface, 1);
+      break;
+    case output::svg:
+      h.surface = cairo_svg_surface_create_for_stream(write_stream, &h, width, height);
+      break;
+    case output::emf:
+      return false;
+  }
+  if (cairo_surface_status(h.surface) != CAIRO_STATUS_SUCCESS) return false;
+  h.cr = cairo_create(h.surface);
+  cairo_set_line_join(h.cr, CAIRO_LINE_JOIN_ROUND);
+  h.target = canvas{width, height, h.cr, nullptr};
+  return true;
+}
+
+// Ends the cairo surface and writes what is left; true when all was written.
+bool finish_surface(hardcopy& h) {
+  bool ok = true;
+  if (h.cr) cairo_destroy(h.cr);
+  h.cr = nullptr;
+  h.target = canvas{};
+  if (h.surface) {
+    cairo_surface_flush(h.surface);
+    if (h.kind == output::png)
+      ok = cairo_surface_write_to_png_stream(h.surface, write_stream, &h) == CAIRO_STATUS_SUCCESS;
+    else if (h.kind == output::bmp)
+      ok = write_bmp(h.file, h.surface);
+    else if (h.kind == output::jpeg)
+      ok = write_jpeg(h.file, h.surface);
+    cairo_surface_finish(h.surface);
+    ok = ok && cairo_surface_status(h.surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(h.surface);
+    h.surface = nullptr;
+  }
+  return ok && !h.write_failed;
+}
+
+void end_copy();
+
+void start_copy(const std::string& name) {
+  hardcopy& h = hc();
+  if (h.active) end_copy();
+  h.active = true;
+  h.write_failed = false;
+  h.printing = name.find_first_not_of(' ') == std::string::npos;
+  h.kind = h.printing ? output::ps : chosen_output(h);
+  int width = 0, height = 0;
+  pane_size(width, height);
+  if (width <= 0 || height <= 0) {
+    width = 800;
+    height = 600;
+  }
+  double w = width, hgt = height;
+  h.target = canvas{w, hgt, nullptr, nullptr};
+  if (h.printing) {
+    w = 842.0;  // A4 landscape, in points
+    hgt = 595.0;
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = dir && *dir ? dir : "/tmp";
+    std::string pattern = folder + "/korvan_print_XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    int fd = mkstemp(path.data());
+    if (fd >= 0) {
+      h.name = path.data();
+      h.file = fdopen(fd, "wb");
+      if (h.file == nullptr) {
+        ::close(fd);
+        std::remove(h.name.c_str());
+      }
+    }
+    if (h.file == nullptr) {
+      error_box("Cannot print: no temporary file can be made in " + folder);
+      return;
+    }
+    if (!start_surface(h, w, hgt)) h.write_failed = true;
+  } else {
+    h.name = name.substr(0, name.find_last_not_of(' ') + 1);
+    if (h.kind == output::emf) {
+      h.target.emf = emf_open(h.name, w, hgt);
+    } else {
+      h.file = std::fopen(h.name.c_str(), "wb");
+      if (h.file && !start_surface(h, w, hgt)) {
+        finish_surface(h);
+        std::fclose(h.file);
+        h.file = nullptr;
+        std::remove(h.name.c_str());
+      }
+    }
+    if (h.target.cairo == nullptr && h.target.emf == nullptr) {
+      error_box("Cannot create the file " + h.name);
+      return;
+    }
+  }
+  h.target.colour(0xFFFFFF);
+  h.target.fill_rect(0, 0, w, hgt);
+  h.target.colour(graphics().colour);
+}
+
+void end_copy() {
+  hardcopy& h = hc();
+  if (!h.active) return;
+  h.active = false;
+  bool ok = true;
+  if (h.target.emf != nullptr) {
+    ok = emf_close(h.target.emf) && IOsFileExists(h.name);
+    h.target = canvas{};
+  } else if (h.file != nullptr) {
+    ok = finish_surface(h);
+    if (std::fclose(h.file) != 0) ok = false;
+    h.file = nullptr;
+  } else {
+    return;  // it did not start, and its error box has been shown
+  }
+  if (h.printing) {
+    if (!ok) {
+      error_box("Cannot print: the temporary file " + h.name + " could not be written");
+    } else {
+      int status = IOsCommand({"lpr", h.name}, 2);
+      if (status == 127)
+        error_box("Cannot print: the program lpr could not be started");
+      else if (status != 0)
+        error_box("Cannot print: lpr ended with status " + std::to_string(status));
+    }
+    std::remove(h.name.c_str());
+  } else if (!ok) {
+    // A cut file is not left behind (a device named as the file is kept).
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(h.name, ec)) std::remove(h.name.c_str());
+    error_box("Cannot write the file " + h.name);
+  }
+}
+
+}  // namespace
+
+namespace detail {
+canvas* hardcopy_canvas() { return hc().active ? &hc().target : nullptr; }
+}  // namespace detail
+
+void IGrHardCopySelect(int destination, int driver) {
+  hc().destination = destination;
+  hc().driver = driver;
+}
+
+void IGrHardCopyOptions(int option, int value) { hc().options[option] = value; }
+
+void IGrHardCopy(const std::string& name) {
+  std::string t = name.substr(0, name.find_last_not_of(' ') + 1);
+  if (t == "S" || t == "s")
+    end_copy();
+  else
+    start_copy(name);
+}
+
+}  // namespace winkit

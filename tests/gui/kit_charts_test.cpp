@@ -1,0 +1,489 @@
+// Charts on the drawing layer: a chart exported to every hard-copy format,
+// the rubber band, plot units, degenerate limits, printing through lpr and
+// the error boxes of failed hard copies.
+#include <cairo.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <iterator>
+
+#include "gui_fixture.hpp"
+
+namespace {
+
+using namespace winkit;
+
+constexpr int green = 65280, magenta = 16711935, red = 255, blue = 16711680;
+
+class ChartTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    WindowOpen(7, 20, 20, 1000, 680, 0, {0, 0, 0, 0}, "Korvan7-GUI Program");
+    WindowSplit(2, {1024, 32}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {0, 0}, {"    ", "Plot"}, panes_);
+    drain_messages();
+    WindowSelect(panes_[1]);
+    IGrColourModel(24);
+    IGrArea(0.05f, 0.05f, 0.95f, 0.95f);
+    IPgArea(0.2f, 0.15f, 1.0f, 0.85f);
+    IPgClipRectangle("P");
+    WGrTextOptions(3, 2);
+    width_ = WInfoWindow(1);
+    height_ = WInfoWindow(2);
+  }
+  static void drain_messages() {
+    int kind = 0;
+    win_message m;
+    for (int i = 0; i < 50; ++i) WMessagePeek(kind, m);
+  }
+  // Pixel of a plot point in a hard copy of the pane's size.
+  void pixel_of(float x, float y, float x1, float y1, float x2, float y2, int& px, int& py) const {
+    double gx = 0.2 + (x - x1) / (x2 - x1) * 0.8, gy = 0.15 + (y - y1) / (y2 - y1) * 0.7;
+    px = static_cast<int>((0.05 + gx * 0.9) * width_);
+    py = static_cast<int>((1.0 - (0.05 + gy * 0.9)) * height_);
+  }
+  std::vector<int> panes_;
+  int width_ = 0, height_ = 0;
+};
+
+// The chart the pages draw: red and blue bars, a dashed line, two groups
+// with error bars and keys, scales, axis titles (one with "Å³") and a title.
+void draw_chart(float x1, float y1, float x2, float y2) {
+  IGrAreaClear();
+  const float bars[] = {-1.5f, 1.0f, 2.0f};
+  std::vector<float> negative(3, 1000.0f), positive(3, -1000.0f);
+  for (int i = 0; i < 3; ++i) (bars[i] < 0 ? negative : positive)[i] = bars[i];
+  IPgNewPlot(1, 1, 3, 512, 1);
+  IPgUnits(x1, y1, x2, y2);
+  IPgStyle(1, 4, 2, 0, red, red, 1);
+  IPgStyleOutline(0);
+  IPgMissingData(1000.0f);
+  IPgDecimalPlaces(1);
+  IPgHistogram(negative);
+  IPgNewPlot(1, 1, 3, 512, 1);
+  IPgStyle(1, 4, 2, 0, blue, blue, 1);
+  IPgStyleOutline(0);
+  IPgMissingData(-1000.0f);
+  IPgHistogram(positive);
+  IPgMissingData();
+
+  const float lx[] = {0.0f, 10.0f}, ly[] = {3.5f, 1.5f};
+  IPgNewPlot(6, 1, 2, 0, 1);
+  IPgUnits(x1, y1, x2, y2);
+  IPgStyle(1, 2, 0, 0, 0, 0, 1);
+  IPgXYPairs(lx, ly, 2);
+
+  struct group {
+    int colour, marker;
+    float x[3], y[3];
+    const char* key;
+  } groups[] = {{green, 14, {5, 6, 7}, {1, 2, 3}, "Group 1"},
+                {magenta, 3, {5.5f, 6.5f, 7.5f}, {-1, -0.5f, 0}, "Group 2"}};
+  float key_y = 0.82f;
+  for (const group& g : groups) {
+    IPgNewPlot(7, 1, 3, 0, 1);
+    IPgUnits(x1, y1, x2, y2);
+    IPgStyle(1, g.marker, 3, 0, 0, g.colour);
+    WGrTextFont(0, -1, 0.0f, 3 * 0.008333325f);
+    IPgScatterPlot(g.x, g.y, 3);
+    float lo[3], hi[3], left[3], right[3];
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = g.y[i] - 0.3f;
+      hi[i] = g.y[i] + 0.3f;
+      left[i] = g.x[i] - 0.2f;
+      right[i] = g.x[i] + 0.2f;
+    }
+    IGrColourN(g.colour);
+    IPgErrorBarsXY(g.x, lo, g.x, hi, 3);
+    IPgErrorBarsXY(left, g.y, right, g.y, 3);
+    WGrTextFont(0, -1, 0.0f, 4 * 0.004999995f);
+    IPgKeySingle(1, 0.83f, key_y, g.key);
+    key_y -= 0.01f * 5;
+  }
+
+  IGrColourN(0);
+  IPgBorder();
+  IPgXTickPos(1, y1);
+  IPgXTickLength(1.0f);
+  IPgDecimalPlaces(-1);
+  WGrTextFont(101, 1, 0.0f, 5 * 0.008333325f);
+  IPgXScalePos(0.38f);
+  IPgXScale("IN");
+  IPgYTickPos(1, x1);
+  IPgYTickLength(1.0f);
+  IPgYScalePos(1.5f);
+  IPgYScaleLeft("IN");
+  IGrColourN(blue);
+  WGrTextFont(103, 1, 0.0f, 5 * 0.008333325f);
+  IPgXLabelPos(0.7f);
+  IPgXLabel("Pressure (GPa)", "C ");
+  IPgYLabelPos(1.0f);
+  IPgYLabelLeft("Volume (\xC5\xB3)", "C9");
+  WGrTextFont(103, 3, 0.0f, 7 * 0.008333325f);
+  IGrColourN(red);
+  IPgTitlePos(0.5f);
+  IPgTitle("Test chart", "C ");
+  WGrTextFont(101, 0, 0.0133333f, 0.0333333f);
+  IGrColourN(0);
+}
+
+std::string contents(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t le32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s.at(at + i));
+  return v;
+}
+
+// Colour of a pixel of a PNG as red + 256 green + 65536 blue.
+struct png_image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  int at(int x, int y) const {
+    std::uint32_t p = rgb.at(static_cast<std::size_t>(y) * width + x);
+    return static_cast<int>(((p >> 16) & 255) | (p & 0xFF00) | ((p & 255) << 16));
+  }
+  // Pixels of a colour in the box x0 <= x < x1, y0 <= y < y1 (all when absent).
+  int count(int colour, int x0 = 0, int y0 = 0, int x1 = 1 << 30, int y1 = 1 << 30) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(height, y1); ++y)
+      for (int x = std::max(x0, 0); x < std::min(width, x1); ++x) n += at(x, y) == colour;
+    return n;
+  }
+  bool dark(int x, int y) const {
+    int c = at(x, y);
+    return (c & 255) < 128 && ((c >> 8) & 255) < 128 && ((c >> 16) & 255) < 128;
+  }
+};
+
+png_image read_png(const std::filesystem::path& p) {
+  png_image out;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    out.width = cairo_image_surface_get_width(s);
+    out.height = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x)
+        out.rgb.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
+  }
+  cairo_surface_destroy(s);
+  return out;
+}
+
+TEST_F(ChartTest, ChartExportsToEveryFormatWithItsSignature) {
+  struct Case {
+    const char* extension;
+    int driver, option, value;  // option 0: not called
+    void (*check)(const std::string& file, int width, int height);
+  } cases[] = {
+      {"bmp", 6, 26, 1,
+       [](const std::string& f, int w, int h) {
+         EXPECT_EQ(f.substr(0, 2), "BM");
+         EXPECT_EQ(le32(f, 18), static_cast<std::uint32_t>(w));
+         EXPECT_EQ(le32(f, 22), static_cast<std::uint32_t>(h));
+         EXPECT_EQ(f.size(), 54u + static_cast<std::size_t>((3 * w + 3) / 4 * 4) * h);
+       }},
+      {"png", 6, 26, 3, [](const std::string& f, int, int) { EXPECT_EQ(f.substr(1, 3), "PNG"); }},
+      {"jpg", 6, 26, 4,
+       [](const std::string& f, int, int) { EXPECT_EQ(f.substr(0, 3), "\xFF\xD8\xFF"); }},
+      {"ps", 2, 22, 0,
+       [](const std::string& f, int, int) {
+         EXPECT_EQ(f.substr(0, 4), "%!PS");
+         EXPECT_EQ(f.substr(0, f.find('\n')).find("EPSF"), std::string::npos);
+       }},
+      {"eps", 2, 22, 1,
+       [](const std::string& f, int, int) {
+         EXPECT_EQ(f.substr(0, 4), "%!PS");
+         EXPECT_NE(f.substr(0, f.find('\n')).find("EPSF"), std::string::npos);
+       }},
+      {"svg", 3, 0, 0,
+       [](const std::string& f, int, int) { EXPECT_NE(f.find("<svg"), std::string::npos); }},
+      {"emf", 11, 27, 2,
+       [](const std::string& f, int, int) {
+         ASSERT_GT(f.size(), 108u);
+         EXPECT_EQ(le32(f, 0), 1u);  // EMR_HEADER
+         EXPECT_EQ(f.substr(40, 4), " EMF");
+         EXPECT_EQ(le32(f, 48), f.size());
+         EXPECT_EQ(le32(f, f.size() - 20), 14u);  // EMR_EOF, 20 bytes
+         EXPECT_EQ(le32(f, f.size() - 16), 20u);
+       }},
+  };
+  script({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    std::filesystem::path file = scratch_ / (std::string("chart.") + c.extension);
+    IGrHardCopySelect(1, c.driver);
+    if (c.option != 0) IGrHardCopyOptions(c.option, c.value);
+    IGrHardCopy(file.string());
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    std::string f = contents(file);
+    ASSERT_FALSE(f.empty());
+    c.check(f, width_, height_);
+    // Kept beside the screenshots for a look.
+    std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+    std::filesystem::copy_file(file, std::string(KORVAN_GUI_SHOTS) + "/chart." + c.extension,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(log().find("box"), std::string::npos) << log();
+  EXPECT_NE(log().find("text \"Volume (\xC5\xB3)\""), std::string::npos) << log();
+  EXPECT_NE(log().find("text \"Test chart\""), std::string::npos);
+  EXPECT_NE(log().find("text \"Group 2\""), std::string::npos);
+
+  // The PNG has the pane's size; a point of each group and the bars have
+  // their colours.
+  png_image png = read_png(scratch_ / "chart.png");
+  ASSERT_GT(width_, 100);
+  EXPECT_EQ(png.width, width_);
+  EXPECT_EQ(png.height, height_);
+  struct spot {
+    float x, y;
+    int colour;
+  } spots[] = {{7, 3, green}, {6.5f, -0.5f, magenta}, {1, -1.0f, red}, {3, 1.5f, blue}};
+  for (const spot& s : spots) {
+    int px = 0, py = 0;
+    pixel_of(s.x, s.y, 0, -2, 10, 4, px, py);
+    EXPECT_EQ(png.at(px, py), s.colour) << "at " << s.x << ", " << s.y;
+  }
+}
+
+TEST_F(ChartTest, ChartAndTitleScreenOnThePaneAreWhatTheScreenShows) {
+  std::string chart = (scratch_ / "pane.png").string(), title = (scratch_ / "title.png").string();
+  script({"shot main " + chart});
+  WindowSelect(panes_[1]);
+  draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+  drain();
+  // The title screen: the window cleared, two blue texts.
+  script({"shot main " + title});
+  WindowClear();
+  WGrTextFont(103, 3, 0.04f, 0.10f);
+  IGrColourN(blue);
+  WGrTextString(0.5f, 0.6f, "Korvan7-GUI Program");
+  drain();
+  png_image shot = read_png(chart), blank = read_png(title);
+  ASSERT_GT(shot.width, 0) << log();
+  ASSERT_GT(blank.width, 0) << log();
+  EXPECT_GT(shot.count(green), 20);
+  EXPECT_GT(shot.count(red), 20);
+  EXPECT_GT(shot.count(blue), 20);
+  EXPECT_EQ(blank.count(green), 0);
+  EXPECT_EQ(blank.count(red), 0);
+  EXPECT_GT(blank.count(blue), 20);
+  EXPECT_NE(log().find("text \"Korvan7-GUI Program\""), std::string::npos) << log();
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  std::filesystem::copy_file(chart, std::string(KORVAN_GUI_SHOTS) + "/chart_pane.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(title, std::string(KORVAN_GUI_SHOTS) + "/title_pane.png",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(ChartTest, RubberBandEndsWithStatus5AtTheReleasePoint) {
+  // The release already come when WGrInput starts (with button-up messages
+  // on or off), and the release that comes while it waits.
+  struct Case {
+    std::vector<std::string> steps;
+    int button_up_messages;
+  } cases[] = {{{"drag 2 1 100 100 200 150"}, 1},
+               {{"drag 2 1 100 100 200 150"}, 0},
+               {{"press 2 1 100 100", "release 2 1 200 150"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps[0] + (c.button_up_messages ? "" : ", no button-up messages"));
+    WMessageEnable(MouseButUp, c.button_up_messages);
+    script(c.steps);
+    int kind = 0;
+    win_message m;
+    do WMessage(kind, m);
+    while (kind != MouseButDown);
+    EXPECT_EQ(m.x, 100);
+    EXPECT_EQ(m.y, 100);
+    float gx = m.gx, gy = m.gy;
+    IGrColour("green");
+    int status = 0;
+    WGrInput(3, gx, gy, status);
+    EXPECT_EQ(status, 5);
+    const double ex = (200.0 / width_ - 0.05) / 0.9, ey = (1.0 - 150.0 / height_ - 0.05) / 0.9;
+    EXPECT_NEAR(gx, ex, 1e-5);
+    EXPECT_NEAR(gy, ey, 1e-5);
+    // The release was the band's: no button-up message is left over.
+    for (int i = 0; i < 20; ++i) {
+      WMessagePeek(kind, m);
+      EXPECT_NE(kind, MouseButUp);
+    }
+  }
+  WMessageEnable(MouseButUp, 1);
+}
+
+TEST_F(ChartTest, PlotUnitsFromGraphicsUnitsInvertIPgUnits) {
+  IPgUnits(200.0f, -3.0f, 600.0f, 12.0f);
+  struct Case {
+    float gx, gy, x, y;
+  } cases[] = {{0.2f, 0.15f, 200.0f, -3.0f},
+               {1.0f, 0.85f, 600.0f, 12.0f},
+               {0.6f, 0.5f, 400.0f, 4.5f},
+               {0.0f, 0.0f, 100.0f, -6.2142857f}};  // outside the plot area
+  for (const Case& c : cases) {
+    float x = 0, y = 0;
+    IPgUnitsFromGrUnits(c.gx, c.gy, x, y);
+    EXPECT_NEAR(x, c.x, 1e-3);
+    EXPECT_NEAR(y, c.y, 1e-4);
+  }
+  // Equal limits (a click stored as a zoom) give the limit itself.
+  IPgUnits(5.0f, 2.0f, 5.0f, 2.0f);
+  float x = 0, y = 0;
+  IPgUnitsFromGrUnits(0.7f, 0.3f, x, y);
+  EXPECT_EQ(x, 5.0f);
+  EXPECT_EQ(y, 2.0f);
+}
+
+TEST_F(ChartTest, EqualOrInvertedLimitsDrawAxesWithoutData) {
+  struct Case {
+    float x1, y1, x2, y2;
+    bool data;
+  } cases[] = {
+      {0, -2, 10, 4, true},                        // sound limits: the data show
+      {6, 1, 6, 1, false},                         // a click: both equal
+      {0, 2, 10, 2, false},                        // equal Y
+      {10, -2, 0, 4, false},                       // inverted X
+      {0, 3.4028235e38f, 10, -3.4028235e38f, false},  // an empty range
+  };
+  script({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x1) + " " + std::to_string(c.x2) + " " + std::to_string(c.y1));
+    std::filesystem::path file = scratch_ / "limits.png";
+    IGrHardCopySelect(1, 6);
+    IGrHardCopyOptions(26, 3);
+    IGrHardCopy(file.string());
+    draw_chart(c.x1, c.y1, c.x2, c.y2);
+    IGrHardCopy("S");
+    png_image png = read_png(file);
+    ASSERT_EQ(png.width, width_);
+    // The plot area left of the keys (which stand at 0.83 of its width).
+    int left = 0, top = 0, right = 0, bottom = 0;
+    pixel_of(0, 4, 0, -2, 10, 4, left, top);
+    pixel_of(8, -2, 0, -2, 10, 4, right, bottom);
+    EXPECT_EQ(png.count(green, left, top, right, bottom) > 0, c.data);
+    EXPECT_EQ(png.count(magenta, left, top, right, bottom) > 0, c.data);
+    // The border is there: the middle of its lower edge is dark.
+    int px = 0, py = 0;
+    pixel_of(5, -2, 0, -2, 10, 4, px, py);
+    bool dark = false;
+    for (int dy = -2; dy <= 2; ++dy) dark = dark || png.dark(px, py + dy);
+    EXPECT_TRUE(dark);
+  }
+  EXPECT_NE(log().find("text \"Pressure (GPa)\""), std::string::npos);
+}
+
+// A stand-in lpr in a folder of its own, put first on PATH.
+class PrintTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    bin_ = scratch_ / "bin";
+    tmp_ = scratch_ / "tmp";
+    std::filesystem::create_directories(bin_);
+    std::filesystem::create_directories(tmp_);
+    setenv("TMPDIR", tmp_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    unsetenv("TMPDIR");
+    ChartTest::TearDown();
+  }
+  void stand_in_lpr(const std::string& body) {
+    std::filesystem::path lpr = bin_ / "lpr";
+    std::ofstream(lpr) << "#!/bin/sh\n" << body;
+    chmod(lpr.c_str(), 0755);
+  }
+  void print() {
+    IGrHardCopySelect(1, 2);
+    IGrHardCopyOptions(5, 1);
+    IGrHardCopy("");
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+  }
+  std::string old_path_;
+  std::filesystem::path bin_, tmp_;
+};
+
+TEST_F(PrintTest, StandInLprGetsOnePostScriptFileThatIsRemovedAfterwards) {
+  std::filesystem::path out = scratch_ / "printed";
+  stand_in_lpr("echo $# > '" + out.string() + ".count'\necho \"$1\" > '" + out.string() +
+               ".name'\ncp \"$1\" '" + out.string() + ".ps'\n");
+  setenv("PATH", (bin_.string() + ":" + old_path_).c_str(), 1);
+  script({});
+  print();
+  EXPECT_EQ(contents(out.string() + ".count"), "1\n");
+  std::string name = contents(out.string() + ".name");
+  EXPECT_EQ(name.rfind(tmp_.string(), 0), 0u) << name;
+  EXPECT_EQ(contents(out.string() + ".ps").substr(0, 4), "%!PS");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp_));
+  EXPECT_EQ(log().find("box"), std::string::npos) << log();
+}
+
+TEST_F(PrintTest, MissingOrFailingLprGetsAnErrorBoxAndLeavesNoFile) {
+  struct Case {
+    const char* lpr;  // nullptr: no lpr on PATH
+    const char* message;
+  } cases[] = {{nullptr, "Cannot print: the program lpr could not be started"},
+               {"exit 3\n", "Cannot print: lpr ended with status 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove_all(bin_);
+    std::filesystem::create_directories(bin_);
+    if (c.lpr) stand_in_lpr(c.lpr);
+    setenv("PATH", c.lpr ? (bin_.string() + ":/usr/bin:/bin").c_str() : bin_.c_str(), 1);
+    script({"answer 1"});
+    print();
+    setenv("PATH", old_path_.c_str(), 1);
+    EXPECT_NE(log().find(std::string("box \"Hard Copy\": ") + c.message), std::string::npos)
+        << log();
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_));
+  }
+}
+
+TEST_F(ChartTest, HardCopyThatCannotBeCreatedOrWrittenGetsAnErrorBoxNamingTheFile) {
+  struct Case {
+    int driver, option, value;
+    const char* name;
+  } cases[] = {{6, 26, 3, "chart.png"}, {2, 22, 0, "chart.ps"}, {3, 0, 0, "chart.svg"},
+               {11, 27, 2, "chart.emf"}, {6, 26, 1, "chart.bmp"}};
+  for (const Case& c : cases) {
+    std::string file = (scratch_ / "no such folder" / c.name).string();
+    SCOPED_TRACE(file);
+    IGrHardCopySelect(1, c.driver);
+    if (c.option) IGrHardCopyOptions(c.option, c.value);
+    script({"answer 1"});
+    IGrHardCopy(file);
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    EXPECT_NE(log().find("box \"Hard Copy\": Cannot create the file " + file), std::string::npos)
+        << log();
+  }
+  // A file that takes no data: the write fails when the copy ends.
+  const Case full[] = {{6, 26, 3, "png"}, {6, 26, 1, "bmp"}, {6, 26, 4, "jpg"}, {2, 22, 0, "ps"},
+                       {3, 0, 0, "svg"}};
+  for (const Case& c : full) {
+    SCOPED_TRACE(std::string("/dev/full as ") + c.name);
+    IGrHardCopySelect(1, c.driver);
+    if (c.option) IGrHardCopyOptions(c.option, c.value);
+    script({"answer 1"});
+    IGrHardCopy("/dev/full");
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    EXPECT_NE(log().find("box \"Hard Copy\": Cannot write the file /dev/full"), std::string::npos)
+        << log();
+  }
+  // "S" with no hard copy started does nothing: no box, and the pane is drawn.
+  script({"answer 1"});
+  IGrHardCopy("S");
+  drain();
+  EXPECT_EQ(log().find("box"), std::string::npos) << log();
+}
+
+}  // namespace
