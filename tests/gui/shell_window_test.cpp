@@ -251,6 +251,31 @@ TEST_F(ShellLoop, ResetPlotClearsTheUserLimitsOfAllKinds) {
   EXPECT_EQ(winkit::WMenuGetState(40109, 2), 1);  // Mark Point keeps its tick
 }
 
+// Entering a page sets the plot kind and reads the page's sub-tab into its
+// counter; entering an EoS or V-CV tab sets the counter.
+TEST_F(ShellLoop, TabsSetThePlotKindAndThePageCounter) {
+  struct tab_case {
+    std::vector<std::string> steps;
+    int kind;
+    int* counter;
+    int count;
+  };
+  for (const tab_case& c : {
+           tab_case{{"tab 111 1011 118"}, 2, &neos_a, 1},
+           tab_case{{"tab 111 1011 118", "tab 118 1020 170"}, 2, &neos_a, 4},
+           tab_case{{"tab 111 1011 123", "tab 123 1257 145"}, 4, &neos_c, 2},
+           tab_case{{"tab 111 1011 120", "tab 111 1011 117"}, 1, &neos_vol, 1},
+       }) {
+    SCOPED_TRACE(c.steps.back());
+    i_plot = 0;
+    neos_vol = neos_a = neos_b = neos_c = neos_d = 0;
+    loop(c.steps);
+    EXPECT_EQ(i_plot, c.kind);
+    EXPECT_EQ(*c.counter, c.count);
+    loop({"tab 111 1011 117"});  // back to the first page for the next case
+  }
+}
+
 // First open at a quarter of the screen width and 60 % of its height with
 // the buffered lines; the close box unticks 1270 and the loop goes on; the
 // reopened window shows the same lines where it was.
