@@ -46,6 +46,22 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 
+// A stand-in help viewer "xdg-open" in a folder: it writes its one argument
+// to a file, which wait_for_viewer reads once it is there.
+void write_stand_in_viewer(const fs::path& folder, const fs::path& seen) {
+  fs::create_directories(folder);
+  std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << seen.string()
+                                     << ".tmp'\nmv '" << seen.string() << ".tmp' '"
+                                     << seen.string() << "'\n";
+  fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+}
+
+std::string wait_for_viewer(const fs::path& seen) {
+  for (int i = 0; i < 100 && !fs::exists(seen); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return read_file(seen);
+}
+
 // ---- the program run as a user starts it -----------------------------------
 
 class ProgramRun : public ::testing::Test {
@@ -129,15 +145,10 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
   const fs::path page = scratch_ / "korvan" / "Html" / "Korvan7GUI.html";
   fs::create_directories(page.parent_path());
   std::ofstream(page) << "<html></html>\n";
-  const fs::path viewer = scratch_ / "bin" / "xdg-open";
   const fs::path seen = scratch_ / "viewer.txt";
-  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << seen.string() << ".tmp'\n"
-                        << "mv '" << seen.string() << ".tmp' '" << seen.string() << "'\n";
-  fs::permissions(viewer, fs::perms::owner_all);
+  write_stand_in_viewer(scratch_ / "bin", seen);
   ASSERT_EQ(run({"key 301", "command 40005"}), 0);
-  for (int i = 0; i < 100 && !fs::exists(seen); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(read_file(seen), page.string() + "\n");
+  EXPECT_EQ(wait_for_viewer(seen), page.string() + "\n");
 }
 
 // ---- the message loop in this process ----------------------------------------
@@ -266,6 +277,41 @@ TEST_F(ShellLoop, TabsSetThePlotKindAndThePageCounter) {
     EXPECT_EQ(*c.counter, c.count);
     loop({"tab 111 1011 117"});  // back to the first page for the next case
   }
+}
+
+// A help request of the main dialog opens the page of its current main tab;
+// one of any other dialog the general page.
+TEST_F(ShellLoop, ContextHelpFollowsTheCurrentTab) {
+  const fs::path help = scratch_ / "help";
+  fs::create_directories(help);
+  for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"})
+    std::ofstream(help / page) << "<html></html>\n";
+  var_help = help.string() + "/";
+  const fs::path seen = scratch_ / "viewer.txt";
+  write_stand_in_viewer(scratch_ / "bin", seen);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((scratch_ / "bin").string() + ":" + path).c_str(), 1);
+  struct help_case {
+    int dialog;
+    int tab;
+    const char* page;
+  };
+  for (const help_case& c : {help_case{111, 118, "Korvananddisplay.html"},
+                             help_case{111, 160, "Korvananddisplay.html"},
+                             help_case{111, 119, "Datainputandcontrol.html"},
+                             help_case{116, 117, "Korvan7GUI.html"}}) {
+    SCOPED_TRACE(c.page);
+    winkit::WDialogSelect(111);
+    winkit::WDialogTabState(1011, c.tab, 1);
+    winkit::WDialogSetTab(1011, c.tab);
+    fs::remove(seen);
+    mensaje = winkit::win_message{};
+    mensaje.win = c.dialog;
+    mensaje.value1 = 9;
+    vexa_mproc::evento_pushbutton();
+    EXPECT_EQ(wait_for_viewer(seen), (help / c.page).string() + "\n");
+  }
+  setenv("PATH", path.c_str(), 1);
 }
 
 // First open at a quarter of the screen width and 60 % of its height with
