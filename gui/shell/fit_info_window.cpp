@@ -32,6 +32,8 @@ void open_window_ref() {
 }
 
 void close_window_ref() {
+  // Closed already: the remembered place stays.
+  if (iwlog < 1) return;
   WindowSelect(iwlog);
   iposx_log = WInfoWindow(5);
   iposy_log = WInfoWindow(6);
@@ -46,6 +48,7 @@ void write_output_console(const std::string& text) {
 
 void show_working_in_progress() {
   WDialogLoad(resid::id_working);
+  WDialogSelect(resid::id_working);
   WDialogShow(-1, -1, 0, SemiModeless);
   int kind = 0;
   win_message message;

@@ -355,9 +355,13 @@ TEST_F(ShellLoop, FittingInformationWindowKeepsItsLinesAndPlace) {
 }
 
 TEST_F(ShellLoop, WorkingDialogShowsWhileAnEstimateRuns) {
-  script({"dump 169"});
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_working.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  script({"dump 169", "shot 169 " + shot.string()});
   vexa_init::show_working_in_progress();
   const std::string shown = log();
+  EXPECT_GT(png_size(shot).first, 0) << shown;
   vexa_init::close_working_in_progress();
   script({"dump 169"});
   drain();
