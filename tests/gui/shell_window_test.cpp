@@ -104,7 +104,7 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   const fs::path main_shot = shots / "korvan7_gui_start.png";
   const fs::path about_shot = shots / "korvan7_gui_about.png";
   ASSERT_EQ(run({"tabs 111 1011", "tooltip 40101", "tooltip 40103", "tooltip 40102",
-                 "shot main " + main_shot.string(), "command 40004", "dump 116",
+                 "tooltip 40109", "tooltip 40106", "shot main " + main_shot.string(), "command 40004", "dump 116",
                  "shot 116 " + about_shot.string(), "push 116 1", "command 40005"}),
             0);
   EXPECT_TRUE(logged("tabs 111 1011: Volume | a | b | c | UVW/hkl (disabled) | "
@@ -112,6 +112,8 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   EXPECT_TRUE(logged("tooltip 40101: Close (disabled)"));
   EXPECT_TRUE(logged("tooltip 40103: Save (disabled)"));
   EXPECT_TRUE(logged("tooltip 40102: Open data file"));
+  EXPECT_TRUE(logged("tooltip 40109: Mark Point"));  // the plot pane's toolbar
+  EXPECT_TRUE(logged("tooltip 40106: Reset Plot"));
   EXPECT_TRUE(logged("text \"Korvan7-GUI Program\""));
   EXPECT_TRUE(logged("text \"A graphical tool for fitting EoS parameters\""));
   EXPECT_TRUE(logged("116 1130 kind 1 state 1: Korvan7-GUI Program (20210609)"));
