@@ -62,7 +62,7 @@ const std::array<page_type, 5>& pages() {
 }
 
 // Plot kind (1-5) of a page, EoS tab or V-CV tab dialog; 0 for none.  The
-// place of an EoS tab on its page (1-3) goes to eos_place, 4 for the V-CV tab.
+// place of an EoS tab on its page (1-3), or 4 for the V-CV tab, goes to place.
 int kind_of(int dialog, int* place = nullptr) {
   for (int k = 1; k <= 5; ++k) {
     const page_type& p = pages()[k - 1];
