@@ -262,6 +262,19 @@ void run(const std::string& line) {
     XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), True, CurrentTime);
     XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), False, CurrentTime);
     XSync(k.display, False);
+  } else if (op == "tabs") {
+    // tabs DIALOG FIELD: the label of every tab of a tab field, with its state.
+    kit_field* f = field_of(w);
+    if (f == nullptr || f->kind != FieldTab) return;
+    std::string list;
+    for (std::size_t i = 0; i < f->tab_buttons.size(); ++i) {
+      XmString s = nullptr;
+      XtVaGetValues(f->tab_buttons[i], XmNlabelString, &s, nullptr);
+      list += (i ? " | " : "") + string_of(s);
+      XmStringFree(s);
+      if (i < f->tab_states.size() && f->tab_states[i] != 1) list += " (disabled)";
+    }
+    note("tabs " + w[1] + " " + w[2] + ": " + list);
   } else if (op == "key") {
     win_message m;
     m.value1 = number(w, 1);

@@ -27,8 +27,10 @@ kit_window* find_window(int handle) {
   return it == w.end() ? nullptr : &it->second;
 }
 
-// A pixmap of a part of a catalogue image, blended on the window colour.
-Pixmap image_pixmap(const rc_image& image, int x0, int width, int height) {
+namespace {
+// A pixmap of a part of a catalogue image, blended on the window colour;
+// greyed: pale grey for a disabled toolbar button.
+Pixmap blended_pixmap(const rc_image& image, int x0, int width, int height, bool greyed) {
   kit_state& k = kit();
   int screen = DefaultScreen(k.display);
   Visual* visual = DefaultVisual(k.display, screen);
@@ -45,6 +47,10 @@ Pixmap image_pixmap(const rc_image& image, int x0, int width, int height) {
       if (sx < image.width && y < image.height)
         p = image.pixels[static_cast<std::size_t>(y) * image.width + sx];
       unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (greyed) {
+        const unsigned grey = (r * 30 + g * 59 + b * 11) / 100;
+        r = g = b = (grey + 2 * bg) / 3;
+      }
       r = (r * a + bg * (255 - a)) / 255;
       g = (g * a + bg * (255 - a)) / 255;
       b = (b * a + bg * (255 - a)) / 255;
@@ -55,6 +61,11 @@ Pixmap image_pixmap(const rc_image& image, int x0, int width, int height) {
   XFreeGC(k.display, gc);
   XDestroyImage(xi);
   return pm;
+}
+}  // namespace
+
+Pixmap image_pixmap(const rc_image& image, int x0, int width, int height) {
+  return blended_pixmap(image, x0, width, height, false);
 }
 
 namespace {
@@ -101,9 +112,13 @@ Widget build_toolbar(Widget parent, int toolbar) {
     XmStringFree(name_s);
     if (have_strip && bw > 0) {
       Pixmap pm = image_pixmap(strip, picture * bw, bw, bh);
-      if (pm != 0)
+      if (pm != 0) {
+        // A disabled button shows its picture greyed (else Motif shows none).
+        Pixmap grey = blended_pixmap(strip, picture * bw, bw, bh, true);
         XtVaSetValues(b, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, XmNselectPixmap, pm,
+                      XmNlabelInsensitivePixmap, grey, XmNselectInsensitivePixmap, grey,
                       nullptr);
+      }
     }
     ++picture;
     k.toolbar.back().widget = b;

@@ -8,10 +8,20 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/kit_script.hpp"
 #include "kit/winteracter.hpp"
+
+// Width and height of a PNG file, from its header; 0 when unreadable.
+inline std::pair<int, int> png_size(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), 24)) return {0, 0};
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  return {be(16), be(20)};
+}
 
 class GuiTest : public ::testing::Test {
  protected:

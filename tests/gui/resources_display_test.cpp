@@ -47,15 +47,6 @@ class ResourcesShown : public GuiTest {
   std::vector<int> loaded_;
 };
 
-// Width and height of a PNG file, from its header; 0 when unreadable.
-std::pair<int, int> png_size(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char h[24] = {};
-  if (!in.read(reinterpret_cast<char*>(h), 24)) return {0, 0};
-  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
-  return {be(16), be(20)};
-}
-
 }  // namespace
 
 // Each field lies inside its dialog and its group box, no two fields overlap

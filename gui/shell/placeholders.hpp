@@ -1,0 +1,72 @@
+#pragma once
+// Routines of the EoS pages, the Data, Norm. Param and isotherm tabs and of
+// the chart drawing that the message loop calls and that are not built
+// yet: each does nothing until its own code replaces it here.
+
+namespace vexa_pages {
+
+void write_volume_dialog();
+void write_a_dialog();
+void write_b_dialog();
+void write_c_dialog();
+void write_d_dialog();
+void write_dialog_eosvc();
+void write_dialog_eosac();
+void write_dialog_eosbc();
+void write_dialog_eoscc();
+void write_dialog_eosdc();
+void e_fc_volume();
+void e_fc_a();
+void e_fc_b();
+void e_fc_c();
+void e_fc_d();
+void e_fc_eosv();
+void e_fc_eosa();
+void e_fc_eosb();
+void e_fc_eosc();
+void e_fc_eosd();
+void e_fc_eosvc();
+void e_fc_eosac();
+void e_fc_eosbc();
+void e_fc_eoscc();
+void e_fc_eosdc();
+void wd_eosv(int value);
+void wd_eosa(int value);
+void wd_eosb(int value);
+void wd_eosc(int value);
+void wd_eosd(int value);
+void show_fields_datav(int value);
+void show_fields_dataa(int value);
+void show_fields_datab(int value);
+void show_fields_datac(int value);
+void show_fields_datad(int value);
+void show_fields_plotv(int value);
+void show_fields_plota(int value);
+void show_fields_plotb(int value);
+void show_fields_plotc(int value);
+void show_fields_plotd(int value);
+void show_fieldfit_v(int value);
+void show_fieldfit_a(int value);
+void show_fieldfit_b(int value);
+void show_fieldfit_c(int value);
+void show_fieldfit_d(int value);
+
+}  // namespace vexa_pages
+
+namespace vexa_procedures {
+
+void e_fc_data();
+void write_data_dialog();
+void e_fc_e();
+void write_e_dialog();
+void e_fc_isothermals();
+
+}  // namespace vexa_procedures
+
+namespace vexa_plot {
+
+void plotting_graph();
+void plotting_confidence();
+void show_cursor_values();
+
+}  // namespace vexa_plot

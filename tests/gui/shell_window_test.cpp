@@ -1,0 +1,374 @@
+// The graphical program's shell under a display: the program run with a
+// script (start-up look, About, help, Exit and the close box writing the
+// settings), and the message loop run in this process to see the state it
+// leaves (Mark Point, mouse on the title screen, Reset Plot, the
+// fitting-information window, the "Working..." dialog).
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "gui_fixture.hpp"
+#include "kit/catalogue.hpp"
+#include "shell/fit_info.hpp"
+#include "shell/vexa_init.hpp"
+#include "shell/vexa_mproc.hpp"
+#include "shell/vexa_parameters.hpp"
+
+namespace winkit {
+const catalogue_tables& catalogue_korvan_resources();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+
+// A stand-in help viewer "xdg-open" in a folder: it writes its one argument
+// to a file, which wait_for_viewer reads once it is there.
+void write_stand_in_viewer(const fs::path& folder, const fs::path& seen) {
+  fs::create_directories(folder);
+  std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << seen.string()
+                                     << ".tmp'\nmv '" << seen.string() << ".tmp' '"
+                                     << seen.string() << "'\n";
+  fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+}
+
+std::string wait_for_viewer(const fs::path& seen) {
+  for (int i = 0; i < 100 && !fs::exists(seen); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return read_file(seen);
+}
+
+// ---- the program run as a user starts it -----------------------------------
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = fs::path(::testing::TempDir()) / ("gui_program_" + std::to_string(getpid()));
+    fs::remove_all(scratch_);
+    for (const char* d : {"home", "korvan", "work", "bin"}) fs::create_directories(scratch_ / d);
+    scratch_ = fs::canonical(scratch_);
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "program log:\n" << log_ << "output:\n" << read_file(scratch_ / "out");
+    fs::remove_all(scratch_);
+  }
+  // Runs korvan7_gui in the work folder on the steps; its exit status.
+  int run(const std::vector<std::string>& steps) {
+    std::ofstream(scratch_ / "steps.txt") << [&] {
+      std::string t;
+      for (const std::string& s : steps) t += s + "\n";
+      return t;
+    }();
+    fs::remove(scratch_ / "log.txt");
+    const std::string s = scratch_.string();
+    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home' KORVAN7='" + s +
+                                "/korvan' KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
+                                s + "/log.txt' PATH='" + s + "/bin':\"$PATH\" '" KORVAN7_GUI_PROGRAM
+                                "' </dev/null >'" + s + "/out' 2>&1";
+    const int rc = std::system(command.c_str());
+    log_ = read_file(scratch_ / "log.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  bool logged(const std::string& line) const { return has_line(lines_of(log_), line); }
+  fs::path scratch_;
+  std::string log_;
+};
+
+TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
+  const fs::path shots = KORVAN_GUI_SHOTS;
+  fs::create_directories(shots);
+  const fs::path main_shot = shots / "korvan7_gui_start.png";
+  const fs::path about_shot = shots / "korvan7_gui_about.png";
+  ASSERT_EQ(run({"tabs 111 1011", "tooltip 40101", "tooltip 40103", "tooltip 40102",
+                 "tooltip 40109", "tooltip 40106", "shot main " + main_shot.string(), "command 40004", "dump 116",
+                 "shot 116 " + about_shot.string(), "push 116 1", "command 40005"}),
+            0);
+  EXPECT_TRUE(logged("tabs 111 1011: Volume | a | b | c | UVW/hkl (disabled) | "
+                     "Norm. Param (disabled) | Data (disabled)"));
+  EXPECT_TRUE(logged("tooltip 40101: Close (disabled)"));
+  EXPECT_TRUE(logged("tooltip 40103: Save (disabled)"));
+  EXPECT_TRUE(logged("tooltip 40102: Open data file"));
+  EXPECT_TRUE(logged("tooltip 40109: Mark Point"));  // the plot pane's toolbar
+  EXPECT_TRUE(logged("tooltip 40106: Reset Plot"));
+  EXPECT_TRUE(logged("text \"Korvan7-GUI Program\""));
+  EXPECT_TRUE(logged("text \"A graphical tool for fitting EoS parameters\""));
+  EXPECT_TRUE(logged("116 1130 kind 1 state 1: Korvan7-GUI Program (20210609)"));
+  EXPECT_TRUE(logged("116 1131 kind 1 state 1: June-2021"));
+  EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 680));
+  EXPECT_GT(png_size(about_shot).first, 0);
+}
+
+// Exit and the main window's close box both end with status 0 and write the
+// settings file of a first start.
+TEST_F(ProgramRun, ExitAndTheCloseBoxWriteTheSettings) {
+  for (const std::string step : {"command 40005", "close main"}) {
+    SCOPED_TRACE(step);
+    fs::remove(scratch_ / "home" / ".korvan7_set");
+    ASSERT_EQ(run({step}), 0);
+    const std::vector<std::string> set = lines_of(read_file(scratch_ / "home" / ".korvan7_set"));
+    EXPECT_TRUE(has_line(set, "  LastD = " + (scratch_ / "work").string()));
+    for (const char* line : {"  T_ini =     5.00", "  MaxEval =     600000", "  Cycles =    30",
+                             "!---- Graphics Prefrerences"})
+      EXPECT_TRUE(has_line(set, line)) << line;
+    const auto v = std::find(set.begin(), set.end(), "Pref_V");
+    ASSERT_NE(v, set.end());
+    ASSERT_NE(v + 1, set.end());
+    EXPECT_EQ(*(v + 1), "C        255  103    3    7");
+  }
+}
+
+// F1 opens the general help page of $KORVAN7/Html in the viewer, started
+// with the page as its one argument.
+TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
+  const fs::path page = scratch_ / "korvan" / "Html" / "Korvan7GUI.html";
+  fs::create_directories(page.parent_path());
+  std::ofstream(page) << "<html></html>\n";
+  const fs::path seen = scratch_ / "viewer.txt";
+  write_stand_in_viewer(scratch_ / "bin", seen);
+  ASSERT_EQ(run({"key 301", "command 40005"}), 0);
+  EXPECT_EQ(wait_for_viewer(seen), page.string() + "\n");
+}
+
+// ---- the message loop in this process ----------------------------------------
+
+class ShellLoop : public GuiTest {
+ protected:
+  void SetUp() override {
+    winkit::select_catalogue(&winkit::catalogue_korvan_resources());
+    GuiTest::SetUp();
+    for (const char* name : {"HOME", "KORVAN7"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    fs::create_directories(scratch_ / "home");
+    setenv("HOME", (scratch_ / "home").c_str(), 1);
+    setenv("KORVAN7", (scratch_ / "korvan").c_str(), 1);
+    vexa_mproc::start_program();
+  }
+  void TearDown() override {
+    GuiTest::TearDown();
+    for (const auto& [name, value] : saved_)
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    winkit::select_catalogue(nullptr);
+  }
+  // Runs the loop on the steps, then Exit.
+  void loop(std::vector<std::string> steps) {
+    steps.push_back("command 40005");
+    script(steps);
+    exit_code = 0;  // as at start-up, so that the loop is entered
+    vexa_mproc::main_procedure();
+    EXPECT_EQ(exit_code, -1);
+  }
+  static void set_user_limits(bool on) {
+    for (int k = 1; k <= 6; ++k) genpref(k).xscale_user = genpref(k).yscale_user = on;
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(ShellLoop, MarkPointTicksOnlyWhileAKindIsActive) {
+  struct mark_case {
+    bool active;
+    int clicks;
+    int ticked;
+  };
+  for (const mark_case& c : {mark_case{false, 1, 0}, {true, 1, 1}, {true, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << "active " << c.active << ", clicks " << c.clicks);
+    winkit::WMenuSetState(40109, 2, 0);
+    plot_active(1) = c.active;
+    loop(std::vector<std::string>(static_cast<std::size_t>(c.clicks), "command 40109"));
+    EXPECT_EQ(winkit::WMenuGetState(40109, 2), c.ticked);
+  }
+}
+
+// A left drag sets the user limits of the current kind, a right click
+// clears them; on the title screen (kind 0) neither stores anything.
+TEST_F(ShellLoop, MouseOnThePlotPaneSetsAndClearsUserLimits) {
+  struct mouse_case {
+    int kind;
+    const char* step;
+    bool before;
+    std::array<bool, 6> after;
+  };
+  const bool T = true, F = false;
+  for (const mouse_case& c : {
+           mouse_case{0, "drag 2 1 100 100 300 300", F, {F, F, F, F, F, F}},
+           mouse_case{0, "mouse 2 3 200 200", T, {T, T, T, T, T, T}},
+           mouse_case{1, "drag 2 1 100 100 300 300", F, {T, F, F, F, F, F}},
+           mouse_case{2, "mouse 2 3 200 200", T, {T, F, T, T, T, T}},
+       }) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ": " << c.step);
+    set_user_limits(c.before);
+    i_plot = c.kind;
+    loop({c.step});
+    for (int k = 1; k <= 6; ++k) {
+      EXPECT_EQ(genpref(k).xscale_user, c.after[k - 1]) << "kind " << k;
+      EXPECT_EQ(genpref(k).yscale_user, c.after[k - 1]) << "kind " << k;
+    }
+    if (c.kind == 1) {
+      EXPECT_LT(genpref(1).xscale_min, genpref(1).xscale_max);
+      EXPECT_LT(genpref(1).yscale_min, genpref(1).yscale_max);
+    }
+  }
+}
+
+TEST_F(ShellLoop, ResetPlotClearsTheUserLimitsOfAllKinds) {
+  set_user_limits(true);
+  plot_data_v = plot_eos_v = plot_data_a = 1;
+  i_plot = 2;
+  plot_active(2) = true;
+  loop({"command 40109", "command 40106"});
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_FALSE(genpref(k).xscale_user) << k;
+    EXPECT_FALSE(genpref(k).yscale_user) << k;
+    EXPECT_FALSE(plot_active(k)) << k;
+  }
+  EXPECT_EQ(plot_data_v, 0);
+  EXPECT_EQ(plot_eos_v, 0);
+  EXPECT_EQ(plot_data_a, 1);  // the other pages keep their plot boxes
+  EXPECT_EQ(i_plot, 0);
+  EXPECT_EQ(winkit::WMenuGetState(40109, 2), 1);  // Mark Point keeps its tick
+}
+
+// Entering a page sets the plot kind and reads the page's sub-tab into its
+// counter; entering an EoS or V-CV tab sets the counter.
+TEST_F(ShellLoop, TabsSetThePlotKindAndThePageCounter) {
+  struct tab_case {
+    std::vector<std::string> steps;
+    int kind;
+    int* counter;
+    int count;
+  };
+  for (const tab_case& c : {
+           tab_case{{"tab 111 1011 118"}, 2, &neos_a, 1},
+           tab_case{{"tab 111 1011 118", "tab 118 1020 170"}, 2, &neos_a, 4},
+           tab_case{{"tab 111 1011 123", "tab 123 1257 145"}, 4, &neos_c, 2},
+           tab_case{{"tab 111 1011 120", "tab 111 1011 117"}, 1, &neos_vol, 1},
+       }) {
+    SCOPED_TRACE(c.steps.back());
+    i_plot = 0;
+    neos_vol = neos_a = neos_b = neos_c = neos_d = 0;
+    loop(c.steps);
+    EXPECT_EQ(i_plot, c.kind);
+    EXPECT_EQ(*c.counter, c.count);
+    loop({"tab 111 1011 117"});  // back to the first page for the next case
+  }
+}
+
+// A help request of the main dialog opens the page of its current main tab;
+// one of any other dialog the general page.
+TEST_F(ShellLoop, ContextHelpFollowsTheCurrentTab) {
+  const fs::path help = scratch_ / "help";
+  fs::create_directories(help);
+  for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"})
+    std::ofstream(help / page) << "<html></html>\n";
+  var_help = help.string() + "/";
+  const fs::path seen = scratch_ / "viewer.txt";
+  write_stand_in_viewer(scratch_ / "bin", seen);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((scratch_ / "bin").string() + ":" + path).c_str(), 1);
+  struct help_case {
+    int dialog;
+    int tab;
+    const char* page;
+  };
+  for (const help_case& c : {help_case{111, 118, "Korvananddisplay.html"},
+                             help_case{111, 160, "Korvananddisplay.html"},
+                             help_case{111, 119, "Datainputandcontrol.html"},
+                             help_case{116, 117, "Korvan7GUI.html"}}) {
+    SCOPED_TRACE(c.page);
+    winkit::WDialogSelect(111);
+    winkit::WDialogTabState(1011, c.tab, 1);
+    winkit::WDialogSetTab(1011, c.tab);
+    fs::remove(seen);
+    mensaje = winkit::win_message{};
+    mensaje.win = c.dialog;
+    mensaje.value1 = 9;
+    vexa_mproc::evento_pushbutton();
+    EXPECT_EQ(wait_for_viewer(seen), (help / c.page).string() + "\n");
+  }
+  setenv("PATH", path.c_str(), 1);
+}
+
+// First open at a quarter of the screen width and 60 % of its height with
+// the buffered lines; the close box unticks 1270 and the loop goes on; the
+// reopened window shows the same lines where it was.
+TEST_F(ShellLoop, FittingInformationWindowKeepsItsLinesAndPlace) {
+  ASSERT_EQ(winkit::WInfoScreen(1), 1280);
+  ASSERT_EQ(winkit::WInfoScreen(2), 1024);
+  for (int i = 1; i <= 30; ++i) vexa_init::buffer_log_line("fit line " + std::to_string(i) + "  ");
+  i_plot = 1;
+  winkit::WDialogSelect(117);
+  winkit::WDialogPutCheckBox(1270, 1);
+
+  vexa_init::open_window_ref();
+  ASSERT_GT(iwlog, 0);
+  const int first = iwlog;
+  winkit::WindowSelect(iwlog);
+  EXPECT_EQ(winkit::WInfoWindow(5), 320);
+  EXPECT_EQ(winkit::WInfoWindow(6), 614);
+  const int length = winkit::WInfoEditor(iwlog, 2);
+  EXPECT_EQ(length, 9 * 12 + 21 * 13);  // "fit line N" and CR LF
+
+  loop({"close window " + std::to_string(first)});
+  EXPECT_EQ(iwlog, -1);
+  int box = -1;
+  winkit::WDialogSelect(117);
+  winkit::WDialogGetCheckBox(1270, box);
+  EXPECT_EQ(box, 0);
+
+  vexa_init::write_output_console("not shown: the window is closed");
+  vexa_init::open_window_ref();
+  ASSERT_GT(iwlog, 0);
+  winkit::WindowSelect(iwlog);
+  EXPECT_EQ(winkit::WInfoWindow(5), 320);
+  EXPECT_EQ(winkit::WInfoWindow(6), 614);
+  EXPECT_EQ(winkit::WInfoEditor(iwlog, 2), length);
+  vexa_init::write_output_console("converged   ");
+  EXPECT_EQ(winkit::WInfoEditor(iwlog, 2), length + 11);
+  EXPECT_EQ(nlogline, 30);  // console lines are not buffered
+  vexa_init::close_window_ref();
+}
+
+TEST_F(ShellLoop, WorkingDialogShowsWhileAnEstimateRuns) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_working.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  script({"dump 169", "shot 169 " + shot.string()});
+  vexa_init::show_working_in_progress();
+  const std::string shown = log();
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+  vexa_init::close_working_in_progress();
+  script({"dump 169"});
+  drain();
+  EXPECT_NE(shown.find("169 1024 kind 1 state 1: Working..."), std::string::npos) << shown;
+  EXPECT_NE(log().find("dump 169: not loaded"), std::string::npos);
+}
+
+}  // namespace
