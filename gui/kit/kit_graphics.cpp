@@ -136,9 +136,19 @@ double height_to_device(const canvas& c, double fraction) {
   return std::fabs(fraction * (a.y2 - a.y1) * c.height);
 }
 
+// A character cell is font_width by font_height of the graphics area; the
+// font is the largest that fits the cell at its own proportions (DejaVu's
+// average advance is about 0.6 of the font size), so a text of n characters
+// takes at most n cell widths.
 text_font current_font(const canvas& c) {
-  text_font f = graphics().font;
-  f.size = height_to_device(c, graphics().font_height);
+  const graphics_state& g = graphics();
+  text_font f = g.font;
+  f.size = height_to_device(c, g.font_height);
+  if (g.font_width > 0.0) {
+    const rect& a = g.area;
+    const double cell = std::fabs(g.font_width * (a.x2 - a.x1) * c.width);
+    f.size = std::min(f.size, cell / 0.6);
+  }
   return f;
 }
 

@@ -238,7 +238,8 @@ void IGrColourN(int rgb);
 void IGrColour(const std::string& name);
 // Font 101 mono, 102 sans, 103 serif (DejaVu); style 0 normal, 1 bold, 2
 // italic, 3 bold italic; a non-positive family or size and a negative style
-// keep the current one.
+// keep the current one.  Width and height are the character cell as
+// fractions of the graphics area: the font is the largest that fits it.
 void WGrTextFont(int family, int style, float width, float height);
 // Option 3: the character-size ratio mode (kept; sizes follow the height).
 void WGrTextOptions(int option, int value);
