@@ -113,7 +113,7 @@ struct kit_state {
   int last_modal_exit = 0;
   int last_common_exit = 0;
   std::string help_viewer;
-  Cursor cursors[3] = {0, 0, 0};
+  Cursor cursors[4] = {0, 0, 0, 0};
 };
 
 kit_state& kit();

@@ -526,8 +526,9 @@ int WMenuGetState(int command, int property) {
 void WCursorShape(int shape) {
   kit_state& k = kit();
   kit_window* w = find_window(k.current_window);
-  if (w == nullptr || shape < 0 || shape > 2) return;
-  static const unsigned glyphs[3] = {XC_left_ptr, XC_watch, XC_crosshair};
+  if (w == nullptr || shape < 0 || shape > 3) return;
+  // 3 is the cross hair of the pointer read-out; 2 is kept as a cross hair.
+  static const unsigned glyphs[4] = {XC_left_ptr, XC_watch, XC_crosshair, XC_crosshair};
   if (k.cursors[shape] == 0) k.cursors[shape] = XCreateFontCursor(k.display, glyphs[shape]);
   Widget target = w->canvas ? w->canvas : w->shell;
   if (target && XtIsRealized(target)) XDefineCursor(k.display, XtWindow(target), k.cursors[shape]);

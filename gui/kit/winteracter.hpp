@@ -100,7 +100,7 @@ void WindowOutStatusBar(int part, const std::string& text);
 // Toolbar command states: property 1 enabled, 2 ticked; value 1 or 0.
 void WMenuSetState(int command, int property, int value);
 int WMenuGetState(int command, int property);
-// Pointer over the current window: 0 arrow, 1 busy, 2 cross hair.
+// Pointer over the current window: 0 arrow, 1 busy, 3 (or 2) cross hair.
 void WCursorShape(int shape);
 
 // ---- messages

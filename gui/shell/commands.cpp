@@ -79,7 +79,7 @@ void em_plot_pointer() {
   } else {
     WMenuSetState(resid::id_mark_point, 2, 1);
     WMessageEnable(MouseMove, 1);
-    WCursorShape(2);  // the kit's cross hair
+    WCursorShape(3);  // the cross hair
   }
 }
 
