@@ -260,44 +260,6 @@ void init_work_dir() {
   if (status == 0) change_dir(tarn::trim(tarn::adjustl(value)));
 }
 
-bool make_replacement(const std::string& path, std::string& target, std::string& temp) {
-  namespace fs = std::filesystem;
-  target = path;
-  struct stat old{};
-  const bool had_old = ::stat(path.c_str(), &old) == 0;  // a link is followed
-  if (had_old) {
-    if (!S_ISREG(old.st_mode)) return false;
-    std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    if (ec) return false;
-    target = real.string();
-  }
-  const fs::path t(target);
-  temp = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  if (had_old) {
-    (void)::fchown(fd, old.st_uid, old.st_gid);  // succeeds only for the superuser
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
-bool commit_replacement(const std::string& temp, const std::string& target, bool written) {
-  bool ok = written;
-  if (ok) {
-    const int fd = ::open(temp.c_str(), O_RDONLY);
-    ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  }
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 bool replace_settings_file(const std::string& text) {
   std::string target;
   std::string temp;

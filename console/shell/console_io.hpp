@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numerics/file_replace.hpp"
+
 namespace tov_console {
 
 struct console_file_type;
@@ -69,15 +71,9 @@ std::string current_dir();
 bool change_dir(const std::string& path);
 
 // ---- Replacing a file without losing it ------------------------------------
-// A temporary file beside the file to replace (target: the file a link
-// points to), made with the old file's owner and permissions.  False, with
-// nothing made, when the path exists and is not a regular file (a device, a
-// directory) or no temporary file can be made there.
-bool make_replacement(const std::string& path, std::string& target, std::string& temp);
-// Puts the temporary file in the target's place once its data are on disk,
-// when written is true; otherwise, or when that fails, removes it.  True
-// when it took the target's place.
-bool commit_replacement(const std::string& temp, const std::string& target, bool written);
+// (shared with the graphical program: numerics/file_replace.hpp)
+using tarn::commit_replacement;
+using tarn::make_replacement;
 
 // ---- Settings file and start-up ----------------------------------------------
 // $HOME/.korvan7c (a "/" added when HOME does not end with one).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/os.hpp"
+#include "numerics/file_replace.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/fortran_read.hpp"
 #include "numerics/string_utilities.hpp"
@@ -286,12 +287,21 @@ void load_settings() {
 void save_settings() {
   const std::string file = settings_file_name();
   winkit::IOsDirName(var_lastdir);
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) {
+  // Written beside the old file and renamed over it once on disk, so a full
+  // disk or a failed write keeps the settings that were there.
+  std::string target, temp;
+  if (!tarn::make_replacement(file, target, temp)) {
     report(" The setting file could not open in " + tarn::trim(file));
     return;
   }
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
   out << settings_text();
+  out.flush();
+  bool written = out.good();
+  out.close();
+  written = written && !out.fail();
+  if (!tarn::commit_replacement(temp, target, written))
+    report(" The setting file could not be written in " + tarn::trim(file));
 }
 
 }  // namespace vexa_init

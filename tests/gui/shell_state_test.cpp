@@ -2,8 +2,10 @@
 // the settings file and the fitting-information buffer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +364,31 @@ TEST_F(ShellState, WriterThatCannotOpenTheFileSaysSoAndWritesNothing) {
                                                (home / "no such folder").string() +
                                                "/.korvan7_set"});
   EXPECT_FALSE(fs::exists(home / "no such folder"));
+}
+
+// A write that fails half way (here a file-size limit, as a full disk)
+// keeps the settings file that was there, and says so.
+TEST_F(ShellState, FailedWriteKeepsTheOldSettingsFile) {
+  load_settings();
+  const fs::path file = settings();
+  { std::ofstream(file) << "  T_ini =     7.50\n"; }
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  save_settings();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(messages, std::vector<std::string>{" The setting file could not be written in " +
+                                               file.string()});
+  std::ifstream in(file);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "  T_ini =     7.50\n");
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_NE(entry.path().filename().string().rfind(".korvan7_set.", 0), 0u)
+        << "left behind: " << entry.path();
 }
 
 TEST_F(ShellState, FittingInformationBufferKeepsTheFirstLinesAndTheLatest) {

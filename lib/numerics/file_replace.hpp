@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a file without losing it.
+#include <string>
+
+namespace tarn {
+
+// A temporary file beside the file to replace (target: the file a link
+// points to), made with the old file's owner and permissions.  False, with
+// nothing made, when the path exists and is not a regular file (a device, a
+// directory) or no temporary file can be made there.
+bool make_replacement(const std::string& path, std::string& target, std::string& temp);
+// Puts the temporary file in the target's place once its data are on disk,
+// when written is true; otherwise, or when that fails, removes it.  True
+// when it took the target's place.
+bool commit_replacement(const std::string& temp, const std::string& target, bool written);
+
+}  // namespace tarn
