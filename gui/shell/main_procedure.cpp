@@ -9,6 +9,7 @@
 #include "resources/resid.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/placeholders.hpp"
+#include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_plot.hpp"
@@ -171,7 +172,7 @@ void evento_fieldchanged() {
       }
     }
   } else if (dialog == resid::id_data) {
-    pr::e_fc_data();
+    vexa_dialog_data::e_fc_data();
   } else if (dialog == resid::id_norm) {
     pr::e_fc_e();
     vp::plotting_graph();
@@ -220,7 +221,7 @@ void evento_tabchanged() {
     i_plot = 6;
     pr::write_e_dialog();
   } else if (entered == resid::id_data) {
-    pr::write_data_dialog();
+    vexa_dialog_data::write_data_dialog();
   }
   // 3. Redraw by the tab entered.
   if (entered == resid::id_norm) {

@@ -53,8 +53,6 @@ void show_fieldfit_d(int) {}
 
 namespace vexa_procedures {
 
-void e_fc_data() {}
-void write_data_dialog() {}
 void e_fc_e() {}
 void write_e_dialog() {}
 void e_fc_isothermals() {}

@@ -1,5 +1,5 @@
 #pragma once
-// Routines of the EoS pages, the Data, Norm. Param and isotherm tabs and of
+// Routines of the EoS pages, the Norm. Param and isotherm tabs and of
 // the chart drawing that the message loop calls and that are not built
 // yet: each does nothing until its own code replaces it here.
 
@@ -55,8 +55,6 @@ void show_fieldfit_d(int value);
 
 namespace vexa_procedures {
 
-void e_fc_data();
-void write_data_dialog();
 void e_fc_e();
 void write_e_dialog();
 void e_fc_isothermals();

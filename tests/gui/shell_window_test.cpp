@@ -11,16 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "gui_fixture.hpp"
-#include "kit/catalogue.hpp"
+#include "shell_fixture.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
-
-namespace winkit {
-const catalogue_tables& catalogue_korvan_resources();
-}
 
 namespace {
 
@@ -154,43 +149,6 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
 }
 
 // ---- the message loop in this process ----------------------------------------
-
-class ShellLoop : public GuiTest {
- protected:
-  void SetUp() override {
-    winkit::select_catalogue(&winkit::catalogue_korvan_resources());
-    GuiTest::SetUp();
-    for (const char* name : {"HOME", "KORVAN7"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    fs::create_directories(scratch_ / "home");
-    setenv("HOME", (scratch_ / "home").c_str(), 1);
-    setenv("KORVAN7", (scratch_ / "korvan").c_str(), 1);
-    vexa_mproc::start_program();
-  }
-  void TearDown() override {
-    GuiTest::TearDown();
-    for (const auto& [name, value] : saved_)
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    winkit::select_catalogue(nullptr);
-  }
-  // Runs the loop on the steps, then Exit.
-  void loop(std::vector<std::string> steps) {
-    steps.push_back("command 40005");
-    script(steps);
-    exit_code = 0;  // as at start-up, so that the loop is entered
-    vexa_mproc::main_procedure();
-    EXPECT_EQ(exit_code, -1);
-  }
-  static void set_user_limits(bool on) {
-    for (int k = 1; k <= 6; ++k) genpref(k).xscale_user = genpref(k).yscale_user = on;
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST_F(ShellLoop, MarkPointTicksOnlyWhileAKindIsActive) {
   struct mark_case {

@@ -1,0 +1,57 @@
+#pragma once
+// vexa_procedures: loading a P-V-T data file into the GUI state, and the
+// parameter files of the fifteen EoS tabs: the one file chooser of the
+// program, the program header box, Load, Save and Export EoS.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vexa_procedures {
+
+// ---- Data file (the data mode and the tables derived from the data)
+
+// Reads the data file into dat and derives ncdat, the distinct
+// temperatures and pressures, datamode, dat_tref, cell_defined, data group
+// 1, nsort and vec_t_d.  exit_code 1001 with the reader's message in an
+// error box when the file cannot be read (dat is then left empty).  A blank
+// or absent name does nothing.
+void load_datafile(const std::optional<std::string>& name = std::nullopt);
+// Distinct temperatures (ntemps, vtemp) and pressures (npress, vpress) of
+// the points in use, on whole thousandths.
+void distrib_temperature();
+void distrib_pressure();
+
+// ---- Files of the EoS tabs
+
+// The file chooser behind every file prompt: mode "load" or "save" (first
+// four letters, any case).  filename is blank when nothing was chosen or
+// when the user answered No to "Overwrite the file?".
+void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
+                    const std::string& title);
+// The program header boxes (18 lines of 84 characters before parameter
+// files and calculation tables; 7 lines of 78 before plot data); without a
+// unit to standard output.
+void write_header_eos(std::ostream* unit = nullptr);
+void write_header_prog(std::ostream* unit = nullptr);
+// The save-date text of the current date and time, "dd-Mon-yyyy at hh:mm".
+std::string save_date_text();
+
+// Parameter-set slot (1-15) of an EoS tab dialog; 0 for any other dialog.
+int slot_of_tab(int dialog);
+// The "Active" flag of a slot (1-15).
+int& active_of_slot(int slot);
+
+// Load, Save and Export EoS of the EoS tab whose dialog is mensaje.win.
+void load_eos_file();
+void save_eos_file();
+void export_eos_tab();
+// The Export Conditions dialog: the six values in with their defaults, out
+// with the user's; Cancel gives the fields of the data mode 0, 0, -1.
+void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, float& tmax,
+                       float& tstep);
+// Asks for a *.cal file and writes the header, the set's report and its
+// calculation table over the pressure and temperature ranges.
+void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, float tmax,
+                     float tstep);
+
+}  // namespace vexa_procedures

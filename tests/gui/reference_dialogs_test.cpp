@@ -1,0 +1,2 @@
+// The "Define Vo" and "Define do" dialogs.
+#include "shell_fixture.hpp"
