@@ -33,6 +33,11 @@ void wd_eosa(int) {}
 void wd_eosb(int) {}
 void wd_eosc(int) {}
 void wd_eosd(int) {}
+void wd_plot_v() {}
+void wd_plot_a() {}
+void wd_plot_b() {}
+void wd_plot_c() {}
+void wd_plot_d() {}
 void show_fields_datav(int) {}
 void show_fields_dataa(int) {}
 void show_fields_datab(int) {}
