@@ -556,6 +556,18 @@ std::string grid_shown(kit_field& f, int column, int row) {
   return to_latin1(s ? s : "");
 }
 
+std::string grid_columns_shown(kit_field& f) {
+  if (!f.grid) return {};
+  const kit_grid& g = *f.grid;
+  std::string out = std::to_string(columns_of(g)) + " x " + std::to_string(rows_of(g)) + ":";
+  for (std::size_t c = 0; c < g.columns.size(); ++c) {
+    out += (c ? " | " : " ") + g.columns[c].heading;
+    if (g.columns[c].state == ReadOnly) out += " (read-only)";
+    if (g.columns[c].state == Disabled) out += " (disabled)";
+  }
+  return out;
+}
+
 std::string grid_colours(kit_field& f, int column, int row) {
   if (!f.grid || cell_at(*f.grid, column, row) == nullptr || f.grid->matrix == nullptr) return {};
   Widget m = f.grid->matrix;

@@ -258,6 +258,10 @@ void run(const std::string& line) {
       ++script().failures;
       note("FAILED expectcell " + where + ": shows \"" + got + "\", not \"" + rest(w, 5) + "\"");
     }
+  } else if (op == "columns") {
+    // columns D GRID: "columns D GRID: C x R: heading | heading (read-only) ...".
+    kit_field* f = field_of(w);
+    if (f && f->kind == FieldGrid) note("columns " + w[1] + " " + w[2] + ": " + grid_columns_shown(*f));
   } else if (op == "space") {
     XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), True, CurrentTime);
     XTestFakeKeyEvent(k.display, XKeysymToKeycode(k.display, XK_space), False, CurrentTime);

@@ -181,6 +181,8 @@ bool grid_choose(kit_field& f, int column, int row, int item);
 // widget paints it with (kit colours).
 std::string grid_shown(kit_field& f, int column, int row);
 std::string grid_colours(kit_field& f, int column, int row);
+// The grid's columns and rows, each column's heading and its state.
+std::string grid_columns_shown(kit_field& f);
 
 // Real and integer texts of fields and cells: a real in an edit format (the
 // field's own format when empty, else G14.6); reads that take the whole

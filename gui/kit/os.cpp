@@ -96,6 +96,41 @@ void IOsDeleteFile(const std::string& file) {
   if (std::remove(tarn::trim(file).c_str()) != 0) kit_system_error = errno;
 }
 
+bool IOsWriteNewFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                     const std::string& text, std::string& name) {
+  name.clear();
+  // mkstemps creates the file with O_CREAT | O_EXCL (mode 0600): a name
+  // that exists, a dangling link included, is never opened.
+  std::string path = dir + prefix + "XXXXXX" + suffix;
+  const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) {
+    kit_system_error = errno;
+    return false;
+  }
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      kit_system_error = n < 0 ? errno : EIO;
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    kit_system_error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  name = path;
+  return true;
+}
+
 void IOsDate(int& iyear, int& imonth, int& iday) {
   const std::tm t = local_now();
   iyear = t.tm_year + 1900;

@@ -30,6 +30,13 @@ void IOsDirName(std::string& dir);
 bool IOsFileExists(const std::string& file);
 // Deletes the file; sets kit_system_error on failure.
 void IOsDeleteFile(const std::string& file);
+// Writes the text to a new file of the directory (which ends in the
+// separator) named prefix + six random characters + suffix, created
+// exclusively: never an existing file, never through a link.  name is the
+// file made; false (name blank, kit_system_error set, nothing left behind)
+// when it cannot be made or written.
+bool IOsWriteNewFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                     const std::string& text, std::string& name);
 
 // Today's date and the time of day, local time.
 void IOsDate(int& iyear, int& imonth, int& iday);

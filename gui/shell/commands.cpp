@@ -1,14 +1,25 @@
 // The two dispatchers of the toolbar commands and the push buttons, and the
-// shell's own commands among them: help, About, Exit, Mark Point, Reset
-// Plot and context help.  Entries whose work belongs to the data, file and
-// plot-export commands do nothing here.
+// shell's own commands among them: Open and Close of a data file, the
+// calculator hand-off, help, About, Exit, Mark Point, Reset Plot and context
+// help.  Entries whose work belongs to the preferences, isotherms and plot
+// export do nothing here.
 #include <array>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "eos/eos_data.hpp"
+#include "eos/eos_file.hpp"
+#include "kit/os.hpp"
 #include "kit/winteracter.hpp"
+#include "numerics/io_messages.hpp"
+#include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
 #include "resources/resid.hpp"
 #include "shell/placeholders.hpp"
+#include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_init.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
@@ -28,6 +39,15 @@ void open_help(const std::string& page, int topic) {
 
 void evento_menu() {
   switch (mensaje.value1) {
+    case resid::id_open:
+      em_open();
+      break;
+    case resid::id_close:
+      em_close();
+      break;
+    case resid::id_calculator:
+      em_calculator();
+      break;
     case resid::id_help:
       open_help("Korvan7GUI.html", 26);
       break;
@@ -163,6 +183,172 @@ void evento_pushbutton() {
     default:
       break;
   }
+}
+
+namespace {
+
+// The no-data state and look: no points, the Data tab empty, the toolbar
+// of no data, the UVW/hkl, Norm. Param and Data tabs disabled.
+void no_data_look() {
+  vexa_init::initialize_main_variables();
+  vexa_plot::plot_header();
+  WindowSelect(nwin(1));
+  control_toolbar_1(0);
+  tarn_eos::deallocate_eos_data_list(dat);
+  WDialogSelect(resid::id_main);
+  WDialogSetTab(resid::id_main_tab, resid::id_data);
+  vexa_dialog_data::write_data_dialog();
+  initial_dialogs_conditions();
+}
+
+}  // namespace
+
+std::string shown_file_name(const std::string& name) {
+  const int length = static_cast<int>(name.size());
+  if (length <= 60) return name;
+  tarn::darray<int> positions(length + 1);
+  int count = 0;
+  tarn_string_utilities::get_separator_pos(name, '/', positions, count);
+  for (int k = 1; k <= count; ++k) {
+    const int p = positions(k);
+    if (length - p + 1 <= 60) return p == 1 ? name : " ..." + name.substr(static_cast<std::size_t>(p - 1));
+  }
+  return name;
+}
+
+void em_open() {
+  exit_code = 0;
+  std::string name;
+  vexa_procedures::selecting_file("Data files|*.dat|", name, "load",
+                                  "Load Experimental data file for Korvan7-GUI Program");
+  name = tarn::cut(name, 512);
+  if (tarn::is_blank(name)) {
+    WDialogSelect(resid::id_main);
+    return;
+  }
+  if (iwlog > 0) vexa_init::close_window_ref();
+  vexa_plot::plot_header();
+  vexa_pages::clearopt_dialog_v();
+  vexa_pages::clear_dialog_a();
+  vexa_pages::clear_dialog_b();
+  vexa_pages::clear_dialog_c();
+  vexa_pages::clear_dialog_d();
+  vexa_procedures::clear_dialog_e();
+  vexa_init::initialize_main_variables();
+
+  vexa_procedures::load_datafile(tarn::trim(name));
+  if (exit_code != 0) {
+    // Nothing of the file, nor of an earlier one, stays in view.
+    no_data_look();
+    return;
+  }
+
+  if (dat.n > 0) {
+    vexa_dialog_data::define_v0(datamode == 1 ? "T" : "P");
+    WDialogSelect(resid::id_main);
+    WDialogTabState(resid::id_main_tab, resid::id_data, 1);
+    if (ncdat != 0)
+      control_toolbar_1(-1, std::vector<int>{-1, 1, -1, -1, -1, -1});
+    else
+      control_toolbar_1(0);
+  }
+  WDialogSelect(resid::id_main);
+  const std::string shown = shown_file_name(tarn::trim(name));
+  if (shown.empty())
+    WDialogClearField(resid::id_data_file);
+  else
+    WDialogPutString(resid::id_data_file, shown);
+
+  if (dat.n <= 0) {
+    WDialogSetTab(resid::id_main_tab, 117);
+    i_plot = 1;
+    vexa_pages::write_volume_dialog();
+    WDialogSelect(resid::id_main);
+    return;
+  }
+  // The pages the columns can fill.
+  const bool v = dat.ic_dat(8) != 0 || cell_defined, a = dat.ic_dat(10) != 0 || cell_defined,
+             b = dat.ic_dat(12) != 0 || cell_defined, c = dat.ic_dat(14) != 0 || cell_defined;
+  WDialogTabState(resid::id_main_tab, 117, v ? 1 : 0);
+  WDialogTabState(resid::id_main_tab, 118, a ? 1 : 0);
+  WDialogTabState(resid::id_main_tab, 120, b ? 1 : 0);
+  WDialogTabState(resid::id_main_tab, 123, c ? 1 : 0);
+  WDialogTabState(resid::id_main_tab, 174, cell_defined ? 1 : 0);
+  WDialogTabState(resid::id_main_tab, resid::id_norm, (v || a || b || c || cell_defined) ? 1 : 0);
+  if (v) {
+    i_plot = 1;
+    WDialogSetTab(resid::id_main_tab, 117);
+    vexa_pages::write_volume_dialog();
+  } else if (dat.ic_dat(10) != 0) {
+    i_plot = 2;
+    WDialogSetTab(resid::id_main_tab, 118);
+    vexa_pages::write_a_dialog();
+  } else if (dat.ic_dat(12) != 0) {
+    i_plot = 3;
+    WDialogSetTab(resid::id_main_tab, 120);
+    vexa_pages::write_b_dialog();
+  } else if (dat.ic_dat(14) != 0) {
+    i_plot = 4;
+    WDialogSetTab(resid::id_main_tab, 123);
+    vexa_pages::write_c_dialog();
+  }
+  WDialogSelect(resid::id_main);
+}
+
+void em_close() {
+  exit_code = 0;
+  if (iwlog > 0) vexa_init::close_window_ref();
+  no_data_look();
+}
+
+void em_calculator() {
+  // 1. The parameter set of the current EoS tab of the current page.
+  WDialogSelect(resid::id_main);
+  int tab = 0;
+  WDialogGetTab(resid::id_main_tab, tab);
+  int slot = 0;
+  for (int k = 1; k <= 5; ++k) {
+    const resid::eos_page_ids& page = resid::eos_pages[static_cast<std::size_t>(k)];
+    if (tab != page.page) continue;
+    WDialogSelect(page.page);
+    int sub = 0;
+    WDialogGetTab(page.tab, sub);
+    for (int e = 1; e <= 3; ++e)
+      if (sub == page.eos_tabs[static_cast<std::size_t>(e - 1)]) slot = e + 3 * (k - 1);
+  }
+  if (slot == 0 || vexa_procedures::active_of_slot(slot) == 0) return;
+
+  // 2-6. The hand-off file: header and the set with its save date, in a new
+  // file of the working directory (a user's file is never overwritten).
+  IOsDirName(var_workdir);
+  var_workdir += var_sep;
+  std::ostringstream text;
+  vexa_procedures::write_header_eos(&text);
+  edat.eos(slot).savedate = vexa_procedures::save_date_text();
+  tarn_eos::write_eos_file(edat.eos(slot), text);
+  std::string file;
+  if (!IOsWriteNewFile(var_workdir, "xtmp-", ".eos", text.str(), file)) {
+    tarn_io_messages::error_message("Error creating a temporal the EoS File");
+    return;
+  }
+
+  // 7. The calculator program.
+  std::string program;
+  if (var_system == "WIN")
+    program = tarn::trim(var_korvan) + "drelmo.exe";
+  else if (var_system == "LIN" || var_system == "MAC")
+    program = tarn::trim(var_korvan) + "drelmo";
+  if (!program.empty() && !IOsFileExists(program)) {
+    IOsDeleteFile(file);
+    tarn_io_messages::error_message("Sorry, but I cannot found the Drelmo program in " +
+                                    tarn::trim(var_korvan));
+    return;
+  }
+  if (program.empty()) program = tarn::trim(var_korvan) + "drelmo";
+
+  // 8-10. Run it with the file as its one argument, wait, remove the file.
+  IOsCommand({program, file}, 2);
+  IOsDeleteFile(file);
 }
 
 void em_plot_pointer() {

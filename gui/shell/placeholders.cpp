@@ -33,6 +33,11 @@ void wd_eosa(int) {}
 void wd_eosb(int) {}
 void wd_eosc(int) {}
 void wd_eosd(int) {}
+void clearopt_dialog_v() {}
+void clear_dialog_a() {}
+void clear_dialog_b() {}
+void clear_dialog_c() {}
+void clear_dialog_d() {}
 void wd_plot_v() {}
 void wd_plot_a() {}
 void wd_plot_b() {}
@@ -59,6 +64,7 @@ void show_fieldfit_d(int) {}
 namespace vexa_procedures {
 
 void e_fc_e() {}
+void clear_dialog_e() {}
 void write_e_dialog() {}
 void e_fc_isothermals() {}
 

@@ -35,6 +35,11 @@ void wd_eosa(int value);
 void wd_eosb(int value);
 void wd_eosc(int value);
 void wd_eosd(int value);
+void clearopt_dialog_v();
+void clear_dialog_a();
+void clear_dialog_b();
+void clear_dialog_c();
+void clear_dialog_d();
 void wd_plot_v();
 void wd_plot_a();
 void wd_plot_b();
@@ -61,6 +66,7 @@ void show_fieldfit_d(int value);
 namespace vexa_procedures {
 
 void e_fc_e();
+void clear_dialog_e();
 void write_e_dialog();
 void e_fc_isothermals();
 

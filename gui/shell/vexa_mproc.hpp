@@ -31,6 +31,15 @@ void control_toolbar_1(int state, const std::optional<std::vector<int>>& list = 
 // Toolbar commands and push buttons of the message in mensaje.
 void evento_menu();
 void evento_pushbutton();
+// Open: a data file chosen, read and shown; the tabs of its columns.
+void em_open();
+// Close: no data, the no-data look of the tabs and the toolbar.
+void em_close();
+// Calculator for EoS: the set of the current EoS tab handed to drelmo.
+void em_calculator();
+// The text label 1430 shows for a data-file name: the whole name up to 60
+// characters, else " ..." and the shortest tail from a separator that fits.
+std::string shown_file_name(const std::string& name);
 // Mark Point: the pointer read-out on or off.
 void em_plot_pointer();
 // Reset Plot: plot boxes of the Volume page, plot kind, user limits.

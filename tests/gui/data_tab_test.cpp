@@ -1,2 +1,400 @@
-// Open and Close of a data file, the Data tab and the calculator hand-off.
+// Open and Close of a data file, the Data tab (columns, sort order, use
+// boxes, groups) and the hand-off of a parameter set to the calculator,
+// through the message loop of the graphical program.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "eos/eos_file.hpp"
+#include "eos/eos_init.hpp"
+#include "numerics/text.hpp"
+#include "shell/vexa_dialog_data.hpp"
 #include "shell_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class DataTab : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    data_ = scratch_ / "bm3_ten.dat";
+    fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", data_);
+    // As at program start: the sort order and the view last only for a run.
+    sort_data = show_data_all = false;
+    jsort = isort = 0;
+  }
+  bool logged(const std::string& line) const {
+    const std::vector<std::string> lines = lines_of(log());
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // The steps that open the ten-point file and enter the Data tab.
+  std::vector<std::string> open_steps() const {
+    return {"command 40102", "answer " + data_.string(), "tab 111 1011 119"};
+  }
+  static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  fs::path data_;
+};
+
+// The file's columns, the sort menu, the tabs and the toolbar of data.
+TEST_F(DataTab, OpenShowsTheColumnsOfTheFile) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab.png";
+  fs::create_directories(shot.parent_path());
+  loop(with(open_steps(), {"columns 119 1026", "items 119 1043", "tabs 111 1011", "tooltip 40101",
+                           "expect 119 1023 10", "expect 119 1167 10", "expectcell 119 1026 3 2 \"    0.0000\"", "expectcell 119 1026 5 6 \"    91.000\"", "shot main " + shot.string()}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(datamode, 0);
+  EXPECT_EQ(dat.n, 10);
+  EXPECT_EQ(ncdat, 4);
+  EXPECT_TRUE(logged("columns 119 1026: 6 x 10: A | G | Pressure | Sigma(P) | Volume | Sigma(V)"))
+      << log();
+  EXPECT_TRUE(logged("items 119 1043: None | Pressure | Sigma(P) | Volume | Sigma(V) | Group"))
+      << log();
+  EXPECT_TRUE(logged("tabs 111 1011: Volume | a (disabled) | b (disabled) | c (disabled) | "
+                     "UVW/hkl (disabled) | Norm. Param | Data"))
+      << log();
+  EXPECT_TRUE(logged("tooltip 40101: Close")) << log();
+  EXPECT_EQ(v0g(1, 1), 100.0f);  // the point at P = 0
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+// Show All: every value column, absent ones read-only, and 22 sort items.
+TEST_F(DataTab, ShowAllShowsEveryColumn) {
+  show_data_all = false;
+  loop(with(open_steps(), {"push 119 1034", "columns 119 1026", "expect 119 1034 Show Input",
+                           "push 119 1034", "expect 119 1034 Show All"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_TRUE(logged("columns 119 1026: 22 x 10: A | G | X (read-only) | Sigma(X) (read-only) | "
+                     "Temperature (read-only) | Sigma(T) (read-only) | Pressure | Sigma(P) | "
+                     "Volume | Sigma(V) | a (read-only) | Sigma(a) (read-only) | b (read-only) | "
+                     "Sigma(b) (read-only) | c (read-only) | Sigma(c) (read-only) | "
+                     "alpha (read-only) | Sig(alpha) (read-only) | beta (read-only) | "
+                     "Sig(beta) (read-only) | gamma (read-only) | Sig(gamma) (read-only)"))
+      << log();
+  EXPECT_EQ(ncorder, 6);
+  EXPECT_FALSE(show_data_all);
+}
+
+// "1, 3, 6-8" to group 2 marks those rows in all five group numbers; the
+// menus of the pages get "1", "2" and "All"; Vo is estimated per group.
+TEST_F(DataTab, SetAssignsTheSelectedRowsToAGroup) {
+  loop(with(open_steps(), {"put 119 1017 1, 3, 6-8", "choose 119 1109 2", "push 119 1108",
+                           "expectcell 119 1026 2 1 2", "expectcell 119 1026 2 2 1",
+                           "expect 119 1017 \"\""}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  for (int i = 1; i <= 10; ++i) {
+    const int group = (i == 1 || i == 3 || (i >= 6 && i <= 8)) ? 2 : 1;
+    EXPECT_EQ(dat.eosd(i).igrp(1), group) << i;
+    if (group == 2)
+      for (int j = 2; j <= 5; ++j) EXPECT_EQ(dat.eosd(i).igrp(j), 2) << i << " " << j;
+  }
+  EXPECT_EQ(n_grp, 3);
+  EXPECT_EQ(m_grp(1), "1");
+  EXPECT_EQ(m_grp(2), "2");
+  EXPECT_EQ(m_grp(3), "All");
+  EXPECT_EQ(grp_active(1), 1);
+  EXPECT_EQ(grp_active(2), 1);
+  EXPECT_EQ(grp_active(3), 0);
+  EXPECT_EQ(v0g(1, 1), 100.0f);  // group 1 still holds the point at 0 GPa
+  EXPECT_GT(v0g(1, 2), 95.0f);   // group 2 from its line
+}
+
+// Sorted by pressure, descending: row 1 is the highest pressure, and a
+// selection counts rows in the order shown.  "None" brings the file order
+// back and disables the direction.
+TEST_F(DataTab, SortOrderDecidesWhatARowIs) {
+  loop(with(open_steps(), {"choose 119 1043 2", "tick 119 1045 1", "expectcell 119 1026 3 1 \"   11.3907\"",
+                           "put 119 1017 1", "choose 119 1109 3", "push 119 1108",
+                           "expect 119 1043 2 Pressure", "expect 119 1045 1",
+                           "expectcell 119 1026 2 1 3", "expectcell 119 1026 3 1 \"   11.3907\"",
+                           "choose 119 1043 1", "expectcell 119 1026 3 1 \"    5.6837\"", "dump 119"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(dat.eosd(6).igrp(1), 3);  // 11.3907 GPa
+  for (int i = 1; i <= 10; ++i)
+    if (i != 6) EXPECT_EQ(dat.eosd(i).igrp(1), 1) << i;
+  EXPECT_FALSE(sort_data);
+  EXPECT_EQ(jsort, 0);
+  EXPECT_TRUE(logged("119 1044 kind 10 state 0: 0")) << log();
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(nsort(r), r);
+}
+
+// A use box takes effect at once and, with a sort in force, the rows are
+// sorted again.
+TEST_F(DataTab, UseBoxCountsAtOnceAndResorts) {
+  loop(with(open_steps(), {"choose 119 1043 4", "clickcell 119 1026 1 1", "expect 119 1167 9",
+                           "expectcell 119 1026 1 1 0", "expectcell 119 1026 5 1 \"    91.000\""}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(dat.eosd(6).iuse, 0);  // V 91, the first row by volume
+  EXPECT_EQ(dat.eosd(1).iuse, 1);
+}
+
+// Rows of a selection, as positions of the display order.
+TEST_F(DataTab, SelectionsMarkRowsOfTheDisplayOrder) {
+  struct selection_case {
+    std::string text;
+    std::vector<int> rows;
+  };
+  std::string commas = "10";
+  for (int i = 0; i < 30; ++i) commas += ", 2";
+  const selection_case cases[] = {
+      {"1, 3, 6-8", {1, 3, 6, 7, 8}}, {"8-6", {6, 7, 8}}, {"7-99", {7, 8, 9, 10}},
+      {"0-3", {}},                    {"word", {}},       {"11, -2, 0", {}},
+      {commas, {2, 10}},  // more commas than a fixed table of 20 would hold
+  };
+  loop(open_steps());
+  ASSERT_EQ(dat.n, 10);
+  for (const selection_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (int i = 1; i <= 10; ++i) dat.eosd(i).igrp.fill(1);
+    vexa_dialog_data::define_group(c.text, 4);
+    for (int r = 1; r <= 10; ++r) {
+      const bool marked = std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();
+      EXPECT_EQ(dat.eosd(nsort(r)).igrp(1), marked ? 4 : 1) << "row " << r;
+    }
+  }
+}
+
+// Group numbers typed into the grid take effect with Set; a bad one keeps
+// the row's group, with one message per row.
+TEST_F(DataTab, TypedGroupNumbersTakeEffectWithSet) {
+  loop(with(open_steps(), {"putcell 119 1026 2 2 3", "putcell 119 1026 2 4 6",
+                           "putcell 119 1026 2 5 x", "put 119 1017 1", "choose 119 1109 2",
+                           "push 119 1108", "answer 1", "answer 1", "expectcell 119 1026 2 4 1",
+                           "expectcell 119 1026 2 2 3"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  const std::string shown = log();
+  EXPECT_NE(shown.find("Error Group number in row 4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Error Group number in row 5"), std::string::npos) << shown;
+  EXPECT_EQ(dat.eosd(1).igrp(1), 2);
+  EXPECT_EQ(dat.eosd(2).igrp(1), 3);
+  EXPECT_EQ(dat.eosd(4).igrp(1), 1);
+  EXPECT_EQ(dat.eosd(5).igrp(1), 1);
+  EXPECT_EQ(n_grp, 4);
+  EXPECT_EQ(m_grp(3), "3");
+  EXPECT_EQ(m_grp(4), "All");
+}
+
+// All rows in one group: that group alone in the menus, shown on every page.
+TEST_F(DataTab, OneGroupIsShownOnEveryPage) {
+  loop(with(open_steps(), {"put 119 1017 1-10", "choose 119 1109 2", "push 119 1108"}));
+  EXPECT_EQ(grp_active(1), 0);
+  EXPECT_EQ(grp_active(2), 1);
+  EXPECT_EQ(n_grp, 1);
+  EXPECT_EQ(m_grp(1), "2");
+  EXPECT_EQ(m_grp(2), "");
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(dat_grp(k, 1), 1) << k;
+}
+
+// A file that cannot be read after a good one, and Close, leave the look of
+// no data: no points, an empty disabled Data tab, Close off.
+TEST_F(DataTab, BadFileAndCloseGiveTheNoDataLook) {
+  const fs::path bad = scratch_ / "bad.dat";
+  std::ofstream(bad) << "Title bad\nFormat P V\n1 100\n2\n";
+  struct look_case {
+    const char* what;
+    std::vector<std::string> steps;
+  };
+  const look_case cases[] = {
+      {"bad file", {"command 40102", "answer " + bad.string(), "answer 1"}},
+      {"Close", {"command 40101"}},
+  };
+  for (const look_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop(with(with(open_steps(), c.steps),
+              {"tabs 111 1011", "tooltip 40101", "expect 119 1023 0", "columns 119 1026", "dump 119",
+               "expect 111 1430 \"\""}));
+    EXPECT_EQ(dat.n, 0);
+    EXPECT_EQ(datamode, -1);
+    EXPECT_EQ(winkit::script_failures(), 0) << log();
+    EXPECT_TRUE(logged("tooltip 40101: Close (disabled)")) << log();
+    EXPECT_NE(log().find("119 1026 kind 15 state 0:"), std::string::npos) << log();
+    EXPECT_NE(log().find("119 1108 kind 8 state 0:"), std::string::npos) << log();
+    EXPECT_NE(log().find("Data (disabled)"), std::string::npos) << log();
+    EXPECT_TRUE(logged("columns 119 1026: 6 x 10:  |  |  |  |  | ")) << log();
+    if (c.steps.size() > 1) EXPECT_NE(log().find("box \"Error Message\": "), std::string::npos);
+  }
+}
+
+TEST_F(DataTab, LongFileNamesShowTheirTail) {
+  const std::string sixty(60, 'x');
+  struct name_case {
+    std::string name, shown;
+  };
+  const name_case cases[] = {
+      {"/" + std::string(59, 'a'), "/" + std::string(59, 'a')},
+      {"/dir/" + sixty.substr(0, 56) + "/z.dat", " .../z.dat"},
+      {"/dir/" + std::string(50, 'b') + "/" + std::string(20, 'c'), " .../" + std::string(20, 'c')},
+      {"/" + std::string(70, 'd'), "/" + std::string(70, 'd')},  // the separator is the first character
+      {std::string(70, 'e'), std::string(70, 'e')},              // no separator
+      {"/a/" + std::string(65, 'f'), "/a/" + std::string(65, 'f')},  // no tail short enough
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(vexa_mproc::shown_file_name(c.name), c.shown);
+  }
+  // Through Open, from a folder with a long name.
+  const fs::path deep = scratch_ / std::string(64, 'g');
+  fs::create_directories(deep);
+  fs::copy_file(data_, deep / "bm3_ten.dat");
+  loop({"command 40102", "answer " + (deep / "bm3_ten.dat").string(), "dump 111"});
+  EXPECT_TRUE(logged("111 1430 kind 1 state 1:  .../bm3_ten.dat")) << log();
+}
+
+// ---- the calculator hand-off -----------------------------------------------------
+
+class Calculator : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    start_ = fs::current_path();
+    work_ = scratch_ / "work dir 'q\" x";
+    fs::create_directories(work_);
+    fs::current_path(work_);
+    record_ = scratch_ / "record.txt";
+    copy_ = scratch_ / "copy.eos";
+    // The active set of the first EoS tab of the Volume page.
+    tarn_eos::eos_type& set = edat.eos(1);
+    tarn_eos::init_eos_type(set);
+    set.imodel = 3;
+    set.params(1) = 100.0f;
+    set.params(2) = 100.0f;
+    set.params(3) = 4.0f;
+    iactive_eosv(1) = 1;
+  }
+  void TearDown() override {
+    fs::current_path(start_);
+    ShellLoop::TearDown();
+  }
+  // A stand-in drelmo that records its arguments and copies its file.
+  void stand_in() {
+    const fs::path program = fs::path(var_korvan) / "drelmo";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record_.string()
+                           << "'\ncp \"$1\" '" << copy_.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+  }
+  std::vector<fs::path> handoff_files() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(work_))
+      if (e.path().filename().string().rfind("xtmp-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+  fs::path start_, work_, record_, copy_;
+};
+
+TEST_F(Calculator, HandsANewFileToDrelmoAndRemovesIt) {
+  ASSERT_EQ(var_system, "LIN");
+  stand_in();
+  // A user's own xtmp.eos, as a file and as a link, is never touched.
+  struct user_case {
+    const char* what;
+    bool link;
+  };
+  for (const user_case& c : {user_case{"file", false}, user_case{"link", true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(work_ / "xtmp.eos");
+    fs::remove(record_);
+    fs::remove(copy_);
+    const fs::path target = scratch_ / "target.eos";
+    std::ofstream(target) << "the user's own\n";
+    if (c.link)
+      fs::create_symlink(target, work_ / "xtmp.eos");
+    else
+      std::ofstream(work_ / "xtmp.eos") << "the user's own\n";
+    edat.eos(1).savedate.clear();
+    loop({"tab 111 1011 117", "command 40108"});
+
+    const std::vector<std::string> rec = lines_of(read_file(record_));
+    ASSERT_EQ(rec.size(), 2u) << read_file(record_);
+    EXPECT_EQ(rec[0], "1");  // one argument
+    const fs::path handed = rec[1];
+    EXPECT_EQ(handed.parent_path(), work_);
+    EXPECT_TRUE(std::regex_match(handed.filename().string(), std::regex("xtmp-[A-Za-z0-9]{6}\\.eos")))
+        << handed;
+    EXPECT_FALSE(fs::exists(handed));
+    EXPECT_TRUE(handoff_files().empty());
+
+    // The header, then the set stamped "dd-Mon-yyyy at hh:mm"; the stamp stays.
+    const std::string copied = read_file(copy_);
+    const std::vector<std::string> lines = lines_of(copied);
+    ASSERT_GT(lines.size(), 18u);
+    EXPECT_NE(lines[1].find("Korvan7-GUI Program (20210609)"), std::string::npos);
+    const std::regex stamp("[0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} at [0-9]{2}:[0-9]{2}");
+    EXPECT_TRUE(std::regex_match(edat.eos(1).savedate, stamp)) << edat.eos(1).savedate;
+    EXPECT_NE(copied.find(edat.eos(1).savedate), std::string::npos);
+    tarn_eos::eos_type back;
+    tarn_eos::read_eos_file(copy_.string(), back);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    EXPECT_EQ(back.params(2), 100.0f);
+
+    EXPECT_EQ(read_file(target), "the user's own\n");
+    EXPECT_EQ(fs::is_symlink(work_ / "xtmp.eos"), c.link);
+    EXPECT_EQ(read_file(work_ / "xtmp.eos"), "the user's own\n");
+  }
+}
+
+TEST_F(Calculator, MissingDrelmoIsReportedAndLeavesNoFile) {
+  fs::remove(fs::path(var_korvan) / "drelmo");
+  loop({"tab 111 1011 117", "command 40108", "answer 1"});
+  EXPECT_NE(log().find("box \"Error Message\": Sorry, but I cannot found the Drelmo program in " +
+                       tarn::trim(var_korvan)),
+            std::string::npos)
+      << log();
+  EXPECT_TRUE(handoff_files().empty());
+}
+
+// Only an active EoS tab of a page hands its set over.
+TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
+  stand_in();
+  struct idle_case {
+    const char* what;
+    std::vector<std::string> steps;
+    int active;
+  };
+  const idle_case cases[] = {
+      {"inactive tab", {"tab 111 1011 117", "command 40108"}, 0},
+      {"V-CV tab", {"tab 111 1011 117", "tab 117 1092 104", "command 40108", "tab 117 1092 158"}, 1},
+  };
+  for (const idle_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(record_);
+    iactive_eosv(1) = c.active;
+    winkit::WDialogSelect(111);
+    winkit::WDialogTabState(1011, 119, 1);
+    loop(c.steps);
+    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_TRUE(handoff_files().empty());
+  }
+  // The Data tab current (the Norm. Param tab likewise is no page).
+  iactive_eosv(1) = 1;
+  winkit::WDialogSelect(111);
+  winkit::WDialogTabState(1011, 119, 1);
+  winkit::WDialogSetTab(1011, 119);
+  vexa_mproc::em_calculator();
+  EXPECT_FALSE(fs::exists(record_));
+  EXPECT_TRUE(handoff_files().empty());
+}
+
+}  // namespace
