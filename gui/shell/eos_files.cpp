@@ -1,23 +1,367 @@
 // The parameter files of the EoS tabs: file chooser, header boxes, Load,
 // Save and Export EoS.
-#include "shell/vexa_procedures.hpp"
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "eos/eos_calctable.hpp"
+#include "eos/eos_checks.hpp"
+#include "eos/eos_file.hpp"
+#include "eos/eos_init.hpp"
+#include "eos/eos_report.hpp"
+#include "eos/eos_types.hpp"
+#include "kit/os.hpp"
+#include "kit/winteracter.hpp"
+#include "numerics/file_replace.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/io_messages.hpp"
+#include "numerics/text.hpp"
+#include "resources/resid.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_procedures {
 
-void selecting_file(const std::string&, std::string& filename, const std::string&,
-                    const std::string&) {
-  filename.clear();
+using namespace vexa_parameters;
+using namespace winkit;
+
+namespace {
+
+const std::string eos_filter = "EoS files|*.eos|";
+const std::string eos_title = "EoS file for Korvan7-GUI Program";
+const std::string open_error = "Error opening the EoS File";
+
+// ---- Header boxes
+
+constexpr int eos_inner = 73;   // between " !****" and "****!" of the EoS header
+constexpr int prog_inner = 67;  // the same in the program-data header
+
+std::string framed(const std::string& inner, int width) {
+  return " !****" + tarn::fit(inner, width) + "****!";
 }
-void write_header_eos(std::ostream*) {}
-void write_header_prog(std::ostream*) {}
-std::string save_date_text() { return {}; }
-int slot_of_tab(int) { return 0; }
-int& active_of_slot(int slot) { return vexa_parameters::iactive_eosv(slot); }
-void load_eos_file() {}
-void save_eos_file() {}
-void export_eos_tab() {}
-void export_conditions(float&, float&, float&, float&, float&, float&) {}
-void export_eos_file(int, float, float, float, float, float, float) {}
+
+// Left-padded so that the text stands in the middle of the frame.
+std::string centred(const std::string& text, int width) {
+  const int pad = (width - static_cast<int>(text.size())) / 2;
+  return framed(std::string(pad > 0 ? pad : 0, ' ') + text, width);
+}
+
+std::string rule(int stars) { return " !" + std::string(stars, '*') + "!"; }
+
+// The 63-character field "Date: dd/mm/yyyy ... Time: hh:mm:ss" of the
+// current date and time, read once.
+std::string date_time_field() {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  IOsDate(year, month, day);
+  IOsTime(hour, minute, second);
+  const std::string date = tarn::fformat("('Date: ',I2.2,'/',I2.2,'/',I4.4)", {day, month, year});
+  const std::string time = tarn::fformat("('Time: ',I2.2,':',I2.2,':',I2.2)", {hour, minute, second});
+  return tarn::fit(date, 49) + tarn::fit(time, 14);
+}
+
+void write_lines(const std::vector<std::string>& lines, std::ostream* unit) {
+  std::ostream& out = unit ? *unit : std::cout;
+  for (const std::string& line : lines) out << line << '\n';
+}
+
+// ---- Files written beside the old one
+
+// Writes the body to a file beside name and puts it in name's place once
+// it is complete; a file that cannot be made or written keeps the old one
+// and shows the open error.
+template <class Body>
+void write_replacing(const std::string& name, Body&& body) {
+  std::string target, temp;
+  if (!tarn::make_replacement(name, target, temp)) {
+    tarn_io_messages::error_message(open_error);
+    return;
+  }
+  std::ofstream out(temp, std::ios::trunc);
+  bool written = false;
+  if (out) {
+    written = body(out);
+    out.flush();
+    written = written && out.good();
+    out.close();
+    written = written && !out.fail();
+  }
+  if (!tarn::commit_replacement(temp, target, written))
+    tarn_io_messages::error_message(open_error);
+}
+
+// Data mode a parameter set implies when no data are loaded: 2 P-T, 0 P
+// series, 1 T series; -1 for a set with neither model.
+int implied_mode(const tarn_eos::eos_type& eos) {
+  if (eos.imodel != 0) return eos.itherm != 0 ? 2 : 0;
+  return eos.itherm != 0 ? 1 : -1;
+}
+
+}  // namespace
+
+void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
+                    const std::string& title) {
+  filename.clear();
+  std::string work;
+  const std::string kind = tarn::upper(tarn::fit(mode, 4));
+  if (kind == "LOAD")
+    WSelectFile(filter, 8, work, title);
+  else if (kind == "SAVE")
+    WSelectFile(filter, 41, work, title);
+  else
+    return;
+  if (WInfoDialog(4) != 1) return;
+  filename = tarn::trim(work);
+  if (kind == "SAVE" && !filename.empty() && IOsFileExists(filename)) {
+    WMessageBox(3, 2, 1, "Overwrite the file?", title);
+    if (WInfoDialog(4) != 1) filename.clear();
+  }
+}
+
+void write_header_eos(std::ostream* unit) {
+  const std::string field = date_time_field();
+  const std::string empty = framed("", eos_inner);
+  write_lines({rule(81),
+               framed(std::string(19, ' ') + tarn::trim(version) + std::string(24, ' '), eos_inner),
+               empty,
+               centred("Korvan: equations of state of crystalline solids", eos_inner),
+               empty,
+               centred("Graphical program for fitting and using EoS parameters", eos_inner),
+               centred("of volumes, cell edges and d-spacings against P and T", eos_inner),
+               centred("Console program korvan7c: the widest set of EoS calculations", eos_inner),
+               centred("with cells, strain, inclusions and mixtures of phases", eos_inner),
+               empty,
+               centred("EoS parameter files are plain text and are read by both", eos_inner),
+               centred("programs, which ignore this box; calculation tables come", eos_inner),
+               centred("from the same EoS library as the fits", eos_inner),
+               empty,
+               empty,
+               framed(std::string(5, ' ') + field + std::string(5, ' '), eos_inner),
+               rule(81),
+               " "},
+              unit);
+}
+
+void write_header_prog(std::ostream* unit) {
+  const std::string field = date_time_field();
+  const std::string empty = framed("", prog_inner);
+  write_lines({rule(75),
+               framed(std::string(16, ' ') + tarn::trim(version) + std::string(21, ' '), prog_inner),
+               empty, empty, framed("  " + field + "  ", prog_inner), rule(75), " "},
+              unit);
+}
+
+std::string save_date_text() {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::string date, time;
+  IOsDate(year, month, day);
+  WDateToString(year, month, day, date, 17, '-');
+  IOsTime(hour, minute, second);
+  WTimeToString(hour, minute, second, time);
+  return tarn::strip(date) + " at " + tarn::fit(tarn::adjustl(time), 5);
+}
+
+int slot_of_tab(int dialog) {
+  for (int kind = 1; kind <= 5; ++kind)
+    for (int e = 1; e <= 3; ++e)
+      if (resid::eos_pages[kind].eos_tabs[e - 1] == dialog) return e + 3 * (kind - 1);
+  return 0;
+}
+
+int& active_of_slot(int slot) {
+  static farray<int, 3>* const flags[5] = {&iactive_eosv, &iactive_eosa, &iactive_eosb,
+                                           &iactive_eosc, &iactive_eosd};
+  if (slot < 1 || slot > 15) {
+    // No tab: a flag of its own, never set.
+    static int none = 0;
+    none = 0;
+    return none;
+  }
+  return (*flags[(slot - 1) / 3])((slot - 1) % 3 + 1);
+}
+
+void load_eos_file() {
+  using namespace tarn_eos;
+  // 1.
+  eos_type eos;
+  init_eos_type(eos);
+  const int slot = slot_of_tab(mensaje.win);
+  if (slot == 0) return;
+
+  // 2.
+  std::string name;
+  selecting_file(eos_filter, name, "load", eos_title);
+  if (tarn::is_blank(name)) return;
+
+  // 3. The first set of the file; a reader error ends the load silently.
+  init_err_eos();
+  read_eos_file(name, eos);
+  if (err_eos) return;
+
+  // 4. Units the models need.
+  check_scales(eos);
+  if (err_eos) {
+    tarn_io_messages::error_message(tarn::trim(err_eos_mess));
+    return;
+  }
+  if (warn_eos) {
+    tarn_io_messages::warning_message("Problem with EoS file: " + tarn::trim(warn_eos_mess));
+    return;
+  }
+
+  // 5. Only the high-symmetry phase of a transition model.
+  if (eos.itran > 0) {
+    tarn_io_messages::info_message(
+        "Transition models not supported in Korvan-GUI\r\n"
+        "Only the high-symmetry phase parameters are read in");
+    eos.itran = 0;
+    init_eos_transition(eos);
+  }
+
+  // 6. Without data the set decides the data mode, unless other sets are
+  // active.
+  if (dat.n == 0) {
+    const int mode = implied_mode(eos);
+    if (mode < 0) {
+      tarn_io_messages::error_message("Eos Model and Thermal mode were zero!");
+      return;
+    }
+    int active = 0;
+    for (int s = 1; s <= 15; ++s)
+      if (active_of_slot(s) != 0) ++active;
+    if (active == 0 || (active == 1 && active_of_slot(slot) != 0)) {
+      datamode = mode;
+    } else if (mode != datamode) {
+      tarn_io_messages::error_message(
+          "Eos Model and Thermal mode is incompatible with the rest of EoS loaded in the program");
+      return;
+    }
+  }
+
+  // 7. Stored whatever its kind.
+  if (slot <= 3 && eos.linear)
+    tarn_io_messages::info_message("The loaded EoS File is linear and not volume type");
+  else if (slot > 3 && !eos.linear)
+    tarn_io_messages::info_message("The loaded EoS File is volume and not linear type");
+  edat.eos(slot) = eos;
+  active_of_slot(slot) = 1;
+}
+
+void save_eos_file() {
+  const int slot = slot_of_tab(mensaje.win);
+  if (slot == 0) return;
+  std::string name;
+  selecting_file(eos_filter, name, "save", eos_title);
+  if (tarn::is_blank(name)) return;
+  write_replacing(name, [slot](std::ostream& out) {
+    write_header_eos(&out);
+    tarn_eos::eos_type& eos = edat.eos(slot);
+    eos.savedate = tarn::cut(save_date_text(), 120);
+    tarn_eos::init_err_eos();
+    tarn_eos::write_eos_file(eos, out);
+    return !tarn_eos::err_eos;
+  });
+}
+
+void export_eos_tab() {
+  const int slot = slot_of_tab(mensaje.win);
+  if (slot == 0) return;
+  const int mode = datamode;
+  float pmin = 0.0f, pmax = 0.0f, pstep = 0.0f, tmin = 0.0f, tmax = 0.0f, tstep = 0.0f;
+  switch (mode) {
+    case 0:
+      pmax = 10.0f;
+      pstep = 0.1f;
+      break;
+    case 1:
+      tmin = 100.0f;
+      tmax = 300.0f;
+      tstep = 5.0f;
+      break;
+    case 2:
+      pmax = 10.0f;
+      pstep = 0.1f;
+      tmin = 100.0f;
+      tmax = 300.0f;
+      tstep = 5.0f;
+      break;
+    default:
+      return;
+  }
+  export_conditions(pmin, pmax, pstep, tmin, tmax, tstep);
+  if ((mode != 1 && pstep <= tarn_eos::tiny_sp) || (mode != 0 && tstep <= tarn_eos::tiny_sp))
+    return;
+  // The range the mode does not ask for is the set's own reference point.
+  const tarn_eos::eos_type& eos = edat.eos(slot);
+  if (mode == 0) tmin = tmax = eos.tref, tstep = 0.0f;
+  if (mode == 1) pmin = pmax = eos.pref, pstep = 0.0f;
+  export_eos_file(slot, pmin, pmax, pstep, tmin, tmax, tstep);
+}
+
+void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, float& tmax,
+                       float& tstep) {
+  using namespace resid;
+  const int mode = datamode;
+  const bool pressure = mode == 0 || mode == 2;
+  const bool temperature = mode == 1 || mode == 2;
+  WDialogLoad(id_export);
+  WDialogSelect(id_export);
+  for (int f : {id_export_pmin, id_export_pmax, id_export_pstep})
+    WDialogFieldState(f, pressure ? Enabled : Disabled);
+  for (int f : {id_export_tmin, id_export_tmax, id_export_tstep})
+    WDialogFieldState(f, temperature ? Enabled : Disabled);
+  WDialogPutReal(id_export_pmin, pmin, "(f10.3)");
+  WDialogPutReal(id_export_pmax, pmax, "(f10.3)");
+  WDialogPutReal(id_export_pstep, pstep, "(f10.4)");
+  WDialogPutReal(id_export_tmin, tmin, "(f10.2)");
+  WDialogPutReal(id_export_tmax, tmax, "(f10.2)");
+  WDialogPutReal(id_export_tstep, tstep, "(f10.3)");
+  WDialogShow(-1, -1, 0, Modal);
+  if (WInfoDialog(1) == id_ok) {
+    if (pressure) {
+      WDialogGetReal(id_export_pmin, pmin);
+      WDialogGetReal(id_export_pmax, pmax);
+      WDialogGetReal(id_export_pstep, pstep);
+    }
+    if (temperature) {
+      WDialogGetReal(id_export_tmin, tmin);
+      WDialogGetReal(id_export_tmax, tmax);
+      WDialogGetReal(id_export_tstep, tstep);
+    }
+  } else {
+    if (pressure) pmin = 0.0f, pmax = 0.0f, pstep = -1.0f;
+    if (temperature) tmin = 0.0f, tmax = 0.0f, tstep = -1.0f;
+  }
+  WDialogUnload(id_export);
+}
+
+void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, float tmax,
+                     float tstep) {
+  if (slot < 1 || slot > 15) return;
+  std::string name;
+  selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program");
+  if (tarn::is_blank(name)) return;
+  const tarn_eos::eos_type& eos = edat.eos(slot);
+  write_replacing(name, [&](std::ostream& out) {
+    write_header_eos(&out);
+    tarn_eos::write_info_eos(eos, &out);
+    // P-V model without a thermal model: the isotherm at tref; thermal model
+    // alone: the isobar at pref; neither: no table.
+    const bool pv = eos.imodel != 0;
+    if (pv && eos.itherm == 0) {
+      tmin = tmax = eos.tref;
+      tstep = 0.0f;
+    } else if (!pv && eos.itherm > 0) {
+      pmin = pmax = eos.pref;
+      pstep = 0.0f;
+    }
+    if (pv || eos.itherm > 0) {
+      int rows = 0, status = 0;
+      tarn_eos::write_calc_table(pmin, pmax, pstep, tmin, tmax, tstep, "K", eos, out, rows, status);
+    }
+    return true;
+  });
+}
 
 }  // namespace vexa_procedures

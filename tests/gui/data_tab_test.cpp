@@ -13,25 +13,14 @@
 #include "numerics/text.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vexa_parameters;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using korvan_test::read_file;
+using korvan_test::split_lines;
 
 class DataTab : public ShellLoop {
  protected:
@@ -44,7 +33,7 @@ class DataTab : public ShellLoop {
     jsort = isort = 0;
   }
   bool logged(const std::string& line) const {
-    const std::vector<std::string> lines = lines_of(log());
+    const std::vector<std::string> lines = split_lines(log());
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   // The steps that open the ten-point file and enter the Data tab.
@@ -326,7 +315,7 @@ TEST_F(Calculator, HandsANewFileToDrelmoAndRemovesIt) {
     edat.eos(1).savedate.clear();
     loop({"tab 111 1011 117", "command 40108"});
 
-    const std::vector<std::string> rec = lines_of(read_file(record_));
+    const std::vector<std::string> rec = split_lines(read_file(record_));
     ASSERT_EQ(rec.size(), 2u) << read_file(record_);
     EXPECT_EQ(rec[0], "1");  // one argument
     const fs::path handed = rec[1];
@@ -338,7 +327,7 @@ TEST_F(Calculator, HandsANewFileToDrelmoAndRemovesIt) {
 
     // The header, then the set stamped "dd-Mon-yyyy at hh:mm"; the stamp stays.
     const std::string copied = read_file(copy_);
-    const std::vector<std::string> lines = lines_of(copied);
+    const std::vector<std::string> lines = split_lines(copied);
     ASSERT_GT(lines.size(), 18u);
     EXPECT_NE(lines[1].find("Korvan7-GUI Program (20210609)"), std::string::npos);
     const std::regex stamp("[0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} at [0-9]{2}:[0-9]{2}");

@@ -1,3 +1,520 @@
 // Load, Save and Export EoS of the EoS tabs, the file chooser and the
 // program header boxes.
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+#include "../eos/eos_sets.hpp"
+#include "eos/eos_data.hpp"
+#include "kit/os.hpp"
+#include "shell/vexa_init.hpp"
+#include "shell/vexa_procedures.hpp"
 #include "shell_fixture.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pr = vexa_procedures;
+using namespace vexa_parameters;
+using korvan_test::read_file;
+using korvan_test::split_lines;
+using eos_sets::make_set;
+using tarn_eos::eos_type;
+
+// The text after the first n lines.
+std::string after_lines(const std::string& text, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n && at != std::string::npos; ++i) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void write_sets(const fs::path& file, const std::vector<eos_type>& sets) {
+  std::ofstream out(file);
+  for (const eos_type& e : sets) tarn_eos::write_eos_file(e, out);
+}
+
+eos_type titled(eos_type e, const std::string& title) {
+  e.title = title;
+  return e;
+}
+
+// The clock as the header writes it, read independently of the program.
+struct clock_text {
+  std::string date;  // dd/mm/yyyy
+  std::string time;  // hh:mm:ss
+  std::string save;  // the save-date text
+};
+clock_text now() {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  winkit::IOsDate(y, mo, d);
+  winkit::IOsTime(h, mi, s);
+  char date[16], time[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d", d, mo, y);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, mi, s);
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char save[32];
+  std::snprintf(save, sizeof save, "%02d-%s-%04d at %02d:%02d", d, months[mo - 1], y, h, mi);
+  return {date, time, save};
+}
+
+// The date and time of a header line, 1-based columns.
+void expect_dated(const std::string& line, int date_col, int time_col, const clock_text& before,
+                  const clock_text& after) {
+  const std::string date = line.substr(date_col - 1, 16);
+  EXPECT_TRUE(date == "Date: " + before.date || date == "Date: " + after.date) << date;
+  const std::string time = line.substr(time_col - 1, 14);
+  ASSERT_TRUE(std::regex_match(time, std::regex("Time: \\d\\d:\\d\\d:\\d\\d"))) << time;
+  if (before.date == after.date) {
+    EXPECT_LE(before.time, time.substr(6));
+    EXPECT_GE(after.time, time.substr(6));
+  }
+}
+
+class EosFiles : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    fs::create_directories(scratch_ / "files");
+  }
+  void TearDown() override {
+    tarn_eos::deallocate_eos_data_list(dat);
+    dat = {};
+    ShellLoop::TearDown();
+  }
+  fs::path file(const std::string& name) const { return scratch_ / "files" / name; }
+  // Runs the routine as the push button of the tab dialog does, on the steps
+  // that answer its dialogs.  The closing steps cancel, and so log, any box
+  // or chooser beyond those.  The script log.
+  std::string call(void (*routine)(), int tab, std::vector<std::string> steps) {
+    for (int i = 0; i < 3; ++i) steps.push_back("answer cancel");
+    script(steps);
+    mensaje.win = tab;
+    routine();
+    return log();
+  }
+};
+
+// ---- header boxes ---------------------------------------------------------------
+
+TEST_F(EosFiles, HeaderBoxesAreFramedAndDated) {
+  struct header_case {
+    const char* name;
+    void (*writer)(std::ostream*);
+    int lines, width, version_col, date_line, date_col, time_col;
+  };
+  const header_case cases[] = {
+      {"EoS header", pr::write_header_eos, 18, 84, 26, 16, 12, 61},
+      {"program-data header", pr::write_header_prog, 7, 78, 23, 5, 9, 58},
+  };
+  for (const header_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    const clock_text before = now();
+    c.writer(&out);
+    const clock_text after = now();
+    const std::vector<std::string> lines = split_lines(out.str());
+    ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
+    const std::string rule = " !" + std::string(c.width - 3, '*') + "!";
+    EXPECT_EQ(lines.front(), rule);
+    EXPECT_EQ(lines[c.lines - 2], rule);
+    EXPECT_EQ(lines.back(), " ");
+    for (int i = 1; i < c.lines - 2; ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(static_cast<int>(lines[i].size()), c.width);
+      EXPECT_EQ(lines[i].substr(0, 6), " !****");
+      EXPECT_EQ(lines[i].substr(c.width - 5), "****!");
+    }
+    EXPECT_EQ(lines[1].substr(c.version_col - 1, 31), "Korvan7-GUI Program (20210609) ");
+    EXPECT_EQ(lines[2], " !****" + std::string(c.width - 11, ' ') + "****!");
+    expect_dated(lines[c.date_line - 1], c.date_col, c.time_col, before, after);
+  }
+}
+
+// ---- Save and Load -----------------------------------------------------------------
+
+TEST_F(EosFiles, SavedSetLoadsBackIntoAnotherTab) {
+  eos_type e = titled(make_set(2, 3, 1), "Saved and loaded");
+  e.pref = 0.5f;
+  e.tref = 300.0f;
+  // Refined V0 and K0: the file keeps them by their variances.
+  for (int i : {1, 2}) {
+    e.iref(i) = 1;
+    e.esd(i) = 0.5f * static_cast<float>(i);
+    e.vcv(i, i) = e.esd(i) * e.esd(i);
+  }
+  edat.eos(1) = e;
+  const fs::path saved = file("saved.eos");
+  const clock_text before = now();
+  EXPECT_EQ(count_of(call(pr::save_eos_file, 158, {"answer " + saved.string()}), "box \""), 0);
+  const clock_text after = now();
+
+  const eos_type& kept = edat.eos(1);
+  EXPECT_TRUE(kept.savedate == before.save || kept.savedate == after.save) << kept.savedate;
+  const std::string text = read_file(saved);
+  const std::vector<std::string> lines = split_lines(text);
+  ASSERT_GT(lines.size(), 18u);
+  EXPECT_NE(lines[1].find("Korvan7-GUI Program (20210609)"), std::string::npos);
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(lines[i].size(), 84u) << "line " << i + 1;
+  expect_dated(lines[15], 12, 61, before, after);
+  EXPECT_EQ(lines[17], " ");
+  EXPECT_EQ(after_lines(text, 18), eos_sets::written(kept));
+
+  EXPECT_EQ(count_of(call(pr::load_eos_file, 146, {"answer " + saved.string()}), "box \""), 0);
+  const eos_type& loaded = edat.eos(2);
+  EXPECT_EQ(iactive_eosv(2), 1);
+  EXPECT_EQ(iactive_eosv(1), 0);
+  EXPECT_EQ(datamode, 2);
+  EXPECT_EQ(loaded.title, kept.title);
+  EXPECT_EQ(loaded.imodel, 2);
+  EXPECT_EQ(loaded.iorder, 3);
+  EXPECT_EQ(loaded.itherm, 1);
+  EXPECT_FALSE(loaded.linear);
+  EXPECT_EQ(loaded.pref, 0.5f);
+  EXPECT_EQ(loaded.tref, 300.0f);
+  EXPECT_EQ(loaded.savedate, kept.savedate);
+  for (int i = 1; i <= tarn_eos::n_eospar; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(loaded.params(i), kept.params(i));
+    EXPECT_EQ(loaded.iuse(i), kept.iuse(i));
+    EXPECT_EQ(loaded.iref(i), kept.iref(i));
+    EXPECT_FLOAT_EQ(loaded.vcv(i, i), kept.vcv(i, i));
+  }
+}
+
+TEST_F(EosFiles, SavingOverAFileAsksFirst) {
+  const std::string question = "box \"EoS file for Korvan7-GUI Program\": Overwrite the file?";
+  struct overwrite_case {
+    const char* name;
+    std::vector<std::string> answers;  // after the chooser
+    bool chosen, asked, replaced;
+  };
+  const overwrite_case cases[] = {
+      {"No keeps the file", {"answer 2"}, true, true, false},
+      {"Yes replaces it", {"answer 1"}, true, true, true},
+      {"a cancelled chooser writes nothing", {}, false, false, false},
+  };
+  const fs::path old = file("old.eos");
+  const std::string old_text = "An old file\nof two lines\n";
+  for (const overwrite_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(old) << old_text;
+    edat.eos(1) = titled(make_set(2, 3), "Over an old file");
+    edat.eos(1).savedate = "before";
+    std::vector<std::string> steps = {c.chosen ? "answer " + old.string() : "answer cancel"};
+    steps.insert(steps.end(), c.answers.begin(), c.answers.end());
+    const std::string seen = call(pr::save_eos_file, 158, steps);
+    EXPECT_EQ(count_of(seen, question), c.asked ? 1 : 0) << seen;
+    EXPECT_EQ(count_of(seen, "box \""), c.asked ? 1 : 0) << seen;
+    const std::string text = read_file(old);
+    if (c.replaced) {
+      EXPECT_NE(edat.eos(1).savedate, "before");
+      EXPECT_EQ(after_lines(text, 18), eos_sets::written(edat.eos(1)));
+    } else {
+      EXPECT_EQ(edat.eos(1).savedate, "before");
+      EXPECT_EQ(text, old_text);
+    }
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), 1);
+  }
+}
+
+// Loading sets one after another without data: the first active set decides
+// the data mode, the others must agree with it unless they replace the only
+// active one.
+TEST_F(EosFiles, LoadWithoutDataKeepsOneDataMode) {
+  const fs::path thermal = file("thermal.eos"), pv = file("pv.eos"), pvt = file("pvt.eos");
+  write_sets(thermal, {titled(make_set(0, 3, 1), "thermal only")});
+  write_sets(pv, {titled(make_set(2, 3), "pv only")});
+  write_sets(pvt, {titled(make_set(2, 3, 1), "pvt")});
+  const std::string refused =
+      "box \"Error Message\": Eos Model and Thermal mode is incompatible with the rest of EoS "
+      "loaded in the program";
+  struct load_step {
+    const char* name;
+    fs::path from;
+    int tab, slot;
+    bool stored;
+    int datamode;
+    int active;  // active slots afterwards
+  };
+  const load_step steps[] = {
+      {"thermal-only set into EoS1: mode 1", thermal, 158, 1, true, 1, 1},
+      {"P-V set into EoS2: refused", pv, 146, 2, false, 1, 1},
+      {"P-V set into EoS1, the only active one: mode 0", pv, 158, 1, true, 0, 1},
+      {"P-V-T set into EoS3: refused", pvt, 152, 3, false, 0, 1},
+      {"P-V set into EoS3: agrees", pv, 152, 3, true, 0, 2},
+      {"thermal-only set into EoS1 of two active: refused", thermal, 158, 1, false, 0, 2},
+  };
+  for (const load_step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const eos_type before = edat.eos(s.slot);
+    const std::string seen = call(pr::load_eos_file, s.tab, {"answer " + s.from.string()});
+    EXPECT_EQ(count_of(seen, "box \""), s.stored ? 0 : 1) << seen;
+    if (s.stored) {
+      eos_type expected;
+      tarn_eos::read_eos_file(s.from.string(), expected);
+      EXPECT_EQ(edat.eos(s.slot), expected);
+      EXPECT_EQ(pr::active_of_slot(s.slot), 1);
+    } else {
+      EXPECT_EQ(count_of(seen, refused), 1) << seen;
+      EXPECT_EQ(edat.eos(s.slot), before);
+    }
+    EXPECT_EQ(datamode, s.datamode);
+    int active = 0;
+    for (int slot = 1; slot <= 15; ++slot) active += pr::active_of_slot(slot);
+    EXPECT_EQ(active, s.active);
+  }
+}
+
+TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
+  eos_type transition = make_set(2, 3, 1);
+  transition.itran = 1;
+  tarn_eos::init_eos_transition(transition);
+  transition.params(21) = 7.5f;
+  eos_type apl = make_set(6, 3);
+  apl.pscale_name.clear();
+  struct load_case {
+    const char* name;
+    std::vector<eos_type> sets;  // none: a file without a set
+    int tab;
+    std::string answer;     // "file" or "cancel"
+    std::string box;        // the one box shown, "" none
+    int slot;               // where it is stored, 0 nowhere
+    std::string title;      // of the stored set
+    bool with_data;         // one observation loaded, pressure series
+    int datamode;           // afterwards
+  };
+  const load_case cases[] = {
+      {"neither model", {titled(make_set(0, 3), "none")}, 158, "file",
+       "box \"Error Message\": Eos Model and Thermal mode were zero!", 0, "", false, -1},
+      {"linear set into a volume tab", {titled(make_set(2, 3, 0, true), "lin")}, 146, "file",
+       "box \"Information Message\": The loaded EoS File is linear and not volume type", 2, "lin",
+       false, 0},
+      {"volume set into an a tab", {titled(make_set(2, 3), "vol")}, 106, "file",
+       "box \"Information Message\": The loaded EoS File is volume and not linear type", 4, "vol",
+       false, 0},
+      {"linear set into a UVW/hkl tab", {titled(make_set(3, 3, 1, true), "dir")}, 136, "file", "",
+       15, "dir", false, 2},
+      {"transition", {titled(transition, "tran")}, 158, "file",
+       "box \"Information Message\": Transition models not supported in Korvan-GUI\n"
+       "Only the high-symmetry phase parameters are read in",
+       1, "tran", false, 2},
+      {"three sets: the first",
+       {titled(make_set(2, 3), "first"), titled(make_set(3, 3, 1), "second"),
+        titled(make_set(0, 3, 1), "third")},
+       152, "file", "", 3, "first", false, 0},
+      {"APL without a pressure unit", {titled(apl, "apl")}, 158, "file",
+       "box \"Warning Message\": Problem with EoS file: APL EoS must have a Pscale (and K0) in GPa",
+       0, "", false, -1},
+      {"no set in the file", {}, 158, "file", "", 0, "", false, -1},
+      {"chooser cancelled", {titled(make_set(2, 3), "x")}, 158, "cancel", "", 0, "", false, -1},
+      {"not an EoS tab", {titled(make_set(2, 3), "x")}, 119, "file", "", 0, "", false, -1},
+      {"P-V-T set with pressure-series data", {titled(make_set(2, 3, 1), "with data")}, 146,
+       "file", "", 2, "with data", true, 0},
+  };
+  const fs::path from = file("case.eos");
+  for (const load_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vexa_init::initialize_main_variables();
+    tarn_eos::deallocate_eos_data_list(dat);
+    if (c.with_data) {
+      dat.n = 1;
+      dat.eosd.resize(1);
+      datamode = 0;
+      iactive_eosv(1) = 1;
+    }
+    if (c.sets.empty())
+      std::ofstream(from) << "No parameter set\nin this file\n";
+    else
+      write_sets(from, c.sets);
+    const std::string seen =
+        call(pr::load_eos_file, c.tab, {c.answer == "file" ? "answer " + from.string() : "answer cancel"});
+    EXPECT_EQ(count_of(seen, "box \""), c.box.empty() ? 0 : 1) << seen;
+    if (!c.box.empty()) {
+      EXPECT_NE(seen.find(c.box), std::string::npos) << seen;
+    }
+    EXPECT_EQ(datamode, c.datamode);
+    int active = 0;
+    for (int slot = 1; slot <= 15; ++slot)
+      if (slot != c.slot) active += pr::active_of_slot(slot);
+    EXPECT_EQ(active, c.with_data ? 1 : 0);
+    if (c.slot == 0) continue;
+    const eos_type& stored = edat.eos(c.slot);
+    EXPECT_EQ(pr::active_of_slot(c.slot), 1);
+    EXPECT_EQ(stored.title, c.title);
+    EXPECT_EQ(stored.imodel, c.sets.front().imodel);
+    EXPECT_EQ(stored.itherm, c.sets.front().itherm);
+    EXPECT_EQ(stored.linear, c.sets.front().linear);
+    EXPECT_EQ(stored.itran, 0);
+    for (int i = 20; i <= 29; ++i) EXPECT_EQ(stored.params(i), 0.0f) << i;
+  }
+}
+
+// ---- Export EoS ------------------------------------------------------------------------
+
+TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
+  eos_type pv = titled(make_set(2, 3), "P-V only");
+  pv.pref = 0.25f;
+  pv.tref = 310.0f;
+  eos_type pvt = titled(make_set(2, 3, 1), "P-V-T");
+  eos_type thermal = titled(make_set(0, 3, 1), "thermal only");
+  thermal.pref = 1.5f;
+  struct export_case {
+    const char* name;
+    int mode;
+    eos_type set;
+    std::vector<std::string> dialog;  // steps of the Export Conditions dialog
+    bool written, table;
+    float p[3], t[3];  // the table's ranges
+    int rows;
+  };
+  const export_case cases[] = {
+      {"mode 0, defaults, P-V set: 0 to 10 by 0.1 at tref", 0, pv, {"push 166 1"}, true, true,
+       {0.0f, 10.0f, 0.1f}, {310.0f, 310.0f, 0.0f}, 101},
+      {"mode 1, P-V set: the temperatures are not taken as pressures", 1, pv, {"push 166 1"}, true,
+       true, {0.25f, 0.25f, 0.0f}, {310.0f, 310.0f, 0.0f}, 1},
+      {"mode 1, thermal-only set: pref and the temperatures", 1, thermal, {"push 166 1"}, true,
+       true, {1.5f, 1.5f, 0.0f}, {100.0f, 300.0f, 5.0f}, 41},
+      {"mode 2, both ranges typed",
+       2,
+       pvt,
+       {"put 166 1104 1", "put 166 1105 2", "put 166 1106 0.5", "put 166 1108 300",
+        "put 166 1109 400", "put 166 1110 50", "push 166 1"},
+       true,
+       true,
+       {1.0f, 2.0f, 0.5f},
+       {300.0f, 400.0f, 50.0f},
+       9},
+      {"mode 0, P-V-T set: the isotherm at tref", 0, pvt, {"put 166 1106 2", "push 166 1"}, true,
+       true, {0.0f, 10.0f, 2.0f}, {298.0f, 298.0f, 0.0f}, 6},
+      {"set with neither model: header and report", 0, titled(make_set(0, 3), "none"),
+       {"push 166 1"}, true, false, {}, {}, 0},
+      {"cancelled", 0, pv, {"push 166 2"}, false, false, {}, {}, 0},
+      {"a step of 0", 0, pv, {"put 166 1106 0", "push 166 1"}, false, false, {}, {}, 0},
+      {"a temperature step of 0", 2, pvt, {"put 166 1110 0", "push 166 1"}, false, false, {}, {}, 0},
+      {"no data mode", -1, pv, {"push 166 1"}, false, false, {}, {}, 0},
+  };
+  const fs::path out = file("table.cal");
+  for (const export_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    edat.eos(1) = c.set;
+    datamode = c.mode;
+    std::vector<std::string> steps = c.dialog;
+    steps.push_back("answer " + out.string());
+    const std::string seen = call(pr::export_eos_tab, 158, steps);
+    EXPECT_EQ(count_of(seen, "box \""), 0) << seen;
+    EXPECT_EQ(count_of(seen, "refused"), 0) << seen;
+    ASSERT_EQ(fs::exists(out), c.written);
+    if (!c.written) continue;
+    const std::string text = read_file(out);
+    const std::vector<std::string> lines = split_lines(text);
+    ASSERT_GT(lines.size(), 18u);
+    EXPECT_NE(lines[1].find("Korvan7-GUI Program (20210609)"), std::string::npos);
+    std::ostringstream expected;
+    tarn_eos::write_info_eos(c.set, &expected);
+    if (c.table) {
+      int rows = 0, status = 0;
+      tarn_eos::write_calc_table(c.p[0], c.p[1], c.p[2], c.t[0], c.t[1], c.t[2], "K", c.set,
+                                 expected, rows, status);
+      EXPECT_EQ(rows, c.rows);
+    }
+    EXPECT_EQ(after_lines(text, 18), expected.str());
+  }
+}
+
+TEST_F(EosFiles, ExportConditionsEnableTheFieldsOfTheDataMode) {
+  struct mode_case {
+    int mode;
+    int pressure_state, temperature_state;
+    const char* pressures;  // shown values of 1104-1106
+    const char* temperatures;
+  };
+  const mode_case cases[] = {
+      {0, 1, 0, "0.000 10.000 0.1000", "0.00 0.00 0.000"},
+      {1, 0, 1, "0.000 0.000 0.0000", "100.00 300.00 5.000"},
+      {2, 1, 1, "0.000 10.000 0.1000", "100.00 300.00 5.000"},
+  };
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_conditions.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  for (const mode_case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    datamode = c.mode;
+    edat.eos(1) = make_set(2, 3, 1);
+    std::vector<std::string> steps = {"dump 166"};
+    if (c.mode == 2) steps.push_back("shot 166 " + shot.string());
+    steps.push_back("push 166 2");
+    const std::string seen = call(pr::export_eos_tab, 158, steps);
+    std::istringstream p(c.pressures), t(c.temperatures);
+    for (int field : {1104, 1105, 1106, 1108, 1109, 1110}) {
+      SCOPED_TRACE(field);
+      std::string value;
+      (field < 1108 ? p : t) >> value;
+      const int state = field < 1108 ? c.pressure_state : c.temperature_state;
+      const std::regex shown("166 " + std::to_string(field) + " kind 6 state " +
+                             std::to_string(state) + ": *" + std::regex_replace(value, std::regex("\\."), "\\.") +
+                             "\n");
+      EXPECT_TRUE(std::regex_search(seen, shown)) << seen;
+    }
+  }
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
+  const fs::path folder = file("missing");
+  const fs::path target = folder / "x.eos";
+  struct failure_case {
+    const char* name;
+    void (*routine)();
+    std::vector<std::string> steps;
+  };
+  const failure_case cases[] = {
+      {"Save", pr::save_eos_file, {"answer " + target.string(), "answer 1"}},
+      {"Export", pr::export_eos_tab, {"push 166 1", "answer " + target.string(), "answer 1"}},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    datamode = 0;
+    edat.eos(1) = make_set(2, 3);
+    edat.eos(1).savedate = "before";
+    const std::string seen = call(c.routine, 158, c.steps);
+    EXPECT_EQ(count_of(seen, "box \""), 1) << seen;
+    EXPECT_EQ(count_of(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(edat.eos(1).savedate, "before");
+  }
+}
+
+TEST_F(EosFiles, SaveDateIsDayMonthYearAtHoursAndMinutes) {
+  const clock_text before = now();
+  const std::string text = pr::save_date_text();
+  const clock_text after = now();
+  EXPECT_TRUE(text == before.save || text == after.save) << text;
+}
+
+TEST_F(EosFiles, SlotsAndActiveFlagsOfTheTabs) {
+  // Page by page: Volume, a, b, c, UVW/hkl.
+  const int tabs[15] = {158, 146, 152, 106, 128, 131, 140, 103, 137, 142, 145, 149, 105, 122, 136};
+  farray<int, 3>* flags[5] = {&iactive_eosv, &iactive_eosa, &iactive_eosb, &iactive_eosc,
+                              &iactive_eosd};
+  for (int slot = 1; slot <= 15; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(pr::slot_of_tab(tabs[slot - 1]), slot);
+    EXPECT_EQ(&pr::active_of_slot(slot), &(*flags[(slot - 1) / 3])((slot - 1) % 3 + 1));
+  }
+  for (int other : {111, 117, 119, 160, 166, 104, 0}) EXPECT_EQ(pr::slot_of_tab(other), 0) << other;
+}
+
+}  // namespace

@@ -19,19 +19,13 @@
 #include "support/test_support.hpp"
 
 using namespace vexa_parameters;
+using korvan_test::read_file;
+using korvan_test::split_lines;
 using namespace vexa_init;
 using korvan_test::has;
-using korvan_test::split_lines;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

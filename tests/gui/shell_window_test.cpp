@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "shell_fixture.hpp"
+#include "support/test_support.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_mproc.hpp"
@@ -21,20 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vexa_parameters;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using korvan_test::read_file;
+using korvan_test::split_lines;
 
 bool has_line(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -88,7 +77,7 @@ class ProgramRun : public ::testing::Test {
     log_ = read_file(scratch_ / "log.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  bool logged(const std::string& line) const { return has_line(lines_of(log_), line); }
+  bool logged(const std::string& line) const { return has_line(split_lines(log_), line); }
   fs::path scratch_;
   std::string log_;
 };
@@ -124,7 +113,7 @@ TEST_F(ProgramRun, ExitAndTheCloseBoxWriteTheSettings) {
     SCOPED_TRACE(step);
     fs::remove(scratch_ / "home" / ".korvan7_set");
     ASSERT_EQ(run({step}), 0);
-    const std::vector<std::string> set = lines_of(read_file(scratch_ / "home" / ".korvan7_set"));
+    const std::vector<std::string> set = split_lines(read_file(scratch_ / "home" / ".korvan7_set"));
     EXPECT_TRUE(has_line(set, "  LastD = " + (scratch_ / "work").string()));
     for (const char* line : {"  T_ini =     5.00", "  MaxEval =     600000", "  Cycles =    30",
                              "!---- Graphics Prefrerences"})
