@@ -69,6 +69,20 @@ TEST_F(DataTab, OpenShowsTheColumnsOfTheFile) {
   EXPECT_GT(png_size(shot).first, 0);
 }
 
+// Without volumes and whole cells the first page with data is shown.
+TEST_F(DataTab, AnACellEdgeFileShowsTheAPage) {
+  const fs::path file = scratch_ / "edges.dat";
+  std::ofstream(file) << "Title a edges\nFormat P A SIGA\n0 4.0 0.001\n1 3.98 0.001\n2 3.96 0.001\n";
+  loop({"command 40102", "answer " + file.string(), "tabs 111 1011", "expect 111 1011 118"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(i_plot, 2);
+  EXPECT_TRUE(logged("tabs 111 1011: Volume (disabled) | a | b (disabled) | c (disabled) | "
+                     "UVW/hkl (disabled) | Norm. Param | Data"))
+      << log();
+  EXPECT_EQ(v0g(2, 1), 4.0f);
+  EXPECT_EQ(v0g(1, 1), 0.0f);  // no volumes: Vo is not estimated
+}
+
 // Show All: every value column, absent ones read-only, and 22 sort items.
 TEST_F(DataTab, ShowAllShowsEveryColumn) {
   show_data_all = false;

@@ -32,12 +32,6 @@ std::string after_lines(const std::string& text, int n) {
   return at == std::string::npos ? std::string() : text.substr(at);
 }
 
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 void write_sets(const fs::path& file, const std::vector<eos_type>& sets) {
   std::ofstream out(file);
   for (const eos_type& e : sets) tarn_eos::write_eos_file(e, out);
@@ -156,7 +150,7 @@ TEST_F(EosFiles, SavedSetLoadsBackIntoAnotherTab) {
   edat.eos(1) = e;
   const fs::path saved = file("saved.eos");
   const clock_text before = now();
-  EXPECT_EQ(count_of(call(pr::save_eos_file, 158, {"answer " + saved.string()}), "box \""), 0);
+  EXPECT_EQ(korvan_test::count(call(pr::save_eos_file, 158, {"answer " + saved.string()}), "box \""), 0);
   const clock_text after = now();
 
   const eos_type& kept = edat.eos(1);
@@ -170,7 +164,7 @@ TEST_F(EosFiles, SavedSetLoadsBackIntoAnotherTab) {
   EXPECT_EQ(lines[17], " ");
   EXPECT_EQ(after_lines(text, 18), eos_sets::written(kept));
 
-  EXPECT_EQ(count_of(call(pr::load_eos_file, 146, {"answer " + saved.string()}), "box \""), 0);
+  EXPECT_EQ(korvan_test::count(call(pr::load_eos_file, 146, {"answer " + saved.string()}), "box \""), 0);
   const eos_type& loaded = edat.eos(2);
   EXPECT_EQ(iactive_eosv(2), 1);
   EXPECT_EQ(iactive_eosv(1), 0);
@@ -214,8 +208,8 @@ TEST_F(EosFiles, SavingOverAFileAsksFirst) {
     std::vector<std::string> steps = {c.chosen ? "answer " + old.string() : "answer cancel"};
     steps.insert(steps.end(), c.answers.begin(), c.answers.end());
     const std::string seen = call(pr::save_eos_file, 158, steps);
-    EXPECT_EQ(count_of(seen, question), c.asked ? 1 : 0) << seen;
-    EXPECT_EQ(count_of(seen, "box \""), c.asked ? 1 : 0) << seen;
+    EXPECT_EQ(korvan_test::count(seen, question), c.asked ? 1 : 0) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), c.asked ? 1 : 0) << seen;
     const std::string text = read_file(old);
     if (c.replaced) {
       EXPECT_NE(edat.eos(1).savedate, "before");
@@ -260,14 +254,14 @@ TEST_F(EosFiles, LoadWithoutDataKeepsOneDataMode) {
     SCOPED_TRACE(s.name);
     const eos_type before = edat.eos(s.slot);
     const std::string seen = call(pr::load_eos_file, s.tab, {"answer " + s.from.string()});
-    EXPECT_EQ(count_of(seen, "box \""), s.stored ? 0 : 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), s.stored ? 0 : 1) << seen;
     if (s.stored) {
       eos_type expected;
       tarn_eos::read_eos_file(s.from.string(), expected);
       EXPECT_EQ(edat.eos(s.slot), expected);
       EXPECT_EQ(pr::active_of_slot(s.slot), 1);
     } else {
-      EXPECT_EQ(count_of(seen, refused), 1) << seen;
+      EXPECT_EQ(korvan_test::count(seen, refused), 1) << seen;
       EXPECT_EQ(edat.eos(s.slot), before);
     }
     EXPECT_EQ(datamode, s.datamode);
@@ -340,7 +334,7 @@ TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
       write_sets(from, c.sets);
     const std::string seen =
         call(pr::load_eos_file, c.tab, {c.answer == "file" ? "answer " + from.string() : "answer cancel"});
-    EXPECT_EQ(count_of(seen, "box \""), c.box.empty() ? 0 : 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), c.box.empty() ? 0 : 1) << seen;
     if (!c.box.empty()) {
       EXPECT_NE(seen.find(c.box), std::string::npos) << seen;
     }
@@ -414,8 +408,8 @@ TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
     std::vector<std::string> steps = c.dialog;
     steps.push_back("answer " + out.string());
     const std::string seen = call(pr::export_eos_tab, 158, steps);
-    EXPECT_EQ(count_of(seen, "box \""), 0) << seen;
-    EXPECT_EQ(count_of(seen, "refused"), 0) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 0) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "refused"), 0) << seen;
     ASSERT_EQ(fs::exists(out), c.written);
     if (!c.written) continue;
     const std::string text = read_file(out);
@@ -490,8 +484,8 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
     edat.eos(1) = make_set(2, 3);
     edat.eos(1).savedate = "before";
     const std::string seen = call(c.routine, 158, c.steps);
-    EXPECT_EQ(count_of(seen, "box \""), 1) << seen;
-    EXPECT_EQ(count_of(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
