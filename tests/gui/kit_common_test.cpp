@@ -85,6 +85,7 @@ TEST_F(GuiTest, HelpViewerGetsThePageAsOneArgument) {
   }
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(all, page.string());
+  winkit::WHelpViewer("");  // the default viewer again for the tests that follow
 }
 
 }  // namespace
