@@ -138,7 +138,7 @@ void load_datafile(const std::optional<std::string>& name) {
   // 11-13. Display order, the "Group:" menus, the d-spacing table.
   nsort = darray<int>(std::max(dat.n, 0));
   for (int i = 1; i <= dat.n; ++i) nsort(i) = i;
-  m_grp(1) = "1";
+  m_grp(1) = std::string(1, '1');  // a literal assigned here draws a false -Wrestrict of GCC 12
   n_grp = 1;
   np_grp(1) = dat.n;
   vec_t_d.clear();
