@@ -110,8 +110,9 @@ TEST_F(DataTab, SetAssignsTheSelectedRowsToAGroup) {
   for (int i = 1; i <= 10; ++i) {
     const int group = (i == 1 || i == 3 || (i >= 6 && i <= 8)) ? 2 : 1;
     EXPECT_EQ(dat.eosd(i).igrp(1), group) << i;
-    if (group == 2)
+    if (group == 2) {
       for (int j = 2; j <= 5; ++j) EXPECT_EQ(dat.eosd(i).igrp(j), 2) << i << " " << j;
+    }
   }
   EXPECT_EQ(n_grp, 3);
   EXPECT_EQ(m_grp(1), "1");
@@ -136,7 +137,9 @@ TEST_F(DataTab, SortOrderDecidesWhatARowIs) {
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   EXPECT_EQ(dat.eosd(6).igrp(1), 3);  // 11.3907 GPa
   for (int i = 1; i <= 10; ++i)
-    if (i != 6) EXPECT_EQ(dat.eosd(i).igrp(1), 1) << i;
+    if (i != 6) {
+      EXPECT_EQ(dat.eosd(i).igrp(1), 1) << i;
+    }
   EXPECT_FALSE(sort_data);
   EXPECT_EQ(jsort, 0);
   EXPECT_TRUE(logged("119 1044 kind 10 state 0: 0")) << log();
@@ -236,7 +239,9 @@ TEST_F(DataTab, BadFileAndCloseGiveTheNoDataLook) {
     EXPECT_NE(log().find("119 1108 kind 8 state 0:"), std::string::npos) << log();
     EXPECT_NE(log().find("Data (disabled)"), std::string::npos) << log();
     EXPECT_TRUE(logged("columns 119 1026: 6 x 10:  |  |  |  |  | ")) << log();
-    if (c.steps.size() > 1) EXPECT_NE(log().find("box \"Error Message\": "), std::string::npos);
+    if (c.steps.size() > 1) {
+      EXPECT_NE(log().find("box \"Error Message\": "), std::string::npos);
+    }
   }
 }
 
