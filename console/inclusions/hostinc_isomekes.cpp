@@ -113,6 +113,13 @@ void write_isomekes_file(const std::vector<isomeke_table>& tables, const std::st
   for (const isomeke_table& t : tables)
     tov_console::write_isoline(t.values, t.count, t.messages, isomeke_unit, tov_console::tscale,
                                &isoline_labels);
+  // The file stays open for the next tables: what was written is checked now.
+  std::fstream* out = tov_console::unit_stream(isomeke_unit);
+  if (out) out->flush();
+  if (out == nullptr || out->fail()) {
+    warning("Error writing to file " + tarn::trim(isomeke_file.name));
+    return;
+  }
   write_out(fformat("('|     ',I2,' isomekes have been written to file')",
                     {static_cast<int>(tables.size())}));
 }

@@ -3,8 +3,10 @@
 // 3 PNG, 4 JPEG) of the pane's pixel size, 2 PostScript (option 22: 1
 // encapsulated), 3 SVG, 11 enhanced metafile, 10 the printer.  An empty
 // name prints: PostScript to a private temporary file that lpr gets as its
-// argument (no shell), removed afterwards.  A file that cannot be created
-// or written, and a print that lpr cannot take, get an error box naming it.
+// argument (no shell), removed afterwards.  A file is written under a
+// temporary name beside it and renamed over an existing one only after a
+// good write.  A file that cannot be created or written, and a print that
+// lpr cannot take, get an error box naming it.
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -19,6 +21,7 @@
 
 #include "kit/kit_drawing.hpp"
 #include "kit/os.hpp"
+#include "numerics/file_replace.hpp"
 
 namespace winkit {
 using namespace detail;
@@ -35,7 +38,9 @@ struct hardcopy {
   bool active = false;
   bool printing = false;
   output kind = output::bmp;
-  std::string name;          // the file written (the temporary file when printing)
+  std::string name;          // the file asked for (the temporary file when printing)
+  std::string path;          // the file written: name, or its replacement beside it
+  std::string replaced;      // with a replacement: the file it takes the place of
   FILE* file = nullptr;
   bool write_failed = false;
   cairo_surface_t* surface = nullptr;
@@ -49,6 +54,17 @@ hardcopy& hc() {
 }
 
 void error_box(const std::string& text) { WMessageBox(0, 1, 1, text, "Hard Copy"); }
+
+// Removes what a copy that failed has written: its replacement file, or the
+// file itself when it is a regular file (a device named as the file is kept).
+void remove_unfinished(const hardcopy& h) {
+  if (!h.replaced.empty()) {
+    tarn::commit_replacement(h.path, h.replaced, false);
+    return;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(h.path, ec)) std::remove(h.path.c_str());
+}
 
 output chosen_output(const hardcopy& h) {
   auto option = [&](int o, int fallback) {
@@ -246,18 +262,26 @@ void start_copy(const std::string& name) {
     if (!start_surface(h, w, hgt)) h.write_failed = true;
   } else {
     h.name = name.substr(0, name.find_last_not_of(' ') + 1);
+    // A regular or new file is written beside itself; a device as it is.
+    std::string temp;
+    h.replaced.clear();
+    h.path = h.name;
+    if (tarn::make_replacement(h.name, h.replaced, temp))
+      h.path = temp;
+    else
+      h.replaced.clear();
     if (h.kind == output::emf) {
-      h.target.emf = emf_open(h.name, w, hgt);
+      h.target.emf = emf_open(h.path, w, hgt);
     } else {
-      h.file = std::fopen(h.name.c_str(), "wb");
+      h.file = std::fopen(h.path.c_str(), "wb");
       if (h.file && !start_surface(h, w, hgt)) {
         finish_surface(h);
         std::fclose(h.file);
         h.file = nullptr;
-        std::remove(h.name.c_str());
       }
     }
     if (h.target.cairo == nullptr && h.target.emf == nullptr) {
+      remove_unfinished(h);
       error_box("Cannot create the file " + h.name);
       return;
     }
@@ -273,7 +297,7 @@ void end_copy() {
   h.active = false;
   bool ok = true;
   if (h.target.emf != nullptr) {
-    ok = emf_close(h.target.emf) && IOsFileExists(h.name);
+    ok = emf_close(h.target.emf) && IOsFileExists(h.path);
     h.target = canvas{};
   } else if (h.file != nullptr) {
     ok = finish_surface(h);
@@ -293,11 +317,13 @@ void end_copy() {
         error_box("Cannot print: lpr ended with status " + std::to_string(status));
     }
     std::remove(h.name.c_str());
-  } else if (!ok) {
-    // A cut file is not left behind (a device named as the file is kept).
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(h.name, ec)) std::remove(h.name.c_str());
-    error_box("Cannot write the file " + h.name);
+  } else {
+    // A cut file is never left behind, nor put in place of an earlier one.
+    if (!h.replaced.empty())
+      ok = tarn::commit_replacement(h.path, h.replaced, ok);
+    else if (!ok)
+      remove_unfinished(h);
+    if (!ok) error_box("Cannot write the file " + h.name);
   }
 }
 

@@ -333,18 +333,14 @@ void em_calculator() {
   }
 
   // 7. The calculator program.
-  std::string program;
-  if (var_system == "WIN")
-    program = tarn::trim(var_korvan) + "drelmo.exe";
-  else if (var_system == "LIN" || var_system == "MAC")
-    program = tarn::trim(var_korvan) + "drelmo";
-  if (!program.empty() && !IOsFileExists(program)) {
+  const std::string program = tarn::trim(var_korvan) + (var_system == "WIN" ? "drelmo.exe" : "drelmo");
+  const bool known_system = var_system == "WIN" || var_system == "LIN" || var_system == "MAC";
+  if (known_system && !IOsFileExists(program)) {
     IOsDeleteFile(file);
     tarn_io_messages::error_message("Sorry, but I cannot found the Drelmo program in " +
                                     tarn::trim(var_korvan));
     return;
   }
-  if (program.empty()) program = tarn::trim(var_korvan) + "drelmo";
 
   // 8-10. Run it with the file as its one argument, wait, remove the file.
   IOsCommand({program, file}, 2);

@@ -309,8 +309,7 @@ void read_group_data() {
 void push_show_all() {
   WDialogSelect(resid::id_data);
   show_data_all = !show_data_all;
-  WDialogPutString(show_all_button, show_data_all ? "Show Input" : "Show All");
-  write_data_dialog();
+  write_data_dialog();  // with the caption of the new view
 }
 
 void push_set_group() {

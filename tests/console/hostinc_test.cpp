@@ -4,10 +4,12 @@
 // isomekes of the volumes, EQUIV, EPTH and PTTRAP, and the guards of the
 // solvers and of the typed ranges.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -393,6 +395,28 @@ TEST_F(Hostinc, IsomekeFamilyWithTheEquivalentDirectionToAFile) {
   EXPECT_TRUE(has(saved, "  This file contains calculated P,T points on isomeke lines of these two EoS"))
       << saved;
   EXPECT_EQ(count(saved, " Pressure  Temp(K)    Host      Inc     Ratio\n"), 2) << saved;
+  fs::remove(file);
+}
+
+// A file that takes no more data (the process's file-size limit) is
+// reported, not announced as written.
+TEST_F(Hostinc, IsomekeFileThatCannotBeWrittenIsReported) {
+  const fs::path file =
+      fs::path(::testing::TempDir()) / ("hostinc_full_" + std::to_string(getpid()) + ".cal");
+  fs::remove(file);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 200;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string shown =
+      run(8, {"[1 0 0]", "Y", "Y", "1 2 1", "298 398 100", "Y", file.string(), "X"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
+  tov_console::close_file(hostinc::isomeke_file, false);
+  EXPECT_TRUE(has(shown, "Error writing to file " + file.string())) << shown;
+  EXPECT_FALSE(has(shown, "isomekes have been written to file")) << shown;
   fs::remove(file);
 }
 

@@ -2,8 +2,10 @@
 // the rubber band, plot units, degenerate limits, printing through lpr and
 // the error boxes of failed hard copies.
 #include <cairo.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iterator>
 
@@ -484,6 +486,51 @@ TEST_F(ChartTest, HardCopyThatCannotBeCreatedOrWrittenGetsAnErrorBoxNamingTheFil
   IGrHardCopy("S");
   drain();
   EXPECT_EQ(log().find("box"), std::string::npos) << log();
+}
+
+// A hard copy that fails part way (here: the file-size limit of the
+// process) keeps the earlier file as it was and leaves nothing beside it; a
+// good one takes its place.
+TEST_F(ChartTest, FailedHardCopyKeepsTheEarlierFile) {
+  struct Case {
+    int driver, option, value;
+    const char* name;
+  } cases[] = {{6, 26, 3, "chart.png"}, {6, 26, 1, "chart.bmp"}, {2, 22, 0, "chart.ps"},
+               {3, 0, 0, "chart.svg"}};
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    const std::filesystem::path file = scratch_ / c.name;
+    SCOPED_TRACE(file.string());
+    std::ofstream(file) << "the earlier copy\n";
+    IGrHardCopySelect(1, c.driver);
+    if (c.option) IGrHardCopyOptions(c.option, c.value);
+    script({"answer 1"});
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    IGrHardCopy(file.string());
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_NE(log().find("box \"Hard Copy\": Cannot write the file " + file.string()),
+              std::string::npos)
+        << log();
+    std::ifstream in(file);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the earlier copy\n");
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_))
+      EXPECT_NE(entry.path().filename().string().rfind(std::string(".") + c.name, 0), 0u)
+          << "left behind: " << entry.path();
+
+    script({});
+    IGrHardCopy(file.string());
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    IGrHardCopy("S");
+    EXPECT_GT(std::filesystem::file_size(file), 256u);
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
 }
 
 }  // namespace
