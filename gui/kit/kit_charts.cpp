@@ -2,10 +2,15 @@
 // and histogram bars inside a plot area, with border, scales, axis titles,
 // a chart title and legend keys.  Plot units map linearly onto the plot
 // area; limits that are equal, inverted or not finite leave the axis
-// without data (nothing is divided by a zero span).
+// without data (nothing is divided by a zero span).  Under a test script
+// the calls that set units and styles and that draw are noted in its log
+// ("units x1 y1 x2 y2", "style ...", "lines n", "scatter n", "errorbars n
+// colour", "histogram bars colour", "key set x y \"label\"").
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "kit/kit_drawing.hpp"
 
@@ -205,6 +210,19 @@ std::string number_text(double v, double step) {
 
 float widest_y_number = 0.0f;  // device width of the widest Y number last drawn
 
+// A chart call in the test driver's log: its name and numbers (floats to
+// their last digit).
+void log_call(const char* name, std::initializer_list<double> values, const std::string& text = "") {
+  std::string line = name;
+  char buf[32];
+  for (double v : values) {
+    std::snprintf(buf, sizeof buf, " %.9g", v);
+    line += buf;
+  }
+  if (!text.empty()) line += " \"" + text + "\"";
+  script_note(line);
+}
+
 }  // namespace
 
 void IPgArea(float x1, float y1, float x2, float y2) {
@@ -218,6 +236,7 @@ void IPgClipRectangle(const std::string& what) {
 }
 
 void IPgNewPlot(int type, int sets, int values, int /*style*/, int /*option*/) {
+  log_call("newplot", {double(type), double(sets), double(values)});
   chart_state& s = chart();
   s.type = type;
   s.sets = std::max(sets, 1);
@@ -225,6 +244,7 @@ void IPgNewPlot(int type, int sets, int values, int /*style*/, int /*option*/) {
 }
 
 void IPgUnits(float x1, float y1, float x2, float y2) {
+  log_call("units", {x1, y1, x2, y2});
   chart_state& s = chart();
   s.ux1 = x1;
   s.uy1 = y1;
@@ -242,6 +262,8 @@ void IPgUnitsFromGrUnits(float gx, float gy, float& x, float& y) {
 }
 
 void IPgStyle(int set, int kind, int b, int c, int colour1, int colour2, int pitch) {
+  log_call("style", {double(set), double(kind), double(b), double(c), double(colour1),
+                     double(colour2), double(pitch)});
   set_style& s = style_of(set);
   s = {kind, b, c, colour1, colour2, std::max(pitch, 1)};
 }
@@ -258,6 +280,7 @@ void IPgDecimalPlaces(int decimals) { chart().decimals = std::clamp(decimals, -1
 
 void IPgXYPairs(std::span<const float> x, std::span<const float> y, int n) {
   n = std::min<int>(n, static_cast<int>(std::min(x.size(), y.size())));
+  log_call("lines", {double(n)});
   if (n < 2 || !units_ok()) return;
   draw([&](canvas& c) {
     const set_style& s = style_of(1);
@@ -272,6 +295,7 @@ void IPgXYPairs(std::span<const float> x, std::span<const float> y, int n) {
 
 void IPgScatterPlot(std::span<const float> x, std::span<const float> y, int n) {
   n = std::min<int>(n, static_cast<int>(std::min(x.size(), y.size())));
+  log_call("scatter", {double(n)});
   if (n < 1 || !units_ok()) return;
   draw([&](canvas& c) {
     const set_style& s = style_of(1);
@@ -289,6 +313,7 @@ void IPgScatterPlot(std::span<const float> x, std::span<const float> y, int n) {
 void IPgErrorBarsXY(std::span<const float> x1, std::span<const float> y1,
                     std::span<const float> x2, std::span<const float> y2, int n) {
   n = std::min<int>(n, static_cast<int>(std::min({x1.size(), y1.size(), x2.size(), y2.size()})));
+  log_call("errorbars", {double(n), double(graphics().colour)});
   if (n < 1 || !units_ok()) return;
   draw([&](canvas& c) {
     const box b = clip_box(c);
@@ -307,6 +332,10 @@ void IPgHistogram(std::span<const float> values) {
   const chart_state& st = chart();
   int n = static_cast<int>(values.size());
   if (st.values > 0) n = std::min(n, st.values);
+  int shown = 0;
+  for (int i = 0; i < n; ++i)
+    if (std::isfinite(values[i]) && !(st.missing_on && values[i] == st.missing)) ++shown;
+  log_call("histogram", {double(shown), double(style_of(1).colour1)});
   if (n < 1 || !units_ok()) return;
   draw([&](canvas& c) {
     const set_style& s = style_of(1);
@@ -331,6 +360,7 @@ void IPgHistogram(std::span<const float> values) {
 }
 
 void IPgKeySingle(int set, float x, float y, const std::string& label) {
+  log_call("key", {double(set), x, y}, label);
   draw([&](canvas& c) {
     const chart_state& st = chart();
     const set_style& s = style_of(set);

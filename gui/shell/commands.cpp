@@ -20,10 +20,11 @@
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_init.hpp"
+#include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
-#include "shell/vexa_plot.hpp"
+#include "fit/vexa_plot.hpp"
 
 namespace vexa_mproc {
 
@@ -127,6 +128,20 @@ void evento_pushbutton() {
       redraw();
       return;
     }
+  }
+  // "Isothermal Curves" of the pages and "Exit" (or the close box) of the
+  // Isotherm Dialog.
+  for (int k = 1; k <= 5; ++k) {
+    const resid::eos_page_ids& page = resid::eos_pages[static_cast<std::size_t>(k)];
+    if (button == page.isotherms && sender == page.page) {
+      vexa_isothermals::show_dialog_isothermals();
+      WDialogSelect(sender);
+      return;
+    }
+  }
+  if (button == resid::id_isotherm_exit && sender == resid::id_isotherm) {
+    vexa_isothermals::close_dialog_isothermals();
+    return;
   }
   if (button == 1328 && sender == 174) {
     dd::setting_d0_dialog();

@@ -10,9 +10,10 @@
 #include "shell/fit_info.hpp"
 #include "shell/placeholders.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
-#include "shell/vexa_plot.hpp"
+#include "fit/vexa_plot.hpp"
 
 namespace vexa_mproc {
 
@@ -177,7 +178,7 @@ void evento_fieldchanged() {
     pr::e_fc_e();
     vp::plotting_graph();
   } else if (dialog == resid::id_isotherm) {
-    pr::e_fc_isothermals();
+    vexa_isothermals::e_fc_isothermals();
     vp::plotting_graph();
   }
 }

@@ -60,6 +60,17 @@ void show_fieldfit_a(int value);
 void show_fieldfit_b(int value);
 void show_fieldfit_c(int value);
 void show_fieldfit_d(int value);
+// Chart data and axis titles of the pages for the plot module.
+void volume_data_plot();
+void a_data_plot();
+void b_data_plot();
+void c_data_plot();
+void d_data_plot();
+void preparing_legends_v();
+void preparing_legends_a();
+void preparing_legends_b();
+void preparing_legends_c();
+void preparing_legends_d();
 
 }  // namespace vexa_pages
 
@@ -68,14 +79,15 @@ namespace vexa_procedures {
 void e_fc_e();
 void clear_dialog_e();
 void write_e_dialog();
-void e_fc_isothermals();
+void e_data_plot();
+void e_eos_plot();
+void preparing_legends_e();
 
 }  // namespace vexa_procedures
 
 namespace vexa_plot {
 
-void plotting_graph();
-void plotting_confidence();
+void plotting_normval();
 void show_cursor_values();
 
 }  // namespace vexa_plot

@@ -1,7 +1,7 @@
 // The plot pane's set-up, its title screen and the charts' default text.
 #include "kit/winteracter.hpp"
 #include "shell/vexa_parameters.hpp"
-#include "shell/vexa_plot.hpp"
+#include "fit/vexa_plot.hpp"
 
 namespace vexa_plot {
 

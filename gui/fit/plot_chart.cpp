@@ -1,0 +1,455 @@
+// The XY chart of the EoS pages and the Norm. Param tab: chart data from the
+// page builders, data and curve ranges, points with error bars or histogram
+// bars, EoS curves, isotherms, legend keys, axes and title.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "fit/vexa_plot.hpp"
+#include "kit/winteracter.hpp"
+#include "numerics/text.hpp"
+#include "shell/placeholders.hpp"
+#include "shell/vexa_parameters.hpp"
+
+namespace vexa_plot {
+
+using namespace vexa_parameters;
+using namespace winkit;
+using tarn::aview;
+
+namespace {
+
+// Text heights handed to the kit per unit of a preference size.
+constexpr float text_unit = 0.008333325f;
+constexpr float key_unit = 0.004999995f;
+constexpr int red = 255, blue = 16711680;
+
+// The "Experimental Data" and "EoS Curves" boxes of kinds 1-5.
+int plot_data_of(int k) {
+  switch (k) {
+    case 1: return plot_data_v;
+    case 2: return plot_data_a;
+    case 3: return plot_data_b;
+    case 4: return plot_data_c;
+    case 5: return plot_data_d;
+    default: return 0;
+  }
+}
+int plot_eos_of(int k) {
+  switch (k) {
+    case 1: return plot_eos_v;
+    case 2: return plot_eos_a;
+    case 3: return plot_eos_b;
+    case 4: return plot_eos_c;
+    case 5: return plot_eos_d;
+    default: return 0;
+  }
+}
+const farray<int, 3>& active_of(int k) {
+  switch (k) {
+    case 2: return iactive_eosa;
+    case 3: return iactive_eosb;
+    case 4: return iactive_eosc;
+    case 5: return iactive_eosd;
+    default: return iactive_eosv;
+  }
+}
+
+// Column g of a chart array as a view: empty when the array has no such
+// column.
+aview<const float> column(const dmatrix<float>& m, int g) {
+  if (g < 1 || g > m.cols() || m.rows() < 1) return {};
+  return tarn::mview<const float>(m).col(g);
+}
+
+std::span<const float> span_of(aview<const float> a, int n) {
+  return {a.data(), static_cast<std::size_t>(std::clamp(n, 0, a.size()))};
+}
+
+// Smallest and largest of lo + shift and hi + shift over finite values.
+struct bounds {
+  float lo = tarn_eos::huge_sp;
+  float hi = -tarn_eos::huge_sp;
+  void take(float v_lo, float v_hi) {
+    if (std::isfinite(v_lo)) lo = std::min(lo, v_lo);
+    if (std::isfinite(v_hi)) hi = std::max(hi, v_hi);
+  }
+};
+
+// A range fit for the kit: an empty, inverted or non-finite range becomes
+// 0 to 1; equal ends are moved apart by 5 % of their value (by 1 at 0).
+void sound_range(float& lo, float& hi) {
+  if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
+    lo = 0.0f;
+    hi = 1.0f;
+  } else if (lo == hi) {
+    const float d = lo == 0.0f ? 1.0f : 0.05f * std::fabs(lo);
+    lo -= d;
+    hi += d;
+  }
+}
+
+// The range of the ticked groups of kind k from the values v and sigmas s
+// (each group widened on both sides by its largest sigma); groups without
+// points take no part.
+bounds group_bounds(int k, const dmatrix<float>& v, const dmatrix<float>& s) {
+  bounds b;
+  for (int g = 1; g <= 5; ++g) {
+    if (dat_grp(k, g) <= 0) continue;
+    const aview<const float> vg = column(v, g), sg = column(s, g);
+    const int n = std::min(npoints(k, g), vg.size());
+    if (n < 1) continue;
+    float vlo = tarn_eos::huge_sp, vhi = -tarn_eos::huge_sp, smax = -tarn_eos::huge_sp;
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(vg(i))) continue;
+      vlo = std::min(vlo, vg(i));
+      vhi = std::max(vhi, vg(i));
+    }
+    for (int i = 1; i <= std::min(n, sg.size()); ++i)
+      if (std::isfinite(sg(i))) smax = std::max(smax, sg(i));
+    if (vlo > vhi) continue;
+    if (smax == -tarn_eos::huge_sp) smax = 0.0f;
+    b.take(vlo - smax, vhi + smax);
+  }
+  return b;
+}
+
+bool any_group_ticked(int k) {
+  for (int g = 1; g <= 5; ++g)
+    if (dat_grp(k, g) > 0) return true;
+  return false;
+}
+
+// The plotted range of one axis: the user's limits exactly, else the range
+// with 5 % margins.
+void plotted_range(bool user, float user_min, float user_max, float lo, float hi,
+                   farray<float, 2>& lim) {
+  if (user) {
+    lim(1) = user_min;
+    lim(2) = user_max;
+    return;
+  }
+  const double d = 0.05 * (static_cast<double>(hi) - lo);
+  lim(1) = static_cast<float>(lo - d);
+  lim(2) = static_cast<float>(hi + d);
+  if (!std::isfinite(lim(1)) || !std::isfinite(lim(2))) {
+    lim(1) = lo;
+    lim(2) = hi;
+  }
+}
+
+void units() { IPgUnits(g_lim_x(1), g_lim_y(1), g_lim_x(2), g_lim_y(2)); }
+
+// A legend key (entries 1-5 data groups, 6-8 EoS tabs) of a kind, when keys
+// are on and its label is not blank.
+void key(int entry, int kind) {
+  const int k = std::clamp(kind, 1, 6);
+  const key_pref_type& kp = keypref(entry, k);
+  if (iactive_key(k) != 1 || tarn::is_blank(kp.label)) return;
+  WGrTextFont(0, -1, 0.0f, static_cast<float>(kp.size) * key_unit);
+  IPgKeySingle(1, kp.x, kp.y, tarn::trim(kp.label));
+}
+
+// The axis-title text: the preference text, else the builder's title, cut
+// to 60 characters.
+std::string label_text(const std::string& preference, const std::string& built) {
+  const std::string& text = !tarn::is_blank(preference) ? preference : built;
+  return tarn::trim(tarn::cut(text, 60));
+}
+
+}  // namespace
+
+void plotting_graph() {
+  if (i_plot < 1 || i_plot > 6 || !plot_active(i_plot)) return;
+  const int k = i_plot;
+  // 1. Chart data, ranges and curves.
+  if (k <= 5) {
+    if (plot_data_of(k) == 1) {
+      static constexpr void (*builders[5])() = {
+          vexa_pages::volume_data_plot, vexa_pages::a_data_plot, vexa_pages::b_data_plot,
+          vexa_pages::c_data_plot, vexa_pages::d_data_plot};
+      builders[k - 1]();
+    }
+    define_xaxis_limits();
+    if (plot_eos_of(k) == 1) calc_eos_ctab(xmin, xmax);
+    define_yaxis_limits();
+  } else {
+    vexa_procedures::e_data_plot();
+    vexa_procedures::e_eos_plot();
+    sound_range(xmin, xmax);
+    sound_range(ymin, ymax);
+  }
+  WindowSelect(nwin(2));
+  IGrAreaClear();
+  // 2. The plotted range.
+  const plot_pref_type& p = genpref(k);
+  plotted_range(p.xscale_user, p.xscale_min, p.xscale_max, xmin, xmax, g_lim_x);
+  plotted_range(p.yscale_user, p.yscale_min, p.yscale_max, ymin, ymax, g_lim_y);
+  // 3. Points, curves and isotherms; the builder's axis titles.
+  if (k <= 5) {
+    if (plot_data_of(k) == 1) plotting_datapoints(k);
+    if (plot_eos_of(k) == 1 && !histog) {
+      plotting_eos(k);
+      plotting_isothermals();
+    }
+    static constexpr void (*legends[5])() = {
+        vexa_pages::preparing_legends_v, vexa_pages::preparing_legends_a,
+        vexa_pages::preparing_legends_b, vexa_pages::preparing_legends_c,
+        vexa_pages::preparing_legends_d};
+    legends[k - 1]();
+  } else {
+    plotting_normval();
+    vexa_procedures::preparing_legends_e();
+  }
+  // 4. Axes and title.
+  plot_axis(k);
+  plot_title(k);
+}
+
+void define_xaxis_limits() {
+  xmin = 0.0f;
+  xmax = 0.0f;
+  const int k = i_plot;
+  if (k < 1 || k > 5) return;
+  if (plot_data_of(k) == 1) {
+    if (any_group_ticked(k)) {
+      const bounds b = group_bounds(k, xx, sx);
+      xmin = b.lo;
+      xmax = b.hi;
+    } else if (datamode == 1) {
+      // A temperature series: 200 K to the largest temperature.
+      xmin = 200.0f;
+      xmax = 600.0f;
+      if (dat.n > 0) {
+        xmax = dat.eosd(1).t;
+        for (int i = 2; i <= dat.n; ++i) xmax = std::max(xmax, dat.eosd(i).t);
+      }
+    } else {
+      xmin = 0.0f;
+      xmax = 25.0f;
+      if (dat.n > 0) {
+        xmax = dat.eosd(1).p;
+        for (int i = 2; i <= dat.n; ++i) xmax = std::max(xmax, dat.eosd(i).p);
+      }
+    }
+  } else if (plot_eos_of(k) == 1) {
+    // Curves alone: the models of the page's first active set (its first
+    // set when none is active) decide.
+    const farray<int, 3>& active = active_of(k);
+    int e = 1;
+    while (e < 3 && active(e) == 0) ++e;
+    if (active(e) == 0) e = 1;
+    const int slot = e + 3 * (k - 1);
+    xmin = 0.0f;
+    xmax = 25.0f;
+    if (slot <= edat.eos.size()) {
+      const tarn_eos::eos_type& set = edat.eos(slot);
+      if (set.imodel == 0 && set.itherm != 0) {
+        xmin = 200.0f;
+        xmax = 600.0f;
+      } else if (set.imodel != 0 && set.itherm != 0 && axis_key(c_axis_x) == "TEM") {
+        xmax = 600.0f;
+      }
+    }
+  } else {
+    return;
+  }
+  sound_range(xmin, xmax);
+}
+
+void define_yaxis_limits() {
+  ymin = 0.0f;
+  ymax = 0.0f;
+  const int k = i_plot;
+  if (k < 1 || k > 5) return;
+  if (plot_data_of(k) == 1) {
+    const bounds b = group_bounds(k, yy, sy);
+    ymin = b.lo;
+    ymax = b.hi;
+  }
+  // The curves, when they are drawn, give the range alone.  Bars of "Num.
+  // Data" are drawn without curves: the data keep the range.
+  if (plot_eos_of(k) == 1 && !histog) {
+    bounds b;
+    for (int e = 1; e <= 3; ++e)
+      for (int i = 1; i <= std::min(npe(e), 100); ++i) b.take(ye(i, e), ye(i, e));
+    ymin = b.lo;
+    ymax = b.hi;
+  }
+  if (plot_data_of(k) == 1 || plot_eos_of(k) == 1) sound_range(ymin, ymax);
+}
+
+void plot_axis(std::optional<int> kind) {
+  const plot_pref_type& p = genpref(std::clamp(kind.value_or(i_plot), 1, 6));
+  IGrColourN(p.xscale_colour);
+  IPgBorder();
+  IPgXTickPos(1, g_lim_y(1));
+  IPgXTickLength(1.0f);
+  IPgDecimalPlaces(p.xscale_decimals);
+  WGrTextFont(p.xscale_font, p.xscale_style, 0.0f, static_cast<float>(p.xscale_size) * text_unit);
+  IPgXScalePos(0.38f);
+  IPgXScale("IN");
+
+  IGrColourN(p.yscale_colour);
+  IPgYTickPos(1, g_lim_x(1));
+  IPgYTickLength(1.0f);
+  IPgDecimalPlaces(p.yscale_decimals);
+  WGrTextFont(p.yscale_font, p.yscale_style, 0.0f, static_cast<float>(p.yscale_size) * text_unit);
+  IPgYScalePos(1.5f);
+  IPgYScaleLeft("IN");
+
+  IGrColourN(p.xlabel_colour);
+  WGrTextFont(p.xlabel_font, p.xlabel_style, 0.0f, static_cast<float>(p.xlabel_size) * text_unit);
+  IPgXLabelPos(0.7f);
+  IPgXLabel(label_text(p.xlabel, g_label_x), p.xlabel_just);
+
+  IGrColourN(p.ylabel_colour);
+  WGrTextFont(p.ylabel_font, p.ylabel_style, 0.0f, static_cast<float>(p.ylabel_size) * text_unit);
+  IPgYLabelPos(1.0f);
+  IPgYLabelLeft(label_text(p.ylabel, g_label_y), p.ylabel_just);
+  reset_graphic_text();
+}
+
+void plot_title(std::optional<int> kind) {
+  const plot_pref_type& p = genpref(std::clamp(kind.value_or(i_plot), 1, 6));
+  WindowSelect(nwin(2));
+  WGrTextFont(p.title_font, p.title_style, 0.0f, static_cast<float>(p.title_size) * text_unit);
+  IGrColourN(p.title_colour);
+  IPgTitlePos(0.5f);
+  const std::string& text = !tarn::is_blank(g_title) ? g_title : p.title;
+  IPgTitle(tarn::trim(tarn::cut(text, 80)), p.title_just);
+  reset_graphic_text();
+}
+
+void plotting_datapoints(std::optional<int> kind) {
+  const int k = kind.value_or(i_plot);
+  if (k < 1 || k > 7) return;
+  // The modulus and its derivatives, and the items that the data mode
+  // cannot give, have no data points.
+  if ((i_axis_y >= 1 && i_axis_y <= 3) || (i_axis_y == 7 && datamode == 1) ||
+      (i_axis_y == 9 && datamode == 2))
+    return;
+  const plot_pref_type& p = genpref(std::min(k, 6));
+  for (int g = 1; g <= 5; ++g) {
+    if (dat_grp(std::min(k, 5), g) == 0) continue;
+    const curve_style_type& s = p.group_style(g);
+    const aview<const float> x = column(xx, g), y = column(yy, g);
+    const int n = std::min({npoints(k, g), x.size(), y.size()});
+    if (histog) {
+      plot_histogram(n, y, s);
+      continue;
+    }
+    if (s.marker_on != 0) {
+      plot_scatter(n, x, y, s, column(sx, g), column(sy, g));
+      key(g, k);
+    }
+    if (s.line_on != 0) {
+      plot_line(n, x, y, s);
+      key(g, k);
+    }
+  }
+}
+
+void plot_scatter(int n, aview<const float> x, aview<const float> y, const curve_style_type& style,
+                  std::optional<aview<const float>> sx, std::optional<aview<const float>> sy) {
+  n = std::min({n, x.size(), y.size()});
+  if (n <= 0) return;
+  IPgNewPlot(7, 1, n, 0, 1);
+  units();
+  IPgStyle(1, style.marker_kind, 3, 0, 0, style.marker_colour);
+  WGrTextFont(0, -1, 0.0f, static_cast<float>(style.marker_size) * text_unit);
+  IPgScatterPlot(span_of(x, n), span_of(y, n), n);
+  // Error bars: segments from value - sigma to value + sigma.
+  auto bars = [&](aview<const float> s, bool vertical) {
+    const int m = std::min(n, s.size());
+    if (m <= 0) return;
+    std::vector<float> x1(m), y1(m), x2(m), y2(m);
+    for (int i = 1; i <= m; ++i) {
+      x1[i - 1] = vertical ? x(i) : x(i) - s(i);
+      x2[i - 1] = vertical ? x(i) : x(i) + s(i);
+      y1[i - 1] = vertical ? y(i) - s(i) : y(i);
+      y2[i - 1] = vertical ? y(i) + s(i) : y(i);
+    }
+    IGrColourN(style.marker_colour);
+    IPgErrorBarsXY(x1, y1, x2, y2, m);
+  };
+  if (sy) bars(*sy, true);
+  if (sx) bars(*sx, false);
+}
+
+void plot_histogram(int n, aview<const float> y, const curve_style_type&) {
+  n = std::min(n, y.size());
+  if (n < 1) return;
+  // The kit leaves out values equal to its missing-data marker: 1000 in the
+  // pass of the negative bars, -1000 in that of the others.
+  std::vector<float> negative(n, 1000.0f), positive(n, -1000.0f);
+  for (int i = 1; i <= n; ++i) (y(i) < 0.0f ? negative : positive)[i - 1] = y(i);
+  auto decimals = [](float v) {
+    const float a = std::fabs(v);
+    if (a > 1.0f) return 1;
+    for (int d = 2; d <= 4; ++d)
+      if (a * std::pow(10.0f, static_cast<float>(d - 1)) > 1.0f) return d;
+    return 4;
+  };
+  IPgNewPlot(1, 1, n, 512, 1);
+  units();
+  IPgStyle(1, 4, 2, 0, red, red, 1);
+  IPgStyleOutline(0);
+  IPgMissingData(1000.0f);
+  IPgDecimalPlaces(std::max(decimals(g_lim_y(1)), decimals(g_lim_y(2))));
+  IPgHistogram(negative);
+  IPgNewPlot(1, 1, n, 512, 1);
+  IPgStyle(1, 4, 2, 0, blue, blue, 1);
+  IPgStyleOutline(0);
+  IPgMissingData(-1000.0f);
+  IPgHistogram(positive);
+  IPgMissingData();
+}
+
+void plot_line(int n, aview<const float> x, aview<const float> y, const curve_style_type& style) {
+  n = std::min({n, x.size(), y.size()});
+  if (n <= 0) return;
+  IPgNewPlot(6, 1, n, 0, 1);
+  units();
+  IPgStyle(1, style.line_style, 0, 0, style.line_colour, 0, style.line_pitch);
+  IPgXYPairs(span_of(x, n), span_of(y, n), n);
+}
+
+void plotting_eos(std::optional<int> kind) {
+  const int k = std::clamp(kind.value_or(i_plot), 1, 6);
+  const plot_pref_type& p = genpref(k);
+  for (int e = 1; e <= 3; ++e) {
+    const int n = std::min(npe(e), 100);
+    if (n == 0) continue;
+    const curve_style_type& s = p.eos_style(e);
+    const aview<const float> x = tarn::col(std::as_const(xe), e), y = tarn::col(std::as_const(ye), e);
+    if (s.marker_on == 1) {
+      plot_scatter(n, x, y, s);
+      key(5 + e, k);
+    }
+    if (s.line_on == 1) {
+      plot_line(n, x, y, s);
+      key(5 + e, k);
+    }
+  }
+}
+
+void plotting_isothermals() {
+  const int k = i_plot;
+  if (k < 1 || k > 5) return;
+  constexpr int n = 100;
+  farray<float, n> x, y;
+  for (int j = 1; j <= 5; ++j) {
+    const curve_style_type& s = isopref(k).group_style(j);
+    const int e = isoth_e(j, k);
+    const int slot = e + 3 * (k - 1);
+    if (s.line_on == 0 || e < 1 || e > 3 || slot > edat.eos.size()) continue;
+    calc_eos_curve(edat.eos(slot), isoth_t(j, k), tarn::trim(c_axis_x), tarn::trim(c_axis_y), xmin,
+                   xmax, n, x, y);
+    plot_line(n, x, y, s);
+  }
+}
+
+}  // namespace vexa_plot
