@@ -283,6 +283,9 @@ void define_yaxis_limits() {
 
 void plot_axis(std::optional<int> kind) {
   const plot_pref_type& p = genpref(std::clamp(kind.value_or(i_plot), 1, 6));
+  // The scales show the plotted range, also of a chart where nothing was
+  // drawn to set it.
+  units();
   IGrColourN(p.xscale_colour);
   IPgBorder();
   IPgXTickPos(1, g_lim_y(1));

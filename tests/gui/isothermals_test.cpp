@@ -1,0 +1,161 @@
+// The Isotherm Dialog (167), opened by the Volume page's "Isothermal Curves"
+// button and driven in the program's message loop as a user would.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/vexa_isothermals.hpp"
+#include "shell_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+namespace vi = vexa_isothermals;
+
+// Message boxes shown, in the order the log holds them.
+std::vector<std::string> boxes_of(const std::string& log) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while ((at = log.find("box \"", at)) != std::string::npos) {
+    const std::size_t end = log.find('\n', at);
+    out.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end;
+  }
+  return out;
+}
+
+bool logged(const std::string& log, const std::string& line) {
+  return log.find(line + "\n") != std::string::npos;
+}
+
+class IsothermDialog : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    i_plot = 1;
+    iactive_eosv = {{1, 0, 1}};
+    for (auto& p : isopref)
+      for (auto& s : p.group_style) s.line_on = 0;
+  }
+};
+
+TEST_F(IsothermDialog, RowsAreCheckedWhenAPBoxIsClicked) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_isotherms.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  const std::string error = "box \"Error Message\": ";
+  loop({"tab 111 1011 117", "push 117 1415", "columns 167 1201",
+        // Row 3 with no line style, then given one.
+        "choosecell 167 1201 6 3 1", "clickcell 167 1201 1 3", "answer 1",
+        "choosecell 167 1201 6 3 3",
+        // Row 2 on the inactive EoS 2: refused, the tick stays in the grid;
+        // row 3 is read with its style.
+        "choosecell 167 1201 3 2 2", "clickcell 167 1201 1 2", "answer 1",
+        "expectcell 167 1201 1 2 1",
+        // Row 1 on (row 2 refused again), then its temperature edited: the
+        // tick goes.
+        "clickcell 167 1201 1 1", "answer 1", "putcell 167 1201 2 1 1000",
+        "expectcell 167 1201 1 1 0",
+        // A colour for row 2: the swatch painted, "..." unticked.
+        "clickcell 167 1201 5 2", "answer 0 128 255", "colourcell 167 1201 4 2",
+        "expectcell 167 1201 5 2 0", "shot 167 " + shot.string(),
+        // Pressed again: the open dialog shows the rows stored.
+        "push 117 1415", "expectcell 167 1201 1 1 1", "expectcell 167 1201 2 1 \" 300.00\"",
+        "expectcell 167 1201 1 2 0",
+        // The close box acts as Exit.
+        "close 167", "dump 167"});
+  const std::string shown = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << shown;
+  const std::string not_available = error + "Please, the EoS selection is not available!!";
+  EXPECT_EQ(boxes_of(shown),
+            (std::vector<std::string>{
+                error + "Please, select the Temperature and choices for Isothermal  3!!",
+                not_available, not_available}))
+      << shown;
+  EXPECT_TRUE(logged(shown, "columns 167 1201: 7 x 5: P | Temp. (K) | EoS | Color | ... | Style | Pitch"))
+      << shown;
+  EXPECT_TRUE(logged(shown, "colour 167 1201 4 2: fg 0 bg " + std::to_string(0 + 128 * 256 + 255 * 65536)))
+      << shown;
+  EXPECT_TRUE(logged(shown, "dump 167: not loaded")) << shown;
+  const plot_pref_type& p = isopref(1);
+  EXPECT_EQ(p.group_style(1).line_on, 1);
+  EXPECT_EQ(isoth_t(1, 1), 300.0f);  // the edit is not read until a P box is clicked
+  EXPECT_EQ(isoth_e(1, 1), 1);
+  EXPECT_EQ(p.group_style(2).line_on, 0);
+  EXPECT_EQ(p.group_style(3).line_on, 1);
+  EXPECT_EQ(p.group_style(3).line_style, 1);  // "Dotted"
+  EXPECT_EQ(p.group_style(2).line_colour, 0 + 128 * 256 + 255 * 65536);
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+// A temperature that is no number, or outside 0 to 5000 K, is refused for
+// its row; a good row is stored with its choices.
+TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
+  const std::string refused =
+      "box \"Error Message\": Please, select the Temperature and choices for Isothermal  1!!";
+  struct Case {
+    const char* typed;
+    bool stored;
+  };
+  for (const Case& c : {Case{"abc", false}, Case{"-5", false}, Case{"5000.5", false},
+                        Case{"1273.15", true}}) {
+    SCOPED_TRACE(c.typed);
+    isopref(1).group_style(1).line_on = 0;
+    isoth_t(1, 1) = 300.0f;
+    loop({"tab 111 1011 117", "push 117 1415", std::string("putcell 167 1201 2 1 \"") + c.typed + "\"",
+          "choosecell 167 1201 3 1 3", "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2",
+          "clickcell 167 1201 1 1", c.stored ? "log none" : "answer 1", "push 167 1202"});
+    const std::string shown = log();
+    EXPECT_EQ(boxes_of(shown), c.stored ? std::vector<std::string>{} : std::vector<std::string>{refused})
+        << shown;
+    const curve_style_type& s = isopref(1).group_style(1);
+    EXPECT_EQ(s.line_on, c.stored ? 1 : 0);
+    if (c.stored) {
+      EXPECT_EQ(isoth_t(1, 1), 1273.15f);
+      EXPECT_EQ(isoth_e(1, 1), 3);
+      EXPECT_EQ(s.line_style, 2);  // "Dashed"
+      EXPECT_EQ(s.line_pitch, 2);
+    }
+  }
+}
+
+TEST_F(IsothermDialog, OpeningWithoutAChartOrOnTheNormalisedChart) {
+  i_plot = 6;
+  script({"answer 1", "dump 167"});
+  vi::show_dialog_isothermals();
+  drain();
+  EXPECT_EQ(boxes_of(log()), (std::vector<std::string>{"box \"Information Message\": This option "
+                                                       "is not available for Normalization plots!"}));
+  EXPECT_TRUE(logged(log(), "dump 167: not loaded")) << log();
+  i_plot = 0;
+  script({"dump 167"});
+  vi::show_dialog_isothermals();
+  drain();
+  EXPECT_TRUE(boxes_of(log()).empty());
+  EXPECT_TRUE(logged(log(), "dump 167: not loaded")) << log();
+}
+
+// Opening with none of the kind's isotherms on gives that kind its default
+// styles; an isotherm on for another page stays on.
+TEST_F(IsothermDialog, OpeningResetsTheStylesOfItsKindOnly) {
+  isopref(1).group_style(3).line_colour = 42;
+  isopref(2).group_style(1) = {1, 77, 3, 2, 0, 0, 0, 0};
+  script({});
+  vi::show_dialog_isothermals();
+  EXPECT_EQ(isopref(1).group_style(3).line_colour, 65280);
+  EXPECT_EQ(isopref(1).group_style(3).line_style, 0);
+  EXPECT_EQ(isopref(2).group_style(1), (curve_style_type{1, 77, 3, 2, 0, 0, 0, 0}));
+  // An isotherm of the kind on: its styles are kept.
+  vi::close_dialog_isothermals();
+  isopref(1).group_style(2) = {1, 99, 1, 3, 0, 0, 0, 0};
+  vi::show_dialog_isothermals();
+  EXPECT_EQ(isopref(1).group_style(2).line_colour, 99);
+  script({"getcell 167 1201 6 2", "getcell 167 1201 7 2"});
+  drain();
+  EXPECT_TRUE(logged(log(), "167 1201 6 2 = 3 Dotted")) << log();
+  EXPECT_TRUE(logged(log(), "167 1201 7 2 = 3 3")) << log();
+  vi::close_dialog_isothermals();
+}
+
+}  // namespace

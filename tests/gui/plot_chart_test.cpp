@@ -1,0 +1,367 @@
+// The chart of an EoS page and the confidence-ellipse view, drawn in the
+// program's plot pane from a GUI state set here, as the kit's drawing log
+// records them: the limits handed to IPgUnits, styles, keys, bars.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "eos/eos_init.hpp"
+#include "eos/eos_names.hpp"
+#include "eos/eos_use.hpp"
+#include "fit/vexa_plot.hpp"
+#include "shell/vexa_isothermals.hpp"
+#include "shell_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+namespace vp = vexa_plot;
+
+constexpr int red = 255, blue = 16711680;
+
+std::vector<std::string> lines_of(const std::string& log, const std::string& start) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) out.push_back(line);
+  return out;
+}
+
+// The numbers of a log line after its name.
+// Keys drawn with a label.
+int keys_of(const std::string& log, const std::string& label) {
+  int n = 0;
+  for (const std::string& line : lines_of(log, "key "))
+    if (line.size() > label.size() + 2 &&
+        line.compare(line.size() - label.size() - 2, std::string::npos, "\"" + label + "\"") == 0)
+      ++n;
+  return n;
+}
+
+std::vector<float> numbers_of(const std::string& line) {
+  std::istringstream in(line.substr(line.find(' ') + 1));
+  std::vector<float> out;
+  for (float v; in >> v;) out.push_back(v);
+  return out;
+}
+
+tarn_eos::eos_type bm3(float v0, float k0, float kp) {
+  tarn_eos::eos_type e;
+  tarn_eos::init_eos_type(e);
+  e.imodel = 2;
+  e.iorder = 3;
+  e.params(1) = v0;
+  e.params(2) = k0;
+  e.params(3) = kp;
+  e.pscale_name = "GPa";
+  e.vscale_name = "A^3";
+  tarn_eos::set_eos_names(e);
+  tarn_eos::set_eos_use(e);
+  return e;
+}
+
+// The Volume page with two groups of data (group 2 also lined, group 3
+// ticked without points), three active EoS and one isotherm at 1000 K.
+class PageChart : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    vp::init_main_graph();
+    set_state();
+  }
+  static void set_state() {
+    i_plot = 1;
+    plot_active(1) = true;
+    plot_data_v = plot_eos_v = 1;
+    histog = false;
+    i_axis_y = 4;
+    dat_grp(1, 1) = dat_grp(1, 2) = dat_grp(1, 3) = 1;
+    xx = yy = sx = sy = dmatrix<float>(3, 5);
+    const float x1[] = {1.0f, 2.0f, 3.0f}, s1[] = {0.1f, 0.2f, 0.1f};
+    const float x2[] = {4.0f, 6.0f}, s2[] = {0.5f, 0.3f};
+    for (int i = 1; i <= 3; ++i) {
+      xx(i, 1) = x1[i - 1];
+      sx(i, 1) = s1[i - 1];
+      yy(i, 1) = 50.0f + static_cast<float>(i);  // below every curve
+      sy(i, 1) = 0.5f;
+    }
+    for (int i = 1; i <= 2; ++i) {
+      xx(i, 2) = x2[i - 1];
+      sx(i, 2) = s2[i - 1];
+      yy(i, 2) = 200.0f;  // above every curve
+      sy(i, 2) = 1.0f;
+    }
+    npoints.fill(0);
+    npoints(1, 1) = 3;
+    npoints(1, 2) = 2;
+    genpref(1).group_style(2).line_on = 1;
+    genpref(1).group_style(2).line_colour = 4242;
+    set_user_limits(false);
+    edat.eos(1) = bm3(100.0f, 100.0f, 4.0f);
+    edat.eos(2) = bm3(105.0f, 120.0f, 4.5f);
+    edat.eos(3) = bm3(95.0f, 90.0f, 4.0f);
+    iactive_eosv = {{1, 1, 1}};
+    c_axis_x = "Pressure";
+    c_axis_y = "Volume";
+    g_label_x = "Pressure (GPa)";
+    g_label_y = "Volume (A^3)";
+    vexa_isothermals::pref_isothermals_default();
+    isopref(1).group_style(1) = {1, 123456, 2, 2, 0, 0, 0, 0};
+    isoth_t(1, 1) = 1000.0f;
+    isoth_e(1, 1) = 2;
+    iactive_key(1) = 1;
+    keypref(1, 1).label = "Group 1";
+    keypref(2, 1).label = "Group 2";
+    keypref(6, 1).label = "EoS 1";
+  }
+  // Draws the chart and returns the drawing log.
+  std::string draw(std::vector<std::string> steps = {}) {
+    script(steps);
+    vp::plotting_graph();
+    drain();
+    return log();
+  }
+  // The ranges of every IPgUnits call: all must be the same.
+  static std::vector<float> units_of(const std::string& log) {
+    const std::vector<std::string> units = lines_of(log, "units ");
+    if (units.empty()) return {};
+    for (const std::string& u : units) EXPECT_EQ(u, units.front());
+    return numbers_of(units.front());
+  }
+};
+
+TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_volume_chart.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  const std::string shown = draw({"shot main " + shot.string()});
+  // X: groups 1 (0.8 to 3.2) and 2 (3.5 to 6.5), each widened by its
+  // largest sigma, with 5 % margins; group 3 has no points.
+  const std::vector<float> u = units_of(shown);
+  ASSERT_EQ(u.size(), 4u) << shown;
+  EXPECT_FLOAT_EQ(u[0], 0.8f - 0.285f);
+  EXPECT_FLOAT_EQ(u[2], 6.5f + 0.285f);
+  // Y: the curves alone (the data lie outside them), with 5 % margins.
+  float lo = 1e30f, hi = -1e30f;
+  for (int e = 1; e <= 3; ++e)
+    for (int i = 1; i <= npe(e); ++i) {
+      lo = std::min(lo, ye(i, e));
+      hi = std::max(hi, ye(i, e));
+    }
+  EXPECT_GT(lo, 60.0f);
+  EXPECT_LT(hi, 190.0f);
+  EXPECT_FLOAT_EQ(u[1], lo - 0.05f * (hi - lo));
+  EXPECT_FLOAT_EQ(u[3], hi + 0.05f * (hi - lo));
+  // Markers with both error bars for each group; group 2's line; three
+  // curves; the isotherm in its own style; no bars.
+  EXPECT_EQ(lines_of(shown, "scatter ").size(), 2u);
+  EXPECT_EQ(lines_of(shown, "errorbars ").size(), 4u);
+  EXPECT_EQ(lines_of(shown, "lines 2").size(), 1u);
+  EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);
+  EXPECT_EQ(lines_of(shown, "style 1 2 0 0 123456 0 2").size(), 1u) << shown;
+  EXPECT_EQ(lines_of(shown, "style 1 0 0 0 4242 0 1").size(), 1u);
+  EXPECT_TRUE(lines_of(shown, "histogram").empty());
+  // Keys: group 2 twice (markers and line), group 1 and EoS 1 once.
+  EXPECT_EQ(keys_of(shown, "Group 1"), 1) << shown;
+  EXPECT_EQ(keys_of(shown, "Group 2"), 2);
+  EXPECT_EQ(keys_of(shown, "EoS 1"), 1);
+  EXPECT_EQ(lines_of(shown, "key ").size(), 4u);
+  EXPECT_EQ(lines_of(shown, "text \"Pressure (GPa)\"").size(), 1u);
+  EXPECT_EQ(lines_of(shown, "text \"Volume (A^3)\"").size(), 1u);
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+TEST_F(PageChart, UserLimitsAreUsedExactly) {
+  genpref(1).xscale_user = true;
+  genpref(1).xscale_min = 1.5f;
+  genpref(1).xscale_max = 4.25f;
+  genpref(1).yscale_user = true;
+  genpref(1).yscale_min = 80.0f;
+  genpref(1).yscale_max = 101.0f;
+  EXPECT_EQ(units_of(draw()), (std::vector<float>{1.5f, 80.0f, 4.25f, 101.0f}));
+}
+
+// X "Num. Data" with Y "P(obs-calc)": bars, red below 0 and blue from 0,
+// no curve and no isotherm though "EoS Curves" is ticked; the range is the
+// data's.
+TEST_F(PageChart, ResidualsAsBars) {
+  histog = true;
+  c_axis_x = "Num. Data";
+  c_axis_y = "P(obs-calc)";
+  dat_grp(1, 2) = 0;
+  const float r[] = {-0.5f, 0.3f, 0.0f};
+  for (int i = 1; i <= 3; ++i) {
+    xx(i, 1) = static_cast<float>(i);
+    sx(i, 1) = 0.0f;
+    yy(i, 1) = r[i - 1];
+    sy(i, 1) = 0.0f;
+  }
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_residual_bars.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  g_label_x = "Num. Data";
+  g_label_y = "P(obs-calc)";
+  const std::string shown = draw({"shot main " + shot.string()});
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+  EXPECT_EQ(lines_of(shown, "histogram "),
+            (std::vector<std::string>{"histogram 1 " + std::to_string(red),
+                                      "histogram 2 " + std::to_string(blue)}))
+      << shown;
+  EXPECT_TRUE(lines_of(shown, "lines ").empty());
+  EXPECT_TRUE(lines_of(shown, "scatter ").empty());
+  const std::vector<float> u = units_of(shown);
+  ASSERT_EQ(u.size(), 4u);
+  EXPECT_FLOAT_EQ(u[1], -0.5f - 0.04f);
+  EXPECT_FLOAT_EQ(u[3], 0.3f + 0.04f);
+}
+
+// The modulus and its derivatives (Y items 1-3) have no data points; the
+// curves are still drawn.
+TEST_F(PageChart, ModulusItemsDrawNoPoints) {
+  for (int item : {1, 2, 3}) {
+    SCOPED_TRACE(item);
+    i_axis_y = item;
+    const std::string shown = draw();
+    EXPECT_TRUE(lines_of(shown, "scatter ").empty());
+    EXPECT_TRUE(lines_of(shown, "errorbars ").empty());
+    EXPECT_TRUE(lines_of(shown, "lines 2").empty());
+    EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);
+  }
+}
+
+// Ranges that would be empty or of zero width reach the kit as sound ones.
+TEST_F(PageChart, DegenerateRangesAreWidened) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::vector<float> units;
+  };
+  const std::vector<Case> cases = {
+      {"one point without sigmas: 5 % each way",
+       [] {
+         plot_eos_v = 0;
+         dat_grp(1, 2) = 0;
+         npoints(1, 1) = 1;
+         xx(1, 1) = 2.0f;
+         sx(1, 1) = 0.0f;
+         yy(1, 1) = 5.0f;
+         sy(1, 1) = 0.0f;
+       },
+       {1.89f, 4.725f, 2.11f, 5.275f}},
+      {"ticked groups without points, curves without points",
+       [] {
+         npoints.fill(0);
+         iactive_eosv.fill(0);
+         isopref(1).group_style(1).line_on = 0;
+       },
+       {-0.05f, -0.05f, 1.05f, 1.05f}},
+      {"a point at zero: widened by 1",
+       [] {
+         plot_eos_v = 0;
+         dat_grp(1, 2) = 0;
+         npoints(1, 1) = 1;
+         xx(1, 1) = 0.0f;
+         sx(1, 1) = 0.0f;
+         yy(1, 1) = 0.0f;
+         sy(1, 1) = 0.0f;
+       },
+       {-1.1f, -1.1f, 1.1f, 1.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_state();
+    c.set();
+    const std::vector<float> u = units_of(draw());
+    ASSERT_EQ(u.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(u[i], c.units[i]) << i;
+  }
+}
+
+// ---- the confidence-ellipse view
+
+// K' (X, esd 0.01 about 4) against K0 (Y, esd 2 about 100) of the Volume
+// page's three sets; tab 3 centred at K' 4.5.
+class EllipseView : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    vp::init_main_graph();
+    i_plot = 1;
+    plot_active(1) = true;
+    for (int e = 1; e <= 3; ++e) {
+      tarn_eos::eos_type s = bm3(100.0f, 100.0f, e == 3 ? 4.5f : 4.0f);
+      s.iref(2) = s.iref(3) = 1;
+      s.vcv(2, 2) = 4.0f;
+      s.vcv(3, 3) = 1.0e-4f;
+      s.vcv(2, 3) = s.vcv(3, 2) = 0.01f;
+      edat.eos(e) = s;
+    }
+    nlab = 4;
+    for (int j = 1; j <= 4; ++j) vclab(j) = edat.eos(1).parname(j);
+    i_axis_cx = 3;
+    i_axis_cy = 2;
+    level_conf = 1;
+    eos_conf = {{1, 0, 0}};
+    set_user_limits(true);
+  }
+  std::string draw(std::vector<std::string> steps = {}) {
+    script(steps);
+    vp::plotting_confidence();
+    drain();
+    return log();
+  }
+};
+
+TEST_F(EllipseView, OneTabRangeAndTheZoomDropped) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_ellipse.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  g_label_x = "Kp";
+  g_label_y = "K0";
+  const std::string shown = draw({"shot main " + shot.string()});
+  EXPECT_FLOAT_EQ(g_lim_x(1), 4.0f - 0.01925f);
+  EXPECT_FLOAT_EQ(g_lim_x(2), 4.0f + 0.01925f);
+  EXPECT_FLOAT_EQ(g_lim_y(1), 100.0f - 3.85f);
+  EXPECT_FLOAT_EQ(g_lim_y(2), 100.0f + 3.85f);
+  EXPECT_FALSE(genpref(1).xscale_user);
+  EXPECT_FALSE(genpref(1).yscale_user);
+  const std::vector<std::string> lines = lines_of(shown, "lines ");
+  ASSERT_EQ(lines.size(), 1u) << shown;
+  EXPECT_GT(numbers_of(lines[0])[0], 10.0f);
+  EXPECT_EQ(lines_of(shown, "errorbars 1 0").size(), 2u);  // the cross in EoS 1's colour
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+TEST_F(EllipseView, ANonRefinedParameterSkipsItsTab) {
+  eos_conf = {{1, 1, 1}};
+  edat.eos(2).iref(3) = 0;
+  const std::string shown = draw({"answer 1"});
+  EXPECT_NE(shown.find("box \"Information Message\": The parameter selected for X-axis in EoS2 "
+                       "is not refinable"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(lines_of(shown, "lines ").size(), 2u);  // tabs 1 and 3
+  EXPECT_EQ(lines_of(shown, "errorbars ").size(), 6u);  // every tab's cross
+  EXPECT_FLOAT_EQ(g_lim_x(1), 4.0f - 0.01925f);
+  EXPECT_FLOAT_EQ(g_lim_x(2), 4.5f + 0.01925f);
+}
+
+TEST_F(EllipseView, AnAxisItemOutsideTheMenuDrawsNothing) {
+  for (int item : {0, 5, 60}) {
+    SCOPED_TRACE(item);
+    i_axis_cx = item;
+    const std::string shown = draw({"answer 1"});
+    EXPECT_NE(shown.find("box \"Error Message\": Problems with axis in V-CV Plots"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(lines_of(shown, "units ").empty());
+    EXPECT_TRUE(lines_of(shown, "lines ").empty());
+  }
+}
+
+}  // namespace
