@@ -12,6 +12,7 @@
 #include "numerics/text.hpp"
 #include "shell/placeholders.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_plot {
 
@@ -47,16 +48,6 @@ int plot_eos_of(int k) {
     default: return 0;
   }
 }
-const farray<int, 3>& active_of(int k) {
-  switch (k) {
-    case 2: return iactive_eosa;
-    case 3: return iactive_eosb;
-    case 4: return iactive_eosc;
-    case 5: return iactive_eosd;
-    default: return iactive_eosv;
-  }
-}
-
 // Column g of a chart array as a view: empty when the array has no such
 // column.
 aview<const float> column(const dmatrix<float>& m, int g) {
@@ -222,26 +213,27 @@ void define_xaxis_limits() {
       // A temperature series: 200 K to the largest temperature.
       xmin = 200.0f;
       xmax = 600.0f;
-      if (dat.n > 0) {
+      const int n = std::min(dat.n, dat.eosd.size());
+      if (n > 0) {
         xmax = dat.eosd(1).t;
-        for (int i = 2; i <= dat.n; ++i) xmax = std::max(xmax, dat.eosd(i).t);
+        for (int i = 2; i <= n; ++i) xmax = std::max(xmax, dat.eosd(i).t);
       }
     } else {
       xmin = 0.0f;
       xmax = 25.0f;
-      if (dat.n > 0) {
+      const int n = std::min(dat.n, dat.eosd.size());
+      if (n > 0) {
         xmax = dat.eosd(1).p;
-        for (int i = 2; i <= dat.n; ++i) xmax = std::max(xmax, dat.eosd(i).p);
+        for (int i = 2; i <= n; ++i) xmax = std::max(xmax, dat.eosd(i).p);
       }
     }
   } else if (plot_eos_of(k) == 1) {
     // Curves alone: the models of the page's first active set (its first
     // set when none is active) decide.
-    const farray<int, 3>& active = active_of(k);
-    int e = 1;
-    while (e < 3 && active(e) == 0) ++e;
-    if (active(e) == 0) e = 1;
-    const int slot = e + 3 * (k - 1);
+    const int first = 3 * (k - 1) + 1;
+    int slot = first;
+    while (slot < first + 2 && vexa_procedures::active_of_slot(slot) == 0) ++slot;
+    if (vexa_procedures::active_of_slot(slot) == 0) slot = first;
     xmin = 0.0f;
     xmax = 25.0f;
     if (slot <= edat.eos.size()) {

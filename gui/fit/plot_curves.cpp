@@ -194,7 +194,7 @@ void calc_eos_ctab(float xa, float xb) {
   }
   const int offset = 3 * (i_plot - 1);
   for (int j = 1; j <= 3; ++j) {
-    if ((*active)(j) == 0) continue;
+    if ((*active)(j) == 0 || offset + j > edat.eos.size()) continue;
     npe(j) = n;
     const tarn_eos::eos_type& set = edat.eos(offset + j);
     calc_eos_curve(set, set.tref, tarn::trim(c_axis_x), tarn::trim(c_axis_y), xlo, xhi, n,

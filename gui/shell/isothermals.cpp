@@ -8,6 +8,7 @@
 #include "resources/resid.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_isothermals {
 
@@ -24,16 +25,6 @@ constexpr int col_on = 1, col_temperature = 2, col_eos = 3, col_swatch = 4, col_
 bool dialog_open = false;
 
 bool kind_ok(int k) { return k >= 1 && k <= 5; }
-
-const farray<int, 3>& active_of(int k) {
-  switch (k) {
-    case 2: return iactive_eosa;
-    case 3: return iactive_eosb;
-    case 4: return iactive_eosc;
-    case 5: return iactive_eosd;
-    default: return iactive_eosv;
-  }
-}
 
 // The isotherm defaults of one kind's style record.
 void isotherm_defaults(plot_pref_type& p) {
@@ -117,7 +108,9 @@ void wd_isothermals() {
 void rd_isothermals() {
   const int k = i_plot;
   if (!kind_ok(k)) return;
-  const farray<int, 3> active = active_of(k);
+  // The "Active" flags of the kind's three parameter sets.
+  farray<int, 3> active;
+  for (int e = 1; e <= 3; ++e) active(e) = vexa_procedures::active_of_slot(e + 3 * (k - 1));
   for (int j = 1; j <= 5; ++j) {
     curve_style_type& s = isopref(k).group_style(j);
     s.line_on = 0;

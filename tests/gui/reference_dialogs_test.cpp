@@ -13,18 +13,6 @@ namespace fs = std::filesystem;
 using namespace vexa_parameters;
 namespace dd = vexa_dialog_data;
 
-// Message boxes shown, in the order the log holds them.
-std::vector<std::string> boxes_of(const std::string& log) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while ((at = log.find("box \"", at)) != std::string::npos) {
-    const std::size_t end = log.find('\n', at);
-    out.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end;
-  }
-  return out;
-}
-
 int count_of(const std::string& log, const std::string& line) {
   int n = 0;
   for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;

@@ -17,6 +17,18 @@ namespace winkit {
 const catalogue_tables& catalogue_korvan_resources();
 }
 
+// Message boxes shown, in the order a script log holds them.
+inline std::vector<std::string> boxes_of(const std::string& log) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while ((at = log.find("box \"", at)) != std::string::npos) {
+    const std::size_t end = log.find('\n', at);
+    out.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end;
+  }
+  return out;
+}
+
 class ShellLoop : public GuiTest {
  protected:
   void SetUp() override {
