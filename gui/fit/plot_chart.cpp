@@ -59,7 +59,7 @@ std::span<const float> span_of(aview<const float> a, int n) {
   return {a.data(), static_cast<std::size_t>(std::clamp(n, 0, a.size()))};
 }
 
-// Smallest and largest of lo + shift and hi + shift over finite values.
+// The smallest lower and the largest upper bound taken, finite ones only.
 struct bounds {
   float lo = tarn_eos::huge_sp;
   float hi = -tarn_eos::huge_sp;
