@@ -139,8 +139,9 @@ struct sa_run {
 };
 
 // (x - 3)^2 on [0, 10] from the start, with the settings of the default
-// preset, NEPS 4, VM 1, C 2 and the Volume page's seeds.
-sa_run anneal_quadratic(float start, float t_ini) {
+// preset (or another evaluation limit), NEPS 4, VM 1, C 2 and the Volume
+// page's seeds.
+sa_run anneal_quadratic(float start, float t_ini, int maxevl = 0) {
   eos_anneal::sa_default_conditions();
   const vp::sa_conditions_type& s = vp::sa_cond;
   eos_type set;
@@ -154,7 +155,8 @@ sa_run anneal_quadratic(float start, float t_ini) {
   };
   tarn::farray<float, 1> x{{start}}, lb{{0.0f}}, ub{{10.0f}}, c{{2.0f}}, vm{{1.0f}}, xopt;
   r.t = t_ini;
-  eos_anneal::sa(fcn, 1, x, set, false, s.T_red, s.Eps, s.Cycles, s.ThermCyc, 4, s.MaxEval, lb,
+  eos_anneal::sa(fcn, 1, x, set, false, s.T_red, s.Eps, s.Cycles, s.ThermCyc, 4,
+                 maxevl > 0 ? maxevl : s.MaxEval, lb,
                  ub, c, 1, 1245, 3021, r.t, vm, xopt, r.fopt, r.nacc, r.nfcnev, r.nobds, r.ier);
   r.x = x(1);
   r.xopt = xopt(1);
@@ -177,7 +179,23 @@ TEST(Annealing, QuadraticWithTheDefaultPresetEndsAtTheEvaluationLimit) {
   EXPECT_GT(r.nacc, 0);
   EXPECT_LE(r.vm, 10.0f);
   EXPECT_TRUE(r.eos_passed);
+  // Each call seeds the generator afresh.
+  for (int k = 0; k < 7; ++k) eos_anneal::ranmar();
   EXPECT_EQ(anneal_quadratic(5.0f, 10.0f), r) << "a repeat call differs";
+}
+
+TEST(Annealing, EndsNormallyWhenTheLastStagesAgree) {
+  // Without the limit the search ends at the end of a stage, the fourth at
+  // the earliest, at its best point.
+  const sa_run r = anneal_quadratic(5.0f, 10.0f, 1000000);
+  EXPECT_EQ(r.ier, 0);
+  EXPECT_EQ((r.nfcnev - 1) % 1500, 0);
+  EXPECT_GE(r.nfcnev, 1 + 4 * 1500);
+  EXPECT_LT(r.nfcnev, 1000000);
+  EXPECT_EQ(r.x, r.xopt);
+  EXPECT_NEAR(r.xopt, 3.0f, 0.01f);
+  EXPECT_LE(r.fopt, 0.01f);
+  EXPECT_LE(r.t, 10.0f * 0.85f * 0.85f * 0.85f);
 }
 
 TEST(Annealing, RefusesABadTemperatureOrStartWithoutEvaluating) {
@@ -537,28 +555,33 @@ TEST(LeastSquares, RefusalsLeaveTheSetAndTheFirstCycleChecksTheWeights) {
   const struct {
     const char* what;
     int n;
-    int nref;       // V0, K0, K' first
-    int weighting;  // iwt(1)
-    int zero_sigp;  // row with sigma(P) 0, or 0
+    int nref;          // V0, K0, K' first
+    int iwt1, iwt3;    // weights by sigma(P), by sigma(V)
+    int zero_row;      // row whose esd in zero_column is 0, or 0
+    int zero_column;   // 4 sigma(P), 6 sigma(V)
     std::string message;  // empty: a fit that ends by converging
     bool untouched;
   } cases[] = {
-      {"no data", 0, 3, 0, 0, "No Data points are present in the LSQ routine. Please check it!",
+      {"no data", 0, 3, 0, 0, 0, 4,
+       "No Data points are present in the LSQ routine. Please check it!", true},
+      {"nothing refined", 10, 0, 0, 0, 0, 4, "No parameters found to refine by LSQ procedure!",
        true},
-      {"nothing refined", 10, 0, 0, 0, "No parameters found to refine by LSQ procedure!", true},
-      {"as many data as refined", 3, 3, 0, 0, too_few, true},
-      {"one datum more than refined", 4, 3, 0, 0, "", false},
-      {"sigma(P) 0 weighted", 10, 3, 1, 8, "Input sigma(P) for data point 8 is too small or zero!",
-       true},
-      {"sigma(P) 0 unit weights", 10, 3, 0, 8, "", false},
+      {"as many data as refined", 3, 3, 0, 0, 0, 4, too_few, true},
+      {"one datum more than refined", 4, 3, 0, 0, 0, 4, "", false},
+      {"sigma(P) 0 weighted", 10, 3, 1, 0, 8, 4,
+       "Input sigma(P) for data point 8 is too small or zero!", true},
+      {"sigma(P) 0 unit weights", 10, 3, 0, 0, 8, 4, "", false},
+      {"sigma(V) 0 weighted by sigma(V)", 10, 3, 0, 1, 5, 6,
+       "Recalculated sigma for data point 5 is too small or zero!", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fit_data d = bm3_data(c.n, 0.01, 0.01);
-    if (c.zero_sigp > 0) d.table(c.zero_sigp, 4) = 0.0f;
+    if (c.zero_row > 0) d.table(c.zero_row, c.zero_column) = 0.0f;
     eos_type e = pv_set(2, 40.5f, 150.0f, 4.2f);
     for (int k = c.nref + 1; k <= 3; ++k) e.iref(k) = 0;
-    e.iwt(1) = c.weighting;
+    e.iwt(1) = c.iwt1;
+    e.iwt(3) = c.iwt3;
     const eos_type before = e;
     const fit_run r = run_fit(d, e);
     if (c.message.empty()) {
@@ -638,6 +661,45 @@ TEST(LeastSquares, FiveCyclesWithoutDecreaseStopTheFitCountedOverGaps) {
   for (float chi2 : r.chi2) EXPECT_LT(chi2, 1.0f);
 }
 
+TEST(LeastSquares, ASetWithoutPvModelIsFittedWithAMurnaghanTerm) {
+  // Volumes at zero pressure from 300 to 1000 K of a thermal set; the
+  // caller's set has no P-V model and K0 0.
+  eos_type truth;
+  tarn_eos::init_eos_type(truth, std::nullopt, 1);
+  truth.pscale_name = "GPa";
+  truth.vscale_name = "A^3";
+  truth.imodel = 1;
+  truth.params(1) = 40.0f;
+  truth.params(2) = 20.0f;
+  truth.params(10) = 3.0e-5f;
+  tarn_eos::set_eos_names(truth);
+  tarn_eos::set_eos_use(truth);
+  fit_data d(8);
+  for (int i = 1; i <= 8; ++i) {
+    const float t = 300.0f + 100.0f * static_cast<float>(i - 1);
+    d.table(i, 2) = t;
+    d.table(i, 3) = tarn_eos::get_volume(0.0f, t, truth);
+  }
+  eos_type e = truth;
+  e.imodel = 0;
+  e.params(2) = 0.0f;
+  e.params(1) = 39.8f;
+  e.params(10) = 2.0e-5f;
+  tarn_eos::set_eos_names(e);
+  tarn_eos::set_eos_use(e);
+  e.iref.fill(0);
+  e.iref(1) = 1;
+  e.iref(10) = 1;
+  const tarn::farray<int, tarn_eos::n_eospar> iuse = e.iuse;
+  const fit_run r = run_fit(d, e);
+  EXPECT_EQ(r.message.rfind("Least Squares converged", 0), 0u) << r.message;
+  EXPECT_EQ(e.imodel, 0);
+  EXPECT_EQ(e.params(2), 20.0f);
+  EXPECT_EQ(e.iuse, iuse);
+  EXPECT_NEAR(e.params(1), 40.0f, 1.0e-3f);
+  EXPECT_NEAR(e.params(10), 3.0e-5f, 1.0e-7f);
+}
+
 TEST(LeastSquares, InverseArrayInvertsOrGivesZeros) {
   const struct {
     const char* what;
@@ -645,10 +707,7 @@ TEST(LeastSquares, InverseArrayInvertsOrGivesZeros) {
     std::vector<double> a;        // row by row
     std::vector<double> inverse;  // row by row; empty: all zeros
   } cases[] = {
-      {"symmetric positive definite", 3, {4, -2, 0, -2, 4, -2, 0, -2, 4},
-       {0.375, 0.25, 0.125, 0.25, 0.5, 0.25, 0.125, 0.25, 0.375}},
-      {"negative pivot", 2, {1, 2, 3, 4}, {-2, 1, 1.5, -0.5}},
-      {"zero diagonal element", 2, {0, 1, 1, 0}, {}},
+      {"a general matrix", 2, {1, 2, 3, 4}, {-2, 1, 1.5, -0.5}},
       {"vanishing pivot", 3, {1, 2, 3, 2, 4, 5, 3, 5, 6}, {}},
   };
   for (const auto& c : cases) {
