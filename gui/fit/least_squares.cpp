@@ -160,20 +160,18 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
           const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, p, pc, false);
           variance += dp * dp;
         }
-        if (variance < tiny_sp) {
-          stop("Recalculated sigma for data point " + row_text(i) + " is too small or zero!");
-          return;
-        }
+        if (variance < tiny_sp)
+          return stop("Recalculated sigma for data point " + row_text(i) +
+                      " is too small or zero!");
         weights(i) = 1.0f / variance;
       } else if (cycle == 1) {
         if (unit_weights) {
           weights(i) = 1.0f;
         } else {
           const float sigp = table(i, 4);
-          if (sigp < tiny_sp) {
-            stop("Input sigma(P) for data point " + row_text(i) + " is too small or zero!");
-            return;
-          }
+          if (sigp < tiny_sp)
+            return stop("Input sigma(P) for data point " + row_text(i) +
+                        " is too small or zero!");
           weights(i) = 1.0f / (sigp * sigp);
         }
       }
