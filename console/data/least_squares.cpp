@@ -2,7 +2,6 @@
 // parameters of a set against P, T, X data, each residual a pressure, with
 // numerical derivatives from the library, optional damping of the shifts,
 // weights from the esds and the stop rules of the fit.
-#include <cfloat>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "eos/eos_derivatives.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/fortran_format.hpp"
+#include "numerics/math_doolittle.hpp"
 #include "numerics/text.hpp"
 
 namespace eos_kfit {
@@ -25,21 +25,12 @@ using tarn_eos::eos_type;
 using tarn_eos::n_eospar;
 using tarn_eos::tiny_sp;
 
-constexpr double tiny_dp = DBL_MIN;  // 2.2250738585072014e-308
 // The smallest normal single-precision number as a double: the bound of the
 // elements of a usable inverse.
 constexpr double tiny_sp_dp = 1.1754943508222875e-38;
 // A relative esd at or below this (the single-precision 1e-5) gives no
 // shift/esd ratio.
 constexpr double relative_esd_floor = 9.999999747378752e-6;
-// A pivot at or below such a fraction of its diagonal element makes a
-// matrix singular to working precision.  The normal matrix is built from
-// single-precision numerical derivatives good to about five digits: two
-// refined parameters that the data cannot tell apart leave pivots of 1e-12
-// to 1e-10 of their diagonal elements, while fits that determine their
-// parameters, however correlated, keep them above 1e-4.
-constexpr double normal_pivot_fraction = 1.0e-9;
-constexpr double pivot_fraction = 1.0e-12;  // a matrix of double-precision data
 constexpr int max_cycles = 30;
 
 // The stops of a normal matrix that cannot be inverted and of a calculation
@@ -52,61 +43,8 @@ constexpr std::string_view nan_message =
     "Least-squares exited because a calculation gave NaN: check the data and the starting "
     "values of the refined parameters";
 
-// How an inversion ended.  The inverse is all zeros unless it is ok.
-enum class inverse_status { ok, zero_diagonal, vanishing_pivot };
-
-// Doolittle inversion of the leading n x n block of a into c: the result is
-// set to 0 and stays so when a diagonal element of a vanishes or when a
-// pivot of the elimination does.  A pivot vanishes when its magnitude is at
-// or below fraction times the magnitude of its diagonal element of a; with
-// semi_definite (a normal matrix, symmetric positive semi-definite) a
-// negative pivot counts as vanishing too.  A NaN pivot always does.
-inverse_status doolittle_inverse(tarn::mview<double> c, tarn::mview<const double> a, int n,
-                                 double fraction, bool semi_definite) {
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) c(i, j) = 0.0;
-  for (int k = 1; k <= n; ++k)
-    if (std::fabs(a(k, k)) < tiny_dp) return inverse_status::zero_diagonal;
-
-  auto vanishing = [&](double pivot, int k) {
-    const double bound = fraction * std::fabs(a(k, k));
-    if (semi_definite) return !(pivot > bound);
-    return !(std::fabs(pivot) > bound);
-  };
-
-  // Forward elimination without pivoting: the multipliers go to L, the
-  // reduced rows to U.
-  tarn::dmatrix<double> u(n, n);
-  tarn::dmatrix<double> l(n, n);
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) u(i, j) = a(i, j);
-  for (int k = 1; k <= n - 1; ++k) {
-    if (vanishing(u(k, k), k)) return inverse_status::vanishing_pivot;
-    for (int i = k + 1; i <= n; ++i) {
-      const double coeff = u(i, k) / u(k, k);
-      l(i, k) = coeff;
-      for (int j = k + 1; j <= n; ++j) u(i, j) -= coeff * u(k, j);
-    }
-  }
-  if (vanishing(u(n, n), n)) return inverse_status::vanishing_pivot;
-  for (int k = 1; k <= n; ++k) l(k, k) = 1.0;
-
-  // Column k of the inverse: L y = e(k), then U x = y.
-  std::vector<double> y(static_cast<std::size_t>(n) + 1);
-  for (int k = 1; k <= n; ++k) {
-    for (int i = 1; i <= n; ++i) {
-      double s = i == k ? 1.0 : 0.0;
-      for (int j = 1; j < i; ++j) s -= l(i, j) * y[static_cast<std::size_t>(j)];
-      y[static_cast<std::size_t>(i)] = s;
-    }
-    for (int i = n; i >= 1; --i) {
-      double s = y[static_cast<std::size_t>(i)];
-      for (int j = i + 1; j <= n; ++j) s -= u(i, j) * c(j, k);
-      c(i, k) = s / u(i, i);
-    }
-  }
-  return inverse_status::ok;
-}
+using tarn_math_general::doolittle_inverse;
+using tarn_math_general::inverse_status;
 
 // The working storage of the engine, of the size of the parameter set and
 // reused by every fit.  The vectors over refined parameters hold them in
@@ -342,7 +280,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     // Step 3
     const inverse_status status =
         doolittle_inverse(ls.inverse, tarn::mview<const double>(ls.normal), nref,
-                          normal_pivot_fraction, true);
+                          tarn_math_general::normal_pivot_fraction, true);
     if (status == inverse_status::vanishing_pivot) return stop(singular_message, false);
 
     // Step 4
@@ -472,8 +410,8 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
 }
 
 void inverse_array(tarn::dmatrix<double>& c, const tarn::dmatrix<double>& a, int n) {
-  doolittle_inverse(tarn::mview<double>(c), tarn::mview<const double>(a), n, pivot_fraction,
-                    false);
+  doolittle_inverse(tarn::mview<double>(c), tarn::mview<const double>(a), n,
+                    tarn_math_general::general_pivot_fraction, false);
 }
 
 void xtypes_of_scale(tarn::farray<int, 9>& xtypes, const tarn_eos::eos_data_list_type& dat) {

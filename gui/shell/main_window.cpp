@@ -5,6 +5,7 @@
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
 #include "resources/resid.hpp"
+#include "shell/fit_info.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
@@ -22,6 +23,9 @@ void start_program() {
   vexa_init::kit_calls.text_options = [](int option, int value) { WGrTextOptions(option, value); };
   vexa_init::kit_calls.error_message = [](const std::string& text) {
     tarn_io_messages::error_message(text);
+  };
+  vexa_init::kit_calls.write_output_console = [](const std::string& text) {
+    vexa_init::write_output_console(text);
   };
   vexa_init::initialize_main_variables();
   vexa_init::preferences_default();

@@ -19,6 +19,8 @@ struct kit_calls_type {
   std::function<void(const std::string& program)> help_viewer;  // WHelpViewer
   std::function<void(int option, int value)> text_options;      // WGrTextOptions
   std::function<void(const std::string& text)> error_message;   // tarn_io_messages
+  // One line at the end of the open fitting-information window.
+  std::function<void(const std::string& text)> write_output_console;
 };
 inline kit_calls_type kit_calls;
 

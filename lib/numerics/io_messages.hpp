@@ -1,6 +1,9 @@
 #pragma once
-// Message boxes and the scroll-text window of the graphical program, on the
-// GUI kit (built only in GUI builds).
+// tarn_io_messages: message boxes and the scroll-text window of the
+// graphical program.  The routines are the library's message module; their
+// GUI face, on the kit's message boxes and editor window, is
+// gui/kit/io_messages.cpp (library tarn_io_messages, built only in GUI
+// builds), so that the library itself needs no window system.
 #include <optional>
 #include <string>
 

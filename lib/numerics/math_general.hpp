@@ -68,6 +68,7 @@ void rtan_dp(double y, double x, double& angle, bool degrees = false);
 #include "numerics/math_sorting.hpp"
 #include "numerics/math_small_tools.hpp"
 #include "numerics/math_lu.hpp"
+#include "numerics/math_doolittle.hpp"
 #include "numerics/math_gauss_jordan.hpp"
 #include "numerics/math_eigen.hpp"
 #include "numerics/math_metric.hpp"

@@ -1,5 +1,5 @@
-// Message boxes with an optional echo to a channel, and the scroll-text
-// window that collects lines.
+// The GUI face of the library's message module: message boxes with an
+// optional echo to a channel, and the scroll-text window that collects lines.
 #include "numerics/io_messages.hpp"
 
 #include <cmath>

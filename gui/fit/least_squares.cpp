@@ -1,0 +1,314 @@
+// The graphical program's least-squares engine: Gauss-Newton cycles on the
+// pressure misfits of the observations, weights from their esds, and the
+// stop rules of the fit.
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "eos/eos_checks.hpp"
+#include "eos/eos_datakind.hpp"
+#include "eos/eos_derivatives.hpp"
+#include "eos/eos_use.hpp"
+#include "fit/eos_kfit.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/math_doolittle.hpp"
+#include "numerics/text.hpp"
+
+namespace eos_kfit {
+
+namespace {
+
+using tarn_eos::eos_type;
+using tarn_eos::n_eospar;
+using tarn_eos::tiny_sp;
+using tarn_math_general::inverse_status;
+
+// The smallest normal single-precision number as a double: the bound of the
+// elements of a usable inverse.
+constexpr double tiny_sp_dp = 1.1754943508222875e-38;
+// 0.001 in single precision: a relative esd at or below it gives no
+// shift/esd ratio.
+constexpr double relative_esd_floor = 0.0010000000474974513;
+constexpr int max_cycles = 30;
+
+constexpr std::string_view singular_message =
+    "Problem in Least-squares, check your parameter values or refine fewer parameters";
+
+// The observation number of the messages: I3, left-adjusted, no blanks.
+std::string row_text(int i) { return tarn::strip(tarn::edit_i(i, 3)); }
+
+// The change of the calculated pressure pc for one esd of X (by_x) or of T;
+// a change below the smallest normal float is taken again for three esds
+// and divided by 3.
+float sigma_change(float x, float t, float sx, float st, int kind, float p, float pc,
+                   bool by_x) {
+  const eos_type& e = ls_work.work;
+  auto change = [&](float m) {
+    const float pm = by_x ? tarn_eos::get_pressure_x(x + m * sx, t, e, kind, p)
+                          : tarn_eos::get_pressure_x(x, t + m * st, e, kind, p);
+    return pm - pc;
+  };
+  float dp = change(1.0f);
+  if (std::fabs(dp) < tiny_sp) dp = change(3.0f) / 3.0f;
+  return dp;
+}
+
+}  // namespace
+
+void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
+                        tarn::darray<float>& weights, int n, tarn_eos::eos_type& eos,
+                        int listing, float limit, float shift_factor, bool go_on) {
+  using tarn_eos::err_eos;
+  ls_work_type& w = ls_work;
+  eos_type& work = w.work;
+
+  // Set-up, step 1.
+  if (n <= 0) {
+    tarn_eos::set_err_eos("No Data points are present in the LSQ routine. Please check it!");
+    return;
+  }
+
+  // Step 2
+  if (weights.size() < n) weights.resize(n);
+  for (int i = 1; i <= n; ++i) weights(i) = 0.0f;
+  const float limit_used = limit > 0.0f ? limit : 0.01f;
+  float factor_used = 1.0f;
+  if (shift_factor > tiny_sp) factor_used = shift_factor < 1.0f ? shift_factor : 1.0f;
+  err_eos = false;
+  work = eos;
+
+  // Step 3: a set without a P-V model is fitted with a Murnaghan term.
+  if (work.imodel == 0) {
+    work.imodel = 1;
+    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
+    for (int j = 2; j <= 5; ++j) work.iuse(j) = 0;
+  }
+
+  // Step 4
+  int nref = 0;
+  for (int j = 1; j <= n_eospar; ++j) {
+    if (work.iref(j) != 1) continue;
+    ++nref;
+    w.refined(nref) = j;
+    w.a(nref) = work.params(j);
+  }
+  if (nref == 0) {
+    tarn_eos::set_err_eos("No parameters found to refine by LSQ procedure!");
+    return;
+  }
+  if (n <= nref) {
+    tarn_eos::set_err_eos(
+        "The number of data points is less than the number of your selected parameters to "
+        "refine!!");
+    return;
+  }
+
+  // Step 5
+  const bool unit_weights = work.iwt(1) + work.iwt(2) + work.iwt(3) == 0;
+  const bool recalculated_weights = work.iwt(2) != 0 || work.iwt(3) != 0;
+
+  // Every stop from the first cycle on hands the working copy to the caller;
+  // an empty message keeps the library's own.
+  auto stop = [&](std::string_view message) {
+    if (!message.empty()) tarn_eos::set_err_eos(message);
+    err_eos = true;
+    work.imodel = eos.imodel;
+    eos = work;
+  };
+  // A library error of an observation ends the fit unless told to go on;
+  // then the observation is used as it is, and the error state is cleared
+  // so that the next observation is judged on its own.
+  auto library_failed = [&] {
+    if (!err_eos) return false;
+    if (!go_on) return true;
+    tarn_eos::init_err_eos();
+    return false;
+  };
+  auto all_finite = [&](auto&& value, int count) {
+    for (int k = 1; k <= count; ++k)
+      if (!std::isfinite(value(k))) return false;
+    return true;
+  };
+
+  w.pcalc.resize(n);
+  float no_decrease = 0.0f;
+  float ratio = 0.0f;
+  for (int cycle = 1;; ++cycle) {
+    // Step 1
+    for (int l = 1; l <= nref; ++l) {
+      for (int k = 1; k <= nref; ++k) w.nmat(k, l) = 0.0;
+      w.e(l) = 0.0;
+      w.g(l) = 0.0;
+    }
+
+    // Step 2: the normal equations, observation by observation.
+    for (int i = 1; i <= n; ++i) {
+      const float p = table(i, 1);
+      const float t = table(i, 2);
+      const float x = table(i, 3);
+      const int kind = kinds(i);
+      const float pc = tarn_eos::get_pressure_x(x, t, work, kind, p);
+      w.pcalc(i) = pc;
+
+      if (recalculated_weights) {
+        float variance = work.iwt(1) == 1 ? table(i, 4) * table(i, 4) : 0.0f;
+        if (work.iwt(3) == 1) {
+          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, p, pc, true);
+          variance += dp * dp;
+        }
+        if (work.iwt(2) == 1) {
+          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, p, pc, false);
+          variance += dp * dp;
+        }
+        if (variance < tiny_sp)
+          return stop("Recalculated sigma for data point " + row_text(i) +
+                      " is too small or zero!");
+        weights(i) = 1.0f / variance;
+      } else if (cycle == 1) {
+        if (unit_weights) {
+          weights(i) = 1.0f;
+        } else {
+          const float sigp = table(i, 4);
+          if (sigp < tiny_sp)
+            return stop("Input sigma(P) for data point " + row_text(i) +
+                        " is too small or zero!");
+          weights(i) = 1.0f / (sigp * sigp);
+        }
+      }
+      if (library_failed()) return stop("");
+
+      const tarn_eos::deriv_vector td = tarn_eos::deriv_partial_p_numeric(x, t, work, kind);
+      if (library_failed()) return stop("");
+
+      for (int k = 1; k <= nref; ++k) w.d(k) = td(w.refined(k));
+      const double wi = weights(i);
+      const float r = weights(i) * (p - pc);
+      for (int k = 1; k <= nref; ++k) {
+        for (int l = 1; l <= nref; ++l) w.nmat(k, l) += w.d(l) * wi * w.d(k);
+        w.e(k) += r * w.d(k);
+      }
+    }
+
+    // Step 3: a vanishing, negative or NaN pivot gives no inverse.
+    if (tarn_math_general::doolittle_inverse(w.inverse, tarn::mview<const double>(w.nmat), nref,
+                                             tarn_math_general::normal_pivot_fraction, true) ==
+        inverse_status::vanishing_pivot)
+      return stop(singular_message);
+
+    // Step 4
+    bool all_below = true;
+    for (int l = 1; l <= nref && all_below; ++l)
+      for (int k = 1; k <= nref; ++k)
+        if (!(w.inverse(k, l) < tiny_sp_dp)) {
+          all_below = false;
+          break;
+        }
+    if (all_below) return stop(singular_message);
+    for (int k = 1; k <= nref; ++k)
+      if (!(w.inverse(k, k) > 0.0)) return stop(singular_message);
+
+    // Step 5: the shifts, applied only once they are numbers.
+    for (int k = 1; k <= nref; ++k) {
+      double s = 0.0;
+      for (int l = 1; l <= nref; ++l) s += w.inverse(k, l) * w.e(l);
+      w.g(k) = s;
+    }
+    if (!all_finite(w.g, nref)) return stop(singular_message);
+    for (int k = 1; k <= nref; ++k) w.a(k) += factor_used * w.g(k);
+
+    // Step 6: the weighted chi-square of the parameters of this cycle.
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const float dp = w.pcalc(i) - table(i, 1);
+      sum += weights(i) * dp * dp;
+    }
+    const float chi2 = static_cast<float>(sum / (n - nref));
+
+    // Step 7
+    if (cycle >= 3) {
+      ratio = chi2 / work.wchi2 - 1.0f;
+      if (ratio > 0.01f && chi2 > 1.0f) {
+        const std::string value = chi2 <= 999.0f ? tarn::edit_f(chi2, 6, 2)
+                                                 : tarn::edit_i(std::lround(chi2), 6);
+        return stop("Least Squares exit because diverging:  wChi2 increased to " + value);
+      }
+    }
+
+    // Step 8.  Values or a matrix that single precision cannot hold stop the
+    // fit as a singular matrix does, before anything of the set changes.
+    const float f = chi2 > 1.0f || unit_weights ? chi2 : 1.0f;
+    bool representable = true;
+    for (int k = 1; k <= nref && representable; ++k) {
+      representable = std::isfinite(static_cast<float>(w.a(k)));
+      for (int l = 1; l <= nref && representable; ++l)
+        representable = std::isfinite(static_cast<float>(f * w.inverse(k, l)));
+    }
+    if (!representable) return stop(singular_message);
+    work.wchi2 = chi2;
+    for (int k = 1; k <= nref; ++k) w.s(k) = std::sqrt(f * w.inverse(k, k));
+
+    // Step 9: a parameter whose esd is at most 0.1 % of its value has no
+    // shift/esd ratio (nor has one of esd and value both 0).
+    for (int j = 1; j <= n_eospar; ++j) {
+      work.shift(j) = 0.0f;
+      w.r(j) = 0.0;
+    }
+    for (int k = 1; k <= nref; ++k) {
+      const int j = w.refined(k);
+      work.params(j) = static_cast<float>(w.a(k));
+      work.shift(j) = static_cast<float>(w.g(k));
+      if (std::fabs(w.s(k) / w.a(k)) > relative_esd_floor) w.r(j) = w.g(k) / w.s(k);
+    }
+
+    // Steps 10 and 11
+    tarn_eos::set_eos_implied_values(work);
+    work.iuse = eos.iuse;
+
+    // Step 12
+    work.vcv.fill(0.0f);
+    for (int l = 1; l <= nref; ++l)
+      for (int k = 1; k <= nref; ++k)
+        work.vcv(w.refined(k), w.refined(l)) = static_cast<float>(f * w.inverse(k, l));
+    for (int j = 1; j <= n_eospar; ++j) work.esd(j) = std::sqrt(work.vcv(j, j));
+
+    // Step 13: the signed misfit of largest magnitude (the first of equals).
+    work.delpmax = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+      const float dp = table(i, 1) - tarn_eos::get_pressure_x(table(i, 3), table(i, 2), work,
+                                                              kinds(i), w.pcalc(i));
+      if (std::fabs(dp) > std::fabs(work.delpmax)) work.delpmax = dp;
+    }
+
+    // Step 14
+    if (listing != 0) wrt_ls_cycle(cycle, work);
+
+    // Step 15
+    tarn_eos::eosparams_check(work);
+    if (err_eos) return stop("");
+
+    // Step 16
+    float ratio_sum = 0.0f;
+    for (int k = 1; k <= nref; ++k)
+      ratio_sum += static_cast<float>(std::fabs(w.r(w.refined(k))));
+    if (ratio_sum < limit_used)
+      return stop("Least Squares converged, indicated by small shift/esd");
+
+    // Step 17
+    if (cycle == max_cycles)
+      return stop("No convergence in Least-squares after maximum of cycles allowed");
+
+    // Step 18: the count of cycles without a 0.1 % decrease is never reset.
+    if (cycle >= 3 && ratio > -0.001f) {
+      if (no_decrease > 3.0f)
+        return stop("Least Squares converged, indicated by no decrease in wChi2");
+      no_decrease += 1.0f;
+    }
+  }
+}
+
+void inverse_array(tarn::dmatrix<double>& c, const tarn::dmatrix<double>& a, int n) {
+  tarn_math_general::doolittle_inverse(tarn::mview<double>(c), tarn::mview<const double>(a), n,
+                                       tarn_math_general::general_pivot_fraction, false);
+}
+
+}  // namespace eos_kfit
