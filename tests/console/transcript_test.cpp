@@ -202,12 +202,16 @@ TEST_F(Korvan7c, ConfAfterTheBm3FitWritesTheEllipses) {
 // BM3 and the Holland & Powell thermal pressure (V0 fixed at 74.71 A^3):
 // the fit converges to K0 = 160.1(2.5) GPa, K' = 3.99(19) and
 // alpha0 = 3.07(8) x 10^-5 /K, the values the README shows.
+// Run as the README says: a first run from the repository root (here work)
+// has saved it as the working directory; then CD examples, MACRO mgo_fit.
 TEST_F(Korvan7c, ExampleMacroFitsTheMgOData) {
   const fs::path examples = fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples";
+  fs::create_directories(work() / "examples");
   for (const char* name : {"MgO_PVT_Dewaele2000.dat", "mgo_fit.mcr"})
-    fs::copy_file(examples / name, work() / name);
+    fs::copy_file(examples / name, work() / "examples" / name);
   std::string out;
-  ASSERT_EQ(run("MACRO mgo_fit\nEXIT\n", out), 0);
+  ASSERT_EQ(run("EXIT\n", out), 0);
+  ASSERT_EQ(run("CD examples\nMACRO mgo_fit\nEXIT\n", out), 0);
   const std::string text = normalised(out);
   EXPECT_NE(text.find("Least Squares converged, indicated by small shift/esd"), std::string::npos);
   const std::string final = between(text, "RESULTS AFTER FINAL REFINEMENT CYCLE", "INPUT <CR>");
@@ -283,10 +287,16 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
             "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n");
-  // The next start enters the stored directory: DIR lists it.
+  // The next start, from the first directory, enters the stored one, says
+  // so before the first prompt, and DIR lists it.
   write_all(home() / "marker.txt", "");
   ASSERT_EQ(run("DIR marker*\nEXIT\n", out), 0);
-  EXPECT_EQ(normalised(out), "\nKORVAN-7.6>marker.txt\n\nKORVAN-7.6>");
+  EXPECT_EQ(normalised(out),
+            "\n     Working directory is $TMP/home, kept from the last run (CD changes it)\n"
+            "\nKORVAN-7.6>marker.txt\n\nKORVAN-7.6>");
+  // Started there, it says nothing of it.
+  ASSERT_EQ(run("EXIT\n", out, home()), 0);
+  EXPECT_EQ(normalised(out), "\nKORVAN-7.6>");
 }
 
 TEST_F(Korvan7c, DirTakesItsWordsAsArgumentsNeverAsShellText) {
