@@ -479,12 +479,13 @@ int setuplinux(int argc, char** argv) {
   if (failed) return stopped;
   std::vector<std::string> programs;
   if (install_console) programs.emplace_back("korvan7c");
-  if (install_gui) programs.insert(programs.end(), {"korvan7_gui", "drelmo", "the launcher korvan7gui"});
+  if (install_gui)
+    programs.insert(programs.end(), {"korvan7_gui", "drelmo", "the launcher korvan7gui"});
   std::string list;
   for (std::size_t i = 0; i < programs.size(); ++i)
     list += (i == 0 ? "" : i + 1 == programs.size() ? " and " : ", ") + programs[i];
-  say(" Installed " + list + " in " + installdir + " (with the examples, docs and Html; menu entries in " +
-      setup_pro::applications_dir() + ")");
+  say(" Installed " + list + " in " + installdir +
+      " (with the examples, docs and Html; menu entries in " + setup_pro::applications_dir() + ")");
   return 0;
 }
 
