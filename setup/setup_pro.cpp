@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -111,6 +112,25 @@ std::string applications_dir() {
   return home + "/.local/share/applications";
 }
 
+bool on_path(std::string_view name) {
+  const std::string path = env_text("PATH");
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find(':', start), path.size());
+    // An empty entry is the current directory.
+    const std::string dir = end > start ? path.substr(start, end - start) : std::string(".");
+    const fs::path file = fs::path(dir) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return true;
+    if (end >= path.size()) return false;
+    start = end + 1;
+  }
+}
+
+std::string default_terminal() {
+  return on_path("x-terminal-emulator") ? "x-terminal-emulator" : "xterm";
+}
+
 std::string shell_word(std::string_view text) {
   std::string word = "'";
   for (char c : text) {
@@ -179,6 +199,10 @@ bool create_korvan7c_desktop() {
     kind = "# KDE";
     command =
         "konsole --vt_sz 130x40 --workdir " + exec_argument(inst) + " -e " + exec_argument(program);
+  } else {
+    // Elsewhere a terminal that every Debian desktop has; both take the
+    // program and its arguments after -e as separate words.
+    command = default_terminal() + " -e " + exec_argument(program);
   }
   return write_lines(
       dir / "korvan7c.desktop",

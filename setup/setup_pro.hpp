@@ -39,6 +39,13 @@ bool create_korvan7gui_desktop();
 // $HOME/.local/share/applications; empty when HOME is blank.
 std::string applications_dir();
 
+// Whether an executable file of the name stands in a directory of PATH.
+bool on_path(std::string_view name);
+// The terminal of the console entry on a desktop other than GNOME and KDE:
+// x-terminal-emulator, the terminal Debian's alternatives system names on
+// every desktop, when it is installed, else xterm.
+std::string default_terminal();
+
 // The text as one single-quoted POSIX shell word (each ' written '\'').
 std::string shell_word(std::string_view text);
 // The text as one quoted argument of a desktop entry's Exec key: in double

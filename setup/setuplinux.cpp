@@ -475,8 +475,18 @@ int setuplinux(int argc, char** argv) {
     }
   }
 
-  // 17. The end.
-  return failed ? stopped : 0;
+  // 17. The end: a finished installation says what it put where.
+  if (failed) return stopped;
+  std::vector<std::string> programs;
+  if (install_console) programs.emplace_back("korvan7c");
+  if (install_gui)
+    programs.insert(programs.end(), {"korvan7_gui", "drelmo", "the launcher korvan7gui"});
+  std::string list;
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == programs.size() ? " and " : ", ") + programs[i];
+  say(" Installed " + list + " in " + installdir +
+      " (with the examples, docs and Html; menu entries in " + setup_pro::applications_dir() + ")");
+  return 0;
 }
 
 }  // namespace setup_main

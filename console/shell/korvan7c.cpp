@@ -1,4 +1,6 @@
 // korvan7c: the console program.  Start-up, the main command loop, exit.
+#include <string>
+
 #include "console/data/eos_console.hpp"
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
@@ -31,12 +33,25 @@ void set_identity() {
   };
 }
 
+// The working directory saved by the last run is entered at start-up; when
+// it is not the directory the program was started in, one line says where
+// the program works, so that relative file names are not looked for in the
+// wrong place.
+void announce_work_dir(const std::string& start_dir) {
+  const std::string work_dir = tov_console::current_dir();
+  if (work_dir.empty() || work_dir == start_dir) return;
+  tov_console::write_out_blank(1);
+  tov_console::write_out("     Working directory is " + work_dir +
+                         ", kept from the last run (CD changes it)");
+}
+
 }  // namespace
 
 int main() {
   tarn::set_flush_to_zero();
   set_identity();
   tarn_eos::init_eos_type(eos_console::eosconsole);
+  const std::string start_dir = tov_console::current_dir();
   tov_console::init_console();
   // The password of the reserved commands is kept as a crypt(3) hash under
   // the settings key PRIV.
@@ -45,6 +60,7 @@ int main() {
   tov_console::get_param("PRIV", hash, status);
   tov_console::priv_pass = status == 0 ? hash : std::string();
   tov_console::write_header();
+  announce_work_dir(start_dir);
   tov_console::init_tscale();
 
   while (true) {

@@ -326,6 +326,8 @@ void push_set_group() {
   define_group(tarn::trim(text), item);
   if (sort_data) resort();
   write_data_dialog();
+  // The menu keeps showing the group just set, for the next selection.
+  WDialogPutOption(group_menu, item);
   read_group_data();
   define_v0(datamode == 1 ? "T" : "P");
 }

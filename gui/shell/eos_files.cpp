@@ -194,10 +194,20 @@ void load_eos_file() {
   selecting_file(eos_filter, name, "load", eos_title);
   if (tarn::is_blank(name)) return;
 
-  // 3. The first set of the file; a reader error ends the load silently.
+  // 3. The first set of the file.  A file that is missing or holds no set
+  // ends the load with a box that names it, so that a load is never lost
+  // without a word.
   init_err_eos();
   read_eos_file(name, eos);
-  if (err_eos) return;
+  if (err_eos) {
+    std::string text = "The EoS file " + name + " does not exist";
+    if (IOsFileExists(name)) {
+      text = tarn::trim(err_eos_mess);
+      if (text.find(name) == std::string::npos) text += " " + name;
+    }
+    tarn_io_messages::error_message(text);
+    return;
+  }
 
   // 4. Units the models need.
   check_scales(eos);

@@ -202,12 +202,16 @@ TEST_F(Korvan7c, ConfAfterTheBm3FitWritesTheEllipses) {
 // BM3 and the Holland & Powell thermal pressure (V0 fixed at 74.71 A^3):
 // the fit converges to K0 = 160.1(2.5) GPa, K' = 3.99(19) and
 // alpha0 = 3.07(8) x 10^-5 /K, the values the README shows.
+// Run as the README says: a first run from the repository root (here work)
+// has saved it as the working directory; then CD examples, MACRO mgo_fit.
 TEST_F(Korvan7c, ExampleMacroFitsTheMgOData) {
   const fs::path examples = fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples";
+  fs::create_directories(work() / "examples");
   for (const char* name : {"MgO_PVT_Dewaele2000.dat", "mgo_fit.mcr"})
-    fs::copy_file(examples / name, work() / name);
+    fs::copy_file(examples / name, work() / "examples" / name);
   std::string out;
-  ASSERT_EQ(run("MACRO mgo_fit\nEXIT\n", out), 0);
+  ASSERT_EQ(run("EXIT\n", out), 0);
+  ASSERT_EQ(run("CD examples\nMACRO mgo_fit\nEXIT\n", out), 0);
   const std::string text = normalised(out);
   EXPECT_NE(text.find("Least Squares converged, indicated by small shift/esd"), std::string::npos);
   const std::string final = between(text, "RESULTS AFTER FINAL REFINEMENT CYCLE", "INPUT <CR>");
@@ -215,6 +219,71 @@ TEST_F(Korvan7c, ExampleMacroFitsTheMgOData) {
   EXPECT_NE(final.find(" Kp      1         3.99379 "), std::string::npos);
   EXPECT_NE(final.find(" alph0   1         3.06992 "), std::string::npos);
   EXPECT_NE(text.find("***** Macro completed"), std::string::npos);
+}
+
+// The example of each sub-menu in examples/, run as the README says (CD
+// examples, MACRO name), shows the values that the tests of that sub-menu
+// check: IMPORT as ImportsTest and ImportsRead (V0 43.66, the Einstein
+// temperature 531.1 K of forsterite), CELL as CellConsole.CalcGivesTheCubic...
+// (the cell and compressibility at 1 GPa), STRAIN as the strain transcript,
+// ISOMEKE as Isomeke.PincListsTheSixModels, HOSTINC as
+// Hostinc.PincMatchesTheExactIsomekeModel and MPHASE as
+// MphaseTest.MixpropsWritesReussPropertiesAtEachPressure.
+TEST_F(Korvan7c, ExamplesOfTheSubMenusShowTheCheckedValues) {
+  struct near_value {
+    const char* start;  // of the line; the number follows its '=' or ':'
+    double value, tolerance;
+  };
+  struct example_case {
+    const char* macro;
+    std::vector<std::string> lines;  // shown, each from the start of a line
+    std::vector<near_value> near;
+  };
+  const example_case cases[] = {
+      {"import_fo",
+       {"    Title: Eos for solid phase=fo imported from Thermocalc database Version62",
+        "      V0:  43.6600           :Reference pressure volume: units are cm^3/mol"},
+       {{"    Th_E:", 531.1, 0.05}}},
+      {"cell_cubic",
+       {" a = 4.98368 b = 4.98368 c = 4.98368 alpha = 90.0000 beta = 90.0000 gamma = 90.0000 Vol= 123.780",
+        " beta11= 3.20571 beta22= 3.20571 beta33= 3.20571 beta23= 0.00000 beta13= 0.00000 beta12= 0.00000"},
+       {}},
+      {"strain_cells",
+       {"    1    2 0.00000   398.0(10)    0.00100       0.00000       0.00000",
+        "    1    2 0.00000   398.0(10)    1.000(14)     0.00000       0.00000",
+        "    1    2 0.00000   398.0(10)   0.00100   1.00000"},
+       {}},
+      {"isomeke_pinc",
+       {"     At Tend =  298.0K, the isomeke foot pressure =    1.000",
+        "     5:Exact            :   0.454  -0.196     1.01038     0.99112     51.807   0.454 150.000  90.000 0.00000"},
+       {}},
+      {"hostinc_pinc",
+       {"      Pfoot =  1.0000", "    Pthermo =  0.6495"},
+       {{"    dPrelax =", -0.1957, 5e-4}, {"       Pinc =", 0.4538, 5e-4}}},
+      {"mphase_mix",
+       {"       20.0000    66.667     4.444     0.000     4.556       0.500  0.500      0.500  0.500",
+        "       19.7118    71.159"},
+       {}},
+  };
+  const fs::path examples = fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples";
+  fs::copy(examples, work() / "examples", fs::copy_options::recursive);
+  std::string out;
+  ASSERT_EQ(run("EXIT\n", out), 0);
+  for (const example_case& c : cases) {
+    SCOPED_TRACE(c.macro);
+    ASSERT_EQ(run("CD examples\nMACRO " + std::string(c.macro) + "\nEXIT\n", out), 0);
+    const std::string text = normalised(out);
+    EXPECT_NE(text.find("***** Macro completed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("*****ERROR"), std::string::npos) << text;
+    for (const std::string& line : c.lines) EXPECT_NE(text.find("\n" + line), std::string::npos) << line;
+    for (const near_value& n : c.near) {
+      SCOPED_TRACE(n.start);
+      const std::size_t at = text.find(std::string("\n") + n.start);
+      ASSERT_NE(at, std::string::npos) << text;
+      const std::size_t from = at + 1 + std::string(n.start).size();
+      EXPECT_NEAR(std::stod(text.substr(from, text.find('\n', from) - from)), n.value, n.tolerance);
+    }
+  }
 }
 
 // The whole fitting workflow on BM3 data (V0 100, K0 100, K' 4): READ, a
@@ -283,10 +352,16 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
             "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n");
-  // The next start enters the stored directory: DIR lists it.
+  // The next start, from the first directory, enters the stored one, says
+  // so before the first prompt, and DIR lists it.
   write_all(home() / "marker.txt", "");
   ASSERT_EQ(run("DIR marker*\nEXIT\n", out), 0);
-  EXPECT_EQ(normalised(out), "\nKORVAN-7.6>marker.txt\n\nKORVAN-7.6>");
+  EXPECT_EQ(normalised(out),
+            "\n     Working directory is $TMP/home, kept from the last run (CD changes it)\n"
+            "\nKORVAN-7.6>marker.txt\n\nKORVAN-7.6>");
+  // Started there, it says nothing of it.
+  ASSERT_EQ(run("EXIT\n", out, home()), 0);
+  EXPECT_EQ(normalised(out), "\nKORVAN-7.6>");
 }
 
 TEST_F(Korvan7c, DirTakesItsWordsAsArgumentsNeverAsShellText) {

@@ -103,10 +103,13 @@ TEST_F(DataTab, ShowAllShowsEveryColumn) {
 // "1, 3, 6-8" to group 2 marks those rows in all five group numbers; the
 // menus of the pages get "1", "2" and "All"; Vo is estimated per group.
 TEST_F(DataTab, SetAssignsTheSelectedRowsToAGroup) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_group_set.png";
+  fs::create_directories(shot.parent_path());
   loop(with(open_steps(), {"put 119 1017 1, 3, 6-8", "choose 119 1109 2", "push 119 1108",
                            "expectcell 119 1026 2 1 2", "expectcell 119 1026 2 2 1",
-                           "expect 119 1017 \"\""}));
+                           "expect 119 1017 \"\"", "expect 119 1109 2 2", "shot main " + shot.string()}));
   EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_GT(png_size(shot).first, 0);
   for (int i = 1; i <= 10; ++i) {
     const int group = (i == 1 || i == 3 || (i >= 6 && i <= 8)) ? 2 : 1;
     EXPECT_EQ(dat.eosd(i).igrp(1), group) << i;

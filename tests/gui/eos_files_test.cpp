@@ -282,7 +282,7 @@ TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
     const char* name;
     std::vector<eos_type> sets;  // none: a file without a set
     int tab;
-    std::string answer;     // "file" or "cancel"
+    std::string answer;     // "file", "missing" (the file is removed) or "cancel"
     std::string box;        // the one box shown, "" none
     int slot;               // where it is stored, 0 nowhere
     std::string title;      // of the stored set
@@ -311,7 +311,10 @@ TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
       {"APL without a pressure unit", {titled(apl, "apl")}, 158, "file",
        "box \"Warning Message\": Problem with EoS file: APL EoS must have a Pscale (and K0) in GPa",
        0, "", false, -1},
-      {"no set in the file", {}, 158, "file", "", 0, "", false, -1},
+      {"no set in the file", {}, 158, "file",
+       "box \"Error Message\": No EoS found in EoS file $FILE", 0, "", false, -1},
+      {"a file that does not exist", {}, 158, "missing",
+       "box \"Error Message\": The EoS file $FILE does not exist", 0, "", false, -1},
       {"chooser cancelled", {titled(make_set(2, 3), "x")}, 158, "cancel", "", 0, "", false, -1},
       {"not an EoS tab", {titled(make_set(2, 3), "x")}, 119, "file", "", 0, "", false, -1},
       {"P-V-T set with pressure-series data", {titled(make_set(2, 3, 1), "with data")}, 146,
@@ -328,15 +331,29 @@ TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
       datamode = 0;
       iactive_eosv(1) = 1;
     }
-    if (c.sets.empty())
+    if (c.answer == "missing")
+      fs::remove(from);
+    else if (c.sets.empty())
       std::ofstream(from) << "No parameter set\nin this file\n";
     else
       write_sets(from, c.sets);
-    const std::string seen =
-        call(pr::load_eos_file, c.tab, {c.answer == "file" ? "answer " + from.string() : "answer cancel"});
+    std::vector<std::string> steps = {c.answer == "cancel" ? "answer cancel" : "answer " + from.string()};
+    const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_load_missing_eos.png";
+    if (c.answer == "missing") {
+      fs::create_directories(shot.parent_path());
+      fs::remove(shot);
+      steps.push_back("shot box " + shot.string());
+    }
+    const std::string seen = call(pr::load_eos_file, c.tab, steps);
+    if (c.answer == "missing") {
+      EXPECT_GT(png_size(shot).first, 0) << seen;
+    }
     EXPECT_EQ(korvan_test::count(seen, "box \""), c.box.empty() ? 0 : 1) << seen;
     if (!c.box.empty()) {
-      EXPECT_NE(seen.find(c.box), std::string::npos) << seen;
+      std::string box = c.box;
+      if (const std::size_t at = box.find("$FILE"); at != std::string::npos)
+        box.replace(at, 5, from.string());
+      EXPECT_NE(seen.find(box), std::string::npos) << seen;
     }
     EXPECT_EQ(datamode, c.datamode);
     int active = 0;

@@ -502,6 +502,9 @@ TEST_F(SetupTest, RelativeDirectoryIsTakenFromTheStartDirectory) {
 struct DesktopCase {
   const char* name;
   std::vector<std::string> env;
+  // Stand-in terminals on a PATH of their own beside tar and gzip; null
+  // keeps the usual PATH.
+  const std::vector<std::string>* terminals;
   std::string comment;
   // The expected Exec arguments for the installation directory; the last
   // of gnome-terminal is a shell command line, compared by its words.
@@ -520,13 +523,37 @@ std::vector<std::string> gnome_exec(const std::string& dir) {
 std::vector<std::string> kde_exec(const std::string& dir) {
   return {"konsole", "--vt_sz", "130x40", "--workdir", dir, "-e", dir + "/korvan7c"};
 }
-std::vector<std::string> no_exec(const std::string&) { return {}; }
+std::vector<std::string> debian_exec(const std::string& dir) {
+  return {"x-terminal-emulator", "-e", dir + "/korvan7c"};
+}
+std::vector<std::string> xterm_exec(const std::string& dir) {
+  return {"xterm", "-e", dir + "/korvan7c"};
+}
+const std::vector<std::string> no_terminal, debian_terminal = {"x-terminal-emulator", "xterm"};
+
+// The programs of the usual PATH that the installer runs.
+fs::path usual_program(const std::string& name) {
+  for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin"})
+    if (fs::exists(fs::path(dir) / name)) return fs::path(dir) / name;
+  return {};
+}
 
 TEST_P(SetupDesktop, ConsoleEntryStartsTheInstalledProgram) {
   const DesktopCase& c = GetParam();
   make_package();
   const fs::path dir = root_ / awkward_name;
-  const run_result r = setup(dir.string() + "\nY\nc\n", {}, c.env);
+  std::vector<std::string> env = c.env;
+  if (c.terminals != nullptr) {
+    const fs::path bin = root_ / "bin";
+    fs::create_directories(bin);
+    for (const char* tool : {"tar", "gzip"}) fs::create_symlink(usual_program(tool), bin / tool);
+    for (const std::string& t : *c.terminals) {
+      write_all(bin / t, "#!/bin/sh\n");
+      fs::permissions(bin / t, fs::perms(0755));
+    }
+    env.push_back("PATH=" + bin.string());
+  }
+  const run_result r = setup(dir.string() + "\nY\nc\n", {}, env);
   EXPECT_EQ(r.status, 0) << r.out;
   // Only the console program was chosen.
   EXPECT_FALSE(fs::exists(dir / "korvan7_gui"));
@@ -544,20 +571,32 @@ TEST_P(SetupDesktop, ConsoleEntryStartsTheInstalledProgram) {
   EXPECT_EQ(args, c.exec(dir.string()));
   EXPECT_EQ(entry_unescape(entry_value(entry, "Icon")), (dir / "korvan_7c.ico").string());
   EXPECT_FALSE(x_made());
+  EXPECT_TRUE(r.out.ends_with("?  Installed korvan7c in " + dir.string() +
+                              " (with the examples, docs and Html; menu entries in " +
+                              apps().string() + ")\n"))
+      << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SetupDesktop,
     ::testing::Values(
-        DesktopCase{"gnome", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME"}, "# GNOME", gnome_exec, true},
-        DesktopCase{"gdm_session", {"GDMSESSION=  Ubuntu"}, "# GNOME", gnome_exec, true},
-        DesktopCase{"kde", {"XDG_CURRENT_DESKTOP=KDE"}, "# KDE", kde_exec, false},
+        DesktopCase{"gnome", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME"}, nullptr, "# GNOME", gnome_exec,
+                    true},
+        DesktopCase{"gdm_session", {"GDMSESSION=  Ubuntu"}, nullptr, "# GNOME", gnome_exec, true},
+        DesktopCase{"kde", {"XDG_CURRENT_DESKTOP=KDE"}, nullptr, "# KDE", kde_exec, false},
         DesktopCase{"kde_before_gnome",
                     {"XDG_CURRENT_DESKTOP=GNOME", "GDMSESSION=plasma-kde"},
+                    nullptr,
                     "# KDE",
                     kde_exec,
                     false},
-        DesktopCase{"unknown", {}, "# Window Manager", no_exec, false}),
+        // Neither variable set: the Debian terminal when there is one, else
+        // xterm.
+        DesktopCase{"unknown_debian", {}, &debian_terminal, "# Window Manager", debian_exec, false},
+        DesktopCase{"unknown_without_terminal", {}, &no_terminal, "# Window Manager", xterm_exec,
+                    false},
+        DesktopCase{"unrecognised_desktop", {"XDG_CURRENT_DESKTOP=XFCE"}, &no_terminal,
+                    "# Window Manager", xterm_exec, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Stops -----------------------------------------------------------------
@@ -733,11 +772,23 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
   std::sort(top.begin(), top.end());
   EXPECT_EQ(top, (std::vector<std::string>{"Html", "README.txt", "docs", "drelmo", "examples",
                                            "korvan7_gui", "korvan7_gui.ico", "korvan7c",
-                                           "korvan_7c.ico"}));
+                                           "korvan_7c.ico", "korvan_setup"}));
 
-  const run_result r = setup("\nY\nB\n");
+  // As its README.txt says: the installer taken out of the archive and run
+  // in the archive's directory.
+  const run_result readme =
+      run({"tar", "-xzf", archive().string(), "-O", "README.txt"}, "", base_env(), root_);
+  const std::string take_out = "tar -xzf Korvan7_Package_linux64.tgz korvan_setup";
+  ASSERT_TRUE(contains(readme.out, "    " + take_out + "\n    ./korvan_setup\n")) << readme.out;
+  ASSERT_EQ(run({"sh", "-c", take_out}, "", base_env(), start()).status, 0);
+  const run_result r = run({"./korvan_setup"}, "\nY\nB\n", base_env(), start());
   EXPECT_EQ(r.status, 0) << r.out;
   const fs::path dir = home() / "Korvan7";
+  // The last line, after the prompts that the typed answers would end.
+  EXPECT_TRUE(r.out.ends_with(
+      "?  Installed korvan7c, korvan7_gui, drelmo and the launcher korvan7gui in " + dir.string() +
+      " (with the examples, docs and Html; menu entries in " + apps().string() + ")\n"))
+      << r.out;
   EXPECT_FALSE(fs::is_empty(dir / "examples"));
   const run_result console =
       run({(dir / "korvan7c").string()}, "EXIT\n", {"HOME=" + home().string()}, root_);

@@ -1,0 +1,6 @@
+CELL
+LOAD cubic_a.eos
+CALC
+1
+
+EXIT

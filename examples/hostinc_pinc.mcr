@@ -1,0 +1,13 @@
+HOSTINC
+LOAD host.eos
+H
+
+LOAD inclusion.eos
+I
+
+PINC
+
+1 298
+
+X
+EXIT

@@ -1,0 +1,5 @@
+IMPORT
+1
+hp2011_fo_q.txt
+fo
+Y

@@ -1,0 +1,9 @@
+MPHASE
+LOAD
+phases_ab.eos
+
+MIXPROPS
+0
+1
+
+EXIT

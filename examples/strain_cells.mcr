@@ -1,0 +1,13 @@
+STRAIN
+READ two_cells.dat
+TYPE
+Y
+L
+I
+STRAIN
+1
+N
+CALC
+a
+
+EXIT

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# scripts/run and scripts/run-gui on a small project in place of the suite
+# (KORVAN_SOURCE_DIR): a first build says so on its first line, the program
+# starts after it with a clean standard output, a source file with a syntax
+# error gives the compiler's message naming the file and a non-zero status,
+# and arguments are refused with a message.
+#   run_test.sh PROJECT_ROOT
+set -uo pipefail
+root="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# A project that builds korvan7c and korvan7_gui where the suite's tree has
+# them; the source of each is given.
+make_project() {
+  local dir="$1" console_source="$2"
+  mkdir -p "$dir"
+  cat >"$dir/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(tiny CXX)
+add_executable(korvan7c console.cpp)
+set_target_properties(korvan7c PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/console/shell)
+add_executable(korvan7_gui gui.cpp)
+set_target_properties(korvan7_gui PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/gui/shell)
+CMAKE
+  printf '%s\n' "$console_source" >"$dir/console.cpp"
+  printf '%s\n' '#include <cstdio>' 'int main() { std::puts("tiny korvan7_gui"); }' >"$dir/gui.cpp"
+}
+
+# Runs a script of the suite on a project; status in $status, the output
+# streams in $work/out and $work/err.
+run_script() {
+  local script="$1" project="$2"
+  shift 2
+  KORVAN_SOURCE_DIR="$project" "$root/scripts/$script" "$@" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+good="$work/good"
+make_project "$good" '#include <cstdio>
+int main() { std::puts("tiny korvan7c"); }'
+
+# First run: the first line says that it builds; the program then runs.
+run_script run "$good"
+[ "$status" -eq 0 ] || fail "scripts/run on a good project: status $status: $(cat "$work/err")"
+first="$(head -n 1 "$work/err")"
+case "$first" in
+  "Building the normal tree in $good/build/normal: the first build may take several minutes.") ;;
+  *) fail "scripts/run: first line of output is '$first'" ;;
+esac
+[ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "scripts/run: standard output '$(cat "$work/out")'"
+
+# A second run builds nothing new and does not call itself a first build.
+run_script run "$good"
+[ "$status" -eq 0 ] || fail "second scripts/run: status $status"
+grep -q "first build" "$work/err" && fail "second scripts/run still says it is a first build"
+[ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "second scripts/run: standard output '$(cat "$work/out")'"
+
+run_script run-gui "$good"
+[ "$status" -eq 0 ] || fail "scripts/run-gui on a good project: status $status"
+[ "$(cat "$work/out")" = "tiny korvan7_gui" ] || fail "scripts/run-gui: standard output '$(cat "$work/out")'"
+
+# A syntax error: both scripts name the file and show the compiler's error;
+# nothing is started.
+broken="$work/broken"
+make_project "$broken" 'int main( { return 0; }'
+for script in run run-gui; do
+  run_script "$script" "$broken"
+  [ "$status" -ne 0 ] || fail "scripts/$script with a syntax error: status 0"
+  grep -q "console.cpp.*error" "$work/err" || fail "scripts/$script: no compiler error naming console.cpp: $(cat "$work/err")"
+  grep -q "FAILED:" "$work/err" || fail "scripts/$script: no FAILED line"
+  grep -q "was not started" "$work/err" || fail "scripts/$script: no closing line"
+  [ -s "$work/out" ] && fail "scripts/$script with a syntax error started something: $(cat "$work/out")"
+done
+
+# Arguments are refused before anything is built.
+run_script run "$good" some.dat
+[ "$status" -eq 2 ] || fail "scripts/run with an argument: status $status"
+grep -q "korvan7c takes no arguments" "$work/err" || fail "scripts/run with an argument: $(cat "$work/err")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "scripts/run and scripts/run-gui: all checks passed"
