@@ -199,7 +199,7 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       {161, 622, 272, ds_popup_noclose, "Preferences"}, {173, 490, 194, ds_child, ""},
       {176, 521, 190, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
       {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 268, 121, ds_popup_close, "Define do"},
-      {167, 302, 94, ds_popup_close, "Isotherm Dialog"},
+      {167, 302, 124, ds_popup_close, "Isotherm Dialog"},
       {169, 166, 73, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
       {165, 191, 88, ds_popup_close, "Plotting Options"}, {121, 272, 241, ds_child, ""},
       {112, 272, 228, ds_child, ""}, {172, 1000, 16, ds_grid_columns, ""}};
