@@ -143,6 +143,8 @@ void read_data(bool skip) {
     write_out("    No data in data file");
     return;
   }
+  // Data that the reader omitted (impossible cells) are named by line.
+  if (tarn_eos::warn_eos) warning(tarn::trim(tarn_eos::warn_eos_mess));
   if (count_of(dat) <= 0) {
     // Step 5.
     dat = from_file;

@@ -162,7 +162,7 @@ TEST_F(FileReplaceSafety, TypedDirectoryBecomesCurrentOnlyWithAnOpenedFile) {
 // SAVE onto an existing EoS file by the program itself, with and without a
 // file-size limit that makes every write fail.
 TEST_F(FileReplaceSafety, SaveOntoAnExistingFileUnderAFileSizeLimit) {
-  fs::copy_file(fs::path(__FILE__).parent_path() / "../../examples/bm3_example.eos", "in.eos");
+  fs::copy_file(fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples" / "bm3_example.eos", "in.eos");
   std::ofstream("typed.txt") << "LOAD in.eos\nSAVE out.eos\nY\nY\nEXIT\n";
   const struct {
     const char* limit;

@@ -233,7 +233,7 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
     const char* name;
     eos_type set;
     const char* write_warning;  // nullptr: none
-    const char* read_warning;
+    const char* read_error;     // nullptr: the set reads back
   } cases[] = {
       {"K0 in Pa", [] {
          eos_type e = eos_sets::make_set(2, 3);
@@ -242,7 +242,7 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
          return e;
        }(),
        "Values not held by their fields in the EoS file: K0 (parameter 2) written as Inf",
-       "   Values read as Inf from the EoS file, too large for their fields when written: K0 (parameter 2)"},
+       "Error reading the EoS Parameters: Inf is no value for K0 (parameter 2)"},
       {"tiny K'' and Pref", [] {
          eos_type e = eos_sets::make_set(2, 4);
          e.params(4) = -2.0e-6f;
@@ -276,11 +276,11 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
     put(name, text);
     const eos_list_type list = read_file(name);
     std::remove(name.c_str());
-    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
-    EXPECT_EQ(tarn_eos::warn_eos, c.read_warning != nullptr) << tarn_eos::warn_eos_mess;
-    if (c.read_warning) {
-      EXPECT_EQ(tarn_eos::warn_eos_mess, c.read_warning);
+    EXPECT_EQ(tarn_eos::err_eos, c.read_error != nullptr) << tarn_eos::err_eos_mess;
+    if (c.read_error) {
+      EXPECT_EQ(tarn_eos::err_eos_mess, c.read_error);
     }
+    EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
     EXPECT_EQ(list.n, 1);
   }
 }
