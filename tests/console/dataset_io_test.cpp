@@ -12,6 +12,7 @@
 
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
+#include "console/shell/console_prompts.hpp"
 #include "dataset_fixture.hpp"
 #include "eos/eos_datafile.hpp"
 #include "numerics/text.hpp"
@@ -84,9 +85,11 @@ class DatasetIoTest : public korvan_test::DatasetTest {
     return screen_text();
   }
 
-  // WRITE with the typed answers, expected to end without asking more.
+  // WRITE typed alone, with the typed answers, expected to end without
+  // asking more.
   std::string write(const std::vector<std::string>& answers) {
     type(answers);
+    tov_console::clear_input();
     screen_text();
     try {
       korvan_data::write_datafile();
