@@ -262,19 +262,23 @@ TEST_F(ConsoleFiles, FailedOpenIsNotLogged) {
   EXPECT_EQ(log.find("try again"), std::string::npos);
 }
 
+// A file that opens for reading only: the running test program itself,
+// which the system refuses to open for writing (ETXTBSY), for the superuser
+// too.  A link with the data file's name points to it.
 TEST_F(ConsoleFiles, ReadOnlyFileOpensInOldMode) {
-  touch(dir_ / "ro.dat");
-  fs::permissions(dir_ / "ro.dat", fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read);
-  if (std::ofstream(dir_ / "ro.dat", std::ios::app).is_open()) {
-    GTEST_SKIP() << "file permissions are not enforced for this user";
-  }
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  fs::create_symlink(program, dir_ / "ro.dat");
+  ASSERT_FALSE(std::fstream(dir_ / "ro.dat", std::ios::in | std::ios::out).is_open())
+      << "the running program opens for writing";
+  std::string first;
+  std::getline(std::ifstream(program, std::ios::binary), first);
   pending("ro");
   open_file(record_, "OLD");
   ASSERT_TRUE(record_.is_open);
   std::string line;
   std::getline(*unit_stream(record_.unit), line);
-  EXPECT_EQ(line, "old");
+  EXPECT_EQ(line, first);
+  EXPECT_EQ(line.substr(0, 4), "\x7f" "ELF");
 }
 
 }  // namespace

@@ -212,17 +212,16 @@ TEST(EosFileSafety, WriteOntoAStreamThatHasFailed) {
   EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
 }
 
+// A file that cannot be made, for the superuser too: its directory is a
+// regular file (ENOTDIR).
 TEST(EosFileSafety, WriteIntoAReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
-  const std::filesystem::path dir = ::testing::TempDir() + "eossafe_readonly";
-  std::filesystem::create_directories(dir);
-  ::chmod(dir.c_str(), 0555);
-  std::ofstream out(dir / "set.eos");
+  const std::filesystem::path not_a_dir = ::testing::TempDir() + "eossafe_file_" + std::to_string(getpid());
+  std::ofstream(not_a_dir) << "a file\n";
+  std::ofstream out(not_a_dir / "set.eos");
   EXPECT_FALSE(out.is_open());
   EXPECT_TRUE(out.fail());
   expect_write_fails(out);
-  ::chmod(dir.c_str(), 0755);
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove(not_a_dir);
 }
 
 // ---------------------------------------------------------------------------
