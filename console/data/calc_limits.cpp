@@ -1,5 +1,10 @@
 // What the calculation commands share: the limits of the tables of PVCAL,
 // TVCAL and PTGRID, and the test for esds from the covariance matrix.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "console/data/eos_calcs.hpp"
@@ -16,9 +21,15 @@ bool get_table_limits(std::string_view prompt, float& low, float& high, float& s
   while (true) {
     tov_console::get_input(prompt);
     if (tov_console::inlen == 0) return false;
+    // The numbers as typed, separated by blanks or commas: the fixed fields
+    // of ten characters would run "0 10 1" together into one field.
     float a = 0.0f, b = 0.0f, c = 0.0f;
+    int count = 0;
     const std::string typed = tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen));
-    if (tarn::fread(typed, "(3F10.0)", {&a, &b, &c}) == tarn::read_status::error) continue;
+    if (tarn::list_read(typed, {&a, &b, &c}, &count) == tarn::read_status::error || count < 1) {
+      tov_console::write_out("*****The limits must be numbers, separated by blanks or commas: try again");
+      continue;
+    }
     if (temperatures) {
       a = tov_console::tconvert(a, "in");
       if (c >= 0.0001f) b = tov_console::tconvert(b, "in");
@@ -37,11 +48,37 @@ bool get_table_limits(std::string_view prompt, float& low, float& high, float& s
   }
 }
 
+long long range_count(float low, float high, float step) {
+  if (!(step > 0.0f) || !(high >= low)) return 0;
+  const double quotient = (static_cast<double>(high) - low) / step;
+  // The rounding of the typed limits to single precision, in steps, and at
+  // least 1e-4 of a step.
+  const double slack =
+      std::min(0.5, 1.0e-4 + 2.0 * FLT_EPSILON * (std::fabs(static_cast<double>(low)) + std::fabs(high)) / step);
+  const double count = std::floor(quotient + slack) + 1.0;
+  if (!(count < static_cast<double>(std::numeric_limits<long long>::max()))) return std::numeric_limits<long long>::max();
+  return static_cast<long long>(count);
+}
+
+tarn::darray<float> range_points(float low, float high, float step) {
+  const int n = static_cast<int>(std::min<long long>(range_count(low, high, step), std::numeric_limits<int>::max()));
+  tarn::darray<float> points(n);
+  for (int i = 1; i <= n; ++i) points(i) = std::min(high, low + static_cast<float>(i - 1) * step);
+  return points;
+}
+
+std::string range_refusal(float low, float high, float step, long long max_steps) {
+  if (!(step > 0.0f)) return "The step must be above zero";
+  if (step > high - low) return "The step is larger than the range";
+  if (range_count(low, high, step) - 1 > max_steps)
+    return "The range has more than " + std::to_string(max_steps) + " steps";
+  return {};
+}
+
 bool table_range_ok(float low, float high, float step, int max_steps) {
-  if (step > 0.0f && step <= high - low && (high - low) / step <= static_cast<float>(max_steps))
-    return true;
-  tov_console::warning("The step must be above zero and no larger than the range, with at most " +
-                       tarn::edit_i(max_steps, 0) + " steps: no table was calculated");
+  const std::string refusal = range_refusal(low, high, step, max_steps);
+  if (refusal.empty()) return true;
+  tov_console::warning(refusal + ": no table was calculated");
   return false;
 }
 

@@ -143,6 +143,8 @@ void read_data(bool skip) {
     write_out("    No data in data file");
     return;
   }
+  // Data that the reader omitted (impossible cells) are named by line.
+  if (tarn_eos::warn_eos) warning(tarn::trim(tarn_eos::warn_eos_mess));
   if (count_of(dat) <= 0) {
     // Step 5.
     dat = from_file;
@@ -227,6 +229,10 @@ void write_datafile() {
     write_out(no_data_loaded);
     return;
   }
+  // A file name typed after the command serves the first file; the
+  // questions before it must not take it as their answer.
+  std::string typed_name = inlen > 0 ? tarn::cut(instring, 255) : std::string();
+  clear_input();
   // Step 2.
   tarn_eos::set_xdatatypes(xdatatypes, dat, false);
   const int kinds = xdatatypes(0) + xdatatypes(1) + xdatatypes(2);
@@ -291,7 +297,8 @@ void write_datafile() {
       }
     }
     // Step 4.6.
-    clear_input();
+    set_instring(typed_name);
+    typed_name.clear();
     open_file(write_file, "REPLACE CONFIRM");
     if (!write_file.is_open) return;
     // Step 4.7.
@@ -299,10 +306,12 @@ void write_datafile() {
     tarn_eos::init_err_eos();
     if (std::fstream* out = unit_stream(write_file.unit)) tarn_eos::write_eos_datafile(copy, *out);
     const bool failed = tarn_eos::err_eos;
+    const bool new_file = made_by_open(write_file);
     if (!written_well(write_file) || failed) {
       // A file that did not take every line is not reported as written; a
-      // replaced file keeps its old content.
-      warning("The data could not be written to file " + name + ": the file has not been changed");
+      // replaced file keeps its old content, a new one is removed.
+      warning("The data could not be written to file " + name +
+              (new_file ? ": no file was made" : ": the file has not been changed"));
       return;
     }
     write_out_blank(1);

@@ -5,10 +5,12 @@
 // P-T grid of PTGRID and the points of a file of PVFILE.  Every command
 // first calls start_input_eos on the set, then works until an empty answer.
 
+#include <string>
 #include <string_view>
 
 #include "eos/eos_cell.hpp"
 #include "eos/eos_types.hpp"
+#include "numerics/arrays.hpp"
 
 namespace korvan_data {
 
@@ -47,17 +49,30 @@ void tvcal(tarn_eos::eos_type& eos);  // TVCAL
 void do_pvt_list(tarn_eos::eos_type& eos, bool pv, tarn_eos::eos_cell_type* cell = nullptr,
                  const tarn_eos::axis_type* axis = nullptr);
 
-// The limits of a table from one answer of three fixed fields of ten
-// characters: MIN, MAX, STEP, or MAX and STEP alone (MIN 0) when the third
-// is below 0.0001; an unreadable answer is asked again.  With temperatures
-// true, MIN and MAX are typed in the user scale and returned in kelvin (the
-// step is a difference and stays as typed; the MIN of the short form is
-// 0 K).  Limits typed high to low are exchanged.  False on an empty answer.
+// The limits of a table from one answer of up to three numbers separated
+// by blanks or commas: MIN, MAX, STEP, or MAX and STEP alone (MIN 0) when
+// the third is below 0.0001 or not given; an answer that holds no number is
+// refused with a message and asked again.  With temperatures true, MIN and
+// MAX are typed in the user scale and returned in kelvin (the step is a
+// difference and stays as typed; the MIN of the short form is 0 K).  Limits
+// typed high to low are exchanged.  False on an empty answer.
 bool get_table_limits(std::string_view prompt, float& low, float& high, float& step,
                       bool temperatures);
-// The limits of a table: the step above zero, no larger than the range and
-// giving at most max_steps steps.  Otherwise the shared refusal is written
-// and false returned.
+
+// The number of points low, low + step, ... not above high: the whole part
+// of (high - low)/step + 1, a quotient short of a whole number only by the
+// rounding of the limits to single precision (at least 1e-4 of a step)
+// counting as whole, so that a step that divides the range reaches its end
+// (0 to 9.9 by 0.1 gives 100 points).  0 without a positive step.
+long long range_count(float low, float high, float step);
+// Those points; the last is never above high.
+tarn::darray<float> range_points(float low, float high, float step);
+
+// Why the limits give no table: a step not above zero, a step larger than
+// the range, or more than max_steps steps; empty when they give one.
+std::string range_refusal(float low, float high, float step, long long max_steps);
+// The limits of a table: true when range_refusal finds nothing, otherwise
+// its reason is written as a warning and false returned.
 bool table_range_ok(float low, float high, float step, int max_steps);
 
 // True when the set carries a variance-covariance matrix (the sum of its

@@ -27,7 +27,7 @@ using tov_console::write_out;
 using tov_console::write_out_blank;
 
 constexpr std::string_view table_heading =
-    " PARA REF         NEW            SHIFT            E.S.D.       SHIFT/ERROR";
+    " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR";
 
 // The parameter ranges with a heading of their own: first and last
 // parameter, and the heading line.

@@ -1,8 +1,12 @@
 // PTGRID and PVFILE: a property on a P-T grid, and the properties at the
 // P-T points of a file.
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -39,7 +43,6 @@ using tov_console::write_out;
 using tov_console::write_out_blank;
 
 constexpr std::array<const char*, 4> property_names = {"Volume", "Density", "K", "alpha"};
-constexpr int max_p_steps = 1000;
 constexpr int max_t_steps = 100;
 constexpr int grid_line_length = 512;
 constexpr int message_length = 255;
@@ -87,43 +90,63 @@ int choose_property() {
   }
 }
 
-// Step 3: the pressure limits, asked again until the step gives a table of
-// at most max_p_steps steps; false on an empty answer.
+// The largest number of pressure steps whose grid the memory can hold: a
+// row of the widest grid (max_t_steps values and a text line) per pressure,
+// in at most a quarter of the machine's memory.
+long long max_pressure_steps() {
+  const long page = sysconf(_SC_PAGESIZE);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const double memory = page > 0 && pages > 0 ? static_cast<double>(page) * static_cast<double>(pages)
+                                              : 1.0e9;
+  const double row = max_t_steps * sizeof(float) + grid_line_length + sizeof(std::string);
+  return static_cast<long long>(std::min(memory / 4.0 / row, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+}
+
+// Step 3: the pressure limits, asked again with the reason until they give
+// a grid; false on an empty answer.
 bool pressure_limits(float& pmin, float& pmax, float& pstep) {
+  const long long max_steps = max_pressure_steps();
   while (true) {
     write_out_blank(1);
     if (!get_table_limits("INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP: ", pmin, pmax,
                           pstep, false))
       return false;
-    if (table_range_ok(pmin, pmax, pstep, max_p_steps)) return true;
+    const std::string refusal = range_refusal(pmin, pmax, pstep, max_steps);
+    if (refusal.empty()) return true;
+    if (range_count(pmin, pmax, pstep) - 1 > max_steps)
+      write_out("*****Too many P steps to fit into the memory available, try a larger Pstep");
+    else
+      write_out("*****" + refusal + ", try again");
   }
 }
 
 // Step 4: the temperature limits in kelvin; a grid has fewer than
-// max_t_steps temperature steps, which the refusal of a bad step states.
-// False on an empty answer.
+// max_t_steps temperature steps.  False on an empty answer.
 bool temperature_limits(float& tmin, float& tmax, float& tstep) {
   const std::string prompt = "INPUT TEMPERATURE LIMITS (MIN, optional), MAX AND STEP (" +
                              std::string(1, tov_console::tscale) + "): ";
   while (true) {
     if (!get_table_limits(prompt, tmin, tmax, tstep, true)) return false;
-    const float range = tmax - tmin;
-    if (tstep > 0.0f && tstep <= range && range / tstep >= static_cast<float>(max_t_steps)) {
+    const std::string refusal = range_refusal(tmin, tmax, tstep, max_t_steps - 1);
+    if (refusal.empty()) return true;
+    if (range_count(tmin, tmax, tstep) > max_t_steps)
       write_out("*****Too many T steps to fit into available space, try a larger Tstep");
-      continue;
-    }
-    if (table_range_ok(tmin, tmax, tstep, max_t_steps - 1)) return true;
+    else
+      write_out("*****" + refusal + ", try again");
   }
 }
 
-// Step 5: the points low, low + step, ... of a range that table_range_ok
-// has accepted.
-tarn::darray<float> range_points(float low, float high, float step) {
-  const float steps = (high - low) / step + 1.0f;
-  const int n = steps < 1.0f ? 0 : static_cast<int>(steps);
-  tarn::darray<float> points(n);
-  for (int i = 1; i <= n; ++i) points(i) = low + static_cast<float>(i - 1) * step;
-  return points;
+// The temperature columns a line of the given length holds in full: the
+// pressure field of 6 characters, then 9 for each column.
+int full_columns(std::size_t line_length) { return static_cast<int>((line_length - 6) / 9); }
+
+// The warning of a grid wider than its lines: how many of its temperature
+// columns the screen or the file shows.
+void warn_cut_columns(int nt, std::size_t line_length, const char* where) {
+  const int shown = full_columns(line_length);
+  if (nt <= shown) return;
+  warning(std::string(where) + " shows " + std::to_string(shown) + " of the " + std::to_string(nt) +
+          " temperature columns");
 }
 
 // Step 6: the property at one point.  Any error, and a value that is not a
@@ -253,6 +276,7 @@ void ptgrid_loop(eos_type& eos, console_file_type& calfile) {
     for (const std::string& line : lines)
       if (!tarn::is_blank(line)) write_out(line);
     write_out_blank(2);
+    warn_cut_columns(temperatures.size(), tov_console::max_out_line, "The screen");
 
     // Steps 10 and 11.
     if (tov_console::get_answer_yn("   DO YOU WANT TO SAVE THESE RESULTS TO A FILE", "N") != 'Y')
@@ -274,6 +298,7 @@ void ptgrid_loop(eos_type& eos, console_file_type& calfile) {
     }
     write_out("   Data table written to file");
     write_out_blank(2);
+    warn_cut_columns(temperatures.size(), grid_line_length, "The file");
   }
 }
 

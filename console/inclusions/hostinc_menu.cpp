@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/cells/eoscells.hpp"
+#include "console/data/eos_calcs.hpp"
 #include "console/cells/eosstrain.hpp"
 #include "console/inclusions/hostinc.hpp"
 #include "console/inclusions/isomeke_console.hpp"
@@ -327,11 +328,11 @@ bool input_entrapment_grid(entrapment_grid& grid, float pend, float tend) {
           "INPUT TEMPERATURE LIMITS (" + scale + ") FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
           grid.tmin, grid.tmax, grid.tstep, 2))
     return false;
-  grid.nt = static_cast<int>((grid.tmax - grid.tmin) / grid.tstep) + 1;
+  grid.nt = static_cast<int>(korvan_data::range_count(grid.tmin, grid.tmax, grid.tstep));
   if (!input_bounded_prange("   INPUT PRESSURE LIMITS FOR ENTRAPMENT CONDITIONS - MIN, MAX AND STEP: ",
                             grid.pmin, grid.pmax, grid.pstep, static_cast<float>(grid.nt + 1)))
     return false;
-  grid.np = static_cast<int>((grid.pmax - grid.pmin) / grid.pstep) + 1;
+  grid.np = static_cast<int>(korvan_data::range_count(grid.pmin, grid.pmax, grid.pstep));
   write_out(tarn::fformat(
       "('   Results for final conditions of Pend =',F8.3,' Tend = ',I5,'(',A1,'):')",
       {pend, user_t(tend), scale}));

@@ -198,7 +198,9 @@ void run_grid_pinc_hostinc() {
       const float ptrap = grid.pmin + static_cast<float>(i) * grid.pstep;
       for (int j = 0; j < grid.nt; ++j) {
         const float ttrap = grid.tmin + static_cast<float>(j) * grid.tstep;
+        // Step 4.1: the library's and the cell sets' flags.
         tarn_eos::init_err_eos();
+        eoscells::err_eoscells = false;
         const float pthermo = eoscells::pthermo_from_isomeke(ptrap, ttrap, pend, tend,
                                                              eoshost_cell, eosinc_cell, v, v);
         const float start = first ? pend
@@ -208,6 +210,8 @@ void run_grid_pinc_hostinc() {
         std::string message;
         eoscells::calc_isomeke_aniso_pointp(eoshost_cell, eosinc_cell, v, v, ptrap, ttrap, tend,
                                             pfoot, message, start);
+        // An error of the foot search, which the relaxation clears on entry.
+        if (eoscells::err_eoscells) message += ", " + tarn::trim(eoscells::err_eoscells_mess);
         eoscells::err_eoscells = false;
         const float pinc = relax ? eoscells::calc_pinc_relaxed_aniso(eoshost_cell.eos(0),
                                                                      eosinc_cell, pfoot, pend,

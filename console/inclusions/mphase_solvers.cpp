@@ -331,8 +331,8 @@ std::string row_note() {
 }  // namespace
 
 long range_count(float lo, float hi, float step) {
-  const double n = std::floor((static_cast<double>(hi) - lo) / step) + 1.0;
-  if (!std::isfinite(n) || n > isomeke_console::max_points || n < 1.0) return 0;
+  const long long n = korvan_data::range_count(lo, hi, step);
+  if (n < 1 || n > isomeke_console::max_points) return 0;
   return static_cast<long>(n);
 }
 

@@ -59,6 +59,19 @@ std::map<int, replacement>& replacements() {
   return table;
 }
 
+// A file that open_file made for a whole new text (NEW, REPLACE or REPLACE
+// CONFIRM on a name that did not exist): when its writing fails it is
+// removed on closing, so that a failed write leaves no file behind.
+struct created_file {
+  std::string path;
+  const std::fstream* stream = nullptr;
+};
+
+std::map<int, created_file>& created_files() {
+  static std::map<int, created_file> table;
+  return table;
+}
+
 // Puts the temporary file in the old one's place, or removes it.
 bool finish_replacement(const replacement& r, bool written) {
   return commit_replacement(r.temp, r.target, written);
@@ -130,6 +143,15 @@ bool finish_unit(int unit) {
       written = written && !stream->fail();
     }
   }
+  if (auto made = created_files().find(unit); made != created_files().end()) {
+    const created_file c = made->second;
+    created_files().erase(made);
+    if (!written && stream != nullptr && c.stream == stream) {
+      close_unit(unit);
+      std::remove(c.path.c_str());
+      return false;
+    }
+  }
   close_unit(unit);
   if (!replacing) return written;
   const replacement r = it->second;
@@ -146,6 +168,13 @@ void move_to_typed_directory(const std::string& typed) {
   save_param("WDIR", current_dir());
 }
 
+// A path as the program opens it: a relative name joined to the working
+// directory, so that messages say where the file was looked for.
+std::string as_opened(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  return (std::filesystem::path(current_dir()) / path).lexically_normal().string();
+}
+
 std::string base_of(const std::string& name) {
   const std::size_t back = name.rfind('\\');
   std::string base = back == std::string::npos ? name : name.substr(back + 1);
@@ -158,10 +187,12 @@ bool close_file(console_file_type& file, bool report) {
   const auto it = replacements().find(file.unit);
   const bool replacing =
       it != replacements().end() && it->second.stream == unit_stream(file.unit);
+  const bool made = made_by_open(file);
   const bool written = finish_unit(file.unit);
   if (!written && report && file.is_open) {
     const std::string name = tarn::trim(file.name);
     warning(replacing ? "Error writing to file " + name + ": the old file is kept unchanged"
+            : made    ? "Error writing to file " + name + ": the unfinished file was removed"
                       : "Error writing to file " + name);
   }
   file.is_open = false;
@@ -246,7 +277,7 @@ void open_file(console_file_type& file, std::string_view mode) {
         if (exists) {
           opened = open_read_write(file.unit, path, false);
         } else {
-          write_out("*****File " + path + " does not exist, but is required to pre-exist");
+          write_out("*****File " + as_opened(path) + " does not exist, but is required to pre-exist");
           ask_again = true;
         }
         break;
@@ -255,7 +286,7 @@ void open_file(console_file_type& file, std::string_view mode) {
         break;
       case open_mode::replace_confirm:
         if (exists) {
-          write_out("*****File " + path + " exists");
+          write_out("*****File " + as_opened(path) + " exists");
           if (get_answer("Do you want to overwrite it", 'Y', 'N', "N") == 'Y')
             opened = open_replacing(file.unit, path);
           else
@@ -272,19 +303,25 @@ void open_file(console_file_type& file, std::string_view mode) {
     // Step 6: a failed open asks for another name.
     if (!opened) {
       write_out("Error trying to open file " + tarn::trim(file.label), "NOLOG");
-      write_out("Named " + path + " try again", "NOLOG");
+      write_out("Named " + as_opened(path) + " try again", "NOLOG");
       close_unit(file.unit);
       clear_input();
       continue;
     }
     // Step 7; only a file that opened moves the directory.
+    const bool whole_new_file = how == open_mode::create_new || how == open_mode::replace ||
+                                how == open_mode::replace_confirm;
+    if (!exists && whole_new_file && file_exists(path))
+      created_files()[file.unit] = created_file{as_opened(path), unit_stream(file.unit)};
+    else
+      created_files().erase(file.unit);
     if (prompted) move_to_typed_directory(typed);
     file.name = tarn::cut(path, 255);
     file.is_open = true;
     file.base_name = base_of(file.name);
     write_out_blank(1);
     write_out("Successfully opened " + tarn::trim(file.label), "NOLOG");
-    write_out("Named " + file.name, "NOLOG");
+    write_out("Named " + as_opened(file.name), "NOLOG");
     write_out_blank(1);
     return;
   }
@@ -294,6 +331,11 @@ std::string name_for_reader(console_file_type& file) {
   const std::string name = tarn::trim(file.name);
   close_unit(file.unit);
   return name;
+}
+
+bool made_by_open(const console_file_type& file) {
+  const auto it = created_files().find(file.unit);
+  return file.is_open && it != created_files().end() && it->second.stream == unit_stream(file.unit);
 }
 
 bool written_well(console_file_type& file) {

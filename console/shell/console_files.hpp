@@ -36,9 +36,15 @@ bool close_file(console_file_type& file, bool report = true);
 std::string name_for_reader(console_file_type& file);
 
 // Flushes and closes the record's file; false when anything written to it
-// failed (a full disk, a device that refuses data), and a file that was to
-// replace an existing one then leaves the old file as it was.
+// failed (a full disk, a device that refuses data): a file that was to
+// replace an existing one then leaves the old file as it was, and a file
+// that open_file made for a new name (modes NEW, REPLACE, REPLACE CONFIRM)
+// is removed.  close_file does the same.
 bool written_well(console_file_type& file);
+
+// True while the record's open file is one that open_file made for a new
+// name, which a failed write removes.
+bool made_by_open(const console_file_type& file);
 
 // Closes every file still being written in place of an existing one, as
 // close_file does; for the program's end, before its units are closed.

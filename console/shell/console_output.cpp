@@ -15,7 +15,7 @@ namespace tov_console {
 
 namespace {
 
-constexpr std::size_t max_line = 255;
+constexpr std::size_t max_line = max_out_line;
 
 // The integer of the I5 field after the word, or nothing when it cannot be
 // read.  The field ends at the blank after the number, so further control

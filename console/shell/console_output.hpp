@@ -2,12 +2,16 @@
 // tov_console: every line the console writes (screen, log, or an open unit),
 // the small writers around it, the banner and the LOG command.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "console/shell/console_files.hpp"
 
 namespace tov_console {
+
+// The longest line write_out writes; longer texts are cut there.
+inline constexpr std::size_t max_out_line = 255;
 
 inline console_file_type logfile{"", "Log file", 90, false, "log", ""};
 inline console_file_type errlog{"", "Error Log file", 92, false, "err", ""};

@@ -139,11 +139,26 @@ float to_kelvin(float t, char scale) {
 }
 
 // Whether edges and angles of the observation's cell are all above the
-// given limits.
+// given limits, and the cell can exist.
 bool cell_given(const eos_data_type& obs, float min_edge, float min_angle) {
   for (int i = 1; i <= 3; ++i)
     if (obs.cell(i) <= min_edge || obs.ang(i) <= min_angle) return false;
-  return true;
+  return !impossible_cell(obs);
+}
+
+// The observations of a list whose cells cannot exist, by the file lines
+// they were read from: the warning of the reader.
+std::string impossible_cell_warning(const std::vector<int>& lines) {
+  constexpr std::size_t shown = 10;
+  std::string list;
+  for (std::size_t k = 0; k < std::min(lines.size(), shown); ++k)
+    list += (k == 0 ? "" : ", ") + line_text(lines[k]);
+  if (lines.size() > shown) list += " and " + std::to_string(lines.size() - shown) + " more";
+  if (lines.size() == 1)
+    return "Data on line " + list +
+           " of data file has impossible cell parameters: it has no volume and has been omitted";
+  return "Data on lines " + list +
+         " of data file have impossible cell parameters: they have no volume and have been omitted";
 }
 
 // The crystal system of an observation's cell, left-adjusted (blank when the
@@ -272,6 +287,7 @@ void read_eos_datafile(std::string_view name, eos_data_list_type& dat) {
   int stored = 0;
   farray<float, max_format_words> v;
   farray<float, max_format_words> esd;
+  darray<int> obs_line(nobs, 0);  // the file line that completed each observation
 
   // Step 8.
   for (int i = format_line + 1; i <= lines.size(); ++i) {
@@ -302,6 +318,12 @@ void read_eos_datafile(std::string_view name, eos_data_list_type& dat) {
       set_err_eos("Error reading data at line " + l + ": Too many data items found");
       return;
     }
+    // A word that is no finite number (NaN, Inf, 1e39, text) after some
+    // values: the values after it would fill the wrong columns.
+    if (su::err_string) {
+      set_err_eos("Error reading data at line " + l + ": " + tarn::trim(su::err_string_mess));
+      return;
+    }
 
     // Step 8.4.
     for (int j = 1; j <= m; ++j) {
@@ -326,6 +348,7 @@ void read_eos_datafile(std::string_view name, eos_data_list_type& dat) {
     }
     if (stored < dat.eosd.size()) {
       ++stored;
+      obs_line(stored) = i;
       eos_data_type& obs = dat.eosd(stored);
       obs = eos_data_type{};
       obs.iuse = 1;
@@ -353,7 +376,17 @@ void read_eos_datafile(std::string_view name, eos_data_list_type& dat) {
         if (obs.ang(j) == 0.0f) obs.ang(j) = 90.0f;
   }
   def_crystal_system(dat);
-  set_volume_from_cell(dat);
+  // A cell that cannot exist is no data: it gets no volume and is omitted,
+  // so that no fit uses it.
+  std::vector<int> impossible;
+  set_volume_from_cell(dat, &impossible);
+  if (impossible.empty()) return;
+  std::vector<int> omitted;
+  for (const int k : impossible) {
+    dat.eosd(k).iuse = 0;
+    omitted.push_back(obs_line(k));
+  }
+  set_warn_eos(impossible_cell_warning(omitted));
 }
 
 void write_eos_datafile(const eos_data_list_type& dat, std::ostream& unit) {
@@ -462,18 +495,41 @@ void def_crystal_system(eos_data_list_type& dat) {
   }
 }
 
-void set_volume_from_cell(eos_data_list_type& dat) {
+void set_volume_from_cell(eos_data_list_type& dat, std::vector<int>* impossible) {
   const int n = std::min(dat.n, dat.eosd.size());
+  int lead = 1;
+  while (lead <= n && impossible_cell(dat.eosd(lead))) ++lead;
+  if (lead > n) lead = 1;
   if (n <= 0) return;
-  const eos_data_type& first = dat.eosd(1);
+  const eos_data_type& first = dat.eosd(lead);
   if (first.v > 0.0f) return;
   for (int i = 1; i <= 3; ++i)
     if (first.cell(i) < 0.5f) return;
   for (int i = 1; i <= n; ++i) {
     eos_data_type& obs = dat.eosd(i);
+    if (impossible_cell(obs)) {
+      obs.v = 0.0f;
+      obs.sigv = 0.0f;
+      if (impossible) impossible->push_back(i);
+      continue;
+    }
     tarn_crystal_metrics::volume_sigma_from_cell(obs.cell, obs.ang, obs.sigcell, obs.sigang,
                                                  obs.v, obs.sigv);
   }
+}
+
+bool impossible_cell(const eos_data_type& obs) {
+  if (obs.cell(1) == 0.0f && obs.cell(2) == 0.0f && obs.cell(3) == 0.0f) return false;
+  double c[3];
+  for (int i = 1; i <= 3; ++i) {
+    if (!(obs.cell(i) > 0.0f) || !(obs.ang(i) > 0.0f && obs.ang(i) < 180.0f)) return true;
+    c[i - 1] = std::cos(static_cast<double>(obs.ang(i)) * 3.14159265358979323846 / 180.0);
+  }
+  // The squared volume factor of the angles; 120, 120, 120 (and any set in
+  // which one angle is the sum of the other two) gives a flat cell, 0 up to
+  // rounding.
+  const double d = 1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2];
+  return !(d > 1.0e-6);
 }
 
 }  // namespace tarn_eos

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 #include "eos/eos_types.hpp"
 
@@ -24,7 +25,14 @@ void write_eos_datafile(const eos_data_list_type& dat, std::ostream& unit);
 void def_crystal_system(eos_data_list_type& dat);
 
 // Volume and its esd of every observation from its cell, unless the first
-// observation has a volume or no cell.
-void set_volume_from_cell(eos_data_list_type& dat);
+// observation with a possible cell has a volume or no cell.  A cell that
+// cannot exist (impossible_cell) gives no volume: v and sigv are 0 and the
+// observation's number is added to impossible when it is given.
+void set_volume_from_cell(eos_data_list_type& dat, std::vector<int>* impossible = nullptr);
+
+// A cell that cannot exist: edges not all 0 (an all-zero cell is no cell),
+// and an edge not above 0, an angle not between 0 and 180 degrees, or angles
+// that span no volume.
+bool impossible_cell(const eos_data_type& obs);
 
 }  // namespace tarn_eos

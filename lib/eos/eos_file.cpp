@@ -197,8 +197,7 @@ struct numeric_key {
 // (8 under a cross-term model, 5 for APL).  The old layouts left those lines
 // undescribed, so a described line is never converted.
 // infinite(i): the value field of parameter i held Inf, the form a value of
-// 1e7 or more is written in; for a parameter in use that is a value its
-// field could not hold.
+// 1e7 or more is written in; for a parameter in use that is no value.
 void complete_set(eos_type& eos, const farray<bool, n_eospar>& described,
                   const farray<bool, n_eospar>& infinite) {
   auto& p = eos.params;
@@ -252,14 +251,17 @@ void complete_set(eos_type& eos, const farray<bool, n_eospar>& described,
   set_eos_use(eos);
   set_eos_factors(eos);
 
-  // Parameters in use that were too large for their fields when written.
+  // Inf stands for the unlimited value of a parameter not in use (an
+  // infinite shear modulus); a parameter in use has no infinite value, so
+  // its line is a read error and the set is not taken.
   std::vector<std::string> lost;
   if (!angles)
     for (int i = 1; i <= n_eospar; ++i)
       if (infinite(i) && eos.iuse(i) != 0) lost.push_back(parameter_label(eos, i));
-  if (!lost.empty())
-    append_text(warning, "  Values read as Inf from the EoS file, too large for their fields when written: " +
-                             joined(lost));
+  if (!lost.empty()) {
+    set_err_eos("Error reading the EoS Parameters: Inf is no value for " + joined(lost));
+    return;
+  }
 
   // 8.
   for (int i = 1; i <= n_eospar; ++i) {

@@ -4,6 +4,7 @@
 #include "numerics/fortran_format_parse.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -122,13 +123,16 @@ bool real_text(std::string_view f, int d, bool list_value, std::string& out) {
 }
 
 template <class T>
-read_status convert_real(std::string_view s, int d, bool list_value, T& value) {
+read_status convert_real(std::string_view s, int d, bool list_value, real_values accept, T& value) {
   std::string text;
   if (!real_text(s, d, list_value, text)) return read_status::error;
+  T x;
   if constexpr (std::is_same_v<T, float>)
-    value = std::strtof(text.c_str(), nullptr);
+    x = std::strtof(text.c_str(), nullptr);
   else
-    value = std::strtod(text.c_str(), nullptr);
+    x = std::strtod(text.c_str(), nullptr);
+  if (accept == real_values::finite && !std::isfinite(x)) return read_status::error;
+  value = x;
   return read_status::ok;
 }
 
@@ -176,9 +180,9 @@ bool readable(const node& n) {
   return n.edit != 'L';
 }
 
-read_status read_real_item(std::string_view field, int d, const fitem& item) {
-  if (auto* f = std::get_if<float*>(&item)) return read_f(field, d, **f);
-  if (auto* g = std::get_if<double*>(&item)) return read_f(field, d, **g);
+read_status read_real_item(std::string_view field, int d, const fitem& item, real_values accept) {
+  if (auto* f = std::get_if<float*>(&item)) return read_f(field, d, **f, accept);
+  if (auto* g = std::get_if<double*>(&item)) return read_f(field, d, **g, accept);
   return read_status::error;
 }
 
@@ -196,7 +200,7 @@ constexpr std::size_t max_list_repeat = 200'000'000;  // larger r*c is an error 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 bool ends_value(char c) { return is_space(c) || c == ',' || c == '/'; }
 
-read_status assign_value(std::string_view text, bool quoted, const fitem& item) {
+read_status assign_value(std::string_view text, bool quoted, const fitem& item, real_values accept) {
   if (auto* s = std::get_if<std::string*>(&item)) {
     **s = std::string(text);
     return read_status::ok;
@@ -204,18 +208,18 @@ read_status assign_value(std::string_view text, bool quoted, const fitem& item) 
   if (quoted) return read_status::error;
   if (auto* i = std::get_if<int*>(&item)) return convert_int(text, false, **i);
   if (auto* l = std::get_if<long long*>(&item)) return convert_int(text, false, **l);
-  if (auto* f = std::get_if<float*>(&item)) return convert_real(text, 0, true, **f);
-  return convert_real(text, 0, true, **std::get_if<double*>(&item));
+  if (auto* f = std::get_if<float*>(&item)) return convert_real(text, 0, true, accept, **f);
+  return convert_real(text, 0, true, accept, **std::get_if<double*>(&item));
 }
 
 }  // namespace
 
-read_status read_f(std::string_view field, int d, float& value) {
-  return convert_real(field.substr(0, field.find(',')), d, false, value);
+read_status read_f(std::string_view field, int d, float& value, real_values accept) {
+  return convert_real(field.substr(0, field.find(',')), d, false, accept, value);
 }
 
-read_status read_f(std::string_view field, int d, double& value) {
-  return convert_real(field.substr(0, field.find(',')), d, false, value);
+read_status read_f(std::string_view field, int d, double& value, real_values accept) {
+  return convert_real(field.substr(0, field.find(',')), d, false, accept, value);
 }
 
 read_status read_i(std::string_view field, int& value) { return convert_int(int_field_text(field), true, value); }
@@ -224,7 +228,8 @@ read_status read_i(std::string_view field, long long& value) {
   return convert_int(int_field_text(field), true, value);
 }
 
-read_status fread(std::string_view record, std::string_view format, const std::vector<fitem>& items) {
+read_status fread(std::string_view record, std::string_view format, const std::vector<fitem>& items,
+                  real_values accept) {
   detail::format_list parsed;
   if (!detail::parse_format(format, parsed) || !std::all_of(parsed.nodes.begin(), parsed.nodes.end(), readable))
     return read_status::error;
@@ -265,7 +270,7 @@ read_status fread(std::string_view record, std::string_view format, const std::v
                                                 std::holds_alternative<long long*>(item))))
           st = read_int_item(field, item);
         else
-          st = read_real_item(field, n.d, item);
+          st = read_real_item(field, n.d, item, accept);
         if (st != read_status::ok) return st;
         break;
       }
@@ -287,7 +292,8 @@ read_status fread(std::string_view record, std::string_view format, const std::v
   return next == items.size() ? read_status::ok : read_status::end;
 }
 
-read_status list_read(std::string_view record, const std::vector<fitem>& items, int* count) {
+read_status list_read(std::string_view record, const std::vector<fitem>& items, int* count,
+                      real_values accept) {
   int given = 0;
   auto finish = [&](read_status st) {
     if (count) *count = given;
@@ -361,7 +367,7 @@ read_status list_read(std::string_view record, const std::vector<fitem>& items, 
     }
     --repeat_left;
     if (null_value) continue;
-    if (assign_value(text, quoted, item) != read_status::ok) return finish(read_status::error);
+    if (assign_value(text, quoted, item, accept) != read_status::ok) return finish(read_status::error);
     ++given;
   }
   return finish(read_status::ok);

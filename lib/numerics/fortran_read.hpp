@@ -7,7 +7,7 @@
 // reads as zero); a comma ends the field early and the next field starts
 // after it; a number without a decimal point gets d implied decimals (also
 // before an exponent); an exponent may be written with E, D, or a bare sign
-// (1.5E2, 1.5D2, 1.5+2).  Inf, Infinity and NaN are read.  Where gfortran
+// (1.5E2, 1.5D2, 1.5+2).  Where gfortran
 // differs from a plain reading of these rules, reading a file, it is followed:
 // a sign, point or exponent alone reads as zero, an exponent sign followed
 // only by blanks means exponent 0, an exponent of 10000 or more is an error,
@@ -22,6 +22,12 @@
 // blank, comma or "/".  A record that ends before every item is read reports
 // end of record; the items read keep their values.  A value that does not
 // suit its item (1.5 or abc for an integer) is an error.
+//
+// Real items take finite values only: Inf, NaN and a number beyond the
+// range of the item's type (1e39 for a float) are errors that leave the item
+// unchanged, since no quantity of the suite can be infinite or undefined.
+// real_values::any reads them as gfortran does (Inf, Infinity, NaN, and an
+// infinity for a number out of range).
 
 #include <string>
 #include <string_view>
@@ -35,6 +41,9 @@ namespace tarn {
 // value of its item (> 0).
 enum class read_status { ok, end, error };
 
+// Which values a real item accepts.
+enum class real_values { finite, any };
+
 // One destination of a read.
 using fitem = std::variant<int*, long long*, float*, double*, std::string*>;
 
@@ -45,12 +54,14 @@ using fitem = std::variant<int*, long long*, float*, double*, std::string*>;
 // left at its end) gives end; a bad format, or an item that does not suit its
 // edit, gives error.
 read_status fread(std::string_view record, std::string_view format,
-                  const std::vector<fitem>& items);
+                  const std::vector<fitem>& items, real_values accept = real_values::finite);
 
 // One numeric field read with Fw.d (or Ew.d, Gw.d: the same on input), and
 // one integer field read with Iw.
-read_status read_f(std::string_view field, int d, float& value);
-read_status read_f(std::string_view field, int d, double& value);
+read_status read_f(std::string_view field, int d, float& value,
+                   real_values accept = real_values::finite);
+read_status read_f(std::string_view field, int d, double& value,
+                   real_values accept = real_values::finite);
 read_status read_i(std::string_view field, int& value);
 read_status read_i(std::string_view field, long long& value);
 
@@ -58,6 +69,6 @@ read_status read_i(std::string_view field, long long& value);
 // receives the number of items that were given values (null values and
 // items after "/" do not count).
 read_status list_read(std::string_view record, const std::vector<fitem>& items,
-                      int* count = nullptr);
+                      int* count = nullptr, real_values accept = real_values::finite);
 
 }  // namespace tarn

@@ -119,25 +119,27 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
         e = std::min(e * 10 + (at(j) - '0'), exponent_limit);
       }
     }
+    // 0.digits x 10^(first_power + 1 +- e), correctly rounded; results
+    // below the smallest normal float are zero.  A number beyond the largest
+    // float is no value: the word stops the reading like a bad exponent.
+    float x = 0.0f;
+    if (digits.find_first_not_of('0') != std::string::npos) {
+      const long long scale = static_cast<long long>(first_power) + 1 + (negative_exponent ? -e : e);
+      const std::string text = "0." + digits + "E" + std::to_string(scale);
+      x = std::strtof(text.c_str(), nullptr);
+      if (std::fabs(x) < std::numeric_limits<float>::min()) x = 0.0f;
+    }
+    if (!std::isfinite(x)) {
+      set_err_string("Limits of digit variable exceeded in GETNUM");
+      return;
+    }
     // Step 9: store, as far as the arrays reach.
     ++count;
     if (count <= ints.size()) {
       const std::int64_t v = negative ? -int_acc : std::min<std::int64_t>(int_acc, int_limit - 1);
       ints(count) = static_cast<int>(v);
     }
-    if (count <= reals.size()) {
-      // 0.digits x 10^(first_power + 1 +- e), correctly rounded; results
-      // below the smallest normal float are zero.
-      float x = 0.0f;
-      if (digits.find_first_not_of('0') != std::string::npos) {
-        const long long scale = static_cast<long long>(first_power) + 1 +
-                                (negative_exponent ? -e : e);
-        const std::string text = "0." + digits + "E" + std::to_string(scale);
-        x = std::strtof(text.c_str(), nullptr);
-        if (std::fabs(x) < std::numeric_limits<float>::min()) x = 0.0f;
-      }
-      reals(count) = negative ? -x : x;
-    }
+    if (count <= reals.size()) reals(count) = negative ? -x : x;
   }
 }
 

@@ -69,8 +69,10 @@ TEST_F(ConsoleFiles, PendingNamesGetTheDefaultExtension) {
     ASSERT_TRUE(record_.is_open);
     EXPECT_EQ(record_.name, c.opened);
     EXPECT_TRUE(fs::exists(dir_ / c.opened));
-    EXPECT_EQ(screen_text(), std::string("\n\nSuccessfully opened file for data\nNamed ") + c.opened +
-                                 "\n\n");
+    // The message names the file where it was opened: in the working
+    // directory, which need not be the shell's.
+    EXPECT_EQ(screen_text(), "\n\nSuccessfully opened file for data\nNamed " +
+                                 (dir_ / c.opened).lexically_normal().string() + "\n\n");
     close_file(record_);
     EXPECT_EQ(record_.name, "");
     EXPECT_FALSE(record_.is_open);
@@ -87,19 +89,19 @@ TEST_F(ConsoleFiles, ModesDecideWhatHappensToAnExistingFile) {
     std::vector<std::string> typed;  // answers after the pending name
     bool opened;
     const char* content;              // after writing "new"
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", true, {}, true, "new\n", ""},
       {"append", true, {}, true, "old\nnew\n", ""},
       {"APPEND", false, {}, true, "new\n", ""},
       {"REPLACE", true, {}, true, "new\n", ""},
-      {"REPLACE CONFIRM", true, {"y"}, true, "new\n", "*****File f.dat exists\n"},
-      {"REPLACE CONFIRM", true, {"", ""}, false, "old\n", "*****File f.dat exists\n"},
+      {"REPLACE CONFIRM", true, {"y"}, true, "new\n", "*****File " + (dir_ / "f.dat").string() + " exists\n"},
+      {"REPLACE CONFIRM", true, {"", ""}, false, "old\n", "*****File " + (dir_ / "f.dat").string() + " exists\n"},
       {"REPLACE CONFIRM", false, {}, true, "new\n", ""},
       {"NEW", true, {""}, false, "old\n", "*****File already exists, overwriting not allowed\n"},
       {"NEW", false, {}, true, "new\n", ""},
       {"OLD", false, {""}, false, nullptr,
-       "*****File f.dat does not exist, but is required to pre-exist\n"},
+       "*****File " + (dir_ / "f.dat").string() + " does not exist, but is required to pre-exist\n"},
       {"old", true, {}, true, "new\n", ""},
   };
   for (const auto& c : cases) {
@@ -115,7 +117,7 @@ TEST_F(ConsoleFiles, ModesDecideWhatHappensToAnExistingFile) {
       close_file(record_);
     }
     const std::string shown = screen_text();
-    if (*c.message) {
+    if (!c.message.empty()) {
       EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
     }
     if (c.content) {
@@ -193,7 +195,8 @@ TEST_F(ConsoleFiles, EmptyAnswerAtTheNamePromptOpensNothing) {
   type({"adir", ""});
   open_file(record_, "REPLACE");
   EXPECT_FALSE(record_.is_open);
-  EXPECT_NE(screen_text().find("Error trying to open file file for data\nNamed adir.dat try again\n"),
+  EXPECT_NE(screen_text().find("Error trying to open file file for data\nNamed " + (dir_ / "adir.dat").string() +
+                               " try again\n"),
             std::string::npos);
 }
 
@@ -259,19 +262,23 @@ TEST_F(ConsoleFiles, FailedOpenIsNotLogged) {
   EXPECT_EQ(log.find("try again"), std::string::npos);
 }
 
+// A file that opens for reading only: the running test program itself,
+// which the system refuses to open for writing (ETXTBSY), for the superuser
+// too.  A link with the data file's name points to it.
 TEST_F(ConsoleFiles, ReadOnlyFileOpensInOldMode) {
-  touch(dir_ / "ro.dat");
-  fs::permissions(dir_ / "ro.dat", fs::perms::owner_read | fs::perms::group_read |
-                                       fs::perms::others_read);
-  if (std::ofstream(dir_ / "ro.dat", std::ios::app).is_open()) {
-    GTEST_SKIP() << "file permissions are not enforced for this user";
-  }
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  fs::create_symlink(program, dir_ / "ro.dat");
+  ASSERT_FALSE(std::fstream(dir_ / "ro.dat", std::ios::in | std::ios::out).is_open())
+      << "the running program opens for writing";
+  std::string first;
+  std::getline(std::ifstream(program, std::ios::binary), first);
   pending("ro");
   open_file(record_, "OLD");
   ASSERT_TRUE(record_.is_open);
   std::string line;
   std::getline(*unit_stream(record_.unit), line);
-  EXPECT_EQ(line, "old");
+  EXPECT_EQ(line, first);
+  EXPECT_EQ(line.substr(0, 4), "\x7f" "ELF");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
+#include "console/shell/console_prompts.hpp"
 #include "dataset_fixture.hpp"
 #include "eos/eos_datafile.hpp"
 #include "numerics/text.hpp"
@@ -84,9 +85,11 @@ class DatasetIoTest : public korvan_test::DatasetTest {
     return screen_text();
   }
 
-  // WRITE with the typed answers, expected to end without asking more.
+  // WRITE typed alone, with the typed answers, expected to end without
+  // asking more.
   std::string write(const std::vector<std::string>& answers) {
     type(answers);
+    tov_console::clear_input();
     screen_text();
     try {
       korvan_data::write_datafile();
@@ -231,6 +234,29 @@ TEST_F(DatasetIoTest, AFileOfMonoclinicCellsOffersEveryFittedQuantity) {
   EXPECT_EQ(eos_console::fitdat, "c");
   EXPECT_FLOAT_EQ(eos_console::pvt(2, 3), 5.28f);
   EXPECT_GT(dat.eosd(1).v, 380.0f) << "volumes from the cells";
+}
+
+// Cells that cannot exist (an edge of -5, an angle of 200, three angles of
+// 120) are no data: READ names their lines, and they have no volume and are
+// out of use, so that no fit takes them; the real cell after them reads as
+// ever.
+TEST_F(DatasetIoTest, ImpossibleCellsAreReadAsOmittedDataWithoutVolume) {
+  for (const std::string bad : {"-5 6 7 90 90 90", "5 6 7 200 90 90", "5 6 7 120 120 120"}) {
+    SCOPED_TRACE(bad);
+    dat = {};
+    const fs::path path =
+        file("cells.dat", "Title Cells\nFormat P A B C ALPHA BETA GAMMA\n1 " + bad + "\n2 5 6 7 90 90 90\n");
+    const std::string shown = read(path, {"V"});
+    EXPECT_TRUE(has(shown, "*****WARNING: Data on line 3 of data file has impossible cell parameters: it "
+                           "has no volume and has been omitted\n"))
+        << shown;
+    ASSERT_EQ(dat.n, 2);
+    EXPECT_EQ(dat.eosd(1).v, 0.0f);
+    EXPECT_EQ(dat.eosd(1).iuse, 0);
+    EXPECT_FLOAT_EQ(dat.eosd(2).v, 210.0f);
+    EXPECT_EQ(dat.eosd(2).iuse, 1);
+    EXPECT_FLOAT_EQ(eos_console::pvt(2, 3), 210.0f);
+  }
 }
 
 TEST_F(DatasetIoTest, TheMgODatasetReadsListsAndWritesBackUnchanged) {
@@ -396,6 +422,29 @@ TEST_F(DatasetIoTest, WriteAsksAboutOmittedDataAndTheColumns) {
   EXPECT_FLOAT_EQ(back.eosd(2).p, 3.0f);
   EXPECT_FLOAT_EQ(back.eosd(2).cell(1), 4.28f);
   EXPECT_NE(back.eosd(2).v, 78.0f) << "V was refused, so the reader made it from the cell";
+}
+
+// A name typed after WRITE is the file's name, and the questions before
+// the file do not take it as their answer; WRITE alone asks for the name.
+TEST_F(DatasetIoTest, WriteTakesTheNameTypedAfterIt) {
+  load({{.p = 1, .v = 80}, {.p = 2, .v = 79}});
+  for (const bool typed_after : {true, false}) {
+    SCOPED_TRACE(typed_after ? "WRITE out.dat" : "WRITE");
+    const fs::path out = scratch("out.dat");
+    type(typed_after ? std::vector<std::string>{""} : std::vector<std::string>{"", out.string()});
+    screen_text();
+    tov_console::set_instring(typed_after ? out.string() : "");
+    try {
+      korvan_data::write_datafile();
+    } catch (const keyboard_ended&) {
+      ADD_FAILURE() << "WRITE asked for more input";
+    }
+    const std::string shown = screen_text();
+    EXPECT_EQ(korvan_test::count(shown, "     Output V    (Y/N)?"), 1);
+    EXPECT_EQ(korvan_test::count(shown, "Input name for file for data (Blank to exit):"), typed_after ? 0 : 1);
+    EXPECT_TRUE(has(shown, "        2 data points were written to file " + out.string() + "\n")) << shown;
+    EXPECT_TRUE(fs::exists(out));
+  }
 }
 
 TEST_F(DatasetIoTest, WriteWithoutDataOnlySaysSo) {

@@ -53,6 +53,24 @@ class FileReplaceSafety : public ConsoleTest {
     std::ofstream(path) << "old\n";
     fs::permissions(path, shared_read);
   }
+  // korvan7c in the working directory on typed.txt, under a file-size
+  // limit of 0 blocks when limited (every write of a file fails, for the
+  // superuser too); the screen comes through a pipe, since the limit stops
+  // any file the child writes, a redirected output too.
+  std::string korvan7c(bool limited) {
+    const std::string cmd = "cd '" + (dir_ / "work").string() + "' && HOME='" +
+                            (dir_ / "home").string() + "' sh -c \"trap '' XFSZ; " +
+                            (limited ? "ulimit -f 0;" : "") + " '" KORVAN7C "' < typed.txt 2>&1\"";
+    FILE* child = popen(cmd.c_str(), "r");
+    EXPECT_NE(child, nullptr);
+    if (child == nullptr) return {};
+    std::string shown;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
+    const int status = pclose(child);
+    EXPECT_TRUE(WIFEXITED(status));
+    return shown;
+  }
   std::vector<std::string> work_files() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_ / "work"))
@@ -162,27 +180,16 @@ TEST_F(FileReplaceSafety, TypedDirectoryBecomesCurrentOnlyWithAnOpenedFile) {
 // SAVE onto an existing EoS file by the program itself, with and without a
 // file-size limit that makes every write fail.
 TEST_F(FileReplaceSafety, SaveOntoAnExistingFileUnderAFileSizeLimit) {
-  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "../../examples/bm3_example.eos", "in.eos");
+  fs::copy_file(fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples" / "bm3_example.eos", "in.eos");
   std::ofstream("typed.txt") << "LOAD in.eos\nSAVE out.eos\nY\nY\nEXIT\n";
   const struct {
-    const char* limit;
+    bool limited;
     bool replaced;
-  } cases[] = {{"ulimit -f 0;", false}, {"", true}};
+  } cases[] = {{true, false}, {false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.limit);
+    SCOPED_TRACE(c.limited ? "limited" : "no limit");
     old_file("out.eos");
-    const std::string cmd = "cd '" + (dir_ / "work").string() + "' && HOME='" +
-                            (dir_ / "home").string() + "' sh -c \"trap '' XFSZ; " + c.limit +
-                            " '" KORVAN7C "' < typed.txt 2>&1\"";
-    // The screen comes through a pipe: the limit stops any file the child
-    // writes, a redirected output too.
-    FILE* child = popen(cmd.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string shown;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
-    const int status = pclose(child);
-    ASSERT_TRUE(WIFEXITED(status));
+    const std::string shown = korvan7c(c.limited);
     const std::string saved = read_all("out.eos");
     if (c.replaced) {
       EXPECT_NE(shown.find("Eos parameters written to file out.eos"), std::string::npos) << shown;
@@ -197,6 +204,46 @@ TEST_F(FileReplaceSafety, SaveOntoAnExistingFileUnderAFileSizeLimit) {
     }
     EXPECT_EQ(fs::status("out.eos").permissions(), shared_read);
     EXPECT_EQ(work_files().size(), 3u);  // in.eos, out.eos, typed.txt: no temporary left
+  }
+}
+
+// WRITE and SAVE to new names on a device that takes no byte: the files
+// they made are removed and the failure is said; WRITE over an existing file
+// keeps its old bytes.  Without the limit the same lines write all three.
+TEST_F(FileReplaceSafety, FailedWritesToNewNamesLeaveNoFile) {
+  const fs::path data = fs::path(KORVAN_TEST_DATA);
+  fs::copy_file(data.parent_path().parent_path() / "examples" / "bm3_example.eos", "in.eos");
+  fs::copy_file(data / "console" / "six_volumes.dat", "six.dat");
+  std::ofstream("typed.txt") << "READ six.dat\nWRITE new.dat\n\nWRITE old.dat\n\nY\n"
+                                "LOAD in.eos\nSAVE new.eos\nY\nEXIT\n";
+  for (const bool limited : {true, false}) {
+    SCOPED_TRACE(limited ? "limited" : "no limit");
+    fs::remove("new.dat");
+    fs::remove("new.eos");
+    old_file("old.dat");
+    const std::string shown = korvan7c(limited);
+    if (limited) {
+      EXPECT_FALSE(fs::exists("new.dat"));
+      EXPECT_FALSE(fs::exists("new.eos"));
+      EXPECT_EQ(read_all("old.dat"), "old\n");
+      EXPECT_NE(shown.find("*****WARNING: The data could not be written to file new.dat: no file was made"),
+                std::string::npos)
+          << shown;
+      EXPECT_NE(shown.find("*****WARNING: The data could not be written to file old.dat: the file has "
+                           "not been changed"),
+                std::string::npos);
+      EXPECT_NE(shown.find("*****WARNING: Error writing to file new.eos: the EoS parameters may not "
+                           "have been saved"),
+                std::string::npos);
+      EXPECT_EQ(shown.find("data points were written to file"), std::string::npos);
+    } else {
+      EXPECT_NE(shown.find("        6 data points were written to file new.dat"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("        6 data points were written to file old.dat"), std::string::npos);
+      EXPECT_NE(shown.find("Eos parameters written to file new.eos"), std::string::npos);
+      EXPECT_NE(read_all("new.dat").find("FORMAT 1"), std::string::npos);
+      EXPECT_NE(read_all("old.dat").find("FORMAT 1"), std::string::npos);
+      EXPECT_NE(read_all("new.eos").find("Birch-Murnaghan"), std::string::npos);
+    }
   }
 }
 

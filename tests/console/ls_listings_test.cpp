@@ -23,8 +23,11 @@ using korvan_data::write_out_lsparams;
 using korvan_data::wrt_ls_cycle;
 using tarn_eos::eos_type;
 
-const std::string table_heading =
-    " PARA REF         NEW            SHIFT            E.S.D.       SHIFT/ERROR";
+// 75 characters: " PARA REF" at 1-9, " NEW" at 19-22, "SHIFT" at 35-39,
+// "E.S.D. " at 52-58 and "SHIFT/ERROR" at 65-75.
+const std::string table_heading = " PARA REF" + std::string(9, ' ') + " NEW" + std::string(12, ' ') +
+                                  "SHIFT" + std::string(12, ' ') + "E.S.D. " + std::string(6, ' ') +
+                                  "SHIFT/ERROR";
 
 // A BM3 set with a Berman thermal model: V0, K0 and alph0 refined, Kp and
 // alph1 refinable but not refined, Kpp implied, Gamm0 and q fixed, and the

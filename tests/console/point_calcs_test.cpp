@@ -409,7 +409,9 @@ TEST_F(PointCalcs, PcalcRatiosRefusedWithoutReferenceVolume) {
   }
 }
 
-// A result that is not a finite number is reported, never printed.
+// A result that is not a finite number is reported, never printed.  The
+// prompts take finite numbers only, so the set carries the fault: a thermal
+// expansion that is not a number.
 TEST_F(PointCalcs, NonFiniteResultsAreReported) {
   const struct {
     const char* name;
@@ -419,22 +421,24 @@ TEST_F(PointCalcs, NonFiniteResultsAreReported) {
     std::vector<std::string> report;
     const char* result;  // the part of a result line
   } cases[] = {
-      {"VCAL Murnaghan", korvan_data::run_get_volume, 1, {"5 nan", ""},
+      {"VCAL Murnaghan", korvan_data::run_get_volume, 1, {"5 300", ""},
        {"*****Error in calculating volume, the error message is:", "Volume calculated as not a number"},
        " AT PRESSURE = "},
-      {"VCAL Tait", korvan_data::run_get_volume, 5, {"5 nan", ""},
+      {"VCAL Tait", korvan_data::run_get_volume, 5, {"5 300", ""},
        {"*****Error in calculating volume, the error message is:", "Volume calculated as not a number"},
        " AT PRESSURE = "},
-      {"PCALC", korvan_data::get_press, 2, {"N", "nan 300", ""},
+      {"PCALC", korvan_data::get_press, 2, {"N", "95 300", ""},
        {"*****EoS Error: Pressure calculated as not a number"}, "PRESSURE AT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    eos_type e = bm3_set(c.imodel, 1);
+    eos_type e = bm3_set(c.imodel, 1, std::nanf(""));
     const auto lines = run(c.command, e, c.answers);
     for (const auto& r : c.report) EXPECT_EQ(lines_with(lines, r).size(), 1u) << r;
     EXPECT_TRUE(lines_with(lines, c.result).empty());
-    EXPECT_TRUE(lines_with(lines, "NaN").empty());
+    // Only the listing of the set shows its faulty parameter.
+    for (const auto& l : lines_with(lines, "NaN"))
+      if (!has(l, "alph0:")) ADD_FAILURE() << l;
   }
 }
 

@@ -32,14 +32,16 @@ using korvan_test::model_set;
 using korvan_test::split_lines;
 using tarn_eos::eos_type;
 
-constexpr const char* p_range_refused =
-    "*****WARNING: The step must be above zero and no larger than the range, with at most 1000 "
-    "steps: no table was calculated";
-constexpr const char* t_range_refused =
-    "*****WARNING: The step must be above zero and no larger than the range, with at most 99 "
-    "steps: no table was calculated";
+// The refusals of limits, each naming the condition that failed.
+constexpr const char* not_numbers =
+    "*****The limits must be numbers, separated by blanks or commas: try again";
+constexpr const char* no_step = "*****The step must be above zero, try again";
+constexpr const char* wide_step = "*****The step is larger than the range, try again";
+constexpr const char* too_many_p =
+    "*****Too many P steps to fit into the memory available, try a larger Pstep";
 constexpr const char* too_many_t =
     "*****Too many T steps to fit into available space, try a larger Tstep";
+constexpr const char* refusals[] = {not_numbers, no_step, wide_step, too_many_p, too_many_t};
 constexpr const char* grid_warning =
     "*****WARNING: The EoS is not valid at some PT conditions in the table. Values are set zero";
 constexpr const char* file_warning =
@@ -135,28 +137,31 @@ class PtGridTest : public korvan_test::ConsoleTest {
 TEST_F(PtGridTest, BadLimitsAreRefusedAndAskedAgain) {
   const struct {
     const char* what;
-    std::string plimits, tlimits, message;
+    bool pressure;  // the pressure limits are refused, else the temperature limits
+    std::string limits, message;
   } cases[] = {
-      {"pressure step 0", "10,0", "300,400,100", p_range_refused},
-      {"negative pressure step", "10,-1", "300,400,100", p_range_refused},
-      {"pressure step above the range", "0,10,20", "300,400,100", p_range_refused},
-      {"1001 pressure steps", "0,1001,1", "300,400,100", p_range_refused},
-      {"temperature step 0", "0,10,5", "1300,0", t_range_refused},
-      {"negative temperature step", "0,10,5", "1300,-10", t_range_refused},
-      {"temperature step above the range", "0,10,5", "300,400,200", t_range_refused},
-      {"100 temperature steps", "0,10,5", "300,1300,10", too_many_t},
+      {"pressures not numbers", true, "0 ten 1", not_numbers},
+      {"pressure NaN", true, "0,nan,1", not_numbers},
+      {"pressure step 0", true, "10,0", no_step},
+      {"negative pressure step", true, "10,-1", no_step},
+      {"pressure step above the range", true, "0,10,20", wide_step},
+      {"pressures beyond the memory", true, "0 3e38 1", too_many_p},
+      {"temperatures not numbers", false, "300 400 x", not_numbers},
+      {"temperature step 0", false, "1300,0", no_step},
+      {"negative temperature step", false, "1300,-10", no_step},
+      {"temperature step above the range", false, "300,400,200", wide_step},
+      {"100 temperature steps", false, "300,1300,10", too_many_t},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     eos_type eos = grid_set();
-    const bool p_bad = c.message == p_range_refused;
-    std::vector<std::string> answers = {"1", c.plimits};
-    if (p_bad) answers.push_back("0,10,5");
-    answers.push_back(c.tlimits);
-    if (!p_bad) answers.push_back("300,400,100");
+    std::vector<std::string> answers = {"1", c.limits};
+    if (c.pressure) answers.insert(answers.end(), {"0,10,5", "300,400,100"});
+    else answers.insert(answers.begin() + 1, "0,10,5"), answers.push_back("300,400,100");
     answers.insert(answers.end(), {"N", ""});
     const auto lines = ptgrid(eos, answers);
-    EXPECT_EQ(count(joined(lines), c.message), 1);
+    for (const char* refusal : refusals)
+      EXPECT_EQ(count(joined(lines), refusal), refusal == c.message ? 1 : 0) << refusal;
     // The limits typed again give the grid of 0, 5, 10 by 300, 400.
     const shown_grid g = parse_grid(lines);
     EXPECT_EQ(g.pressures, (std::vector<float>{0.0f, 5.0f, 10.0f}));
@@ -179,21 +184,61 @@ TEST_F(PtGridTest, LimitsAtTheirBoundsAreAccepted) {
     SCOPED_TRACE(c.what);
     eos_type eos = grid_set();
     const auto lines = one_grid(eos, "1", c.plimits, c.tlimits);
-    EXPECT_FALSE(has_line(lines, p_range_refused));
-    EXPECT_FALSE(has_line(lines, t_range_refused));
-    EXPECT_FALSE(has_line(lines, too_many_t));
+    for (const char* refusal : refusals) EXPECT_FALSE(has_line(lines, refusal)) << refusal;
     const shown_grid g = parse_grid(lines);
     EXPECT_EQ(g.pressures.size(), c.np);
     EXPECT_EQ(g.temperatures.substr(0, c.first_temperatures.size()), c.first_temperatures);
   }
 }
 
+// The numbers of an answer separated by blanks or commas, or in right-
+// aligned fields of ten, give the same grid.
+TEST_F(PtGridTest, LimitsAreReadAsTyped) {
+  for (const std::string plimits : {"0 10 5", "0,10,5", "         0        10         5", "10 5"}) {
+    SCOPED_TRACE(plimits);
+    eos_type eos = grid_set();
+    const shown_grid g = parse_grid(one_grid(eos, "1", plimits, "300 400 100"));
+    EXPECT_EQ(g.pressures, (std::vector<float>{0.0f, 5.0f, 10.0f}));
+    EXPECT_EQ(g.temperatures, "      " "      300      400");
+  }
+}
+
+// As many pressures as asked; a step that divides the range up to the
+// rounding of the typed numbers reaches the maximum, and no row lies past
+// it: the rows that exact decimal arithmetic gives.
+TEST_F(PtGridTest, PressureRowsReachTheMaximumAndNeverPassIt) {
+  const struct {
+    std::string plimits;
+    std::size_t rows;
+    float last;
+  } cases[] = {
+      {"0 9.9 0.1", 100, 9.9f}, {"0 0.9 0.3", 4, 0.9f}, {"0 1 0.1", 11, 1.0f},
+      {"0 3 0.3", 11, 3.0f},    {"0 0.7 0.1", 8, 0.7f}, {"0 1 0.3", 4, 0.9f},
+      {"0 1999 1", 2000, 1999.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plimits);
+    eos_type eos = grid_set();
+    const auto lines = one_grid(eos, "1", c.plimits, "300 400 100");
+    const shown_grid g = parse_grid(lines);
+    ASSERT_EQ(g.pressures.size(), c.rows);
+    EXPECT_FLOAT_EQ(g.pressures.back(), c.last);
+    for (const char* refusal : refusals) EXPECT_EQ(count(joined(lines), refusal), 0) << refusal;
+  }
+  EXPECT_EQ(korvan_data::range_count(0.0f, 9.9f, 0.1f), 100);
+  EXPECT_EQ(korvan_data::range_count(0.0f, 0.9f, 0.3f), 4);
+  EXPECT_LE(korvan_data::range_points(0.0f, 9.9f, 0.1f)(100), 9.9f);
+}
+
 // With 99 steps the grid has 100 temperatures: the screen line is cut at
-// 255 characters, the file line at 512 (56 full columns of 9 characters).
+// 255 characters, the file line at 512 (56 full columns of 9 characters),
+// and a warning says so for each.
 TEST_F(PtGridTest, WideGridIsCutOnScreenAndInTheFile) {
   const fs::path file = scratch("wide.cal");
   eos_type eos = grid_set();
   const auto lines = ptgrid(eos, {"1", "0,10,5", "300,1290,10", "Y", file.string(), ""});
+  EXPECT_EQ(count(joined(lines), "*****WARNING: The screen shows 27 of the 100 temperature columns\n"), 1);
+  EXPECT_EQ(count(joined(lines), "*****WARNING: The file shows 56 of the 100 temperature columns\n"), 1);
   const shown_grid g = parse_grid(lines);
   EXPECT_EQ(g.temperatures.size(), 249u);  // 27 columns; the 28th starts with blanks
   EXPECT_EQ(g.temperatures.substr(240), "      560");

@@ -39,9 +39,13 @@ using tarn_eos::eos_type;
 
 constexpr int calc_unit = 11;
 
-const std::string refusal =
-    "*****WARNING: The step must be above zero and no larger than the range, with at most 1000 "
-    "steps: no table was calculated";
+// The refusals of limits, each naming the condition that failed.
+const std::string no_step = "*****WARNING: The step must be above zero: no table was calculated";
+const std::string wide_step = "*****WARNING: The step is larger than the range: no table was calculated";
+const std::string many_steps =
+    "*****WARNING: The range has more than 1000 steps: no table was calculated";
+const std::string not_numbers =
+    "*****The limits must be numbers, separated by blanks or commas: try again";
 const std::string errors_warning =
     "*****WARNING: Some calculations generated errors: see file for details";
 
@@ -214,18 +218,23 @@ TEST_F(PvTables, PressureLimits) {
     std::vector<std::string> answers;
     int rows;  // 0: refused
     float first, last;
+    std::string message;  // a line of the screen
   } cases[] = {
-      {"min, max, step", {"0,10,1"}, 11, 0.0f, 10.0f},
-      {"max and step", {"10,1"}, 11, 0.0f, 10.0f},
-      {"high to low exchanged", {"10,0,1"}, 11, 0.0f, 10.0f},
-      {"unreadable asked again", {"abc", "2,4,1"}, 3, 2.0f, 4.0f},
-      {"1000 steps", {"0,1000,1"}, 1001, 0.0f, 1000.0f},
-      {"1001 steps", {"0,1001,1"}, 0, 0, 0},
-      {"blank-separated numbers run together", {"10 1"}, 0, 0, 0},
-      {"one number", {"5"}, 0, 0, 0},
-      {"negative step", {"10,-1"}, 0, 0, 0},
-      {"step larger than the range", {"0,10,20"}, 0, 0, 0},
-      {"zero range", {"5,5,1"}, 0, 0, 0},
+      {"min, max, step", {"0,10,1"}, 11, 0.0f, 10.0f, ""},
+      {"blank-separated", {"0 10 1"}, 11, 0.0f, 10.0f, ""},
+      {"right-aligned fields", {"         0        10         1"}, 11, 0.0f, 10.0f, ""},
+      {"max and step", {"10,1"}, 11, 0.0f, 10.0f, ""},
+      {"max and step, blank-separated", {"10 1"}, 11, 0.0f, 10.0f, ""},
+      {"high to low exchanged", {"10,0,1"}, 11, 0.0f, 10.0f, ""},
+      {"unreadable asked again", {"abc", "2,4,1"}, 3, 2.0f, 4.0f, not_numbers},
+      {"no number asked again", {",", "2 4 1"}, 3, 2.0f, 4.0f, not_numbers},
+      {"NaN asked again", {"0 nan 1", "2 4 1"}, 3, 2.0f, 4.0f, not_numbers},
+      {"1000 steps", {"0,1000,1"}, 1001, 0.0f, 1000.0f, ""},
+      {"1001 steps", {"0,1001,1"}, 0, 0, 0, many_steps},
+      {"one number", {"5"}, 0, 0, 0, no_step},
+      {"negative step", {"10,-1"}, 0, 0, 0, no_step},
+      {"step larger than the range", {"0,10,20"}, 0, 0, 0, wide_step},
+      {"zero range", {"5,5,1"}, 0, 0, 0, wide_step},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -240,13 +249,17 @@ TEST_F(PvTables, PressureLimits) {
     const std::vector<std::string> screen = screen_lines();
     const auto tables = tables_of(file(name));
     EXPECT_EQ(tov_console::unit_stream(calc_unit), nullptr);
+    // A line written after a prompt follows the prompt on its screen line.
+    for (const std::string& refusal : {no_step, wide_step, many_steps, not_numbers})
+      EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
+                              [&](const std::string& l) { return l.ends_with(refusal); }),
+                refusal == c.message ? 1 : 0)
+          << refusal;
     if (c.rows == 0) {
-      EXPECT_NE(std::find(screen.begin(), screen.end(), refusal), screen.end());
       EXPECT_TRUE(tables.empty());
       EXPECT_TRUE(has(file(name), "  EOS Information"));
       continue;
     }
-    EXPECT_EQ(std::find(screen.begin(), screen.end(), refusal), screen.end());
     ASSERT_EQ(tables.size(), 1u);
     ASSERT_EQ(tables[0].size(), static_cast<std::size_t>(c.rows));
     EXPECT_EQ(field_of(tables[0].front(), 0), c.first);

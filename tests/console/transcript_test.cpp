@@ -293,6 +293,15 @@ TEST_F(Korvan7c, ExamplesOfTheSubMenusShowTheCheckedValues) {
 TEST_F(Korvan7c, FitOfBm3DataConvergesAndTheSavedSetLoadsBack) {
   fs::copy_file(fs::path(KORVAN_TEST_DATA) / "console" / "bm3_pv.dat", work() / "bm3_pv.dat");
   expect_transcript("fit_bm3");
+  // Every parameter table of the listing has the heading of 75 characters.
+  int headings = 0;
+  for (const std::string& line : split_lines(read_all(fs::path(KORVAN_TEST_DATA) / "console" / "fit_bm3.out")))
+    if (line.rfind(" PARA REF", 0) == 0) {
+      ++headings;
+      EXPECT_EQ(line.size(), 75u);
+      EXPECT_EQ(line.substr(64), "SHIFT/ERROR");
+    }
+  EXPECT_EQ(headings, 5);
   tarn_eos::eos_list_type saved;
   tarn_eos::read_multiple_eos_file((work() / "bm3_fit.eos").string(), saved);
   ASSERT_EQ(saved.n, 1);

@@ -14,6 +14,7 @@
 #include "eos/eos_calctable.hpp"
 #include "eos/eos_datafile.hpp"
 #include "eos_sets.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -80,23 +81,23 @@ TEST(WriteSafety, FullDeviceSetsTheErrorState) {
   }
 }
 
+// A file that cannot be made: its directory is a regular file (ENOTDIR),
+// which stops the superuser too, where a read-only directory would not.
 TEST(WriteSafety, ReadOnlyDirectorySetsTheErrorState) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only directories";
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("write_safety_ro_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path not_a_dir =
+      fs::path(::testing::TempDir()) / ("write_safety_file_" + std::to_string(getpid()));
+  std::ofstream(not_a_dir) << "a file\n";
   for (const writer& w : writers()) {
     SCOPED_TRACE(w.name);
     init_err_eos();
-    std::ofstream out(dir / "out.txt");
+    std::ofstream out(not_a_dir / "out.txt");
+    ASSERT_FALSE(out.is_open());
     w.write(out);
     EXPECT_TRUE(err_eos);
     EXPECT_NE(err_eos_mess.find("Error writing"), std::string::npos) << err_eos_mess;
   }
-  fs::permissions(dir, fs::perms::owner_all);
-  EXPECT_FALSE(fs::exists(dir / "out.txt"));
-  fs::remove_all(dir);
+  EXPECT_EQ(korvan_test::read_file(not_a_dir), "a file\n");
+  fs::remove(not_a_dir);
 }
 
 // A long table onto a full device stops instead of running over the whole

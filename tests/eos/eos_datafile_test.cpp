@@ -208,8 +208,8 @@ TEST(DataFile, FailureMessages) {
        "Number of data points estimated in the data file was zero!", 0, true},
       {"count beyond the file", header + "Format 9 P V\n1 2\n",
        "Number of data points estimated in the data file was zero!", 0, true},
-      {"count 1e99 (infinite)", header + "Format 1e99 P V\n1 2\n",
-       "Number of data points estimated in the data file was zero!", 0, true},
+      {"count 1e99 (no number: a column name)", header + "Format 1e99 P V\n1 2\n",
+       "Error reading data at line 4 or previous line: Too many data items found", 0, true},
       {"fewer data lines than the count", header + "Format 2 P V\n1 2\n",
        "Number of data points estimated in the data file was zero!", 0, true},
       {"only comments after Format", header + "Format P V\n# none\n\n",
@@ -226,6 +226,15 @@ TEST(DataFile, FailureMessages) {
        "Error reading data at line 4 or previous line: Too many data items found", 0, true},
       {"not enough", header + "Format P V\n1 2\n3\n",
        "Error reading data at line 5: Not enough data items found", 1, true},
+      // A value that is no finite number is the read error of its line.
+      {"NaN after a value", header + "Format P V\n1 2\n3 NaN\n",
+       "Error reading data at line 5: Bad format", 1, true},
+      {"1e39 after a value", header + "Format P V\n1 2\n3 1e39\n",
+       "Error reading data at line 5: Bad format", 1, true},
+      {"-Inf first", header + "Format P V\n1 2\n-Inf 4\n", "No values found on line 5 of data file!", 1,
+       true},
+      {"Inf in a two-line observation", header + "Format 2 P V\n1 Inf\n2\n",
+       "Error reading data at line 4: Bad format", 0, true},
       {"inconsistent first cell", header + "Format A B C ALPHA BETA GAMMA\n5 6 5 90 90 90\n",
        "Cell values for first data in the data file are inconsistent", 1, false},
   };
@@ -407,6 +416,54 @@ TEST(DataFile, VolumeFromCell) {
   eos_data_list_type empty;
   set_volume_from_cell(empty);
   EXPECT_EQ(empty.n, 0);
+}
+
+// A cell that cannot exist is no data: the observation gets no volume and
+// is omitted, and the warning names its file line; the real cells around it
+// read as they would without it, the first of them deciding that volumes
+// come from the cells.
+TEST(DataFile, ImpossibleCellsGetNoVolume) {
+  const std::string head = "Title Cells\nFormat A B C ALPHA BETA GAMMA\n";  // data from line 3
+  const std::string real = "5 6 7 90 90 90\n";
+  const struct {
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {"negative edge", "-5 6 7 90 90 90\n"},
+      {"zero edge", "5 0 7 90 90 90\n"},
+      {"alpha 200", "5 6 7 200 90 90\n"},
+      {"angle 180", "5 6 7 90 180 90\n"},
+      {"negative edge and alpha 200", "-5 6 7 200 90 90\n"},
+      {"flat cell 120 120 120", "5 6 7 120 120 120\n"},
+      {"no real volume 30 30 100", "5 6 7 30 30 100\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eos_data_list_type dat = read_text(head + c.line + real);
+    ASSERT_FALSE(err_eos) << err_eos_mess;
+    ASSERT_EQ(dat.n, 2);
+    EXPECT_EQ(dat.eosd(1).v, 0.0f);
+    EXPECT_EQ(dat.eosd(1).sigv, 0.0f);
+    EXPECT_EQ(dat.eosd(1).iuse, 0);
+    EXPECT_TRUE(warn_eos);
+    EXPECT_EQ(warn_eos_mess,
+              "Data on line 3 of data file has impossible cell parameters: it has no volume and has "
+              "been omitted");
+    EXPECT_FLOAT_EQ(dat.eosd(2).v, 210.0f);
+    EXPECT_EQ(dat.eosd(2).iuse, 1);
+  }
+  // Real cells (a near-flat one included) and the all-zero cell, which is
+  // no cell, give no warning.
+  eos_data_list_type dat = read_text(head + real + "5 6 7 119.9 119.9 119.9\n0 0 0 0 0 0\n");
+  ASSERT_FALSE(err_eos) << err_eos_mess;
+  EXPECT_FALSE(warn_eos) << warn_eos_mess;
+  EXPECT_GT(dat.eosd(2).v, 0.0f);
+  EXPECT_EQ(dat.eosd(3).v, 0.0f);
+  // Several lines are named together.
+  dat = read_text(head + real + "-5 6 7 90 90 90\n" + real + "5 6 7 90 90 270\n");
+  EXPECT_EQ(warn_eos_mess,
+            "Data on lines 4, 6 of data file have impossible cell parameters: they have no volume and "
+            "have been omitted");
 }
 
 TEST(DataFile, WrittenText) {
@@ -650,7 +707,7 @@ TEST(DataFile, HostileInput) {
       {"count nan", "Format nan P V\n1 2 3\n", true},
       {"count with a huge exponent", "Format 1e99999 P V\n1 2\n", true},
       {"count 2147483648", "Format 2147483648 P V\n1 2\n", true},
-      {"huge data values", "Format P V\n1e99999 -1e99999\n", false},
+      {"huge data values", "Format P V\n1e99999 -1e99999\n", true},
       {"unbalanced quote", "Format \"P V\n1 2\n", true},
       {"quoted column", "Format \"P\" V\n1 2\n", false},
       {"long keyword line", "Title " + std::string(5000, 'x') + "\nFormat P V\n1 2\n", false},

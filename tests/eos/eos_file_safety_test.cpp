@@ -212,17 +212,16 @@ TEST(EosFileSafety, WriteOntoAStreamThatHasFailed) {
   EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
 }
 
+// A file that cannot be made, for the superuser too: its directory is a
+// regular file (ENOTDIR).
 TEST(EosFileSafety, WriteIntoAReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
-  const std::filesystem::path dir = ::testing::TempDir() + "eossafe_readonly";
-  std::filesystem::create_directories(dir);
-  ::chmod(dir.c_str(), 0555);
-  std::ofstream out(dir / "set.eos");
+  const std::filesystem::path not_a_dir = ::testing::TempDir() + "eossafe_file_" + std::to_string(getpid());
+  std::ofstream(not_a_dir) << "a file\n";
+  std::ofstream out(not_a_dir / "set.eos");
   EXPECT_FALSE(out.is_open());
   EXPECT_TRUE(out.fail());
   expect_write_fails(out);
-  ::chmod(dir.c_str(), 0755);
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove(not_a_dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +232,7 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
     const char* name;
     eos_type set;
     const char* write_warning;  // nullptr: none
-    const char* read_warning;
+    const char* read_error;     // nullptr: the set reads back
   } cases[] = {
       {"K0 in Pa", [] {
          eos_type e = eos_sets::make_set(2, 3);
@@ -242,7 +241,7 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
          return e;
        }(),
        "Values not held by their fields in the EoS file: K0 (parameter 2) written as Inf",
-       "   Values read as Inf from the EoS file, too large for their fields when written: K0 (parameter 2)"},
+       "Error reading the EoS Parameters: Inf is no value for K0 (parameter 2)"},
       {"tiny K'' and Pref", [] {
          eos_type e = eos_sets::make_set(2, 4);
          e.params(4) = -2.0e-6f;
@@ -276,11 +275,11 @@ TEST(EosFileSafety, ValuesTheirFieldsCannotHoldWarn) {
     put(name, text);
     const eos_list_type list = read_file(name);
     std::remove(name.c_str());
-    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
-    EXPECT_EQ(tarn_eos::warn_eos, c.read_warning != nullptr) << tarn_eos::warn_eos_mess;
-    if (c.read_warning) {
-      EXPECT_EQ(tarn_eos::warn_eos_mess, c.read_warning);
+    EXPECT_EQ(tarn_eos::err_eos, c.read_error != nullptr) << tarn_eos::err_eos_mess;
+    if (c.read_error) {
+      EXPECT_EQ(tarn_eos::err_eos_mess, c.read_error);
     }
+    EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
     EXPECT_EQ(list.n, 1);
   }
 }

@@ -440,6 +440,52 @@ TEST(EosFileRead, InfiniteParametersKeepTheirSign) {
   }
 }
 
+// A field that holds no finite value is the read error of its line, and
+// the file gives no set: NaN anywhere, a number beyond the largest real, and
+// Inf for a parameter in use (Inf stands only for the unlimited value of a
+// parameter not in use, which the infinite shear modulus above shows).
+TEST(EosFileRead, NonFiniteFieldsAreReadErrors) {
+  const eos_type set = eos_sets::make_set(2, 3);
+  const Lines good = split(written(set));
+  auto line_of = [&good](const std::string& start) {
+    for (std::size_t i = 0; i < good.size(); ++i)
+      if (good[i].rfind(start, 0) == 0) return i;
+    ADD_FAILURE() << "no line " << start;
+    return std::size_t{0};
+  };
+  const struct {
+    const char* start;  // the line replaced
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"Param = 1", "Param = 1     NaN", "Error reading the EoS Parameters"},
+      {"Param = 1", "Param = 1     Inf", "Error reading the EoS Parameters: Inf is no value for V0 (parameter 1)"},
+      {"Param = 3", "Param = 3    -Inf", "Error reading the EoS Parameters: Inf is no value for Kp (parameter 3)"},
+      {"Param = 2", "Param = 2  1.0e39", "Error reading the EoS Parameters"},
+      {"Pref", "Pref =    1e39", "Error reading the EoS Pressure reference"},
+      {"Tref", "Tref =     nan", "Error reading the EoS Temperature reference"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Lines lines = good;
+    lines[line_of(c.start)] = c.line;
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    const TempFile file(text);
+    eos_list_type list;
+    tarn_eos::read_multiple_eos_file(file.name(), list);
+    EXPECT_TRUE(tarn_eos::err_eos);
+    EXPECT_EQ(tarn_eos::err_eos_mess, c.message);
+  }
+  // A matrix row holding NaN.
+  Lines lines = good;
+  std::size_t row = line_of("  Variance-Covariance matrix=") + 1;
+  lines[row].replace(0, 12, "         NaN");
+  EXPECT_EQ(read_lines(lines).imodel, 2);
+  EXPECT_TRUE(tarn_eos::err_eos);
+  EXPECT_EQ(tarn_eos::err_eos_mess, "Error reading the EoS Variance information");
+}
+
 TEST(EosFileRead, ModelFieldIsFiveCharacters) {
   struct {
     const char* line;

@@ -1,8 +1,9 @@
 // Fuzz target of the P-V-T data-file reader.  Besides surviving every input,
 // a plain-text file that reads without error must give a file that the
-// reader takes back, and the text the writer makes must settle.  Numbers
-// beyond the single-precision range read as infinities, which no data file
-// can hold; such datasets are left out of that test.
+// reader takes back, and the text the writer makes must settle.  The reader
+// refuses numbers beyond the single-precision range, but values made from
+// them (a volume from huge cell edges) can still overflow, which no data
+// file can hold; such datasets are left out of that test.
 #include <cmath>
 #include <cstdlib>
 #include <sstream>

@@ -217,7 +217,8 @@ TEST(FortranFormat, WholeFormats) {
 }
 
 // Fixed fields read with a format; a one-edit format on a record no wider than
-// its field also through read_f or read_i.
+// its field also through read_f or read_i.  The table holds what gfortran
+// reads, so infinities and NaN are read as it reads them.
 TEST(FortranRead, Fields) {
   static const std::regex single(R"(\((I|[FEDG]|ES)(\d+)(?:\.(\d+))?\))");
   for (const row& r : section("fields")) {
@@ -228,7 +229,7 @@ TEST(FortranRead, Fields) {
     const std::vector<typed> want = values(r.cells[3]);
     SCOPED_TRACE("line " + std::to_string(r.line) + ": " + format + " [" + record + "]");
     destinations dest(want);
-    EXPECT_STREQ(name(tarn::fread(record, format, dest.items)), name(expected));
+    EXPECT_STREQ(name(tarn::fread(record, format, dest.items, tarn::real_values::any)), name(expected));
     dest.check(want);
 
     std::smatch m;
@@ -240,8 +241,10 @@ TEST(FortranRead, Fields) {
     const int d = m[3].matched ? std::stoi(m[3]) : 0;
     const tarn::fitem& it = one.items[0];
     read_status got = read_status::error;
-    if (auto* p = std::get_if<double*>(&it); p && m[1] != "I") got = tarn::read_f(record, d, **p);
-    if (auto* q = std::get_if<float*>(&it); q && m[1] != "I") got = tarn::read_f(record, d, **q);
+    if (auto* p = std::get_if<double*>(&it); p && m[1] != "I")
+      got = tarn::read_f(record, d, **p, tarn::real_values::any);
+    if (auto* q = std::get_if<float*>(&it); q && m[1] != "I")
+      got = tarn::read_f(record, d, **q, tarn::real_values::any);
     if (auto* n = std::get_if<int*>(&it); n && m[1] == "I") got = tarn::read_i(record, **n);
     if (auto* l = std::get_if<long long*>(&it); l && m[1] == "I") got = tarn::read_i(record, **l);
     EXPECT_STREQ(name(got), name(expected)) << "single field";
@@ -257,10 +260,49 @@ TEST(FortranRead, ListDirected) {
     SCOPED_TRACE("line " + std::to_string(r.line) + ": [" + record + "]");
     destinations dest(want);
     int count = -1;
-    EXPECT_STREQ(name(tarn::list_read(record, dest.items, &count)), name(status(r.cells[1])));
+    EXPECT_STREQ(name(tarn::list_read(record, dest.items, &count, tarn::real_values::any)),
+                 name(status(r.cells[1])));
     EXPECT_EQ(count, std::stoi(r.cells[2]));
     dest.check(want);
   }
+}
+
+// Without real_values::any a real item takes finite values only: a text
+// that gfortran reads as an infinity or NaN is an error and the item keeps
+// its value, for fixed fields and list-directed reads alike; the largest
+// float, -0, denormals and a double beyond the float range are values.
+TEST(FortranRead, RealItemsTakeFiniteValuesOnly) {
+  const struct {
+    const char* text;
+    bool ok;
+  } float_cases[] = {
+      {"nan", false},  {"NaN", false},   {"inf", false},   {"-Inf", false},  {"Infinity", false},
+      {"1e999", false}, {"1e39", false}, {"-3.5e38", false}, {"1e38", true},  {"3.4028235e38", true},
+      {"-0", true},    {"3.5", true},    {"1e-45", true},
+  };
+  for (const auto& c : float_cases) {
+    SCOPED_TRACE(c.text);
+    const read_status want = c.ok ? read_status::ok : read_status::error;
+    float x = -99.0f;
+    EXPECT_STREQ(name(tarn::list_read(c.text, {&x})), name(want));
+    if (!c.ok) {
+      EXPECT_EQ(x, -99.0f);
+    }
+    float y = -99.0f;
+    float z = -99.0f;
+    EXPECT_STREQ(name(tarn::fread(std::string("1.0,") + c.text, "(2F20.0)", {&y, &z})), name(want));
+    if (!c.ok) {
+      EXPECT_EQ(z, -99.0f);
+    }
+    float w = -99.0f;
+    EXPECT_STREQ(name(tarn::read_f(c.text, 0, w)), name(want));
+    EXPECT_TRUE(std::isfinite(w));
+  }
+  double d = 0.0;
+  EXPECT_EQ(tarn::list_read("1e39", {&d}), read_status::ok);
+  EXPECT_EQ(d, 1e39);
+  EXPECT_EQ(tarn::list_read("1e999", {&d}), read_status::error);
+  EXPECT_EQ(tarn::list_read("nan", {&d}), read_status::error);
 }
 
 // Seventeen significant digits (nine for a float) written by ESw.d read back

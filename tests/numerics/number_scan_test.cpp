@@ -46,6 +46,10 @@ TEST(Getnum, ReadsTheBlankSeparatedNumbersOfALine) {
       {"7 2E1.5", 1, {7}, {7}, digit_limits},
       {"1E+-5", 0, {}, {}, digit_limits},
       {"1e5e3", 0, {}, {}, digit_limits},
+      // Beyond the largest float: no value, and the reading stops there.
+      {"2 1E39 3", 1, {2}, {2}, digit_limits},
+      {"-4E38", 0, {}, {}, digit_limits},
+      {"3.4028235E38 1E999", 1, {3.4028235e38f}, {3}, digit_limits},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -78,7 +82,7 @@ TEST(Getnum, ValuesAreCorrectlyRounded) {
       {"0.1", 0.1f},                 {"-16.000001", -16.000001f},
       {"1234567.125", 1234567.125f}, {"98765.4321E-3", 98.7654321f},
       {"3.4028235E38", 3.4028235e38f}, {"1.2E-38", 1.2e-38f},
-      {"1E-40", 0.0f},               {"1E39", INFINITY},
+      {"1E-40", 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
