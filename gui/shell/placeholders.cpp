@@ -3,11 +3,6 @@
 
 namespace vexa_pages {
 
-void write_volume_dialog() {}
-void write_a_dialog() {}
-void write_b_dialog() {}
-void write_c_dialog() {}
-void write_d_dialog() {}
 void write_dialog_eosvc() {}
 void write_dialog_eosac() {}
 void write_dialog_eosbc() {}
@@ -28,36 +23,6 @@ void e_fc_eosac() {}
 void e_fc_eosbc() {}
 void e_fc_eoscc() {}
 void e_fc_eosdc() {}
-void wd_eosv(int) {}
-void wd_eosa(int) {}
-void wd_eosb(int) {}
-void wd_eosc(int) {}
-void wd_eosd(int) {}
-void clearopt_dialog_v() {}
-void clear_dialog_a() {}
-void clear_dialog_b() {}
-void clear_dialog_c() {}
-void clear_dialog_d() {}
-void wd_plot_v() {}
-void wd_plot_a() {}
-void wd_plot_b() {}
-void wd_plot_c() {}
-void wd_plot_d() {}
-void show_fields_datav(int) {}
-void show_fields_dataa(int) {}
-void show_fields_datab(int) {}
-void show_fields_datac(int) {}
-void show_fields_datad(int) {}
-void show_fields_plotv(int) {}
-void show_fields_plota(int) {}
-void show_fields_plotb(int) {}
-void show_fields_plotc(int) {}
-void show_fields_plotd(int) {}
-void show_fieldfit_v(int) {}
-void show_fieldfit_a(int) {}
-void show_fieldfit_b(int) {}
-void show_fieldfit_c(int) {}
-void show_fieldfit_d(int) {}
 
 }  // namespace vexa_pages
 

@@ -1,0 +1,221 @@
+// The five EoS pages: filling a page, writing a parameter set into an EoS
+// tab and reading it back, the axis menus; checked as the kit shows them.
+#include <cmath>
+#include <filesystem>
+
+#include "eos_pages_fixture.hpp"
+#include "numerics/text.hpp"
+#include "shell/fit_info.hpp"
+#include "shell/vexa_procedures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+using tarn_eos::eos_type;
+
+constexpr int blue = 16711680, red = 255;
+
+class Pages : public EosPages {
+ protected:
+  // The ten-point P-V file: one data group, pressure series.
+  void load_pressure_series() {
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
+    ASSERT_EQ(dat.n, 10);
+  }
+  std::string dump_page(const page_descriptor& p, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> steps = {"dump " + std::to_string(p.page->page),
+                                      "tabs " + std::to_string(p.page->page) + " " +
+                                          std::to_string(p.page->tab)};
+    steps.insert(steps.end(), extra.begin(), extra.end());
+    return run(steps);
+  }
+};
+
+// Without data and without an active set a page offers nothing: the group
+// boxes, Set, the fitting-information box and every plot option disabled,
+// and the fitting-information window closed.
+TEST_F(Pages, PageWithoutDataOrActiveSetIsDisabled) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    const page_descriptor& p = page(k);
+    vexa_init::open_window_ref();
+    ASSERT_GT(iwlog, 0);
+    vexa_pages_family::write_page_dialog(p);
+    EXPECT_EQ(iwlog, -1);
+    EXPECT_EQ(*p.counter, 1);
+    const std::string d = dump_page(p);
+    const int P = p.page->page;
+    for (int box : p.page->groups) EXPECT_EQ(state(d, P, box), 0) << box;
+    for (int f : {p.page->set_reference, resid::id_fit_information, p.page->x_menu, p.page->y_menu,
+                  p.page->show_data, p.page->show_curves, p.page->isotherms, p.page->preferences})
+      EXPECT_EQ(field(d, P, f).substr(0, 1), "0") << f;
+    EXPECT_EQ(shown(d, P, resid::id_fit_information), "0");
+    EXPECT_EQ(shown(d, P, p.page->show_data), "0");
+  }
+}
+
+// One data group: the boxes show dat_grp but cannot be changed; Set works;
+// the tab's group menu shows the group selected.
+TEST_F(Pages, SingleGroupShowsItsBoxesDisabledAndSetEnabled) {
+  load_pressure_series();
+  for (int k = 1; k <= 5; ++k) dat_grp(k, 1) = 1;
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    const page_descriptor& p = page(k);
+    (*p.active)(1) = 1;
+    vexa_pages_family::write_page_dialog(p);
+    const int P = p.page->page, T = p.page->eos_tabs[0];
+    const std::string d = dump_page(p, {"dump " + std::to_string(T)});
+    EXPECT_EQ(field(d, P, p.page->groups[0]), "0: 1");
+    for (int g = 2; g <= 5; ++g) EXPECT_EQ(field(d, P, p.page->groups[g - 1]), "0: 0");
+    EXPECT_EQ(state(d, P, p.page->set_reference), 1);
+    EXPECT_EQ(field(d, P, resid::id_fit_information), "1: 0");
+    EXPECT_EQ(field(d, T, p.tab->group), "1: 1 1");
+    EXPECT_EQ(eos_grp(p.offset + 1), 1);
+  }
+}
+
+// The V-CV tab is enabled by a covariance above the smallest normal float.
+TEST_F(Pages, VcvTabFollowsTheCovarianceOfTheSlots) {
+  struct vcv_case {
+    float value;
+    bool enabled;
+  };
+  for (const vcv_case c : {vcv_case{1e-30f, true}, vcv_case{1e-39f, false}, vcv_case{-1e-30f, true}}) {
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE(std::to_string(k) + " " + std::to_string(c.value));
+      const page_descriptor& p = page(k);
+      for (int s = 1; s <= 15; ++s) edat.eos(s).vcv.fill(0.0f);
+      edat.eos(p.offset + 2).vcv(3, 4) = c.value;
+      vexa_pages_family::write_page_dialog(p);
+      const std::string d = dump_page(p);
+      const std::string tabs = after(d, "tabs " + std::to_string(p.page->page) + " " +
+                                            std::to_string(p.page->tab) + ": ");
+      EXPECT_EQ(tabs, c.enabled ? "EoS1 | EoS2 | EoS3 | V-CV" : "EoS1 | EoS2 | EoS3 | V-CV (disabled)");
+    }
+  }
+}
+
+// Through the message loop: on the b page dialog 103 is tab 2 (slot 8); the
+// c page entered with its sub-tab on dialog 149 writes slot 12.
+TEST_F(Pages, SubTabsNameTheirSlots) {
+  for (int s : {7, 8, 12}) {
+    edat.eos(s) = make_set(true, 2, 3, 0, 0);
+    edat.eos(s).params(1) = static_cast<float>(s) + 0.25f;
+  }
+  iactive_eosb = {{1, 1, 0}};
+  iactive_eosc = {{0, 0, 1}};
+  loop({"tab 111 1011 120", "tab 120 1227 103", "getcell 103 1241 1 1", "tab 123 1257 149",
+        "tab 111 1011 117", "tab 111 1011 123", "getcell 149 1262 1 1", "expect 111 1011 123"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(neos_b, 2);
+  EXPECT_EQ(neos_c, 3);
+  EXPECT_EQ(cell(log(), 103, 1241, 1, 1), "      8.2500") << log();
+  EXPECT_EQ(cell(log(), 149, 1262, 1, 1), "     12.2500") << log();
+  EXPECT_EQ(i_plot, 4);
+}
+
+// What one thermal row of a tab shows.
+struct row_look {
+  int parameter;  // 0: a blank read-only row
+  int colour;
+};
+
+struct thermal_case {
+  int kind;
+  int model, thermal, cross;
+  int iuse19;  // -1: as the library sets it
+  std::vector<row_look> rows;
+};
+
+// The thermal grid by model and cross term: rows, their parameters, text
+// colours and which refine boxes take input.
+TEST_F(Pages, ThermalGridShowsTheRowsOfTheModel) {
+  load_pressure_series();
+  const thermal_case cases[] = {
+      {1, 2, 1, 2, -1, {{10, blue}, {11, blue}, {8, blue}, {9, red}}},
+      {1, 2, 2, 2, -1, {{10, blue}, {11, blue}, {12, blue}, {8, blue}, {9, red}}},
+      {1, 2, 4, 0, -1, {{10, blue}, {11, blue}, {0, 0}, {0, 0}}},
+      {1, 2, 7, 0, 0, {{11, blue}, {13, red}, {18, blue}, {0, 0}}},
+      {1, 2, 6, 0, -1, {{10, blue}, {11, blue}, {13, red}, {0, 0}}},
+      {2, 2, 1, 2, -1, {{10, blue}, {11, blue}, {8, blue}, {9, red}}},
+      {5, 3, 4, 1, -1, {{10, blue}, {11, blue}, {8, blue}, {0, 0}}},
+      {4, 2, 5, 0, -1, {{10, blue}, {11, blue}, {0, 0}, {0, 0}}},
+  };
+  for (const thermal_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.model) + " " +
+                 std::to_string(c.thermal) + " " + std::to_string(c.cross));
+    const page_descriptor& p = page(c.kind);
+    const int slot = p.offset + 1, T = p.page->eos_tabs[0], G = p.tab->thermal_grid;
+    eos_type set = make_set(c.kind != 1, c.model, 3, c.thermal, c.cross);
+    if (c.iuse19 >= 0) set.iuse(19) = c.iuse19;
+    // Distinct values: row of parameter j shows j in display units.
+    for (int j = 8; j <= 19; ++j) set.params(j) = static_cast<float>(j) / set.factor(j);
+    edat.eos(slot) = set;
+    (*p.active)(1) = 1;
+    vexa_pages_family::wd_eos_page(p, T);
+    const std::string d = run(grid_steps(T, G, static_cast<int>(c.rows.size())));
+    EXPECT_EQ(grid_rows(d, T, G), static_cast<int>(c.rows.size())) << d;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      SCOPED_TRACE(r + 1);
+      const int row = static_cast<int>(r) + 1;
+      const row_look& want = c.rows[r];
+      if (want.parameter == 0) {
+        EXPECT_EQ(tarn::strip(cell(d, T, G, 1, row)), "");
+        EXPECT_TRUE(read_only(d, T, G, 1, row)) << d;
+        EXPECT_TRUE(read_only(d, T, G, 2, row)) << d;
+        continue;
+      }
+      EXPECT_EQ(tarn::strip(cell(d, T, G, 1, row)), std::to_string(want.parameter) + ".0000");
+      EXPECT_EQ(colour(d, T, G, 1, row), want.colour);
+      EXPECT_FALSE(read_only(d, T, G, 1, row));
+      EXPECT_EQ(read_only(d, T, G, 2, row), want.colour == red);
+    }
+  }
+}
+
+// Save and Export EoS need a model and V0 above 0.5; the q-compromise box
+// shows with the thermal-pressure models; a temperature series disables
+// the model menu and the order buttons.
+TEST_F(Pages, TabFieldStatesFollowTheSet) {
+  load_pressure_series();
+  const page_descriptor& p = page(1);
+  const int T = p.page->eos_tabs[0];
+  iactive_eosv(1) = 1;
+  struct button_case {
+    int model;
+    float v0;
+    int state;
+  };
+  for (const button_case c : {button_case{2, 0.5f, 0}, button_case{2, 0.5001f, 1}, button_case{0, 100.0f, 0}}) {
+    SCOPED_TRACE(c.v0);
+    edat.eos(1) = make_set(false, c.model, 3, 0, 0);
+    edat.eos(1).params(1) = c.v0;
+    vexa_pages_family::wd_eos_page(p, T);
+    const std::string d = run({"dump " + std::to_string(T)});
+    EXPECT_EQ(state(d, T, p.tab->save), c.state);
+    EXPECT_EQ(state(d, T, p.tab->export_eos), c.state);
+  }
+  for (int thermal = 0; thermal <= 8; ++thermal) {
+    SCOPED_TRACE(thermal);
+    edat.eos(1) = make_set(false, 2, 3, thermal, 0);
+    vexa_pages_family::wd_eos_page(p, T);
+    const std::string d = run({"dump " + std::to_string(T)});
+    EXPECT_EQ(state(d, T, p.tab->q_compromise), thermal <= 5 ? 3 : thermal == 6 ? 0 : 1);
+  }
+  datamode = 1;
+  edat.eos(1) = make_set(false, 2, 3, 1, 0);
+  vexa_pages_family::wd_eos_page(p, T);
+  std::string d = run({"dump " + std::to_string(T)});
+  for (int f : {p.tab->model, p.tab->order[0], p.tab->order[1], p.tab->order[2]})
+    EXPECT_EQ(state(d, T, f), 0) << f;
+  EXPECT_EQ(state(d, T, p.tab->thermal), 1);
+  datamode = 0;
+  vexa_pages_family::wd_eos_page(p, T);
+  d = run({"dump " + std::to_string(T)});
+  EXPECT_EQ(state(d, T, p.tab->model), 1);
+  for (int f : {p.tab->thermal, p.tab->temp_ref, p.tab->cross}) EXPECT_EQ(state(d, T, f), 0) << f;
+}
+
+}  // namespace
