@@ -219,3 +219,141 @@ TEST_F(Pages, TabFieldStatesFollowTheSet) {
 }
 
 }  // namespace
+
+namespace {
+
+class Menus : public Pages {
+ protected:
+  // The items and the shown item of both axis menus of page k.
+  std::string menus(int k) {
+    const page_descriptor& p = page(k);
+    const std::string P = std::to_string(p.page->page);
+    return run({"items " + P + " " + std::to_string(p.page->x_menu),
+                "items " + P + " " + std::to_string(p.page->y_menu), "dump " + P});
+  }
+  static std::string items(const std::string& d, const page_descriptor& p, int menu) {
+    return after(d, "items " + std::to_string(p.page->page) + " " + std::to_string(menu) + ": ");
+  }
+};
+
+// The lists by data mode and the default items.
+TEST_F(Menus, ListsFollowTheDataMode) {
+  struct menu_case {
+    int kind, mode;
+    std::string x, y, x_shown, y_shown;
+  };
+  const menu_case cases[] = {
+      {1, -1, "Pressure | Temperature | Strain | Volume | Volume/Vo | Num. Data",
+       "K | Kp | Kpp | Pressure | Norm. Press | P(obs-calc) | Volume | Volume/Vo | Alpha | "
+       "V(obs-calc) | Cp | Cv",
+       "1 Pressure", "7 Volume"},
+      {1, 2, "Pressure | Temperature | Strain | Volume | Volume/Vo | Num. Data",
+       "K | Kp | Kpp | Pressure | Norm. Press | P(obs-calc) | Volume | Volume/Vo | Alpha | "
+       "V(obs-calc) | Cp | Cv",
+       "1 Pressure", "7 Volume"},
+      {1, 1, "Temperature | Strain | Volume | Volume/Vo | Num. Data",
+       "K | Kp | Kpp | Norm. Press | Volume | Volume/Vo | Alpha | V(obs-calc)", "1 Temperature",
+       "5 Volume"},
+      {1, 0, "Pressure | Strain | Volume | Volume/Vo | Num. Data",
+       "K | Kp | Kpp | Pressure | Norm. Press | P(obs-calc) | Volume | Volume/Vo | Alpha",
+       "1 Pressure", "7 Volume"},
+      {2, 2, "Pressure | Temperature | Strain | a | a/ao | Num. Data",
+       "M | Mp | Mpp | Pressure | Norm. Press | P(obs-calc) | a | a/ao | Alpha | a(obs-calc)",
+       "1 Pressure", "7 a"},
+      {3, 1, "Temperature | Strain | b | b/bo | Num. Data",
+       "M | Mp | Mpp | Norm. Press | b | b/bo | Alpha | b(obs-calc)", "1 Temperature", "5 b"},
+      {5, 0, "Pressure | Strain | d | d/do | Num. Data",
+       "M | Mp | Mpp | Pressure | Norm. Press | P(obs-calc) | d | d/do | Alpha", "1 Pressure",
+       "7 d"},
+  };
+  for (const menu_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " mode " + std::to_string(c.mode));
+    const page_descriptor& p = page(c.kind);
+    datamode = c.mode;
+    i_axis_x = i_axis_y = 0;
+    vexa_pages_family::write_page_dialog(p);
+    const std::string d = menus(c.kind);
+    EXPECT_EQ(items(d, p, p.page->x_menu), c.x);
+    EXPECT_EQ(items(d, p, p.page->y_menu), c.y);
+    EXPECT_EQ(shown(d, p.page->page, p.page->x_menu), c.x_shown);
+    EXPECT_EQ(shown(d, p.page->page, p.page->y_menu), c.y_shown);
+    EXPECT_EQ(c_axis_y, c.y_shown.substr(c.y_shown.find(' ') + 1));
+  }
+}
+
+// One item number serves all pages; one beyond a page's list shows that
+// page's own quantity.
+TEST_F(Menus, ChoicesCarryOverFromPageToPage) {
+  datamode = 2;
+  i_axis_x = 2;
+  i_axis_y = 11;  // "Cp"
+  vexa_pages_family::write_page_dialog(page(1));
+  std::string d = menus(1);
+  EXPECT_EQ(shown(d, 117, 1199), "11 Cp");
+  EXPECT_EQ(shown(d, 117, 1198), "2 Temperature");
+  vexa_pages_family::write_page_dialog(page(5));
+  d = menus(5);
+  EXPECT_EQ(shown(d, 174, 1253), "7 d");
+  EXPECT_EQ(shown(d, 174, 1168), "2 Temperature");
+  EXPECT_EQ(i_axis_y, 7);
+  EXPECT_EQ(c_axis_y, "d");
+}
+
+// Which plot options the data and the active sets allow.
+TEST_F(Menus, PlotOptionsFollowDataAndActiveSets) {
+  struct option_case {
+    bool data;
+    std::array<int, 3> active;
+    std::array<std::pair<int, int>, 3> models;  // P-V model and thermal model of slots 1-3
+    int flags;                                  // plot_data and plot_eos
+    // States of X menu, data box, curves box, Isothermal Curves, Preferences;
+    // ticks of the data and curves boxes.
+    std::array<int, 5> states;
+    std::array<int, 2> ticks;
+  };
+  const option_case cases[] = {
+      {false, {0, 0, 0}, {{{2, 1}, {0, 0}, {0, 0}}}, 1, {0, 0, 0, 0, 0}, {0, 0}},
+      {false, {0, 1, 0}, {{{2, 1}, {2, 0}, {0, 0}}}, 1, {1, 0, 1, 1, 1}, {0, 1}},
+      {false, {0, 1, 0}, {{{0, 1}, {2, 0}, {-1, -1}}}, 1, {1, 0, 1, 0, 1}, {0, 1}},
+      {true, {0, 0, 0}, {{{2, 1}, {0, 0}, {0, 0}}}, 1, {1, 1, 0, 0, 1}, {1, 0}},
+      {true, {1, 0, 0}, {{{2, 0}, {0, 0}, {0, 0}}}, 0, {1, 1, 1, 0, 1}, {0, 0}},
+  };
+  for (const option_case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    dat.n = c.data ? 1 : 0;
+    if (c.data && dat.eosd.size() < 1) dat.eosd = tarn::darray<tarn_eos::eos_data_type>(1);
+    iactive_eosv = {{c.active[0], c.active[1], c.active[2]}};
+    for (int s = 1; s <= 3; ++s) {
+      edat.eos(s) = make_set(false, std::max(c.models[s - 1].first, 0), 3,
+                             std::max(c.models[s - 1].second, 0), 0);
+      edat.eos(s).imodel = c.models[s - 1].first;
+      edat.eos(s).itherm = c.models[s - 1].second;
+    }
+    plot_data_v = plot_eos_v = c.flags;
+    vexa_pages_family::wd_plot_page(page(1));
+    const std::string d = run({"dump 117"});
+    EXPECT_EQ(state(d, 117, 1198), c.states[0]);
+    EXPECT_EQ(state(d, 117, 1199), c.states[0]);
+    EXPECT_EQ(state(d, 117, 1021), c.states[1]);
+    EXPECT_EQ(state(d, 117, 1414), c.states[2]);
+    EXPECT_EQ(state(d, 117, 1415), c.states[3]);
+    EXPECT_EQ(state(d, 117, 1416), c.states[4]);
+    EXPECT_EQ(shown(d, 117, 1021), std::to_string(c.ticks[0]));
+    EXPECT_EQ(shown(d, 117, 1414), std::to_string(c.ticks[1]));
+  }
+  dat.n = 0;
+}
+
+// The V-CV tab hides the plot options; leaving it shows them ruled afresh.
+TEST_F(Menus, PlotOptionsHideAndShow) {
+  const page_descriptor& p = page(3);
+  vexa_pages_family::show_fields_plot_page(p, 2);
+  std::string d = run({"dump 120"});
+  for (int f : {1013, 1086, 1158, 1157, 1189, 1211, 1212, 1222, 1223}) EXPECT_EQ(state(d, 120, f), 3) << f;
+  vexa_pages_family::show_fields_plot_page(p, 1);
+  d = run({"dump 120"});
+  for (int f : {1013, 1086, 1157}) EXPECT_EQ(state(d, 120, f), 1) << f;
+  for (int f : {1158, 1189, 1211, 1212, 1222, 1223}) EXPECT_EQ(state(d, 120, f), 0) << f;
+}
+
+}  // namespace
