@@ -357,3 +357,35 @@ TEST_F(Menus, PlotOptionsHideAndShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open data file resets the pages: the Volume page's tabs lose their cross
+// term choice, the other pages keep theirs (and the UVW/hkl page its
+// direction); both kinds empty Tref and untick Active.
+TEST_F(Pages, OpenResetsTheEosTabs) {
+  const fs::path data = scratch_ / "bm3_ten.dat";
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", data);
+  for (int k : {1, 2, 5}) {
+    const page_descriptor& p = page(k);
+    winkit::WDialogSelect(p.page->eos_tabs[1]);
+    winkit::WDialogPutOption(p.tab->cross, 3);
+    winkit::WDialogPutCheckBox(p.tab->active, 1);
+    winkit::WDialogPutString(p.tab->temp_ref, "300.00");
+    if (p.direction) winkit::WDialogPutString(p.tab->direction, "1 1 0");
+  }
+  loop({"command 40102", "answer " + data.string(), "dump 146", "dump 128", "dump 122"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  const std::string d = log();
+  EXPECT_EQ(shown(d, 146, 1296), "1 ---- None ----");
+  EXPECT_EQ(shown(d, 128, 1297), "3 Hellfrich-Conn");
+  EXPECT_EQ(shown(d, 122, 1356), "3 Hellfrich-Conn");
+  EXPECT_EQ(shown(d, 122, 1384), "1 1 0");
+  for (const auto& [tab, active, tref] : {std::tuple{146, 1046, 1166}, std::tuple{128, 1087, 1090},
+                                          std::tuple{122, 1276, 1283}}) {
+    EXPECT_EQ(shown(d, tab, active), "0") << tab;
+    EXPECT_EQ(shown(d, tab, tref), "") << tab;
+  }
+}
+
+}  // namespace
