@@ -2,7 +2,9 @@
 // tab and reading it back, the axis menus; checked as the kit shows them.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
+#include "eos/eos_file.hpp"
 #include "eos_pages_fixture.hpp"
 #include "numerics/text.hpp"
 #include "shell/fit_info.hpp"
@@ -385,6 +387,57 @@ TEST_F(Pages, OpenResetsTheEosTabs) {
                                           std::tuple{122, 1276, 1283}}) {
     EXPECT_EQ(shown(d, tab, active), "0") << tab;
     EXPECT_EQ(shown(d, tab, tref), "") << tab;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Screenshots of every page with a set loaded into its first EoS tab (data
+// with whole cells, so that every page is open), and of its V-CV tab, kept
+// in the build tree for a reader to look at.
+TEST_F(Pages, ScreenshotsOfThePages) {
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  const fs::path data = scratch_ / "cells.dat";
+  std::ofstream(data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
+                         "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
+                         "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
+  eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
+  for (eos_type* set : {&volume, &linear}) {
+    set->params(1) = set->linear ? 4.0f : 120.0f;
+    set->vcv(1, 1) = 1.0e-4f;
+  }
+  const fs::path volume_file = scratch_ / "volume.eos", linear_file = scratch_ / "linear.eos";
+  {
+    std::ofstream v(volume_file), l(linear_file);
+    tarn_eos::write_eos_file(volume, v);
+    tarn_eos::write_eos_file(linear, l);
+  }
+  std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
+  for (int k = 1; k <= 5; ++k) {
+    const page_descriptor& p = page(k);
+    const std::string P = std::to_string(p.page->page), T = std::to_string(p.page->eos_tabs[0]);
+    steps.push_back("tab 111 1011 " + P);
+    steps.push_back("push " + T + " " + std::to_string(p.tab->load));
+    steps.push_back("answer " + (k == 1 ? volume_file : linear_file).string());
+    // Entering the page again writes it: its V-CV tab opens for the set's covariance.
+    steps.push_back("tab 111 1011 119");
+    steps.push_back("tab 111 1011 " + P);
+    steps.push_back("shot main " + (shots / ("korvan7_gui_page_" + P + ".png")).string());
+    steps.push_back("tab " + P + " " + std::to_string(p.page->tab) + " " + std::to_string(p.page->vcv_tab));
+    steps.push_back("shot main " + (shots / ("korvan7_gui_page_" + P + "_vcv.png")).string());
+    steps.push_back("tab " + P + " " + std::to_string(p.page->tab) + " " + T);
+  }
+  loop(steps);
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  for (int k = 1; k <= 5; ++k) {
+    const std::string P = std::to_string(page(k).page->page);
+    EXPECT_EQ((*page(k).active)(1), 1) << P;
+    EXPECT_GT(png_size(shots / ("korvan7_gui_page_" + P + ".png")).first, 0) << P;
+    EXPECT_GT(png_size(shots / ("korvan7_gui_page_" + P + "_vcv.png")).first, 0) << P;
   }
 }
 
