@@ -442,3 +442,33 @@ TEST_F(Pages, ScreenshotsOfThePages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The V-CV tab's look of a page: group boxes and Set disabled, the
+// fitting-information box hidden with its tick kept; leaving it gives them
+// back.
+TEST_F(Pages, DataAndFitFieldsHideAndReturn) {
+  load_pressure_series();
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    const page_descriptor& p = page(k);
+    const int P = p.page->page;
+    vexa_pages_family::write_page_dialog(p);
+    winkit::WDialogSelect(P);
+    winkit::WDialogPutCheckBox(resid::id_fit_information, 1);
+    vexa_pages_family::show_fields_data_page(p, 0);
+    vexa_pages_family::show_fieldfit_page(p, 2);
+    std::string d = dump_page(p);
+    for (int box : p.page->groups) EXPECT_EQ(state(d, P, box), 0) << box;
+    EXPECT_EQ(state(d, P, p.page->set_reference), 0);
+    EXPECT_EQ(field(d, P, resid::id_fit_information), "3: 1");
+    vexa_pages_family::show_fieldfit_page(p, 1);
+    vexa_pages_family::show_fields_data_page(p, 1);
+    d = dump_page(p);
+    EXPECT_EQ(state(d, P, p.page->set_reference), 1);
+    EXPECT_EQ(field(d, P, resid::id_fit_information), "1: 0");  // the window is closed
+  }
+}
+
+}  // namespace
