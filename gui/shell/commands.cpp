@@ -282,15 +282,8 @@ void em_open() {
     return;
   }
   // The pages the columns can fill.
-  const bool v = dat.ic_dat(8) != 0 || cell_defined, a = dat.ic_dat(10) != 0 || cell_defined,
-             b = dat.ic_dat(12) != 0 || cell_defined, c = dat.ic_dat(14) != 0 || cell_defined;
-  WDialogTabState(resid::id_main_tab, 117, v ? 1 : 0);
-  WDialogTabState(resid::id_main_tab, 118, a ? 1 : 0);
-  WDialogTabState(resid::id_main_tab, 120, b ? 1 : 0);
-  WDialogTabState(resid::id_main_tab, 123, c ? 1 : 0);
-  WDialogTabState(resid::id_main_tab, 174, cell_defined ? 1 : 0);
-  WDialogTabState(resid::id_main_tab, resid::id_norm, (v || a || b || c || cell_defined) ? 1 : 0);
-  if (v) {
+  vexa_procedures::show_data_dialog();
+  if (dat.ic_dat(8) != 0 || cell_defined) {
     i_plot = 1;
     WDialogSetTab(resid::id_main_tab, 117);
     vexa_pages::write_volume_dialog();

@@ -2,11 +2,13 @@
 // nsort, use boxes that take effect at once, the sort order, and data groups
 // assigned by a row selection such as "1, 3, 6-8".
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "eos/eos_types.hpp"
 #include "kit/os.hpp"
+#include "numerics/channels.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/io_messages.hpp"
@@ -330,6 +332,34 @@ void push_set_group() {
   WDialogPutOption(group_menu, item);
   read_group_data();
   define_v0(datamode == 1 ? "T" : "P");
+}
+
+void write_data_log() {
+  std::ostream* out = tarn::unit_ostream(12);
+  if (out == nullptr) return;
+  // The present columns: the use flag, the values of the file, the group.
+  std::vector<int> present;
+  for (int i = 1; i <= 22; ++i)
+    if (dat.ic_dat(i) != 0) present.push_back(i);
+  std::string titles;
+  for (int i : present) titles += tarn::fformat("(A15)", {colname(i)});
+  *out << "\n" << titles << "\n" << std::string(titles.size(), '-') << "\n";
+  // Each row: the use flag in character 3, then one field every 15
+  // characters in the column's own format, the group last as I3.
+  for (int r = 1; r <= dat.n; ++r) {
+    const tarn_eos::eos_data_type& d = dat.eosd(nsort(r));
+    std::string format = "(2X,I1";
+    std::vector<tarn::fvalue> items = {d.iuse};
+    int column = 1;
+    for (int i : present) {
+      if (i == 1 || i == 22 || i < 4) continue;
+      format += ",T" + std::to_string(15 * column++ + 1) + "," + format_of(i).substr(1, format_of(i).size() - 2);
+      items.emplace_back(value_of(d, i));
+    }
+    format += ",T" + std::to_string(15 * column + 1) + ",I3)";
+    items.emplace_back(d.igrp(1));
+    *out << tarn::fformat(format, items) << "\n";
+  }
 }
 
 }  // namespace vexa_dialog_data

@@ -10,8 +10,10 @@
 #include "eos/eos_checks.hpp"
 #include "eos/eos_file.hpp"
 #include "eos/eos_init.hpp"
+#include "eos/eos_names.hpp"
 #include "eos/eos_report.hpp"
 #include "eos/eos_types.hpp"
+#include "eos/eos_use.hpp"
 #include "kit/os.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/file_replace.hpp"
@@ -99,6 +101,22 @@ int implied_mode(const tarn_eos::eos_type& eos) {
 }
 
 }  // namespace
+
+void check_datamode(tarn_eos::eos_type& eos) {
+  if (dat.n != 0) return;
+  const int mode = implied_mode(eos);
+  int active = 0;
+  for (int s = 1; s <= 15; ++s)
+    if (active_of_slot(s) != 0) ++active;
+  if (active < 2) {
+    if (mode >= 0) datamode = mode;
+  } else if (mode != datamode) {
+    eos.imodel = 0;
+    eos.itherm = 0;
+    tarn_eos::set_eos_names(eos);
+    tarn_eos::set_eos_use(eos);
+  }
+}
 
 void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
                     const std::string& title) {

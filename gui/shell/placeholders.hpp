@@ -1,15 +1,49 @@
 #pragma once
 // Routines of the EoS pages, the Norm. Param and isotherm tabs and of
 // the chart drawing that the message loop calls and that are not built
-// yet: each does nothing until its own code replaces it here.
+// yet: each does nothing until its own code replaces it here.  The page
+// routines that are built are taken into vexa_pages from their page modules.
+#include "pages/vexa_pages.hpp"
 
 namespace vexa_pages {
 
-void write_volume_dialog();
-void write_a_dialog();
-void write_b_dialog();
-void write_c_dialog();
-void write_d_dialog();
+using vexa_dialog_volume::clearopt_dialog_v;
+using vexa_dialog_volume::show_fieldfit_v;
+using vexa_dialog_volume::show_fields_datav;
+using vexa_dialog_volume::show_fields_plotv;
+using vexa_dialog_volume::wd_eosv;
+using vexa_dialog_volume::wd_plot_v;
+using vexa_dialog_volume::write_volume_dialog;
+
+using vexa_dialog_a::clear_dialog_a;
+using vexa_dialog_a::show_fieldfit_a;
+using vexa_dialog_a::show_fields_dataa;
+using vexa_dialog_a::show_fields_plota;
+using vexa_dialog_a::wd_eosa;
+using vexa_dialog_a::wd_plot_a;
+using vexa_dialog_a::write_a_dialog;
+using vexa_dialog_b::clear_dialog_b;
+using vexa_dialog_b::show_fieldfit_b;
+using vexa_dialog_b::show_fields_datab;
+using vexa_dialog_b::show_fields_plotb;
+using vexa_dialog_b::wd_eosb;
+using vexa_dialog_b::wd_plot_b;
+using vexa_dialog_b::write_b_dialog;
+using vexa_dialog_c::clear_dialog_c;
+using vexa_dialog_c::show_fieldfit_c;
+using vexa_dialog_c::show_fields_datac;
+using vexa_dialog_c::show_fields_plotc;
+using vexa_dialog_c::wd_eosc;
+using vexa_dialog_c::wd_plot_c;
+using vexa_dialog_c::write_c_dialog;
+using vexa_dialog_uvw::clear_dialog_d;
+using vexa_dialog_uvw::show_fieldfit_d;
+using vexa_dialog_uvw::show_fields_datad;
+using vexa_dialog_uvw::show_fields_plotd;
+using vexa_dialog_uvw::wd_eosd;
+using vexa_dialog_uvw::wd_plot_d;
+using vexa_dialog_uvw::write_d_dialog;
+
 void write_dialog_eosvc();
 void write_dialog_eosac();
 void write_dialog_eosbc();
@@ -30,36 +64,6 @@ void e_fc_eosac();
 void e_fc_eosbc();
 void e_fc_eoscc();
 void e_fc_eosdc();
-void wd_eosv(int value);
-void wd_eosa(int value);
-void wd_eosb(int value);
-void wd_eosc(int value);
-void wd_eosd(int value);
-void clearopt_dialog_v();
-void clear_dialog_a();
-void clear_dialog_b();
-void clear_dialog_c();
-void clear_dialog_d();
-void wd_plot_v();
-void wd_plot_a();
-void wd_plot_b();
-void wd_plot_c();
-void wd_plot_d();
-void show_fields_datav(int value);
-void show_fields_dataa(int value);
-void show_fields_datab(int value);
-void show_fields_datac(int value);
-void show_fields_datad(int value);
-void show_fields_plotv(int value);
-void show_fields_plota(int value);
-void show_fields_plotb(int value);
-void show_fields_plotc(int value);
-void show_fields_plotd(int value);
-void show_fieldfit_v(int value);
-void show_fieldfit_a(int value);
-void show_fieldfit_b(int value);
-void show_fieldfit_c(int value);
-void show_fieldfit_d(int value);
 // Chart data and axis titles of the pages for the plot module.
 void volume_data_plot();
 void a_data_plot();

@@ -41,7 +41,7 @@ float quantity_esd(const tarn_eos::eos_data_type& point, int k) {
 // products may then keep a rounding residue of either sign; equal x are
 // therefore refused by comparison, and any D not above 0 as well.
 bool linearfit(int m, const float* x, const float* y, const float* s, float& a, float& b,
-               float& sa, float& sb) {
+               float& sa, float& sb, float* chi2) {
   float S = 0.0f, Sx = 0.0f, Sy = 0.0f, Sxx = 0.0f, Sxy = 0.0f;
   bool spread = false;
   for (int j = 0; j < m; ++j) {
@@ -59,6 +59,16 @@ bool linearfit(int m, const float* x, const float* y, const float* s, float& a, 
   a = (Sy - Sx * b) / S;
   sa = std::sqrt(Sxx / D);
   sb = std::sqrt(S / D);
+  if (chi2 != nullptr) {
+    // Reduced chi-square; with no degree of freedom left (two points) the
+    // line passes through both and there is nothing to divide.
+    float sum = 0.0f;
+    for (int j = 0; j < m; ++j) {
+      const float r = (b * x[j] + a - y[j]) / s[j];
+      sum += r * r;
+    }
+    *chi2 = m > 2 ? sum / static_cast<float>(m - 2) : 0.0f;
+  }
   return true;
 }
 

@@ -22,6 +22,10 @@ void sorting_data(const std::string& field, int direction);
 void define_group(const std::string& selection, int group);
 // The group column read back; grp_active, dat_grp and the "Group:" menus.
 void read_group_data();
+// The grid as text on channel 12 (nothing when no stream is attached to
+// it): a blank line, the titles of the present columns, a rule, the rows in
+// display order.
+void write_data_log();
 // Push buttons "Show All"/"Show Input" (1034) and "Set" (1108).
 void push_show_all();
 void push_set_group();
@@ -29,10 +33,11 @@ void push_set_group();
 // ---- Reference values per data group
 
 // Weighted straight line y = a + b x through m points with esds s:
-// intercept a, slope b and their esds; false (nothing set) when the points
-// do not fix a line (D = 0).
+// intercept a, slope b and their esds, and when asked the reduced
+// chi-square (0 for two points); false (nothing set) when the points do
+// not fix a line (D = 0).
 bool linearfit(int m, const float* x, const float* y, const float* s, float& a, float& b,
-               float& sa, float& sb);
+               float& sa, float& sb, float* chi2 = nullptr);
 // Vo, ao, bo, co of every group along pressure ("P", towards the reference
 // pressure, default 0) or temperature ("T").
 void define_v0(const std::string& axis, std::optional<float> reference = std::nullopt);

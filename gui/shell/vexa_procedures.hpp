@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "eos/eos_types.hpp"
+
 namespace vexa_procedures {
 
 // ---- Data file (the data mode and the tables derived from the data)
@@ -20,6 +22,18 @@ void load_datafile(const std::optional<std::string>& name = std::nullopt);
 // the points in use, on whole thousandths.
 void distrib_temperature();
 void distrib_pressure();
+
+// The main tabs the data can fill: Data with points, Volume with volumes
+// or whole cells, a, b, c with their edge or whole cells, UVW/hkl with whole
+// cells, Norm. Param with any of these.
+void show_data_dialog();
+// Without data, a set decides the data mode (2 with a P-V and a thermal
+// model, 0 with a P-V model only, 1 with a thermal model only) unless two
+// or more sets are active: then a set of another mode loses both models.
+void check_datamode(tarn_eos::eos_type& eos);
+// Dialog 164: which cell edge (1 a, 2 b, 3 c) a linear set belongs to; 0
+// when the dialog is closed without OK.
+int define_linear_eos();
 
 // ---- Files of the EoS tabs
 

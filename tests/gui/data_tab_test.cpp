@@ -388,6 +388,8 @@ TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
       {"inactive tab", {"tab 111 1011 117", "command 40108"}, 0},
       {"V-CV tab", {"tab 111 1011 117", "tab 117 1092 104", "command 40108", "tab 117 1092 158"}, 1},
   };
+  // The Volume page's V-CV tab opens only when one of its sets holds a covariance.
+  edat.eos(1).vcv(1, 1) = 1.0e-4f;
   for (const idle_case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(record_);

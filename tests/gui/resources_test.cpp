@@ -193,9 +193,12 @@ TEST_F(Resources, FieldsPerKindAndDialogsPerStyle) {
 TEST_F(Resources, DialogSizesTitlesAndStyles) {
   struct Case { int id, width, height, style; const char* title; };
   const Case cases[] = {
-      {111, 290, 416, ds_child, ""}, {117, 270, 355, ds_child, ""}, {174, 270, 355, ds_child, ""},
-      {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 261, 202, ds_child, ""},
-      {193, 261, 198, ds_child, ""}, {116, 388, 159, ds_popup_close, "About ..."},
+      // The EoS pages and their tabs take the width of the main tab control
+      // and the EoS tabs the height of their sub-tab control, so that every
+      // grid row shows.
+      {111, 290, 416, ds_child, ""}, {117, 280, 355, ds_child, ""}, {174, 280, 355, ds_child, ""},
+      {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 272, 228, ds_child, ""},
+      {193, 272, 198, ds_child, ""}, {116, 388, 159, ds_popup_close, "About ..."},
       {161, 622, 272, ds_popup_noclose, "Preferences"}, {173, 490, 194, ds_child, ""},
       {176, 521, 190, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
       {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 268, 121, ds_popup_close, "Define do"},
