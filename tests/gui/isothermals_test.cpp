@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "eos/eos_init.hpp"
+#include "eos/eos_names.hpp"
+#include "eos/eos_use.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell_fixture.hpp"
 
@@ -23,6 +26,20 @@ class IsothermDialog : public ShellLoop {
     ShellLoop::SetUp();
     i_plot = 1;
     iactive_eosv = {{1, 0, 1}};
+    // The page offers isotherms only with a P-V and a thermal model.
+    for (int slot : {1, 3}) {
+      tarn_eos::eos_type& e = edat.eos(slot);
+      tarn_eos::init_eos_type(e);
+      e.imodel = 2;
+      e.iorder = 3;
+      e.itherm = 1;
+      e.params(1) = 100.0f;
+      e.params(2) = 100.0f;
+      e.params(3) = 4.0f;
+      e.params(10) = 3.0e-5f;
+      tarn_eos::set_eos_names(e);
+      tarn_eos::set_eos_use(e);
+    }
     for (auto& p : isopref)
       for (auto& s : p.group_style) s.line_on = 0;
   }
