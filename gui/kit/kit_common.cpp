@@ -183,6 +183,15 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT))
       XmTextFieldSetString(text, const_cast<char*>(to_utf8(initial).c_str()));
   XtUnmanageChild(XmFileSelectionBoxGetChild(a.shell, XmDIALOG_HELP_BUTTON));
+  // Wide enough that each list shows a path of 40 characters whole.
+  if (Widget list = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_DIR_LIST)) {
+    XmRenderTable table = nullptr;
+    XtVaGetValues(list, XmNrenderTable, &table, nullptr);
+    XmString s = make_string(std::string(40, 'n'));
+    const int path = table ? XmStringWidth(table, s) : 320;
+    XmStringFree(s);
+    XtVaSetValues(a.shell, XmNwidth, 2 * (path + 40) + 40, nullptr);
+  }
   XtAddCallback(a.shell, XmNokCallback, file_answer, &a);
   XtAddCallback(a.shell, XmNcancelCallback, file_answer, &a);
   on_close(shell, box_closed, &a);

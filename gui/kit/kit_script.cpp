@@ -436,6 +436,13 @@ void run(const std::string& line) {
     Widget shell = shell_named(w, 1);
     std::string path = w.size() > 2 ? w.back() : std::string("shot.png");
     if (shell == nullptr || !screenshot(shell, path)) note("shot failed: " + path);
+  } else if (op == "layout") {
+    // layout DIALOG|chooser: "layout D: ok", or one line per fault.
+    const std::string what = w.size() > 1 ? w[1] : std::string();
+    const std::vector<std::string> faults =
+        what == "chooser" ? chooser_layout_faults(40) : layout_faults(number(w, 1));
+    if (faults.empty()) note("layout " + what + ": ok");
+    for (const std::string& fault : faults) note("layout " + what + ": " + fault);
   } else if (op == "log") {
     note(rest(w, 1));
   } else {
