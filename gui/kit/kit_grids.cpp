@@ -605,9 +605,9 @@ std::string grid_shown(kit_field& f, int column, int row) {
   grid_cell* c = cell_at(g, column, row);
   if (c == nullptr) return {};
   const grid_column& col = g.columns[column - 1];
+  if (c->state == Hidden) return {};
   if (col.kind == FieldCheckBox) return std::to_string(c->check);
   if (col.kind == FieldMenu) return std::to_string(c->item) + (c->item > 0 ? " " + c->text : "");
-  if (c->state == Hidden) return {};
   // The text the matrix itself holds, as far as the cell shows it: a text
   // wider than the cell loses its first characters (numbers, aligned right)
   // or its last ones.
