@@ -272,6 +272,19 @@ void show_page(kit_field& f, int page) {
   f.current = page;
 }
 
+// F1 (Motif's help key) in any field of a dialog, or of a tab page inside
+// one, is the help request of the outermost dialog: push button 9.  A
+// modal dialog keeps its own loop and asks no help.
+void help_requested(Widget, XtPointer data, XtPointer) {
+  kit_dialog* d = find_dialog(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+  while (d != nullptr && d->owner != 0 && find_dialog(d->owner) != nullptr) d = find_dialog(d->owner);
+  if (d == nullptr || d->show_type == Modal) return;
+  win_message m;
+  m.win = d->id;
+  m.value1 = 9;
+  post(PushButton, m);
+}
+
 void dialog_close_box(Widget, XtPointer data, XtPointer) {
   kit_dialog* d = find_dialog(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
   if (d == nullptr) return;
@@ -569,6 +582,8 @@ void realise_dialog(kit_dialog& d, Widget parent) {
                              parent, XmNwidth, d.width, XmNheight, d.height, XmNmarginWidth, 0,
                              XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE,
                              XmNnoResize, True, XmNdefaultButtonShadowThickness, 1, nullptr);
+  XtAddCallback(d.board, XmNhelpCallback, help_requested,
+                reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(d.id)));
   std::vector<rc_field> records;
   yyrcfieldload(d.id, records);
   // Group boxes last: Xt realises children from the last one, so they lie

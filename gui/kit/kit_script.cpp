@@ -356,6 +356,25 @@ void run(const std::string& line) {
       XSync(k.display, False);
       pump();
     }
+  } else if (op == "fkey") {
+    // fkey DIALOG FIELD N: the focus given to the field, then the key FN
+    // pressed by XTest, as a user presses it there.
+    kit_field* f = field_of(w);
+    if (f == nullptr || !reachable(*f)) {
+      note("refused fkey");
+      return;
+    }
+    Widget shell = f->widget;
+    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+    if (shell) XSetInputFocus(k.display, XtWindow(shell), RevertToParent, CurrentTime);
+    XmProcessTraversal(f->widget, XmTRAVERSE_CURRENT);
+    XSync(k.display, False);
+    pump();
+    const KeyCode code = XKeysymToKeycode(k.display, XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
+    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+    XSync(k.display, False);
+    pump();
   } else if (op == "press" || op == "release" || op == "drag") {
     // press|release PANE BUTTON X Y, drag PANE BUTTON X1 Y1 X2 Y2: the
     // button pressed or released by XTest at pixels of the pane, moving

@@ -337,8 +337,10 @@ void em_calculator() {
   const bool known_system = var_system == "WIN" || var_system == "LIN" || var_system == "MAC";
   if (known_system && !IOsFileExists(program)) {
     IOsDeleteFile(file);
+    // The folder named, and the variable that names it.
     tarn_io_messages::error_message("Sorry, but I cannot found the Drelmo program in " +
-                                    tarn::trim(var_korvan));
+                                    tarn::trim(var_korvan) +
+                                    " (set KORVAN7 to the folder that holds drelmo)");
     return;
   }
 

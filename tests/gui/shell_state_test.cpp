@@ -298,6 +298,18 @@ TEST_F(ShellState, SettingsCases) {
   }
 }
 
+// Without KORVAN7 the calculator and the help pages are looked for beside
+// the executable; a build without an Html folder there shows the pages of
+// the sources.
+TEST_F(ShellState, WithoutKorvan7TheProgramsFolderIsTheExecutables) {
+  ::unsetenv("KORVAN7");
+  load_settings();
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(var_korvan, self.parent_path().string() + "/");
+  EXPECT_EQ(var_help, fs::path(KORVAN_SOURCE_DIR).string() + "/Html/");
+  EXPECT_TRUE(fs::exists(fs::path(var_help) / "Korvan7GUI.html"));
+}
+
 TEST_F(ShellState, AllSixBlocksAndTheAnnealingValuesRoundTrip) {
   // Distinct values in every stored field of every kind, and annealing values
   // too wide for their columns: the file must read back whole.

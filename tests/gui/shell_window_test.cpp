@@ -137,6 +137,42 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
   EXPECT_EQ(wait_for_viewer(seen), page.string() + "\n");
 }
 
+// F1 in a field of the Data tab opens the Data tab's page; F1 in a field of
+// an EoS tab that of the pages.  The pages the program opens are the ones
+// of the sources, non-empty and its own.
+TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
+  const fs::path sources = fs::path(KORVAN_SOURCE_DIR) / "Html";
+  for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
+    const std::string text = read_file(sources / page);
+    EXPECT_NE(text.find("<html"), std::string::npos) << page;
+    EXPECT_NE(text.find("Korvan7-GUI"), std::string::npos) << page;
+    fs::create_directories(scratch_ / "korvan" / "Html");
+    fs::copy_file(sources / page, scratch_ / "korvan" / "Html" / page);
+  }
+  const fs::path data = scratch_ / "work" / "ten.dat";
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", data);
+  const fs::path seen = scratch_ / "viewer.txt";
+  write_stand_in_viewer(scratch_ / "bin", seen);
+  struct Case {
+    std::vector<std::string> steps;
+    const char* page;
+  };
+  const Case cases[] = {
+      {{"command 40102", "answer " + data.string(), "tab 111 1011 119", "fkey 119 1017 1"},
+       "Datainputandcontrol.html"},
+      {{"fkey 158 1166 1"}, "Korvananddisplay.html"},
+      {{"command 40002"}, "Korvan7GUI.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    fs::remove(seen);
+    std::vector<std::string> steps = c.steps;
+    steps.push_back("command 40005");
+    ASSERT_EQ(run(steps), 0);
+    EXPECT_EQ(wait_for_viewer(seen), (scratch_ / "korvan" / "Html" / c.page).string() + "\n") << log_;
+  }
+}
+
 // ---- the message loop in this process ----------------------------------------
 
 TEST_F(ShellLoop, MarkPointTicksOnlyWhileAKindIsActive) {
