@@ -41,6 +41,15 @@ void run_common(pending_answer& a) {
   open_answer = outer;
 }
 
+// Ends a Motif dialog box: unmanaged first, so that Motif removes the
+// modal grab it added once, then destroyed with its shell.  (Destroyed while
+// managed, the grab is removed twice, and Xt warns of a grab not on its list.)
+void close_common(Widget box) {
+  XtUnmanageChild(box);
+  Widget shell = XtParent(box);
+  XtDestroyWidget(shell);
+}
+
 void box_button(Widget, XtPointer data, XtPointer call) {
   auto* a = static_cast<pending_answer*>(data);
   auto* cb = static_cast<XmAnyCallbackStruct*>(call);
@@ -138,7 +147,7 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& t
   on_close(shell, box_closed, &a);
   run_common(a);
   k.last_common_exit = a.button;
-  XtDestroyWidget(shell);
+  close_common(a.shell);
   pump();
 }
 
@@ -202,7 +211,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     auto full = std::filesystem::absolute(std::filesystem::path(tarn::trim(a.text)), ec);
     name = ec ? tarn::trim(a.text) : full.lexically_normal().string();
   }
-  XtDestroyWidget(shell);
+  close_common(a.shell);
   pump();
 }
 
@@ -274,6 +283,8 @@ void WSelectColour(int& colour) {
     for (int i = 0; i < 3; ++i) XmScaleGetValue(c.scales[i], &v[i]);
     colour = v[0] + 256 * v[1] + 65536 * v[2];
   }
+  // Its grab ends with the pop-down, before the shell goes.
+  XtPopdown(shell);
   XtDestroyWidget(shell);
   pump();
 }

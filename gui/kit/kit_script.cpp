@@ -356,6 +356,25 @@ void run(const std::string& line) {
       XSync(k.display, False);
       pump();
     }
+  } else if (op == "click") {
+    // click DIALOG FIELD: button 1 pressed and released by XTest in the
+    // middle of the field, as a user clicks it.
+    kit_field* f = field_of(w);
+    if (f == nullptr || !reachable(*f) || !XtIsRealized(f->widget)) {
+      note("refused click");
+      return;
+    }
+    Dimension fw = 0, fh = 0;
+    XtVaGetValues(f->widget, XmNwidth, &fw, XmNheight, &fh, nullptr);
+    Window child = 0;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(k.display, XtWindow(f->widget), DefaultRootWindow(k.display), fw / 2,
+                          fh / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(k.display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(k.display, 1, False, CurrentTime);
+    XSync(k.display, False);
+    pump();
   } else if (op == "fkey") {
     // fkey DIALOG FIELD N: the focus given to the field, then the key FN
     // pressed by XTest, as a user presses it there.

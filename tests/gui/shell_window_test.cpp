@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "layout_check.hpp"
 #include "shell_fixture.hpp"
 #include "support/test_support.hpp"
 #include "shell/fit_info.hpp"
@@ -171,6 +172,44 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
     ASSERT_EQ(run(steps), 0);
     EXPECT_EQ(wait_for_viewer(seen), (scratch_ / "korvan" / "Html" / c.page).string() + "\n") << log_;
   }
+}
+
+// Every modal dialog opened and closed as a user does it, with the mouse:
+// each shows all it holds at its own size (the layout check, screenshots
+// kept), a Vo of 1320 shows whole, and nothing but the font-set warning
+// reaches standard error.  Export with a step that gives 1e8 rows is
+// refused with a box, and leaves no file.
+TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
+  const fs::path data = scratch_ / "work" / "big.dat";
+  std::ofstream(data) << "Title large volumes\nFormat P SIGP V SIGV\n0 0.01 1320 0.1\n"
+                         "1 0.01 1310 0.1\n2 0.01 1300 0.1\n";
+  std::vector<std::string> steps = {"command 40004", layout_check::step(116), "click 116 1",
+                                    "command 40102", layout_check::step("chooser"),
+                                    "answer " + data.string(), "tab 111 1011 117", "click 117 1308",
+                                    "expectcell 182 1307 1 1 \" 1320.0000\"",
+                                    layout_check::step(182), "click 182 2", "tab 111 1011 160",
+                                    "click 160 1077", layout_check::step(181), "click 181 2",
+                                    "tab 111 1011 117", "click 158 1200", layout_check::step(166),
+                                    "put 166 1105 100000", "put 166 1106 0.001", "click 166 1",
+                                    "answer 1", "tab 111 1011 119", layout_check::step(119),
+                                    "command 40005"};
+  ASSERT_EQ(run(steps), 0);
+  EXPECT_FALSE(has_line(split_lines(log_), "FAILED")) << log_;
+  for (const std::string dialog : {"116", "chooser", "182", "181", "166", "119"}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_EQ(layout_check::faults(log_, dialog), std::vector<std::string>{}) << log_;
+    EXPECT_GT(png_size(layout_check::shot(dialog)).first, 0);
+  }
+  EXPECT_NE(log_.find("box \"Error Message\": The table of these conditions would have more than "
+                      "100000 rows"),
+            std::string::npos)
+      << log_;
+  for (const std::string& line : split_lines(read_file(scratch_ / "out")))
+    EXPECT_TRUE(line.empty() || line == "Warning: Missing charsets in String to FontSet conversion")
+        << line;
+  std::vector<std::string> work;
+  for (const auto& e : fs::directory_iterator(scratch_ / "work")) work.push_back(e.path().filename());
+  EXPECT_EQ(work, std::vector<std::string>{"big.dat"});
 }
 
 // ---- the message loop in this process ----------------------------------------
