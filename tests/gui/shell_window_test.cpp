@@ -103,6 +103,11 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   EXPECT_TRUE(logged("text \"A graphical tool for fitting EoS parameters\""));
   EXPECT_TRUE(logged("116 1130 kind 1 state 1: Korvan7-GUI Program (20210609)"));
   EXPECT_TRUE(logged("116 1131 kind 1 state 1: June-2021"));
+  // No invented web or mail address: where the help and the documents are.
+  EXPECT_TRUE(logged("116 1009 kind 1 state 1: Help: the pages in the Html folder of the "
+                     "installation (F1)"));
+  EXPECT_TRUE(logged("116 1002 kind 1 state 1: Documents: the docs folder of the installation"));
+  EXPECT_EQ(log_.find("example.org"), std::string::npos) << log_;
   EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 680));
   EXPECT_GT(png_size(about_shot).first, 0);
 }
