@@ -109,6 +109,11 @@ void WCursorShape(int shape);
 void WMessage(int& kind, win_message& message);
 // The next message if one is waiting, else kind 0 (a scripted step may run).
 void WMessagePeek(int& kind, win_message& message);
+// Throws away the user's input that waited while the program could not
+// answer (a program it ran to its end): the keys, clicks and pointer moves
+// still with the window system, and the key, command, push-button and mouse
+// messages not yet taken.  Redraws and the rest stay.
+void WMessageDiscardInput();
 // Turns the optional kinds on (1) or off (0): 6 mouse move, 10 field
 // changed, 11 tab changed, 4 and 5 mouse buttons.
 void WMessageEnable(int kind, int on);

@@ -345,7 +345,10 @@ void em_calculator() {
   }
 
   // 8-10. Run it with the file as its one argument, wait, remove the file.
+  // What the user typed or clicked meanwhile was meant for the calculator's
+  // window, or was impatience: it is not replayed here.
   IOsCommand({program, file}, 2);
+  WMessageDiscardInput();
   IOsDeleteFile(file);
 }
 
