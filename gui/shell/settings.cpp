@@ -237,6 +237,12 @@ void load_settings() {
     if (!ec) var_korvan = self.parent_path().string();
   }
   var_korvan = with_separator(var_korvan);
+#ifdef KORVAN_BUILD_DRELMO_DIR
+  // A program run from its build tree takes the calculator built beside it.
+  if (beside_executable && !winkit::IOsFileExists(var_korvan + "drelmo") &&
+      winkit::IOsFileExists(KORVAN_BUILD_DRELMO_DIR "/drelmo"))
+    var_korvan = with_separator(KORVAN_BUILD_DRELMO_DIR);
+#endif
 
   // Settings directory.
   if (var_system == "WIN") {

@@ -62,7 +62,9 @@ class ProgramRun : public ::testing::Test {
     fs::remove_all(scratch_);
   }
   // Runs korvan7_gui in the work folder on the steps; its exit status.
-  int run(const std::vector<std::string>& steps) {
+  // Without KORVAN7 when installed is false: the program as scripts/run-gui
+  // starts it from the build tree.
+  int run(const std::vector<std::string>& steps, bool installed = true) {
     std::ofstream(scratch_ / "steps.txt") << [&] {
       std::string t;
       for (const std::string& s : steps) t += s + "\n";
@@ -70,8 +72,9 @@ class ProgramRun : public ::testing::Test {
     }();
     fs::remove(scratch_ / "log.txt");
     const std::string s = scratch_.string();
-    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home' KORVAN7='" + s +
-                                "/korvan' KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
+    const std::string korvan7 = installed ? " KORVAN7='" + s + "/korvan'" : std::string(" KORVAN7=");
+    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home'" + korvan7 +
+                                " KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
                                 s + "/log.txt' PATH='" + s + "/bin':\"$PATH\" '" KORVAN7_GUI_PROGRAM
                                 "' </dev/null >'" + s + "/out' 2>&1";
     const int rc = std::system(command.c_str());
@@ -144,8 +147,9 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
 }
 
 // F1 in a field of the Data tab opens the Data tab's page; F1 in a field of
-// an EoS tab that of the pages.  The pages the program opens are the ones
-// of the sources, non-empty and its own.
+// an EoS tab that of the pages; Help the general page.  Installed (KORVAN7
+// set) and from the build tree (KORVAN7 unset: the sources' pages), the
+// pages are the sources', non-empty and the program's own.
 TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
   const fs::path sources = fs::path(KORVAN_SOURCE_DIR) / "Html";
   for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
@@ -169,13 +173,17 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
       {{"fkey 158 1166 1"}, "Korvananddisplay.html"},
       {{"command 40002"}, "Korvan7GUI.html"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
-    fs::remove(seen);
-    std::vector<std::string> steps = c.steps;
-    steps.push_back("command 40005");
-    ASSERT_EQ(run(steps), 0);
-    EXPECT_EQ(wait_for_viewer(seen), (scratch_ / "korvan" / "Html" / c.page).string() + "\n") << log_;
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "from the build tree");
+    const fs::path help = installed ? scratch_ / "korvan" / "Html" : sources;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.page);
+      fs::remove(seen);
+      std::vector<std::string> steps = c.steps;
+      steps.push_back("command 40005");
+      ASSERT_EQ(run(steps, installed), 0);
+      EXPECT_EQ(wait_for_viewer(seen), (help / c.page).string() + "\n") << log_;
+    }
   }
 }
 
