@@ -217,7 +217,11 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
                       "100000 rows"),
             std::string::npos)
       << log_;
-  for (const std::string& line : split_lines(read_file(scratch_ / "out")))
+  // A sanitizer build ends with its report of the leak suppressions used.
+  std::string out = read_file(scratch_ / "out");
+  if (const std::size_t report = out.find("Suppressions used:"); report != std::string::npos)
+    out.erase(out.rfind("\n---", report) == std::string::npos ? 0 : out.rfind("\n---", report));
+  for (const std::string& line : split_lines(out))
     EXPECT_TRUE(line.empty() || line == "Warning: Missing charsets in String to FontSet conversion")
         << line;
   std::vector<std::string> work;
