@@ -5,7 +5,8 @@
 // tick, menu item, state, colours) and shows it in the matrix.
 //
 // Cells by the kind of their column:
-//   string, integer, real  typed into the matrix's own text field; a real put
+//   string, integer, real  typed into the matrix's own text field (the
+//                          editor is placed only on such cells); a real put
 //                          with an edit format shows the formatted text but
 //                          reads back the value put, exactly, until the user
 //                          types into the cell (the pages read their grids
@@ -21,7 +22,7 @@
 //
 // States: the grid field's own (WDialogFieldState), a column's (WGridState:
 // 0 disabled, 1 enabled, 2 read-only) and a cell's (WGridStateCell: 1
-// enabled, 2 read-only).  A cell takes typing, clicks and choices only when
+// enabled, 2 read-only, 3 hidden).  A cell takes typing, clicks and choices only when
 // all three are enabled.
 //
 // Messages: every move to another cell, every committed edit that changed a
