@@ -512,6 +512,16 @@ void fill_page_height(kit_field& tab, kit_dialog& page) {
   XtVaSetValues(page.board, XmNheight, page.height, nullptr);
 }
 
+// Height of a widget's caption in its font, descenders included.
+int caption_height(Widget w) {
+  XmRenderTable table = nullptr;
+  XmString s = nullptr;
+  XtVaGetValues(w, XmNrenderTable, &table, XmNlabelString, &s, nullptr);
+  const int h = table && s ? XmStringHeight(table, s) : 0;
+  XmStringFree(s);
+  return h;
+}
+
 // Loads the pages of a dialog's tab controls into their page areas.
 void load_pages(kit_dialog& d) {
   for (kit_field& f : d.fields) {
@@ -608,7 +618,7 @@ void realise_dialog(kit_dialog& d, Widget parent) {
                     std::max(px(r.width), 4), XmNheight, std::max(px(r.height), 4), nullptr);
     else if ((r.kind == FieldCheckBox || r.kind == FieldRadioButton) && !(r.style & fs_text_left))
       XtVaSetValues(w, XmNmarginHeight, 0, XmNhighlightThickness, 1, XmNy, px(r.y), XmNheight,
-                    std::max(px(r.height), 4), nullptr);
+                    std::max(px(r.height), caption_height(w) + 6), nullptr);
     else if (r.kind == FieldMenu)
       if (Widget cascade = XmOptionButtonGadget(w))
         XtVaSetValues(cascade, XmNmarginHeight, 0, XmNhighlightThickness, 1, nullptr);

@@ -78,7 +78,8 @@ std::string cut_caption(Widget w) {
     // Motif clips a caption at the shadows, not at the margins.
     const int room_h = static_cast<int>(height) - 2 * (shadow + highlight) -
                        (frame > 0 ? 2 * (frame + 2) : 0);
-    const int text_h = table ? XmStringHeight(table, s) : 0;
+    const int text_h = (table ? XmStringHeight(table, s) : 0) +
+                       (XmIsToggleButton(w) ? 4 : 0);  // toggles lose the descenders' last rows
     if (!tarn::is_blank(text) && (text_width(w, s) > caption_room(w) - (frame > 0 ? 2 * (frame + 2) : 0) ||
                                   text_h > room_h))
       fault = "caption \"" + text + "\" is cut";
