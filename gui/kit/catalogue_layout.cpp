@@ -309,6 +309,11 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     } else if (!beside || x + w > right) {
       new_row();
     }
+    // A pop-up's default button holds the default frame too.
+    if (popup && f.kind == fk_push && (f.style & fs_default)) {
+      w += kExitFrame;
+      h = std::max(h, kExitRow);
+    }
     w = hint_value(f.hints, "width", inner, w);
     h = hint_value(f.hints, "height", 0, h);
     if (is_wide(f.kind)) {
