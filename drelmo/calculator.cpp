@@ -148,7 +148,9 @@ bool runs_in_place(int fd) {
 }
 
 std::vector<std::string> terminal_command(const std::string& self, const std::string& file) {
-  return {"xterm", "-e", self, file};
+  // The calculation table's rows are 163 characters: the window is wider,
+  // so that no row wraps.
+  return {"xterm", "-geometry", "170x45", "-e", self, file};
 }
 
 bool load_set(const std::string& file, eos_type& eos, std::string& message,

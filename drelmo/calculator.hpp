@@ -19,7 +19,7 @@ namespace drelmo {
 bool runs_in_place(int fd);
 
 // The argument vector that runs the program at path self on the file inside
-// a terminal window of its own.
+// a terminal window of its own, wide enough for the table's rows.
 std::vector<std::string> terminal_command(const std::string& self, const std::string& file);
 
 // Reads the first parameter set of the file.  False, with the library's

@@ -72,6 +72,9 @@ bool check_catalogue(catalogue_source& cat, std::string& error) {
 namespace {
 
 constexpr int kMargin = 7, kGap = 4, kRow = 14, kTitle = 12, kInset = 6;
+// The exit buttons of a pop-up are taller and wider: the default button's
+// frame takes room inside them.
+constexpr int kExitRow = 18, kExitFrame = 6;
 
 // Advance widths of DejaVu Sans, the kit's dialog font, in 1/2048 em, for
 // the characters 32-126; other characters take the width of "M".
@@ -147,7 +150,7 @@ void natural_size(const catalogue_source& cat, const field_def& f, int& w, int& 
                    h = std::max(10, static_cast<int>(em_units(cat, f.font) * 1.3 + 0.999)); break;
     case fk_picture: w = 40; h = 40; break;
     case fk_check:
-    case fk_radio: w = text_width(cat, f.caption, f.font) + 15; h = 11;
+    case fk_radio: w = text_width(cat, f.caption, f.font) + 15; h = 12;
                    if (f.style & fs_pushlike) { w = text_width(cat, f.caption, f.font) + 14; h = kRow; }
                    break;
     case fk_push: w = (f.style & fs_image) ? 20 : std::max(text_width(cat, f.caption, f.font) + 14, 30);
@@ -306,6 +309,11 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     } else if (!beside || x + w > right) {
       new_row();
     }
+    // A pop-up's default button holds the default frame too.
+    if (popup && f.kind == fk_push && (f.style & fs_default)) {
+      w += kExitFrame;
+      h = std::max(h, kExitRow);
+    }
     w = hint_value(f.hints, "width", inner, w);
     h = hint_value(f.hints, "height", 0, h);
     if (is_wide(f.kind)) {
@@ -327,13 +335,32 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
   close_band();
   for (const auto& f : d.fields)
     if (!f.placed && !is_exit(f)) lowest = std::max(lowest, f.y + f.height);
-  // Exit buttons: bottom right, OK left of Cancel.
+  // Exit buttons: bottom right, OK left of Cancel; with the dialog's hint
+  // "exitcolumn" one above the other at the top right, beside the fields.
+  if (has_hint(d.hints, "exitcolumn")) {
+    int widest = 40, by = margin;
+    for (auto& f : d.fields)
+      if (!f.placed && is_exit(f)) {
+        natural_size(cat, f, f.width, f.height);
+        widest = std::max(widest, f.width + kExitFrame);
+      }
+    for (auto& f : d.fields) {
+      if (f.placed || !is_exit(f)) continue;
+      f.width = widest;
+      f.height = std::max(f.height, kExitRow);
+      f.x = d.width - margin - widest;
+      f.y = by;
+      by += f.height + gap;
+    }
+    return lowest;
+  }
   int bx = d.width - margin;
   for (int k = n - 1; k >= 0; --k) {
     field_def& f = d.fields[static_cast<std::size_t>(k)];
     if (f.placed || !is_exit(f)) continue;
     natural_size(cat, f, f.width, f.height);
-    f.width = std::max(f.width, 40);
+    f.width = std::max(f.width + kExitFrame, 40);
+    f.height = std::max(f.height, kExitRow);
     bx -= f.width;
     f.x = bx;
     f.y = d.height - margin - f.height;
@@ -364,7 +391,8 @@ bool layout_dialog(const catalogue_source& cat, dialog_def& d) {
     if (popup && f.kind == fk_push && (f.id == 1 || f.id == 2)) has_exits = true;
   int lowest = place_fields(cat, d, 0);
   if (fills > 0) {
-    const int bottom = d.height - margin - (has_exits ? kRow + kGap : 0);
+    const int bottom =
+        d.height - margin - (has_exits && !has_hint(d.hints, "exitcolumn") ? kExitRow + kGap : 0);
     const int extra = (bottom - lowest) / fills;
     if (extra > 0) lowest = place_fields(cat, d, extra);
   }

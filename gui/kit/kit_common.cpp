@@ -41,6 +41,15 @@ void run_common(pending_answer& a) {
   open_answer = outer;
 }
 
+// Ends a Motif dialog box: unmanaged first, so that Motif removes the
+// modal grab it added once, then destroyed with its shell.  (Destroyed while
+// managed, the grab is removed twice, and Xt warns of a grab not on its list.)
+void close_common(Widget box) {
+  XtUnmanageChild(box);
+  Widget shell = XtParent(box);
+  XtDestroyWidget(shell);
+}
+
 void box_button(Widget, XtPointer data, XtPointer call) {
   auto* a = static_cast<pending_answer*>(data);
   auto* cb = static_cast<XmAnyCallbackStruct*>(call);
@@ -138,7 +147,7 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& t
   on_close(shell, box_closed, &a);
   run_common(a);
   k.last_common_exit = a.button;
-  XtDestroyWidget(shell);
+  close_common(a.shell);
   pump();
 }
 
@@ -183,6 +192,15 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT))
       XmTextFieldSetString(text, const_cast<char*>(to_utf8(initial).c_str()));
   XtUnmanageChild(XmFileSelectionBoxGetChild(a.shell, XmDIALOG_HELP_BUTTON));
+  // Wide enough that each list shows a path of 40 characters whole.
+  if (Widget list = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_DIR_LIST)) {
+    XmRenderTable table = nullptr;
+    XtVaGetValues(list, XmNrenderTable, &table, nullptr);
+    XmString s = make_string(std::string(40, 'n'));
+    const int path = table ? XmStringWidth(table, s) : 320;
+    XmStringFree(s);
+    XtVaSetValues(a.shell, XmNwidth, 2 * (path + 40) + 40, nullptr);
+  }
   XtAddCallback(a.shell, XmNokCallback, file_answer, &a);
   XtAddCallback(a.shell, XmNcancelCallback, file_answer, &a);
   on_close(shell, box_closed, &a);
@@ -193,7 +211,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     auto full = std::filesystem::absolute(std::filesystem::path(tarn::trim(a.text)), ec);
     name = ec ? tarn::trim(a.text) : full.lexically_normal().string();
   }
-  XtDestroyWidget(shell);
+  close_common(a.shell);
   pump();
 }
 
@@ -265,6 +283,8 @@ void WSelectColour(int& colour) {
     for (int i = 0; i < 3; ++i) XmScaleGetValue(c.scales[i], &v[i]);
     colour = v[0] + 256 * v[1] + 65536 * v[2];
   }
+  // Its grab ends with the pop-down, before the shell goes.
+  XtPopdown(shell);
   XtDestroyWidget(shell);
   pump();
 }

@@ -272,6 +272,19 @@ void show_page(kit_field& f, int page) {
   f.current = page;
 }
 
+// F1 (Motif's help key) in any field of a dialog, or of a tab page inside
+// one, is the help request of the outermost dialog: push button 9.  A
+// modal dialog keeps its own loop and asks no help.
+void help_requested(Widget, XtPointer data, XtPointer) {
+  kit_dialog* d = find_dialog(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+  while (d != nullptr && d->owner != 0 && find_dialog(d->owner) != nullptr) d = find_dialog(d->owner);
+  if (d == nullptr || d->show_type == Modal) return;
+  win_message m;
+  m.win = d->id;
+  m.value1 = 9;
+  post(PushButton, m);
+}
+
 void dialog_close_box(Widget, XtPointer data, XtPointer) {
   kit_dialog* d = find_dialog(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
   if (d == nullptr) return;
@@ -294,7 +307,7 @@ void dialog_close_box(Widget, XtPointer data, XtPointer) {
 // ---- building
 
 void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) {
-  Arg geometry[4];
+  Arg geometry[5];
   int n = 0;
   XtSetArg(geometry[n], XmNx, px(rf.x)); ++n;
   XtSetArg(geometry[n], XmNy, px(rf.y)); ++n;
@@ -345,6 +358,9 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       break;
     }
     case FieldPushButton: {
+      // Pop-ups: a thin default frame, whose room comes out of the button's
+      // own size, which the catalogue fixes; child pages have none.
+      XtSetArg(geometry[n], XmNdefaultButtonShadowThickness, d.style != ds_child ? 1 : 0); ++n;
       f.widget = XtCreateManagedWidget(name.c_str(), xmPushButtonWidgetClass, board, geometry, n);
       set_caption(f.widget, rf.caption);
       if (rf.style & fs_image) {
@@ -466,6 +482,46 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
   }
 }
 
+// A page whose attributes are (2, 0, grid) gives that grid the height the
+// tab control leaves below the page: the grid grows by it and the fields
+// under the grid move down, so that no empty band stays at the bottom.
+void fill_page_height(kit_field& tab, kit_dialog& page) {
+  rc_dialog rd;
+  if (!yyrcdialogload(page.id, rd) || rd.attributes[0] != 2) return;
+  kit_field* grid = find_field(&page, rd.attributes[2]);
+  if (grid == nullptr || grid->kind != FieldGrid || grid->widget == nullptr) return;
+  Dimension tab_h = 0;
+  XtVaGetValues(tab.widget, XmNheight, &tab_h, nullptr);
+  XtWidgetGeometry row{};
+  if (Widget tabs = XtNameToWidget(tab.widget, "tabs")) XtQueryGeometry(tabs, nullptr, &row);
+  const int extra = static_cast<int>(tab_h) - static_cast<int>(row.height) - 4 - page.height;
+  if (extra <= 0) return;
+  Position gy = 0;
+  Dimension gh = 0;
+  XtVaGetValues(grid->widget, XmNy, &gy, XmNheight, &gh, nullptr);
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(page.board, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    Position y = 0;
+    XtVaGetValues(children[i], XmNy, &y, nullptr);
+    if (y >= gy + static_cast<int>(gh)) XtVaSetValues(children[i], XmNy, y + extra, nullptr);
+  }
+  grow_grid(*grid, extra);
+  page.height += extra;
+  XtVaSetValues(page.board, XmNheight, page.height, nullptr);
+}
+
+// Height of a widget's caption in its font, descenders included.
+int caption_height(Widget w) {
+  XmRenderTable table = nullptr;
+  XmString s = nullptr;
+  XtVaGetValues(w, XmNrenderTable, &table, XmNlabelString, &s, nullptr);
+  const int h = table && s ? XmStringHeight(table, s) : 0;
+  XmStringFree(s);
+  return h;
+}
+
 // Loads the pages of a dialog's tab controls into their page areas.
 void load_pages(kit_dialog& d) {
   for (kit_field& f : d.fields) {
@@ -479,6 +535,7 @@ void load_pages(kit_dialog& d) {
       realise_dialog(*p, f.page_area);
       XtVaSetValues(p->board, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                     XmATTACH_FORM, nullptr);
+      fill_page_height(f, *p);
     }
     int first = 0, count = 0;
     yyrcfieldtabcheck(d.id, f.id, count, first);
@@ -534,7 +591,9 @@ void realise_dialog(kit_dialog& d, Widget parent) {
   d.board = XtVaCreateWidget(("board" + std::to_string(d.id)).c_str(), xmBulletinBoardWidgetClass,
                              parent, XmNwidth, d.width, XmNheight, d.height, XmNmarginWidth, 0,
                              XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE,
-                             XmNnoResize, True, nullptr);
+                             XmNnoResize, True, XmNdefaultButtonShadowThickness, 1, nullptr);
+  XtAddCallback(d.board, XmNhelpCallback, help_requested,
+                reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(d.id)));
   std::vector<rc_field> records;
   yyrcfieldload(d.id, records);
   // Group boxes last: Xt realises children from the last one, so they lie
@@ -543,6 +602,27 @@ void realise_dialog(kit_dialog& d, Widget parent) {
     for (std::size_t i = 0; i < records.size(); ++i)
       if ((records[i].kind == FieldGroup) == (pass == 1))
         build_field(d, d.fields[i], records[i], d.board);
+  // A board with a default button gives every push button room for the
+  // default frame, which grows them past the catalogue's size (and the exit
+  // buttons past the dialog's edge): the frame's room comes out of the
+  // button's own margins instead, and the catalogue's size holds.
+  // Toggles and option menus likewise grow to their own liking: they keep
+  // the catalogue's height, with thinner margins.
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const rc_field& r = records[i];
+    Widget w = d.fields[i].widget;
+    if (w == nullptr) continue;
+    if (r.kind == FieldPushButton)
+      XtVaSetValues(w, XmNrecomputeSize, False, XmNmarginTop, 0, XmNmarginBottom, 0,
+                    XmNmarginHeight, 0, XmNhighlightThickness, 1, XmNx, px(r.x), XmNy, px(r.y), XmNwidth,
+                    std::max(px(r.width), 4), XmNheight, std::max(px(r.height), 4), nullptr);
+    else if ((r.kind == FieldCheckBox || r.kind == FieldRadioButton) && !(r.style & fs_text_left))
+      XtVaSetValues(w, XmNmarginHeight, 0, XmNhighlightThickness, 1, XmNy, px(r.y), XmNheight,
+                    std::max(px(r.height), caption_height(w) + 6), nullptr);
+    else if (r.kind == FieldMenu)
+      if (Widget cascade = XmOptionButtonGadget(w))
+        XtVaSetValues(cascade, XmNmarginHeight, 0, XmNhighlightThickness, 1, nullptr);
+  }
   load_pages(d);
   if (d.shell || d.owner == 0) XtManageChild(d.board);
   k.current_dialog = selected;

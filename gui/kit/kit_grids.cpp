@@ -5,7 +5,8 @@
 // tick, menu item, state, colours) and shows it in the matrix.
 //
 // Cells by the kind of their column:
-//   string, integer, real  typed into the matrix's own text field; a real put
+//   string, integer, real  typed into the matrix's own text field (the
+//                          editor is placed only on such cells); a real put
 //                          with an edit format shows the formatted text but
 //                          reads back the value put, exactly, until the user
 //                          types into the cell (the pages read their grids
@@ -21,7 +22,7 @@
 //
 // States: the grid field's own (WDialogFieldState), a column's (WGridState:
 // 0 disabled, 1 enabled, 2 read-only) and a cell's (WGridStateCell: 1
-// enabled, 2 read-only).  A cell takes typing, clicks and choices only when
+// enabled, 2 read-only, 3 hidden).  A cell takes typing, clicks and choices only when
 // all three are enabled.
 //
 // Messages: every move to another cell, every committed edit that changed a
@@ -48,6 +49,8 @@
 
 #include "kit/catalogue.hpp"
 #include "kit/kit_state.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/text.hpp"
 
 namespace winkit {
 namespace detail {
@@ -56,6 +59,14 @@ namespace {
 constexpr int kPackColumns = 1024;
 
 int to_px(int units) { return static_cast<int>(units * dialog_unit + 0.5); }
+
+// The room a cell gives its text: the cell's width less its margins, shadows
+// and highlight borders on both sides (the matrix's settings below).
+constexpr int kCellMargin = 2, kCellShadow = 1, kCellHighlight = 2;
+constexpr int kCellFrame = 2 * (kCellMargin + kCellShadow + kCellHighlight);
+
+int char_width();
+int format_chars(const std::string& format);
 }  // namespace
 
 struct grid_column {
@@ -182,7 +193,11 @@ void show_cell(kit_grid& g, int column, int row) {
   const grid_column& col = g.columns[column - 1];
   Widget m = g.matrix;
   int r = row - 1, k = column - 1;
-  if (col.kind == FieldCheckBox && col.pushlike) {
+  if (c->state == Hidden) {
+    if (col.kind == FieldCheckBox && !col.pushlike)
+      XbaeMatrixSetCellPixmap(m, r, k, XmUNSPECIFIED_PIXMAP, XmUNSPECIFIED_PIXMAP);
+    XbaeMatrixSetCell(m, r, k, const_cast<char*>(""));
+  } else if (col.kind == FieldCheckBox && col.pushlike) {
     XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
     XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
   } else if (col.kind == FieldCheckBox) {
@@ -281,7 +296,10 @@ void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
 void enter_cell(Widget, XtPointer data, XtPointer call) {
   auto* g = static_cast<kit_grid*>(data);
   auto* cb = static_cast<XbaeMatrixEnterCellCallbackStruct*>(call);
+  // Only an open text cell gets the matrix's editor over it: placed on a
+  // check box, the editor's blank face would hide the tick.
   cb->doit = False;
+  cb->map = False;
   int column = cb->column + 1, row = cb->row + 1;
   if (cell_at(*g, column, row) == nullptr) return;
   const grid_column& col = g->columns[column - 1];
@@ -294,7 +312,7 @@ void enter_cell(Widget, XtPointer data, XtPointer call) {
   move_to(*g, column, row);
   if (col.kind == FieldMenu && pressed && open && !col.items.empty())
     pop_up_items(*g, column, row, cb->event);
-  if (is_text_kind(col.kind) && open) cb->doit = True;
+  if (is_text_kind(col.kind) && open) cb->doit = cb->map = True;
 }
 
 void leave_cell(Widget, XtPointer data, XtPointer call) {
@@ -337,6 +355,7 @@ grid_column column_of(int coldialog, const rc_field& rf) {
   yyrcfieldmenucheck(coldialog, rf.id, count, initial);
   if (count > 0) yyrcfieldmenuload(coldialog, rf.id, c.items);
   c.width = std::max(to_px(rf.width), 16);
+  if (c.kind == FieldReal) c.width = std::max(c.width, format_chars(c.format) * char_width() + kCellFrame);
   return c;
 }
 
@@ -356,6 +375,36 @@ XmRenderTable matrix_fonts(Widget parent) {
 }
 
 std::vector<grid_cell> fresh_row(const kit_grid& g) { return std::vector<grid_cell>(g.columns.size()); }
+
+// Width of one character of the matrix's font (a fixed-width font).
+int char_width() {
+  static int width = 0;
+  if (width > 0) return width;
+  XmString s = XmStringCreateLocalized(const_cast<char*>("0000000000"));
+  const Dimension w = XmStringWidth(matrix_fonts(kit().top), s);
+  XmStringFree(s);
+  width = std::max(1, (static_cast<int>(w) + 9) / 10);
+  return width;
+}
+
+// Width of the field an edit format writes ("(f10.4)": 10), by the formatter
+// itself; 0 for no format.
+int format_chars(const std::string& format) {
+  std::string f = tarn::trim(format);
+  if (f.empty()) return 0;
+  if (f.front() != '(') f = "(" + f + ")";
+  const std::string text = tarn::fformat(f, {0.0f});
+  return text.rfind("*** bad format", 0) == 0 ? 0 : static_cast<int>(text.size());
+}
+
+// A column wide enough for a text of that many characters.
+void widen_for(kit_grid& g, int column, int chars) {
+  grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
+  const int needed = chars * char_width() + kCellFrame;
+  if (col.width >= needed) return;
+  col.width = needed;
+  if (g.matrix) XbaeMatrixSetColumnWidth(g.matrix, column - 1, needed);
+}
 
 // (Re)creates the matrix from the kit's copy of the grid.
 void build_matrix(kit_grid& g) {
@@ -381,7 +430,7 @@ void build_matrix(kit_grid& g) {
   for (int r = 0; r < rows; ++r) labels.push_back(to_utf8(g.row_labels[r]));
   for (auto& h : headings) heading_ptrs.push_back(const_cast<char*>(h.c_str()));
   for (auto& l : labels) label_ptrs.push_back(const_cast<char*>(l.c_str()));
-  Arg a[24];
+  Arg a[26];
   int n = 0;
   XtSetArg(a[n], XmNx, g.x); ++n;
   XtSetArg(a[n], XmNy, g.y); ++n;
@@ -392,9 +441,10 @@ void build_matrix(kit_grid& g) {
   XtSetArg(a[n], XmNcolumnWidthInPixels, True); ++n;
   XtSetArg(a[n], XmNrowLabelWidth, static_cast<short>(g.label_chars)); ++n;
   XtSetArg(a[n], XmNrowLabelAlignment, XmALIGNMENT_BEGINNING); ++n;
-  XtSetArg(a[n], XmNcellMarginHeight, 1); ++n;
-  XtSetArg(a[n], XmNcellMarginWidth, 2); ++n;
-  XtSetArg(a[n], XmNcellShadowThickness, 1); ++n;
+  XtSetArg(a[n], XmNcellMarginHeight, 0); ++n;
+  XtSetArg(a[n], XmNcellMarginWidth, kCellMargin); ++n;
+  XtSetArg(a[n], XmNcellShadowThickness, kCellShadow); ++n;
+  XtSetArg(a[n], XmNcellHighlightThickness, kCellHighlight); ++n;
   XtSetArg(a[n], XmNgridType, XmGRID_CELL_LINE); ++n;
   XtSetArg(a[n], XmNfill, True); ++n;
   XtSetArg(a[n], XmNtraverseFixedCells, False); ++n;
@@ -458,6 +508,13 @@ void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height
   g->row_labels.resize(static_cast<std::size_t>(std::max(nrows, 0)));
   g->cells.assign(g->row_labels.size(), fresh_row(*g));
   build_matrix(*g);
+}
+
+void grow_grid(kit_field& f, int extra) {
+  if (!f.grid || extra <= 0) return;
+  kit_grid& g = *f.grid;
+  g.height += extra;
+  if (g.matrix) XtVaSetValues(g.matrix, XmNheight, g.height, nullptr);
 }
 
 void clear_grid(kit_field& f) {
@@ -549,11 +606,22 @@ std::string grid_shown(kit_field& f, int column, int row) {
   grid_cell* c = cell_at(g, column, row);
   if (c == nullptr) return {};
   const grid_column& col = g.columns[column - 1];
+  if (c->state == Hidden) return {};
   if (col.kind == FieldCheckBox) return std::to_string(c->check);
   if (col.kind == FieldMenu) return std::to_string(c->item) + (c->item > 0 ? " " + c->text : "");
-  // The text the matrix itself holds.
+  // The text the matrix itself holds, as far as the cell shows it: a text
+  // wider than the cell loses its first characters (numbers, aligned right)
+  // or its last ones.
   String s = g.matrix ? XbaeMatrixGetCell(g.matrix, row - 1, column - 1) : nullptr;
-  return to_latin1(s ? s : "");
+  std::string text = to_latin1(s ? s : "");
+  const int room = std::max(0, (col.width - kCellFrame) / char_width());
+  if (static_cast<int>(text.size()) > room) {
+    if (col.kind == FieldInteger || col.kind == FieldReal)
+      text.erase(0, text.size() - static_cast<std::size_t>(room));
+    else
+      text.resize(static_cast<std::size_t>(room));
+  }
+  return text;
 }
 
 std::string grid_columns_shown(kit_field& f) {
@@ -566,6 +634,38 @@ std::string grid_columns_shown(kit_field& f) {
     if (g.columns[c].state == Disabled) out += " (disabled)";
   }
   return out;
+}
+
+std::vector<std::string> grid_layout_faults(kit_field& f) {
+  std::vector<std::string> faults;
+  if (!f.grid || f.grid->matrix == nullptr || !XtIsRealized(f.grid->matrix)) return faults;
+  kit_grid& g = *f.grid;
+  const std::string where = "grid " + std::to_string(g.field) + ": ";
+  const int rows = rows_of(g), columns = columns_of(g);
+  const int shown_rows = rows > 0 ? XbaeMatrixVisibleRows(g.matrix) : 0;
+  const int shown_columns = columns > 0 ? XbaeMatrixVisibleColumns(g.matrix) : 0;
+  if (shown_rows < rows)
+    faults.push_back(where + "shows " + std::to_string(shown_rows) + " of its " +
+                     std::to_string(rows) + " rows");
+  if (shown_columns < columns)
+    faults.push_back(where + "shows " + std::to_string(shown_columns) + " of its " +
+                     std::to_string(columns) + " columns");
+  Widget bars[2] = {nullptr, nullptr};
+  XtVaGetValues(g.matrix, XmNverticalScrollBar, &bars[0], XmNhorizontalScrollBar, &bars[1], nullptr);
+  for (int i = 0; i < 2; ++i)
+    if (bars[i] && XtIsManaged(bars[i]))
+      faults.push_back(where + "shows a " + (i == 0 ? "vertical" : "horizontal") + " scroll bar");
+  for (int c = 1; c <= columns; ++c) {
+    const grid_column& col = g.columns[static_cast<std::size_t>(c - 1)];
+    if (static_cast<int>(col.heading.size()) * char_width() > col.width - kCellFrame + 2 * kCellMargin)
+      faults.push_back(where + "heading \"" + col.heading + "\" is wider than its column");
+    for (int r = 1; r <= rows; ++r)
+      if (const grid_cell* cell = cell_at(g, c, r);
+          cell && is_text_kind(col.kind) && grid_shown(f, c, r) != cell->text)
+        faults.push_back(where + "cell " + std::to_string(c) + " " + std::to_string(r) + " shows \"" +
+                         grid_shown(f, c, r) + "\" of \"" + cell->text + "\"");
+  }
+  return faults;
 }
 
 std::string grid_colours(kit_field& f, int column, int row) {
@@ -642,8 +742,8 @@ void WGridState(int field, int column, int state) {
 void WGridStateCell(int field, int column, int row, int state) {
   kit_grid* g = grid_of(field);
   grid_cell* c = g ? cell_at(*g, column, row) : nullptr;
-  if (c == nullptr || state < Disabled || state > ReadOnly) return;
-  c->state = state == Enabled ? Enabled : ReadOnly;
+  if (c == nullptr || state < Disabled || state > Hidden) return;
+  c->state = state == Enabled ? Enabled : state == Hidden ? Hidden : ReadOnly;
   show_cell(*g, column, row);
 }
 
@@ -735,7 +835,10 @@ void WGridPutCellReal(int field, int column, int row, float value, const std::st
   kit_grid* g = nullptr;
   grid_cell* c = text_cell(field, column, row, g);
   if (c == nullptr) return;
-  put_text(*g, *c, column, row, format_real(g->columns[column - 1].format, value, format, false));
+  const std::string text = format_real(g->columns[column - 1].format, value, format, false);
+  // A number is never cut: its column takes the width of its format.
+  widen_for(*g, column, static_cast<int>(text.size()));
+  put_text(*g, *c, column, row, text);
   c->exact = true;
   c->value = value;
 }

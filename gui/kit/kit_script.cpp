@@ -169,6 +169,32 @@ void send_delete(Widget shell) {
   XFlush(k.display);
 }
 
+// Button 1 pressed and released by XTest in the middle of a widget.
+void click_middle(Widget w) {
+  kit_state& k = kit();
+  Dimension fw = 0, fh = 0;
+  XtVaGetValues(w, XmNwidth, &fw, XmNheight, &fh, nullptr);
+  Window child = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(k.display, XtWindow(w), DefaultRootWindow(k.display), fw / 2, fh / 2, &rx,
+                        &ry, &child);
+  XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
+  XTestFakeButtonEvent(k.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(k.display, 1, False, CurrentTime);
+  XSync(k.display, False);
+  pump();
+}
+
+// The keyboard focus on a widget: without a window manager its shell gets
+// the input focus by hand.
+void give_focus(Widget w) {
+  kit_state& k = kit();
+  Widget shell = w;
+  while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+  if (shell) XSetInputFocus(k.display, XtWindow(shell), RevertToParent, CurrentTime);
+  XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+}
+
 void run(const std::string& line) {
   kit_state& k = kit();
   std::vector<std::string> w = words(line);
@@ -326,22 +352,8 @@ void run(const std::string& line) {
     // (replacing the entry's text) and Return, by XTest, as a user types them.
     kit_field* f = field_of(w);
     if (f == nullptr || !reachable(*f)) return;
-    Window child = 0;
-    int rx = 0, ry = 0;
-    Dimension fw = 0, fh = 0;
-    XtVaGetValues(f->widget, XmNwidth, &fw, XmNheight, &fh, nullptr);
-    XTranslateCoordinates(k.display, XtWindow(f->widget), DefaultRootWindow(k.display), fw / 2,
-                          fh / 2, &rx, &ry, &child);
-    XTestFakeMotionEvent(k.display, -1, rx, ry, CurrentTime);
-    XTestFakeButtonEvent(k.display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(k.display, 1, False, CurrentTime);
-    XSync(k.display, False);
-    pump();
-    // Without a window manager the keyboard focus is given by hand.
-    Widget shell = f->widget;
-    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
-    if (shell) XSetInputFocus(k.display, XtWindow(shell), RevertToParent, CurrentTime);
-    XmProcessTraversal(f->widget, XmTRAVERSE_CURRENT);
+    click_middle(f->widget);
+    give_focus(f->widget);
     // The typed text replaces the whole entry.
     XmTextFieldSetSelection(f->widget, 0, XmTextFieldGetLastPosition(f->widget), CurrentTime);
     XSync(k.display, False);
@@ -356,6 +368,31 @@ void run(const std::string& line) {
       XSync(k.display, False);
       pump();
     }
+  } else if (op == "click") {
+    // click DIALOG FIELD: button 1 pressed and released by XTest in the
+    // middle of the field, as a user clicks it.
+    kit_field* f = field_of(w);
+    if (f == nullptr || !reachable(*f) || !XtIsRealized(f->widget)) {
+      note("refused click");
+      return;
+    }
+    click_middle(f->widget);
+  } else if (op == "fkey") {
+    // fkey DIALOG FIELD N: the focus given to the field, then the key FN
+    // pressed by XTest, as a user presses it there.
+    kit_field* f = field_of(w);
+    if (f == nullptr || !reachable(*f)) {
+      note("refused fkey");
+      return;
+    }
+    give_focus(f->widget);
+    XSync(k.display, False);
+    pump();
+    const KeyCode code = XKeysymToKeycode(k.display, XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
+    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+    XSync(k.display, False);
+    pump();
   } else if (op == "press" || op == "release" || op == "drag") {
     // press|release PANE BUTTON X Y, drag PANE BUTTON X1 Y1 X2 Y2: the
     // button pressed or released by XTest at pixels of the pane, moving
@@ -436,6 +473,13 @@ void run(const std::string& line) {
     Widget shell = shell_named(w, 1);
     std::string path = w.size() > 2 ? w.back() : std::string("shot.png");
     if (shell == nullptr || !screenshot(shell, path)) note("shot failed: " + path);
+  } else if (op == "layout") {
+    // layout DIALOG|chooser: "layout D: ok", or one line per fault.
+    const std::string what = w.size() > 1 ? w[1] : std::string();
+    const std::vector<std::string> faults =
+        what == "chooser" ? chooser_layout_faults(40) : layout_faults(number(w, 1));
+    if (faults.empty()) note("layout " + what + ": ok");
+    for (const std::string& fault : faults) note("layout " + what + ": " + fault);
   } else if (op == "log") {
     note(rest(w, 1));
   } else {

@@ -2,11 +2,21 @@
 // The test driver's hooks for test programs: load a script of steps (as
 // KORVAN_GUI_SCRIPT does at start), read what it logged.
 #include <string>
+#include <vector>
 
 namespace winkit {
 
 void script_load(const std::string& path);
 std::string script_log();
 int script_failures();
+
+// What a user would find wrong with the look of a loaded and shown dialog:
+// one line per fault (a field outside the dialog, a cut caption or entry
+// text, overlapping fields, a grid that hides rows, columns or cell texts);
+// none when it looks right.  Its tab pages are dialogs of their own.
+std::vector<std::string> layout_faults(int dialog);
+// The same for the open file chooser: its list of directories must show a
+// path of that many characters.
+std::vector<std::string> chooser_layout_faults(int path_chars);
 
 }  // namespace winkit

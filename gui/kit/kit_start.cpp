@@ -212,4 +212,19 @@ int WInfoWindow(int item) {
 
 void WFlushBuffer() { pump(); }
 
+void WMessageDiscardInput() {
+  kit_state& k = kit();
+  if (!k.started) return;
+  XSync(k.display, False);
+  XEvent e;
+  const long input = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | ButtonMotionMask;
+  while (XCheckMaskEvent(k.display, input, &e)) {
+  }
+  std::erase_if(k.queue, [](const queued_message& q) {
+    return q.kind == KeyDown || q.kind == MenuSelect || q.kind == PushButton ||
+           q.kind == MouseButDown || q.kind == MouseButUp || q.kind == MouseMove;
+  });
+}
+
 }  // namespace winkit

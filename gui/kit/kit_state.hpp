@@ -170,6 +170,8 @@ inline pending_answer* open_answer = nullptr;
 // ---- grids (kit_grids.cpp)
 // Builds a grid field from the catalogue's grid record at (x, y) in pixels.
 void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height, Widget board);
+// Makes a grid taller by that many pixels.
+void grow_grid(kit_field& f, int extra);
 // Empties every cell of a grid (states and colours stay).
 void clear_grid(kit_field& f);
 // The script's steps on one cell (1-based column and row): typing a text,
@@ -181,6 +183,9 @@ bool grid_choose(kit_field& f, int column, int row, int item);
 // widget paints it with (kit colours).
 std::string grid_shown(kit_field& f, int column, int row);
 std::string grid_colours(kit_field& f, int column, int row);
+// What a user cannot see of a grid: rows or columns beyond its window,
+// headings wider than their columns, cell texts the cells cut.
+std::vector<std::string> grid_layout_faults(kit_field& f);
 // The grid's columns and rows, each column's heading and its state.
 std::string grid_columns_shown(kit_field& f);
 

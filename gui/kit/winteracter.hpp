@@ -35,6 +35,9 @@ inline constexpr int CloseRequest = 9;
 inline constexpr int FieldChanged = 10;
 inline constexpr int TabChanged = 11;
 
+// F1 in a field of a dialog that is not modal (a tab page included) is the
+// dialog's help request: a push-button message of button 9 from its
+// outermost dialog.  F1 on a drawing pane is a key-down message.
 // Key code of F1 in key-down messages.
 inline constexpr int KeyF1 = 301;
 
@@ -109,6 +112,11 @@ void WCursorShape(int shape);
 void WMessage(int& kind, win_message& message);
 // The next message if one is waiting, else kind 0 (a scripted step may run).
 void WMessagePeek(int& kind, win_message& message);
+// Throws away the user's input that waited while the program could not
+// answer (a program it ran to its end): the keys, clicks and pointer moves
+// still with the window system, and the key, command, push-button and mouse
+// messages not yet taken.  Redraws and the rest stay.
+void WMessageDiscardInput();
 // Turns the optional kinds on (1) or off (0): 6 mouse move, 10 field
 // changed, 11 tab changed, 4 and 5 mouse buttons.
 void WMessageEnable(int kind, int on);
@@ -195,7 +203,8 @@ void WGridLabelRow(int field, int row, const std::string& label);
 void WGridLabelColumn(int field, int column, const std::string& label);
 // A column's state: 0 disabled, 1 enabled, 2 read-only.
 void WGridState(int field, int column, int state);
-// A cell's state: 1 enabled, 2 read-only.
+// A cell's state: 1 enabled, 2 read-only, 3 hidden (shows nothing, not even
+// a check box, and takes no input).
 void WGridStateCell(int field, int column, int row, int state);
 void WGridClearCell(int field, int column, int row);
 // Text and background colour of a cell (kit colours, -1 the default).
@@ -211,8 +220,9 @@ void WGridGetCellCheckBox(int field, int column, int row, int& state);
 // error (WInfoError(1)).
 void WGridPutCellInteger(int field, int column, int row, int value);
 void WGridGetCellInteger(int field, int column, int row, int& value);
-// Shown in the edit format (the column's own when empty); read back as the
-// value put until the user edits the cell.
+// Shown in the edit format (the column's own when empty), never cut: the
+// column widens to the format's width; read back as the value put until the
+// user edits the cell.
 void WGridPutCellReal(int field, int column, int row, float value, const std::string& format = "");
 void WGridGetCellReal(int field, int column, int row, float& value);
 void WGridPutCellString(int field, int column, int row, const std::string& text);

@@ -345,13 +345,18 @@ void em_calculator() {
   const bool known_system = var_system == "WIN" || var_system == "LIN" || var_system == "MAC";
   if (known_system && !IOsFileExists(program)) {
     IOsDeleteFile(file);
+    // The folder named, and the variable that names it.
     tarn_io_messages::error_message("Sorry, but I cannot found the Drelmo program in " +
-                                    tarn::trim(var_korvan));
+                                    tarn::trim(var_korvan) +
+                                    " (set KORVAN7 to the folder that holds drelmo)");
     return;
   }
 
   // 8-10. Run it with the file as its one argument, wait, remove the file.
+  // What the user typed or clicked meanwhile was meant for the calculator's
+  // window, or was impatience: it is not replayed here.
   IOsCommand({program, file}, 2);
+  WMessageDiscardInput();
   IOsDeleteFile(file);
 }
 

@@ -89,6 +89,7 @@ void write_data_dialog() {
   const int n = dat.n;
   // No data: an empty, disabled tab.
   if (n < 1) {
+    typed_groups.clear();
     WDialogPutInteger(points_field, 0);
     WDialogPutInteger(selected_field, 0);
     WGridColumns(grid, 6, {1, 2, 3, 4, 5, 6});
@@ -117,20 +118,27 @@ void write_data_dialog() {
     if (r <= n) {
       WGridLabelRow(grid, r, row_title(r));
     } else {
+      // No observation: no use box, nothing to type.
       WGridLabelRow(grid, r, "");
-      for (int c = 1; c <= columns; ++c) WGridStateCell(grid, c, r, ReadOnly);
+      WGridStateCell(grid, 1, r, Hidden);
+      for (int c = 2; c <= columns; ++c) WGridStateCell(grid, c, r, ReadOnly);
     }
   }
   // Column titles and states; "A" and "G" stay from the column definitions.
+  // The values are read-only: the tab never reads them back, so a value
+  // typed there would be thrown away unseen.
   if (show_data_all) {
     for (int i = 2; i <= 21; ++i) {
       WGridLabelColumn(grid, i + 1, colname(i));
-      WGridState(grid, i + 1, dat.ic_dat(i) != 0 ? Enabled : ReadOnly);
+      WGridState(grid, i + 1, ReadOnly);
     }
   } else {
     int c = 2;
     for (int i = 2; i <= 21; ++i)
-      if (dat.ic_dat(i) != 0) WGridLabelColumn(grid, ++c, colname(i));
+      if (dat.ic_dat(i) != 0) {
+        WGridLabelColumn(grid, ++c, colname(i));
+        WGridState(grid, c, ReadOnly);
+      }
     for (++c; c <= 6; ++c) {
       WGridLabelColumn(grid, c, "");
       WGridState(grid, c, ReadOnly);
@@ -174,7 +182,10 @@ void write_data_grid() {
   for (int r = 1; r <= dat.n; ++r) {
     const tarn_eos::eos_data_type& d = dat.eosd(nsort(r));
     WGridPutCellCheckBox(grid, 1, r, d.iuse);
-    WGridPutCellInteger(grid, 2, r, d.igrp(1));
+    if (const auto typed = typed_groups.find(nsort(r)); typed != typed_groups.end())
+      WGridPutCellString(grid, 2, r, typed->second);
+    else
+      WGridPutCellInteger(grid, 2, r, d.igrp(1));
     for (int i = 4; i <= 21; ++i)
       if (const int c = column_of(i); c > 0)
         WGridPutCellReal(grid, c, r, value_of(d, i), format_of(i));
@@ -189,7 +200,15 @@ void e_fc_data() {
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     WGridPos(mensaje.x, c1, r1);
     WGridPos(mensaje.y, c2, r2);
-    if (c1 != 1 || c2 != 1 || r1 != r2 || r1 < 1 || r1 > dat.n) return;
+    if (r1 != r2 || r1 < 1 || r1 > dat.n || c1 != c2) return;
+    if (c1 == 2) {
+      // A group typed: kept for its observation until Set reads it.
+      std::string text;
+      WGridGetCellString(grid, 2, r1, text);
+      typed_groups[nsort(r1)] = text;
+      return;
+    }
+    if (c1 != 1) return;
     int state = 0;
     WGridGetCellCheckBox(grid, 1, r1, state);
     dat.eosd(nsort(r1)).iuse = state;
@@ -297,6 +316,7 @@ void read_group_data() {
     // The group the row holds now, also when it kept its earlier one.
     if (d.igrp(1) >= 1 && d.igrp(1) <= 5) grp_active(d.igrp(1)) = 1;
   }
+  typed_groups.clear();
   int active = 0;
   for (int g = 1; g <= 5; ++g) active += grp_active(g);
   if (active == 1)

@@ -1,5 +1,7 @@
 // The parameter files of the EoS tabs: file chooser, header boxes, Load,
 // Save and Export EoS.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <ostream>
@@ -83,7 +85,14 @@ void write_replacing(const std::string& name, Body&& body) {
   std::ofstream out(temp, std::ios::trunc);
   bool written = false;
   if (out) {
-    written = body(out);
+    try {
+      written = body(out);
+    } catch (...) {
+      // Nothing of a failed write stays beside the file.
+      out.close();
+      tarn::commit_replacement(temp, target, false);
+      throw;
+    }
     out.flush();
     written = written && out.good();
     out.close();
@@ -364,9 +373,28 @@ void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, floa
   WDialogUnload(id_export);
 }
 
+// Values a table variable takes from min by step up to 0.99 step beyond max
+// (one without a step: one value), counted no further than cap.
+double table_values(float min, float max, float step, double cap) {
+  const double s = std::fabs(static_cast<double>(step));
+  if (!(s > tarn_eos::tiny_sp)) return 1.0;
+  const double n = std::floor((static_cast<double>(max) - min) / s + 0.99) + 1.0;
+  return std::clamp(n, 1.0, cap);
+}
+
 void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, float tmax,
                      float tstep) {
   if (slot < 1 || slot > 15) return;
+  // A table of more rows is a mistyped step, not a wish: refused before any
+  // file is asked for or made.
+  constexpr double max_rows = 100000.0;
+  if (table_values(pmin, pmax, pstep, max_rows + 1.0) * table_values(tmin, tmax, tstep, max_rows + 1.0) >
+      max_rows) {
+    tarn_io_messages::error_message(
+        "The table of these conditions would have more than 100000 rows: no table was written. "
+        "Please, check the steps");
+    return;
+  }
   std::string name;
   selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program");
   if (tarn::is_blank(name)) return;

@@ -1,6 +1,7 @@
 // The settings file of the graphical program: last working directory,
 // annealing settings and the style fields of the six plot kinds.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <variant>
 #include <vector>
@@ -228,7 +229,20 @@ void load_settings() {
   var_sep = kit_calls.info_system ? static_cast<char>(kit_calls.info_system(6)) : '/';
 
   winkit::IOsVariable("KORVAN7", var_korvan);
+  // Without KORVAN7 the programs' folder is the one of this executable.
+  const bool beside_executable = tarn::is_blank(var_korvan);
+  if (beside_executable) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) var_korvan = self.parent_path().string();
+  }
   var_korvan = with_separator(var_korvan);
+#ifdef KORVAN_BUILD_DRELMO_DIR
+  // A program run from its build tree takes the calculator built beside it.
+  if (beside_executable && !winkit::IOsFileExists(var_korvan + "drelmo") &&
+      winkit::IOsFileExists(KORVAN_BUILD_DRELMO_DIR "/drelmo"))
+    var_korvan = with_separator(KORVAN_BUILD_DRELMO_DIR);
+#endif
 
   // Settings directory.
   if (var_system == "WIN") {
@@ -264,6 +278,12 @@ void load_settings() {
           kit_calls.help_viewer)
         kit_calls.help_viewer("/usr/bin/google-chrome");
       var_help = var_korvan + "Html" + var_sep;
+#ifdef KORVAN_SOURCE_HTML
+      // A program run from its build tree takes the pages of the sources.
+      if (beside_executable && !winkit::IOsDirExists(var_help) &&
+          winkit::IOsDirExists(KORVAN_SOURCE_HTML))
+        var_help = with_separator(KORVAN_SOURCE_HTML);
+#endif
     }
   }
 

@@ -1,5 +1,6 @@
 // The reset of the GUI state to its no-data condition.
 #include "eos/eos_init.hpp"
+#include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_parameters.hpp"
 
@@ -8,6 +9,7 @@ namespace vexa_init {
 using namespace vexa_parameters;
 
 void initialize_main_variables() {
+  vexa_dialog_data::typed_groups.clear();  // groups typed for the data before
   // 1. Plot kind, titles, axis choices and limits.
   cell_defined = false;
   i_plot = 0;

@@ -2,12 +2,19 @@
 // vexa_dialog_data: the Data tab (grid of the observations, use boxes, sort
 // order, data groups) and the reference values per data group (Vo, ao, bo,
 // co and do with their esds, estimated or typed).
+#include <map>
 #include <optional>
 #include <string>
 
 namespace vexa_dialog_data {
 
 // ---- Data tab (dialog 119)
+
+// Group numbers typed into the grid's G column and not yet read by Set, by
+// observation: the rewrites of the grid that sorting causes show them where
+// their observations go.  Read and emptied by read_group_data; emptied
+// when the data are opened or closed.
+inline std::map<int, std::string> typed_groups;
 
 // Fills the whole tab from the GUI state.
 void write_data_dialog();

@@ -32,6 +32,12 @@ bool make_replacement(const std::string& path, std::string& target, std::string&
   if (had_old) {
     (void)::fchown(fd, old.st_uid, old.st_gid);  // succeeds only for the superuser
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  } else {
+    // mkstemp makes the file 0600; a new file gets the mode a plain create
+    // gives under the user's umask (0644 under 022), so others may read it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
   }
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(temp.c_str());

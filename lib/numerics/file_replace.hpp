@@ -5,7 +5,8 @@
 namespace tarn {
 
 // A temporary file beside the file to replace (target: the file a link
-// points to), made with the old file's owner and permissions.  False, with
+// points to), made with the old file's owner and permissions, or for a new
+// file with the permissions a plain create gives under the umask.  False, with
 // nothing made, when the path exists and is not a regular file (a device, a
 // directory) or no temporary file can be made there.
 bool make_replacement(const std::string& path, std::string& target, std::string& temp);

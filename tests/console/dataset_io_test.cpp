@@ -1,4 +1,5 @@
 // READ, CLEAR and WRITE of the console's dataset.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -369,6 +370,19 @@ TEST_F(DatasetIoTest, TenThousandObservationsReadListAndWrite) {
 
 // ---------------------------------------------------------------------------
 // WRITE
+
+// A written data file is readable by others: 0644 under the umask 022.
+TEST_F(DatasetIoTest, WrittenFileHasThePlainCreateMode) {
+  load({{.p = 1, .v = 80}, {.p = 2, .v = 79}});
+  const fs::path out = scratch("shared.dat");
+  const mode_t saved_mask = ::umask(022);
+  const std::string shown = write({"Y", out.string()});
+  ::umask(saved_mask);
+  ASSERT_TRUE(fs::exists(out)) << shown;
+  EXPECT_EQ(fs::status(out).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
 
 TEST_F(DatasetIoTest, WriteOffersEachDataKindInItsOwnFile) {
   struct Case {

@@ -2,6 +2,7 @@
 #include "console/data/eos_file_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,6 +176,21 @@ TEST_F(EosFileCommandsTest, SavedSetLoadsBackWithTheSameFieldsAndListing) {
     EXPECT_EQ(loaded_set.iuse(i), saved.iuse(i));
   }
   EXPECT_EQ(params_text(loaded_set), listing);
+}
+
+// A saved file is readable by others: the mode a plain create gives under
+// the umask, 0644 under 022.
+TEST_F(EosFileCommandsTest, SavedFileHasThePlainCreateMode) {
+  const fs::path file = scratch("shared.eos");
+  eos_type eos = model_set("Shared", 2);
+  const mode_t saved_mask = ::umask(022);
+  pending(file.string());
+  type({"Y"});
+  EXPECT_NO_THROW(save_eos_file(eos));
+  ::umask(saved_mask);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
 }
 
 TEST_F(EosFileCommandsTest, SaveAnsweredNoWritesNothingAndAsksNoName) {

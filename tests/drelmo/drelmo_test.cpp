@@ -358,10 +358,10 @@ TEST_F(DrelmoTest, RunsInPlaceOnTerminalsPipesAndFiles) {
 }
 
 // The terminal window gets the program and the file as one word each,
-// whatever they hold.
+// whatever they hold, and is wider than the table's rows.
 TEST_F(DrelmoTest, TerminalCommandIsAnArgumentVector) {
   EXPECT_EQ(drelmo::terminal_command("/opt/my korvan/drelmo", "/home/o'neil/x tmp.eos"),
-            (std::vector<std::string>{"xterm", "-e", "/opt/my korvan/drelmo",
+            (std::vector<std::string>{"xterm", "-geometry", "170x45", "-e", "/opt/my korvan/drelmo",
                                       "/home/o'neil/x tmp.eos"}));
 }
 
@@ -379,7 +379,7 @@ TEST_F(DrelmoTest, WithoutATerminalItOpensXterm) {
   const result opened = run({file.string()}, nullptr, bin.string() + ":/usr/bin:/bin");
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(file_text(record),
-            "[-e]\n[" + fs::canonical(DRELMO).string() + "]\n[" + file.string() + "]\n");
+            "[-geometry]\n[170x45]\n[-e]\n[" + fs::canonical(DRELMO).string() + "]\n[" + file.string() + "]\n");
 
   const fs::path empty = root_ / "nothing";
   fs::create_directories(empty);

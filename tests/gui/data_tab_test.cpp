@@ -57,7 +57,8 @@ TEST_F(DataTab, OpenShowsTheColumnsOfTheFile) {
   EXPECT_EQ(datamode, 0);
   EXPECT_EQ(dat.n, 10);
   EXPECT_EQ(ncdat, 4);
-  EXPECT_TRUE(logged("columns 119 1026: 6 x 10: A | G | Pressure | Sigma(P) | Volume | Sigma(V)"))
+  EXPECT_TRUE(logged("columns 119 1026: 6 x 10: A | G | Pressure (read-only) | Sigma(P) (read-only) | "
+                     "Volume (read-only) | Sigma(V) (read-only)"))
       << log();
   EXPECT_TRUE(logged("items 119 1043: None | Pressure | Sigma(P) | Volume | Sigma(V) | Group"))
       << log();
@@ -83,15 +84,16 @@ TEST_F(DataTab, AnACellEdgeFileShowsTheAPage) {
   EXPECT_EQ(v0g(1, 1), 0.0f);  // no volumes: Vo is not estimated
 }
 
-// Show All: every value column, absent ones read-only, and 22 sort items.
+// Show All: every value column, all read-only (the tab never reads them),
+// and 22 sort items.
 TEST_F(DataTab, ShowAllShowsEveryColumn) {
   show_data_all = false;
   loop(with(open_steps(), {"push 119 1034", "columns 119 1026", "expect 119 1034 Show Input",
                            "push 119 1034", "expect 119 1034 Show All"}));
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   EXPECT_TRUE(logged("columns 119 1026: 22 x 10: A | G | X (read-only) | Sigma(X) (read-only) | "
-                     "Temperature (read-only) | Sigma(T) (read-only) | Pressure | Sigma(P) | "
-                     "Volume | Sigma(V) | a (read-only) | Sigma(a) (read-only) | b (read-only) | "
+                     "Temperature (read-only) | Sigma(T) (read-only) | Pressure (read-only) | "
+                     "Sigma(P) (read-only) | Volume (read-only) | Sigma(V) (read-only) | a (read-only) | Sigma(a) (read-only) | b (read-only) | "
                      "Sigma(b) (read-only) | c (read-only) | Sigma(c) (read-only) | "
                      "alpha (read-only) | Sig(alpha) (read-only) | beta (read-only) | "
                      "Sig(beta) (read-only) | gamma (read-only) | Sig(gamma) (read-only)"))
@@ -203,6 +205,54 @@ TEST_F(DataTab, TypedGroupNumbersTakeEffectWithSet) {
   EXPECT_EQ(n_grp, 4);
   EXPECT_EQ(m_grp(3), "3");
   EXPECT_EQ(m_grp(4), "All");
+}
+
+// Typed groups survive the rewrites of the grid that a sort in force makes
+// (typing the selection is one) until Set reads them: the same outcome with
+// and without a sort.
+TEST_F(DataTab, TypedGroupsSurviveASortUntilSet) {
+  struct Case {
+    const char* sort;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {{"None", {}}, {"Sigma(P)", {"choose 119 1043 3", "expect 119 1043 3 Sigma(P)"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    sort_data = false;
+    jsort = isort = 0;
+    loop(with(with(open_steps(), c.steps),
+              {"putcell 119 1026 2 2 7", "putcell 119 1026 2 4 3", "put 119 1017 10",
+               "expectcell 119 1026 2 2 7", "expectcell 119 1026 2 4 3", "choose 119 1109 4",
+               "push 119 1108", "answer 1", "expectcell 119 1026 2 2 1",
+               "expectcell 119 1026 2 4 3", "expectcell 119 1026 2 10 4"}));
+    EXPECT_EQ(winkit::script_failures(), 0) << log();
+    EXPECT_EQ(korvan_test::count(log(), "box \"Information Message\": Error Group number in row 2"), 1)
+        << log();
+    EXPECT_EQ(korvan_test::count(log(), "box \""), 1) << log();
+  }
+}
+
+// The values are read-only; rows beyond the data show no use box.  Wide
+// values show whole: the columns take their formats' widths.
+TEST_F(DataTab, ValuesAreReadOnlyWholeAndEmptyRowsHaveNoBox) {
+  const fs::path file = scratch_ / "wide.dat";
+  std::ofstream(file) << "Title wide values\nFormat P SIGP V SIGV\n1500.0 0.01 12345.678 0.02\n"
+                         "-250.5 0.01 100.0 0.02\n123456.0 0.01 97.0 0.02\n";
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_wide.png";
+  fs::create_directories(shot.parent_path());
+  loop({"command 40102", "answer " + file.string(), "tab 111 1011 119",
+        "putcell 119 1026 3 1 999", "expectcell 119 1026 3 1 \" 1500.0000\"",
+        "expectcell 119 1026 3 2 \" -250.5000\"", "expectcell 119 1026 5 1 \" 12345.678\"",
+        "expectcell 119 1026 3 3 **********", "expectcell 119 1026 1 1 1",
+        "expectcell 119 1026 1 4 \"\"", "putcell 119 1026 2 1 2", "clickcell 119 1026 1 4",
+        "layout 119", "shot main " + shot.string()});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_TRUE(logged("refused 119 1026 3 1")) << log();
+  EXPECT_TRUE(logged("refused 119 1026 1 4")) << log();
+  EXPECT_FALSE(logged("refused 119 1026 2 1")) << log();
+  EXPECT_TRUE(logged("layout 119: ok")) << log();
+  EXPECT_EQ(dat.eosd(1).p, 1500.0f);
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 // All rows in one group: that group alone in the menus, shown on every page.

@@ -1,5 +1,7 @@
 // Load, Save and Export EoS of the EoS tabs, the file chooser and the
 // program header boxes.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -506,6 +508,47 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
+}
+
+// A table of more than 100000 rows is a mistyped step: refused with a box,
+// before any file is asked for; nothing is left in the folder.
+TEST_F(EosFiles, ExportRefusesATableOfMoreThan100000Rows) {
+  datamode = 0;
+  edat.eos(1) = make_set(2, 3);
+  const fs::path target = file("huge.cal");
+  const std::string seen =
+      call(pr::export_eos_tab, 158,
+           {"put 166 1105 100000", "put 166 1106 0.001", "push 166 1", "answer 1"});
+  EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The table of these conditions would "
+                                     "have more than 100000 rows"),
+            1)
+      << seen;
+  EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+  EXPECT_TRUE(fs::is_empty(scratch_ / "files")) << seen;
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// New files get the mode a plain create gives under the umask; a file
+// written over keeps its own.
+TEST_F(EosFiles, NewFilesAreReadableByOthersAndOldOnesKeepTheirMode) {
+  const mode_t saved_mask = ::umask(022);
+  datamode = 0;
+  edat.eos(1) = make_set(2, 3);
+  auto mode_of = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  const fs::path saved = file("new.eos"), exported = file("new.cal"), old = file("old.eos");
+  call(pr::save_eos_file, 158, {"answer " + saved.string()});
+  call(pr::export_eos_tab, 158, {"push 166 1", "answer " + exported.string()});
+  std::ofstream(old) << "old\n";
+  ::chmod(old.c_str(), 0664);
+  call(pr::save_eos_file, 158, {"answer " + old.string(), "answer 1"});
+  ::umask(saved_mask);
+  EXPECT_EQ(mode_of(saved), 0644);
+  EXPECT_EQ(mode_of(exported), 0644);
+  EXPECT_EQ(mode_of(old), 0664);
+  EXPECT_NE(read_file(old).find("Korvan7-GUI Program"), std::string::npos);
 }
 
 TEST_F(EosFiles, SaveDateIsDayMonthYearAtHoursAndMinutes) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eos/eos_init.hpp"
+#include "kit/os.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "support/test_support.hpp"
@@ -296,6 +297,18 @@ TEST_F(ShellState, SettingsCases) {
                                           : std::vector<std::string>{c.message});
     c.check(home, korvan);
   }
+}
+
+// Without KORVAN7 the calculator and the help pages are looked for beside
+// the executable; a build without them there takes the build's calculator
+// and the sources' pages.
+TEST_F(ShellState, WithoutKorvan7TheProgramsFolderIsTheExecutables) {
+  ::unsetenv("KORVAN7");
+  load_settings();
+  // This test program has no calculator beside it: the build's is taken.
+  EXPECT_TRUE(winkit::IOsFileExists(var_korvan + "drelmo")) << var_korvan;
+  EXPECT_EQ(var_help, fs::path(KORVAN_SOURCE_DIR).string() + "/Html/");
+  EXPECT_TRUE(fs::exists(fs::path(var_help) / "Korvan7GUI.html"));
 }
 
 TEST_F(ShellState, AllSixBlocksAndTheAnnealingValuesRoundTrip) {

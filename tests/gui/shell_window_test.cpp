@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "layout_check.hpp"
 #include "shell_fixture.hpp"
 #include "support/test_support.hpp"
 #include "shell/fit_info.hpp"
@@ -61,7 +62,9 @@ class ProgramRun : public ::testing::Test {
     fs::remove_all(scratch_);
   }
   // Runs korvan7_gui in the work folder on the steps; its exit status.
-  int run(const std::vector<std::string>& steps) {
+  // Without KORVAN7 when installed is false: the program as scripts/run-gui
+  // starts it from the build tree.
+  int run(const std::vector<std::string>& steps, bool installed = true) {
     std::ofstream(scratch_ / "steps.txt") << [&] {
       std::string t;
       for (const std::string& s : steps) t += s + "\n";
@@ -69,8 +72,9 @@ class ProgramRun : public ::testing::Test {
     }();
     fs::remove(scratch_ / "log.txt");
     const std::string s = scratch_.string();
-    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home' KORVAN7='" + s +
-                                "/korvan' KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
+    const std::string korvan7 = installed ? " KORVAN7='" + s + "/korvan'" : std::string(" KORVAN7=");
+    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home'" + korvan7 +
+                                " KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
                                 s + "/log.txt' PATH='" + s + "/bin':\"$PATH\" '" KORVAN7_GUI_PROGRAM
                                 "' </dev/null >'" + s + "/out' 2>&1";
     const int rc = std::system(command.c_str());
@@ -102,6 +106,11 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   EXPECT_TRUE(logged("text \"A graphical tool for fitting EoS parameters\""));
   EXPECT_TRUE(logged("116 1130 kind 1 state 1: Korvan7-GUI Program (20210609)"));
   EXPECT_TRUE(logged("116 1131 kind 1 state 1: June-2021"));
+  // No invented web or mail address: where the help and the documents are.
+  EXPECT_TRUE(logged("116 1009 kind 1 state 1: Help: the pages in the Html folder of the "
+                     "installation (F1)"));
+  EXPECT_TRUE(logged("116 1002 kind 1 state 1: Documents: the docs folder of the installation"));
+  EXPECT_EQ(log_.find("example.org"), std::string::npos) << log_;
   EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 680));
   EXPECT_GT(png_size(about_shot).first, 0);
 }
@@ -135,6 +144,89 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
   write_stand_in_viewer(scratch_ / "bin", seen);
   ASSERT_EQ(run({"key 301", "command 40005"}), 0);
   EXPECT_EQ(wait_for_viewer(seen), page.string() + "\n");
+}
+
+// F1 in a field of the Data tab opens the Data tab's page; F1 in a field of
+// an EoS tab that of the pages; Help the general page.  Installed (KORVAN7
+// set) and from the build tree (KORVAN7 unset: the sources' pages), the
+// pages are the sources', non-empty and the program's own.
+TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
+  const fs::path sources = fs::path(KORVAN_SOURCE_DIR) / "Html";
+  for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
+    const std::string text = read_file(sources / page);
+    EXPECT_NE(text.find("<html"), std::string::npos) << page;
+    EXPECT_NE(text.find("Korvan7-GUI"), std::string::npos) << page;
+    fs::create_directories(scratch_ / "korvan" / "Html");
+    fs::copy_file(sources / page, scratch_ / "korvan" / "Html" / page);
+  }
+  const fs::path data = scratch_ / "work" / "ten.dat";
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", data);
+  const fs::path seen = scratch_ / "viewer.txt";
+  write_stand_in_viewer(scratch_ / "bin", seen);
+  struct Case {
+    std::vector<std::string> steps;
+    const char* page;
+  };
+  const Case cases[] = {
+      {{"command 40102", "answer " + data.string(), "tab 111 1011 119", "fkey 119 1017 1"},
+       "Datainputandcontrol.html"},
+      {{"fkey 158 1166 1"}, "Korvananddisplay.html"},
+      {{"command 40002"}, "Korvan7GUI.html"},
+  };
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "from the build tree");
+    const fs::path help = installed ? scratch_ / "korvan" / "Html" : sources;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.page);
+      fs::remove(seen);
+      std::vector<std::string> steps = c.steps;
+      steps.push_back("command 40005");
+      ASSERT_EQ(run(steps, installed), 0);
+      EXPECT_EQ(wait_for_viewer(seen), (help / c.page).string() + "\n") << log_;
+    }
+  }
+}
+
+// Every modal dialog opened and closed as a user does it, with the mouse:
+// each shows all it holds at its own size (the layout check, screenshots
+// kept), a Vo of 1320 shows whole, and nothing but the font-set warning
+// reaches standard error.  Export with a step that gives 1e8 rows is
+// refused with a box, and leaves no file.
+TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
+  const fs::path data = scratch_ / "work" / "big.dat";
+  std::ofstream(data) << "Title large volumes\nFormat P SIGP V SIGV\n0 0.01 1320 0.1\n"
+                         "1 0.01 1310 0.1\n2 0.01 1300 0.1\n";
+  std::vector<std::string> steps = {"command 40004", layout_check::step(116), "click 116 1",
+                                    "command 40102", layout_check::step("chooser"),
+                                    "answer " + data.string(), "tab 111 1011 117", "click 117 1308",
+                                    "expectcell 182 1307 1 1 \" 1320.0000\"",
+                                    layout_check::step(182), "click 182 2", "tab 111 1011 160",
+                                    "click 160 1077", layout_check::step(181), "click 181 2",
+                                    "tab 111 1011 117", "click 158 1200", layout_check::step(166),
+                                    "put 166 1105 100000", "put 166 1106 0.001", "click 166 1",
+                                    "answer 1", "tab 111 1011 119", layout_check::step(119),
+                                    "command 40005"};
+  ASSERT_EQ(run(steps), 0);
+  EXPECT_FALSE(has_line(split_lines(log_), "FAILED")) << log_;
+  for (const std::string dialog : {"116", "chooser", "182", "181", "166", "119"}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_EQ(layout_check::faults(log_, dialog), std::vector<std::string>{}) << log_;
+    EXPECT_GT(png_size(layout_check::shot(dialog)).first, 0);
+  }
+  EXPECT_NE(log_.find("box \"Error Message\": The table of these conditions would have more than "
+                      "100000 rows"),
+            std::string::npos)
+      << log_;
+  // A sanitizer build ends with its report of the leak suppressions used.
+  std::string out = read_file(scratch_ / "out");
+  if (const std::size_t report = out.find("Suppressions used:"); report != std::string::npos)
+    out.erase(out.rfind("\n---", report) == std::string::npos ? 0 : out.rfind("\n---", report));
+  for (const std::string& line : split_lines(out))
+    EXPECT_TRUE(line.empty() || line == "Warning: Missing charsets in String to FontSet conversion")
+        << line;
+  std::vector<std::string> work;
+  for (const auto& e : fs::directory_iterator(scratch_ / "work")) work.push_back(e.path().filename());
+  EXPECT_EQ(work, std::vector<std::string>{"big.dat"});
 }
 
 // ---- the message loop in this process ----------------------------------------

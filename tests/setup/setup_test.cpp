@@ -790,6 +790,13 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
       " (with the examples, docs and Html; menu entries in " + apps().string() + ")\n"))
       << r.out;
   EXPECT_FALSE(fs::is_empty(dir / "examples"));
+  // The help pages the graphical program opens, as the sources hold them.
+  for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
+    SCOPED_TRACE(page);
+    const std::string installed = read_all(dir / "Html" / page);
+    EXPECT_TRUE(contains(installed, "Korvan7-GUI"));
+    EXPECT_EQ(installed, read_all(fs::path(KORVAN_PACKAGE_SCRIPT).parent_path().parent_path() / "Html" / page));
+  }
   const run_result console =
       run({(dir / "korvan7c").string()}, "EXIT\n", {"HOME=" + home().string()}, root_);
   EXPECT_EQ(console.status, 0) << console.out;
