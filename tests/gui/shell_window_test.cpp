@@ -170,7 +170,7 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
   const Case cases[] = {
       {{"command 40102", "answer " + data.string(), "tab 111 1011 119", "fkey 119 1017 1"},
        "Datainputandcontrol.html"},
-      {{"fkey 158 1166 1"}, "Korvananddisplay.html"},
+      {{"fkey 158 1046 1"}, "Korvananddisplay.html"},
       {{"command 40002"}, "Korvan7GUI.html"},
   };
   for (const bool installed : {true, false}) {
@@ -202,7 +202,9 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
                                     "expectcell 182 1307 1 1 \" 1320.0000\"",
                                     layout_check::step(182), "click 182 2", "tab 111 1011 160",
                                     "click 160 1077", layout_check::step(181), "click 181 2",
-                                    "tab 111 1011 117", "click 158 1200", layout_check::step(166),
+                                    "tab 111 1011 117", "click 158 1237",
+                                    "answer " + (fs::path(KORVAN_TEST_DATA) / "../../examples/bm3_example.eos").string(),
+                                    "click 158 1200", layout_check::step(166),
                                     "put 166 1105 100000", "put 166 1106 0.001", "click 166 1",
                                     "answer 1", "tab 111 1011 119", layout_check::step(119),
                                     "command 40005"};
