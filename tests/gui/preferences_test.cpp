@@ -85,16 +85,21 @@ TEST_F(PreferencesDialog, KindSixAndKeyRows) {
   iactive_key(1) = 1;
   keypref(4, 1).label = "kept";
   keypref(1, 1).label = "old";
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_preferences_data.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
   const std::string shown =
-      run(1, {"tab 161 1300 176", "getcell 176 1284 1 4", "getcell 176 1284 1 6",
+      run(1, {"tab 161 1300 176", "dump 176", "shot 161 " + shot.string(), "getcell 176 1284 1 4", "getcell 176 1284 1 6",
               "getcell 176 1284 1 7", "putcell 176 1284 1 1 new", "putcell 176 1284 1 4 lost",
               "push 161 1324", "tick 161 1326 1", "tabs 161 1300"});
+  EXPECT_TRUE(logged(shown, "176 1274 kind 9 state 1: 1")) << shown;  // "Active"
   EXPECT_TRUE(logged(shown, "176 1284 1 4 = ")) << shown;
   EXPECT_TRUE(logged(shown, "176 1284 1 7 = ")) << shown;
   EXPECT_TRUE(logged(shown, "refused 176 1284 1 4")) << shown;
   EXPECT_EQ(keypref(1, 1).label, "new");
   EXPECT_EQ(keypref(4, 1).label, "kept");
   EXPECT_TRUE(logged(shown, "tabs 161 1300: Legends / Axis | Data / EoS (disabled)")) << shown;
+  EXPECT_GT(png_size(shot).first, 0) << shown;
 }
 
 }  // namespace
