@@ -156,7 +156,7 @@ void save_plot(const std::optional<std::string>& name) {
         "Enhanced Metafile File (.emf)|*.emf|" + "Portable Network Graphic File (.png)|*.png|" +
         "Joint Photographic Experts File(*.jpg)|*.jpg|" + "Postscript File (.ps)|*.ps|" +
         "Scalable Vector Graphic File (.svg)|*.svg|";
-    vexa_procedures::selecting_file(tarn::fit(filter, 254), file, "SAVE", export_title);
+    vexa_procedures::selecting_file(tarn::cut(filter, 254), file, "SAVE", export_title);
     file = tarn::trim(file);
   }
   if (file.empty()) return;

@@ -14,6 +14,8 @@
 #include "eos/eos_report.hpp"
 #include "eos/eos_use.hpp"
 #include "fit/vexa_plot.hpp"
+#include "resources/resid.hpp"
+#include "shell/vexa_mproc.hpp"
 #include "numerics/fortran_format.hpp"
 #include "kit/winteracter.hpp"
 #include "shell/vexa_isothermals.hpp"
@@ -108,6 +110,22 @@ TEST_F(PlotExport, PictureFormatByExtension) {
   }
   // The exact name is kept: nothing appended.
   EXPECT_FALSE(fs::exists(scratch_ / "chart.bmp"));
+}
+
+// "Export Plot" of the toolbar asks for the file; a cancelled chooser
+// writes nothing.
+TEST_F(PlotExport, ToolbarCommandAsksForTheFile) {
+  vp::plotting_graph();
+  const fs::path file = scratch_ / "asked.png";
+  for (const std::string& answer : std::vector<std::string>{"cancel", file.string()}) {
+    SCOPED_TRACE(answer);
+    script({"answer " + answer});
+    mensaje.value1 = resid::id_export_plot;
+    vexa_mproc::evento_menu();
+    drain();
+    EXPECT_EQ(fs::exists(file), answer != "cancel") << log();
+  }
+  EXPECT_EQ(contents(file).substr(0, 4), "\x89PNG");
 }
 
 TEST_F(PlotExport, AsciiDataOfTheVolumePage) {
