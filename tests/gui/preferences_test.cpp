@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/vexa_init.hpp"
+#include "shell/vexa_mproc.hpp"
 #include "shell/vexa_preferences.hpp"
 #include "shell_fixture.hpp"
 
@@ -100,6 +101,27 @@ TEST_F(PreferencesDialog, KindSixAndKeyRows) {
   EXPECT_EQ(keypref(4, 1).label, "kept");
   EXPECT_TRUE(logged(shown, "tabs 161 1300: Legends / Axis | Data / EoS (disabled)")) << shown;
   EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+// The pages' "Preferences" buttons open the dialog for their kind; after
+// "Exit" the page that sent the button is selected again, although the
+// dialog's loop has replaced the message record.
+TEST_F(PreferencesDialog, PageButtonsOpenTheirKindAndReselectTheSender) {
+  struct Case {
+    int page, button, kind;
+  };
+  for (const Case c : {Case{117, 1416, 1}, Case{123, 1248, 4}, Case{160, 1102, 6}}) {
+    SCOPED_TRACE(c.button);
+    genpref(c.kind).title_just = "L ";
+    script({"push 161 1121", "push 161 1324", "push 161 1325"});
+    mensaje = winkit::win_message{};
+    mensaje.win = c.page;
+    mensaje.value1 = c.button;
+    vexa_mproc::evento_pushbutton();
+    drain();
+    EXPECT_EQ(genpref(c.kind).title_just, "C ") << log();  // defaults read into that kind
+    EXPECT_EQ(winkit::WInfoDialog(2), c.page);
+  }
 }
 
 }  // namespace
