@@ -11,6 +11,7 @@
 #include "kit/winteracter.hpp"
 #include "numerics/text.hpp"
 #include "shell/placeholders.hpp"
+#include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_procedures.hpp"
 
@@ -167,8 +168,8 @@ void plotting_graph() {
     if (plot_eos_of(k) == 1) calc_eos_ctab(xmin, xmax);
     define_yaxis_limits();
   } else {
-    vexa_procedures::e_data_plot();
-    vexa_procedures::e_eos_plot();
+    vexa_dialog_e::e_data_plot();
+    vexa_dialog_e::e_eos_plot();
     sound_range(xmin, xmax);
     sound_range(ymin, ymax);
   }
@@ -192,7 +193,8 @@ void plotting_graph() {
     legends[k - 1]();
   } else {
     plotting_normval();
-    vexa_procedures::preparing_legends_e();
+    plotting_normeos();
+    vexa_dialog_e::preparing_legends_e();
   }
   // 4. Axes and title.
   plot_axis(k);

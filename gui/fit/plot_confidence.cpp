@@ -25,14 +25,6 @@ namespace {
 constexpr int max_points = 200;
 constexpr int outline_rows = 2 * max_points + 1;
 
-// Index (1-59) of the parameter named like the menu text, 0 when none.
-int parameter_index(const tarn_eos::eos_type& set, const std::string& name) {
-  const std::string wanted = tarn::trim(tarn::cut(name, 5));
-  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
-    if (tarn::trim(tarn::cut(set.parname(j), 5)) == wanted) return j;
-  return 0;
-}
-
 struct ellipse {
   int ix = 0, iy = 0;
   bool drawn = false;
@@ -45,6 +37,13 @@ float esd_of(const tarn_eos::eos_type& set, int i) {
 }
 
 }  // namespace
+
+int parameter_index(const tarn_eos::eos_type& set, const std::string& name) {
+  const std::string wanted = tarn::trim(tarn::cut(name, 5));
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
+    if (tarn::trim(tarn::cut(set.parname(j), 5)) == wanted) return j;
+  return 0;
+}
 
 void plotting_confidence() {
   const int k = i_plot;

@@ -6,6 +6,7 @@
 // axes.  Everything is drawn with the kit's chart routines from the GUI
 // state (vexa_parameters); nothing is kept between redraws.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,27 @@ void plotting_isothermals();
 
 // ---- the confidence-ellipse view of the current page's V-CV tab
 void plotting_confidence();
+// Index (1-59) of the set's parameter named like the menu text (its first
+// five characters), 0 when none.
+int parameter_index(const tarn_eos::eos_type& set, const std::string& name);
+
+// ---- export, printing and the pointer read-out
+// The sub-tab shown on the page of kind k (1-3 an EoS tab, 4 the V-CV tab).
+int page_subtab(int k);
+// Exports the chart: a picture by the name's extension (the kit's hard
+// copy; no dot: a bitmap; an unknown extension: the driver selected last),
+// ".dat" the ASCII plot data.  Without a name the user chooses the file.
+void save_plot(const std::optional<std::string>& name = std::nullopt);
+// The plot data of the current chart, after the program header.
+void save_ascii_plot(std::ostream& out);
+// Prints the chart (PostScript given to the printer).
+void print_plot();
+// The plot coordinates under the pointer in status-bar part 1.
+void show_cursor_values();
+// The Norm. Param chart: the normalised series of each quantity shown, and
+// the EoS curves ticked for each.
+void plotting_normval();
+void plotting_normeos();
 
 // ---- EoS curves
 // The key of an axis-menu text: left-adjusted, upper-cased, its first three

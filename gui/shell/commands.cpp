@@ -1,8 +1,7 @@
 // The two dispatchers of the toolbar commands and the push buttons, and the
 // shell's own commands among them: Open and Close of a data file, the
 // calculator hand-off, help, About, Exit, Mark Point, Reset Plot and context
-// help.  Entries whose work belongs to the preferences, isotherms and plot
-// export do nothing here.
+// help.  Preferences, plot export and printing are handed to their modules.
 #include <array>
 #include <sstream>
 #include <string>
@@ -19,11 +18,13 @@
 #include "shell/placeholders.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_preferences.hpp"
 #include "fit/vexa_plot.hpp"
 
 namespace vexa_mproc {
@@ -37,6 +38,18 @@ void open_help(const std::string& page, int topic) {
   else if (var_system == "LIN" || var_system == "MAC")
     WHelpFile(tarn::trim(var_help) + page);
 }
+
+namespace {
+
+// The chart of the current kind, or the title screen.
+void redraw() {
+  if (i_plot != 0)
+    vexa_plot::plotting_graph();
+  else
+    vexa_plot::plot_header();
+}
+
+}  // namespace
 
 void evento_menu() {
   switch (mensaje.value1) {
@@ -65,21 +78,22 @@ void evento_menu() {
     case resid::id_reset_plot:
       em_plot_reset();
       break;
+    case resid::id_plot_preferences:
+      vexa_preferences::dialog_plot_preferences(i_plot >= 1 && i_plot <= 6 ? i_plot : 1);
+      redraw();
+      break;
+    case resid::id_export_plot:
+      vexa_plot::save_plot();
+      break;
+    case resid::id_print_plot:
+      vexa_plot::print_plot();
+      break;
     default:
       break;
   }
 }
 
 namespace {
-
-// Redraw after a reference value was set: the chart of the current kind, or
-// the title screen.
-void redraw() {
-  if (i_plot != 0)
-    vexa_plot::plotting_graph();
-  else
-    vexa_plot::plot_header();
-}
 
 // Context help: the page of the current main tab of dialog 111, the general
 // page for any other dialog.
@@ -138,6 +152,21 @@ void evento_pushbutton() {
       WDialogSelect(sender);
       return;
     }
+  }
+  // "Preferences" of the pages and of the Norm. Param tab: the dialog's own
+  // loop overwrites mensaje, so the sender kept above is selected again.
+  for (int k = 1; k <= 5; ++k) {
+    const resid::eos_page_ids& page = resid::eos_pages[static_cast<std::size_t>(k)];
+    if (button == page.preferences && sender == page.page) {
+      vexa_preferences::dialog_plot_preferences(k);
+      WDialogSelect(sender);
+      return;
+    }
+  }
+  if (button == 1102 && sender == resid::id_norm) {
+    vexa_preferences::dialog_plot_preferences(6);
+    WDialogSelect(sender);
+    return;
   }
   if (button == resid::id_isotherm_exit && sender == resid::id_isotherm) {
     vexa_isothermals::close_dialog_isothermals();
@@ -248,7 +277,7 @@ void em_open() {
   vexa_pages::clear_dialog_b();
   vexa_pages::clear_dialog_c();
   vexa_pages::clear_dialog_d();
-  vexa_procedures::clear_dialog_e();
+  vexa_dialog_e::clear_dialog_e();
   vexa_init::initialize_main_variables();
 
   vexa_procedures::load_datafile(tarn::trim(name));
@@ -397,7 +426,7 @@ void em_plot_reset() {
     case 120: vexa_pages::write_b_dialog(); break;
     case 123: vexa_pages::write_c_dialog(); break;
     case 174: vexa_pages::write_d_dialog(); break;
-    case resid::id_norm: vexa_procedures::write_e_dialog(); break;
+    case resid::id_norm: vexa_dialog_e::write_e_dialog(); break;
     default: break;
   }
 }

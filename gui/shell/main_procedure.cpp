@@ -10,6 +10,7 @@
 #include "shell/fit_info.hpp"
 #include "shell/placeholders.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
@@ -20,7 +21,6 @@ namespace vexa_mproc {
 using namespace vexa_parameters;
 using namespace winkit;
 namespace pg = vexa_pages;
-namespace pr = vexa_procedures;
 namespace vp = vexa_plot;
 
 namespace {
@@ -175,7 +175,7 @@ void evento_fieldchanged() {
   } else if (dialog == resid::id_data) {
     vexa_dialog_data::e_fc_data();
   } else if (dialog == resid::id_norm) {
-    pr::e_fc_e();
+    vexa_dialog_e::e_fc_e();
     vp::plotting_graph();
   } else if (dialog == resid::id_isotherm) {
     vexa_isothermals::e_fc_isothermals();
@@ -220,7 +220,7 @@ void evento_tabchanged() {
     }
   } else if (entered == resid::id_norm) {
     i_plot = 6;
-    pr::write_e_dialog();
+    vexa_dialog_e::write_e_dialog();
   } else if (entered == resid::id_data) {
     vexa_dialog_data::write_data_dialog();
   }

@@ -36,20 +36,3 @@ void preparing_legends_d() {}
 
 }  // namespace vexa_pages
 
-namespace vexa_procedures {
-
-void e_fc_e() {}
-void clear_dialog_e() {}
-void write_e_dialog() {}
-void e_data_plot() {}
-void e_eos_plot() {}
-void preparing_legends_e() {}
-
-}  // namespace vexa_procedures
-
-namespace vexa_plot {
-
-void plotting_normval() {}
-void show_cursor_values() {}
-
-}  // namespace vexa_plot

@@ -1,7 +1,6 @@
 #pragma once
-// Routines of the EoS pages, the Norm. Param and isotherm tabs and of
-// the chart drawing that the message loop calls and that are not built
-// yet: each does nothing until its own code replaces it here.  The page
+// Routines of the EoS pages that the message loop calls and that are not
+// built yet: each does nothing until its own code replaces it here.  The page
 // routines that are built are taken into vexa_pages from their page modules.
 #include "pages/vexa_pages.hpp"
 
@@ -78,20 +77,3 @@ void preparing_legends_d();
 
 }  // namespace vexa_pages
 
-namespace vexa_procedures {
-
-void e_fc_e();
-void clear_dialog_e();
-void write_e_dialog();
-void e_data_plot();
-void e_eos_plot();
-void preparing_legends_e();
-
-}  // namespace vexa_procedures
-
-namespace vexa_plot {
-
-void plotting_normval();
-void show_cursor_values();
-
-}  // namespace vexa_plot

@@ -14,6 +14,7 @@
 #include "eos/eos_use.hpp"
 #include "fit/vexa_plot.hpp"
 #include "shell/vexa_isothermals.hpp"
+#include "eos_sets.hpp"
 #include "shell_fixture.hpp"
 
 namespace {
@@ -48,21 +49,6 @@ std::vector<float> numbers_of(const std::string& line) {
   std::vector<float> out;
   for (float v; in >> v;) out.push_back(v);
   return out;
-}
-
-tarn_eos::eos_type bm3(float v0, float k0, float kp) {
-  tarn_eos::eos_type e;
-  tarn_eos::init_eos_type(e);
-  e.imodel = 2;
-  e.iorder = 3;
-  e.params(1) = v0;
-  e.params(2) = k0;
-  e.params(3) = kp;
-  e.pscale_name = "GPa";
-  e.vscale_name = "A^3";
-  tarn_eos::set_eos_names(e);
-  tarn_eos::set_eos_use(e);
-  return e;
 }
 
 // The Volume page with two groups of data (group 2 also lined, group 3

@@ -1,0 +1,230 @@
+// Export and printing of the chart on screen: picture files through the
+// kit's hard copy (the chart redrawn into it by the same drawing code as
+// the screen) and the ASCII plot-data file.
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "eos/eos_conlev.hpp"
+#include "eos/eos_report.hpp"
+#include "fit/vexa_plot.hpp"
+#include "kit/winteracter.hpp"
+#include "numerics/file_replace.hpp"
+#include "numerics/fortran_format.hpp"
+#include "numerics/io_messages.hpp"
+#include "numerics/text.hpp"
+#include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
+
+namespace vexa_plot {
+
+using namespace vexa_parameters;
+using namespace winkit;
+
+namespace {
+
+const char* const export_title = "Korvan7-GUI: Export Graphics Plot";
+
+int plot_data_of(int k) {
+  static int* const flags[5] = {&plot_data_v, &plot_data_a, &plot_data_b, &plot_data_c,
+                                &plot_data_d};
+  return k >= 1 && k <= 5 ? *flags[k - 1] : 0;
+}
+int plot_eos_of(int k) {
+  static int* const flags[5] = {&plot_eos_v, &plot_eos_a, &plot_eos_b, &plot_eos_c, &plot_eos_d};
+  return k >= 1 && k <= 5 ? *flags[k - 1] : 0;
+}
+
+// The chart redrawn into the hard copy under way: the ellipse view while a
+// page's V-CV tab is shown, the chart otherwise.
+void redraw_for_copy() {
+  if (i_plot >= 1 && i_plot <= 5) {
+    if (page_subtab(i_plot) == 4)
+      plotting_confidence();
+    else
+      plotting_graph();
+  } else if (i_plot == 6) {
+    plotting_graph();
+  }
+}
+
+std::string g15(float v) { return tarn::fformat("(G15.5)", {v}); }
+
+std::string axis_titles() { return tarn::trim(g_label_x) + "     " + tarn::trim(g_label_y); }
+
+void data_blocks(std::ostream& out, int k) {
+  for (int j = 1; j <= 5; ++j) {
+    if (dat_grp(k, j) == 0 || npoints(k, j) == 0) continue;
+    out << axis_titles() << "     Sigma X     Sigma Y   Group: " << tarn::fformat("(I3)", {j})
+        << '\n';
+    const int n = std::min(npoints(k, j), xx.rows());
+    for (int i = 1; i <= n; ++i)
+      out << g15(xx(i, j)) << g15(yy(i, j)) << g15(sx(i, j)) << g15(sy(i, j)) << '\n';
+  }
+}
+
+void curve_blocks(std::ostream& out) {
+  for (int e = 1; e <= 3; ++e) {
+    if (npe(e) == 0) continue;
+    out << "EoS curve: " << tarn::fformat("(I3)", {e}) << '\n' << axis_titles() << '\n';
+    const int n = std::clamp(npe(e), 0, 100);
+    for (int i = 1; i <= n; ++i) out << g15(xe(i, e)) << g15(ye(i, e)) << '\n';
+  }
+}
+
+void isotherm_blocks(std::ostream& out, int k) {
+  for (int n = 1; n <= 5; ++n) {
+    if (isopref(k).group_style(n).line_on == 0) continue;
+    out << "EoS curve: " << tarn::fformat("(I3)", {n}) << " Temp(K): "
+        << tarn::fformat("(F7.2)", {isoth_t(n, k)}) << '\n'
+        << axis_titles() << '\n';
+    tarn::farray<float, 100> x, y;
+    const int slot = std::clamp(isoth_e(n, k), 1, 3) + 3 * (k - 1);
+    calc_eos_curve(edat.eos(slot), isoth_t(n, k), tarn::trim(c_axis_x), tarn::trim(c_axis_y),
+                   g_lim_x(1), g_lim_x(2), 100, x, y);
+    for (int i = 1; i <= 100; ++i) out << g15(x(i)) << g15(y(i)) << '\n';
+  }
+}
+
+// A set that lacks either chosen parameter name has no ellipse and is
+// skipped.
+void ellipse_blocks(std::ostream& out, int k) {
+  if (i_axis_cx < 1 || i_axis_cx > 59 || i_axis_cy < 1 || i_axis_cy > 59) return;
+  for (int e = 1; e <= 3; ++e) {
+    if (eos_conf(e) == 0) continue;
+    const tarn_eos::eos_type& set = edat.eos(e + 3 * (k - 1));
+    const int ix = parameter_index(set, vclab(i_axis_cx));
+    const int iy = parameter_index(set, vclab(i_axis_cy));
+    if (ix == 0 || iy == 0) continue;
+    tarn_eos::write_info_eos(set, &out);
+    tarn_eos::write_info_conlev(set, ix, iy, level_conf, &out);
+    tarn::fmatrix<float, 3, 200> table;
+    int count = 0;
+    tarn_eos::calc_conlev(set, ix, iy, level_conf, table, count);
+    tarn_eos::write_data_conlev(table, std::clamp(count, 0, 200), &out);
+  }
+}
+
+// The plot-data file: header and data written beside the old file and put
+// in its place once complete.  A file that cannot be made or written gets
+// an error box naming it and the old file stays.
+void write_ascii_file(const std::string& name) {
+  std::string target, temp;
+  if (!tarn::make_replacement(name, target, temp)) {
+    tarn_io_messages::error_message("Cannot create the file " + name);
+    return;
+  }
+  bool written = false;
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    if (out) {
+      vexa_procedures::write_header_prog(&out);
+      save_ascii_plot(out);
+      out.flush();
+      written = out.good();
+      out.close();
+      written = written && !out.fail();
+    }
+  }
+  if (!tarn::commit_replacement(temp, target, written))
+    tarn_io_messages::error_message("Cannot write the file " + name);
+}
+
+}  // namespace
+
+int page_subtab(int k) {
+  switch (k) {
+    case 1: return neos_vol;
+    case 2: return neos_a;
+    case 3: return neos_b;
+    case 4: return neos_c;
+    case 5: return neos_d;
+    default: return 0;
+  }
+}
+
+void save_plot(const std::optional<std::string>& name) {
+  // 1.-3.
+  if (i_plot < 1) return;
+  std::string file;
+  if (name) {
+    file = tarn::trim(*name);
+  } else {
+    const std::string filter =
+        std::string("ASCII Data File (.dat)|*.dat|Windows Bitmap File(.bmp)|*.bmp|") +
+        "Enhanced Metafile File (.emf)|*.emf|" + "Portable Network Graphic File (.png)|*.png|" +
+        "Joint Photographic Experts File(*.jpg)|*.jpg|" + "Postscript File (.ps)|*.ps|" +
+        "Scalable Vector Graphic File (.svg)|*.svg|";
+    vexa_procedures::selecting_file(tarn::cut(filter, 254), file, "SAVE", export_title);
+    file = tarn::trim(file);
+  }
+  if (file.empty()) return;
+  // 4. Three characters after the last dot; no dot: a bitmap.
+  std::string ext = "bmp";
+  const std::size_t dot = file.rfind('.');
+  if (dot != std::string::npos) ext = tarn::fit(file.substr(dot + 1), 3);
+  ext = tarn::lower(ext);
+  const std::string two = ext.substr(0, 2);
+  // 5.
+  if (two == "bm") {
+    IGrHardCopySelect(1, 6);
+    IGrHardCopyOptions(26, 1);
+  } else if (two == "em") {
+    IGrHardCopySelect(1, 11);
+    IGrHardCopyOptions(27, 2);
+  } else if (two == "pn") {
+    IGrHardCopySelect(1, 6);
+    IGrHardCopyOptions(26, 3);
+  } else if (two == "jp") {
+    IGrHardCopySelect(1, 6);
+    IGrHardCopyOptions(26, 4);
+  } else if (two == "ps") {
+    IGrHardCopySelect(1, 2);
+    IGrHardCopyOptions(22, 0);
+  } else if (two == "ep") {
+    IGrHardCopySelect(1, 2);
+    IGrHardCopyOptions(22, 1);
+  } else if (two == "sv") {
+    IGrHardCopySelect(1, 3);
+  } else if (two == "da") {
+    // 6.
+    write_ascii_file(file);
+    return;
+  }
+  // 7.
+  IGrHardCopy(file);
+  redraw_for_copy();
+  IGrHardCopy("S");
+}
+
+void print_plot() {
+  if (i_plot <= 0) return;
+  if (var_system == "WIN")
+    IGrHardCopySelect(1, 10);
+  else if (var_system == "LIN")
+    IGrHardCopySelect(1, 2);
+  IGrHardCopyOptions(5, 1);
+  IGrHardCopy("");
+  redraw_for_copy();
+  IGrHardCopy("S");
+}
+
+void save_ascii_plot(std::ostream& out) {
+  const int k = i_plot;
+  if (k == 6) {
+    tarn_io_messages::info_message("Please, Use the options from Volume,a,b,c or UVW/hkl Tabs!");
+    return;
+  }
+  if (k < 1 || k > 5) return;
+  const int tab = page_subtab(k);
+  if (tab >= 1 && tab <= 3) {
+    if (plot_data_of(k) == 1) data_blocks(out, k);
+    if (plot_eos_of(k) == 1) curve_blocks(out);
+    isotherm_blocks(out, k);
+  } else if (tab == 4) {
+    ellipse_blocks(out, k);
+  }
+}
+
+}  // namespace vexa_plot

@@ -1,0 +1,296 @@
+// Export of the chart as a picture or as ASCII plot data, printing, and the
+// pointer read-out in the status bar, from a GUI state set here.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "eos/eos_init.hpp"
+#include "eos/eos_names.hpp"
+#include "eos/eos_report.hpp"
+#include "eos/eos_use.hpp"
+#include "fit/vexa_plot.hpp"
+#include "resources/resid.hpp"
+#include "shell/vexa_mproc.hpp"
+#include "numerics/fortran_format.hpp"
+#include "kit/winteracter.hpp"
+#include "shell/vexa_isothermals.hpp"
+#include "eos_sets.hpp"
+#include "shell_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+namespace vp = vexa_plot;
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The Volume page's EoS tab 1: group 1 with two points (group 2 ticked
+// without points), the curve of EoS 1 and isotherm 2 of EoS 1 at 1000 K.
+class PlotExport : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    vp::init_main_graph();
+    i_plot = 1;
+    plot_active(1) = true;
+    neos_vol = 1;
+    plot_data_v = plot_eos_v = 1;
+    histog = false;
+    i_axis_y = 4;
+    dat_grp(1, 1) = dat_grp(1, 2) = 1;
+    xx = yy = sx = sy = dmatrix<float>(2, 5);
+    xx(1, 1) = 2.5f;
+    xx(2, 1) = 5.0f;
+    yy(1, 1) = 98.0f;
+    yy(2, 1) = 96.0f;
+    sy(1, 1) = sy(2, 1) = 0.1f;
+    npoints.fill(0);
+    npoints(1, 1) = 2;
+    set_user_limits(false);
+    edat.eos(1) = bm3(100.0f, 100.0f, 4.0f);
+    iactive_eosv = {{1, 0, 0}};
+    c_axis_x = "Pressure";
+    c_axis_y = "Volume";
+    g_label_x = "Pressure";
+    g_label_y = "V/Vo";
+    vexa_isothermals::pref_isothermals_default();
+    for (auto& s : isopref(1).group_style) s.line_on = 0;
+    isopref(1).group_style(2).line_on = 1;
+    isoth_t(2, 1) = 1000.0f;
+    isoth_e(2, 1) = 1;
+  }
+};
+
+// Each name in turn, in one run: the file's first bytes show its format.
+TEST_F(PlotExport, PictureFormatByExtension) {
+  vp::plotting_graph();
+  struct Case {
+    std::string name;
+    std::string signature;  // at the start of the file, or anywhere for "<svg"
+  };
+  const std::vector<Case> cases = {
+      {"chart", "BM"},                  // no dot: a bitmap under that very name
+      {"chart.JPEG", "\xff\xd8\xff"},
+      {"chart.jpg", "\xff\xd8\xff"},
+      {"chart.png", "\x89PNG"},
+      {"chart.eps", "%!PS"},
+      {"chart.svg", "<svg"},
+      {"chart.xyz", "<svg"},            // no row: the driver selected last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = scratch_ / c.name;
+    vp::save_plot(file.string());
+    const std::string f = contents(file);
+    if (c.signature == "<svg")
+      EXPECT_NE(f.find("<svg"), std::string::npos);
+    else
+      EXPECT_EQ(f.substr(0, c.signature.size()), c.signature);
+    if (c.name == "chart.eps") {
+      EXPECT_NE(f.substr(0, f.find('\n')).find("EPSF"), std::string::npos);
+    }
+  }
+  // The exact name is kept: nothing appended.
+  EXPECT_FALSE(fs::exists(scratch_ / "chart.bmp"));
+}
+
+// "Export Plot" of the toolbar asks for the file; a cancelled chooser
+// writes nothing.
+TEST_F(PlotExport, ToolbarCommandAsksForTheFile) {
+  vp::plotting_graph();
+  const fs::path file = scratch_ / "asked.png";
+  for (const std::string& answer : std::vector<std::string>{"cancel", file.string()}) {
+    SCOPED_TRACE(answer);
+    script({"answer " + answer});
+    mensaje.value1 = resid::id_export_plot;
+    vexa_mproc::evento_menu();
+    drain();
+    EXPECT_EQ(fs::exists(file), answer != "cancel") << log();
+  }
+  EXPECT_EQ(contents(file).substr(0, 4), "\x89PNG");
+}
+
+TEST_F(PlotExport, AsciiDataOfTheVolumePage) {
+  vp::plotting_graph();
+  const fs::path file = scratch_ / "plot.dat";
+  vp::save_plot(file.string());
+  const std::vector<std::string> l = lines_of(contents(file));
+  ASSERT_GE(l.size(), 7u + 3u + 2u + 100u + 2u + 100u);
+  EXPECT_NE(l[1].find("Korvan7-GUI Program"), std::string::npos);
+  EXPECT_EQ(l[7], "Pressure     V/Vo     Sigma X     Sigma Y   Group:   1");
+  EXPECT_EQ(l[8], "     2.5000    " "     98.000    " "     0.0000    " "    0.10000    ");
+  EXPECT_EQ(l[10], "EoS curve:   1");
+  EXPECT_EQ(l[11], "Pressure     V/Vo");
+  EXPECT_EQ(l[12].size(), 30u);
+  // No header line for group 2, which has no points; then the isotherm.
+  const std::size_t iso = 12 + static_cast<std::size_t>(npe(1));
+  ASSERT_EQ(npe(1), 100);
+  EXPECT_EQ(l[iso], "EoS curve:   2 Temp(K): 1000.00");
+  EXPECT_EQ(l[iso + 1], "Pressure     V/Vo");
+  EXPECT_EQ(l.size(), iso + 2 + 100);
+  // The isotherm starts at the chart's lower x limit.
+  EXPECT_EQ(l[iso + 2].substr(0, 15), tarn::fformat("(G15.5)", {g_lim_x(1)}));
+}
+
+TEST_F(PlotExport, AsciiDataOfNormParamHoldsTheHeaderOnly) {
+  i_plot = 6;
+  const fs::path file = scratch_ / "norm.dat";
+  script({"answer 1"});
+  vp::save_plot(file.string());
+  drain();
+  EXPECT_EQ(lines_of(contents(file)).size(), 7u);
+  EXPECT_EQ(boxes_of(log()),
+            (std::vector<std::string>{
+                "box \"Information Message\": Please, Use the options from Volume,a,b,c or UVW/hkl Tabs!"}))
+      << log();
+}
+
+// A file in a folder that does not exist, or a folder in place of the
+// file: an error box naming it, and nothing written.
+TEST_F(PlotExport, AsciiFileThatCannotBeWrittenIsReported) {
+  fs::create_directories(scratch_ / "folder.dat");
+  for (const fs::path& name : {scratch_ / "no_folder" / "plot.dat", scratch_ / "folder.dat"}) {
+    SCOPED_TRACE(name.string());
+    script({"answer 1"});
+    vp::save_plot(name.string());
+    drain();
+    const std::vector<std::string> boxes = boxes_of(log());
+    ASSERT_FALSE(boxes.empty()) << log();
+    EXPECT_NE(boxes.back().find("Cannot create the file " + name.string()), std::string::npos)
+        << log();
+    EXPECT_FALSE(fs::is_regular_file(name));
+  }
+  EXPECT_TRUE(fs::is_empty(scratch_ / "folder.dat"));
+}
+
+// The V-CV tab with EoS 1 and 2 chosen: an ellipse block per set, each
+// opening with the set's report; printing hands lpr the ellipse view.
+TEST_F(PlotExport, EllipseBlocksAndPrintingFromTheVcvTab) {
+  neos_vol = 4;
+  for (int e = 1; e <= 2; ++e) {
+    tarn_eos::eos_type s = bm3(100.0f + static_cast<float>(e), 100.0f, 4.0f);
+    s.iref(2) = s.iref(3) = 1;
+    s.vcv(2, 2) = 4.0f;
+    s.vcv(3, 3) = 1.0e-4f;
+    s.vcv(2, 3) = s.vcv(3, 2) = 0.01f;
+    s.title = "Set " + std::to_string(e);
+    edat.eos(e) = s;
+  }
+  nlab = 4;
+  for (int j = 1; j <= 4; ++j) vclab(j) = edat.eos(1).parname(j);
+  i_axis_cx = 3;
+  i_axis_cy = 2;
+  level_conf = 1;
+  eos_conf = {{1, 1, 0}};
+  const fs::path file = scratch_ / "vcv.dat";
+  vp::save_plot(file.string());
+  const std::string text = contents(file);
+  std::ostringstream r1, r2;
+  tarn_eos::write_info_eos(edat.eos(1), &r1);
+  tarn_eos::write_info_eos(edat.eos(2), &r2);
+  const std::size_t a = text.find(r1.str()), b = text.find(r2.str());
+  ASSERT_NE(a, std::string::npos) << text;
+  ASSERT_NE(b, std::string::npos) << text;
+  EXPECT_LT(a, b);
+  EXPECT_EQ(text.find("Pressure     V/Vo"), std::string::npos);
+
+  // A stand-in lpr that keeps the file it is given.
+  const fs::path bin = scratch_ / "bin", kept = scratch_ / "printed.ps";
+  fs::create_directories(bin);
+  std::ofstream(bin / "lpr") << "#!/bin/sh\ncp \"$1\" '" << kept.string() << "'\n";
+  chmod((bin / "lpr").c_str(), 0755);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  var_system = "LIN";
+  script({"log on"});
+  vp::print_plot();
+  drain();
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(contents(kept).substr(0, 4), "%!PS");
+  // The ellipse view was drawn: its crosses at the refined values.
+  EXPECT_NE(log().find("errorbars"), std::string::npos) << log();
+}
+
+// The read-out: plot units equal to graphics units, limits 0-1000 and 0-200.
+class CursorReadout : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    i_plot = 1;
+    g_lim_x = {{0.0f, 1000.0f}};
+    g_lim_y = {{0.0f, 200.0f}};
+  }
+  std::string read_at(float x, float y, std::vector<std::string> steps) {
+    script(steps);
+    drain();
+    winkit::WindowSelect(nwin(2));
+    winkit::IPgArea(0.0f, 0.0f, 1.0f, 1.0f);
+    winkit::IPgUnits(0.0f, 0.0f, 1.0f, 1.0f);
+    mensaje.gx = x;
+    mensaje.gy = y;
+    vp::show_cursor_values();
+    script({"status"});
+    drain();
+    const std::string l = log();
+    const std::size_t at = l.rfind("status 1: ");
+    if (at == std::string::npos) return "(none)";
+    return l.substr(at + 10, l.find('\n', at) - at - 10);
+  }
+};
+
+TEST_F(CursorReadout, AxisNamesValuesAndStrainPressure) {
+  struct Case {
+    const char* what;
+    int tab;
+    int x_item, y_item;  // of the Volume page's menus
+    float x, y;
+    std::string shown;
+  };
+  neos_vol = 1;
+  edat.eos(1) = bm3(100.0f, 100.0f, 4.0f);
+  const std::vector<Case> cases = {
+      {"volume page", 117, 1, 1, 2.5f, 150.75f, "  Pressure:     2.500     Volume:   150.750"},
+      {"on the upper limits", 117, 1, 1, 1000.0f, 200.0f,
+       "  Pressure:  1000.000     Volume:   200.000"},
+      {"just outside", 117, 1, 1, 1000.001f, 100.0f, " "},
+      {"strain plane", 117, 2, 3, 0.01f, 100.0f,
+       "Pressure: 3.15  Strain:     0.010     Norm. Press:   100.000"},
+      {"data tab", 119, 1, 1, 1.0f, 2.0f, "  :     1.000     :     2.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    winkit::WDialogSelect(117);
+    winkit::WDialogPutMenu(1198, {"Pressure", "Strain"}, 2, c.x_item);
+    winkit::WDialogPutMenu(1199, {"Volume", "Strain", "Norm. Press"}, 3, c.y_item);
+    EXPECT_EQ(read_at(c.x, c.y, {"tab 111 1011 " + std::to_string(c.tab)}), c.shown) << log();
+  }
+}
+
+TEST_F(CursorReadout, NormParamOnTemperature) {
+  norm_plot.fill(0);
+  norm_plot(3) = 1;
+  winkit::WDialogSelect(160);
+  winkit::WDialogPutRadioButton(1030);
+  EXPECT_EQ(read_at(300.0f, 1.5f, {"tab 111 1011 160"}), "  Temperature:   300.000     b/bo:     1.500")
+      << log();
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The Preferences dialog (161) run in its own message loop on scripted
+// steps: defaults, user limits, positions, the kind radios and the key rows.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/vexa_init.hpp"
+#include "shell/vexa_mproc.hpp"
+#include "shell/vexa_preferences.hpp"
+#include "shell_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+namespace vf = vexa_preferences;
+
+bool logged(const std::string& log, const std::string& line) {
+  return log.find(line + "\n") != std::string::npos;
+}
+
+class PreferencesDialog : public ShellLoop {
+ protected:
+  void SetUp() override {
+    ShellLoop::SetUp();
+    vexa_init::preferences_default();
+    grp_active = {{1, 1, 1, 0, 1}};
+    iactive_eosv = {{1, 0, 0}};
+    // As the program's message loop has them.
+    winkit::WMessageEnable(winkit::FieldChanged, 1);
+    winkit::WMessageEnable(winkit::TabChanged, 1);
+  }
+  // Runs the dialog for the kind on the steps (ended by "Exit").
+  std::string run(int kind, std::vector<std::string> steps) {
+    steps.push_back("push 161 1325");
+    script(steps);
+    vf::dialog_plot_preferences(kind);
+    return log();
+  }
+};
+
+TEST_F(PreferencesDialog, DefaultsLimitsAndPositions) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_preferences.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  genpref(1).title_just = "L ";
+  std::string shown = run(1, {"push 161 1121", "getcell 173 1326 4 1", "getcell 173 1326 5 1",
+                              "getcell 173 1326 6 1", "getcell 173 1326 7 1",
+                              "clickcell 173 1327 8 2", "putcell 173 1327 9 2 1.5",
+                              "putcell 173 1327 10 2 7.25", "choosecell 173 1326 4 3 1",
+                              "getcell 173 1326 4 3", "shot 161 " + shot.string(),
+                              "push 161 1324"});
+  EXPECT_EQ(winkit::script_failures(), 0) << shown;
+  // A menu cell shows its item and text.
+  for (const char* line : {"173 1326 4 1 = 3 Centre", "173 1326 5 1 = 3 Times Roman",
+                           "173 1326 6 1 = 4 Bold+Italic", "173 1326 7 1 = 5 5",
+                           "173 1326 4 3 = 6 Top/Vert"})
+    EXPECT_TRUE(logged(shown, line)) << line << "\n" << shown;
+  const plot_pref_type& p = genpref(1);
+  EXPECT_EQ(p.title_size, 5);
+  EXPECT_EQ(p.title_just, "C ");
+  EXPECT_EQ(p.ylabel_just, "TV");
+  EXPECT_TRUE(p.yscale_user);
+  EXPECT_EQ(p.yscale_min, 1.5f);
+  EXPECT_EQ(p.yscale_max, 7.25f);
+  EXPECT_FALSE(p.xscale_user);
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+
+  // Reopened: the limits shown again.
+  shown = run(1, {"getcell 173 1327 9 2", "getcell 173 1327 10 2"});
+  EXPECT_TRUE(logged(shown, "173 1327 9 2 =   1.5000")) << shown;
+  EXPECT_TRUE(logged(shown, "173 1327 10 2 =   7.2500")) << shown;
+}
+
+// An edit under way when "Apply" is pressed is taken first; Lim ticked with
+// "Min" empty switches the limits off.
+TEST_F(PreferencesDialog, LimitsWithoutMinimumAreSwitchedOff) {
+  const std::string shown = run(2, {"clickcell 173 1327 8 1", "putcell 173 1327 10 1 3",
+                                    "push 161 1324"});
+  EXPECT_FALSE(genpref(2).xscale_user) << shown;
+  EXPECT_EQ(genpref(2).xscale_min, 0.0f);
+  EXPECT_EQ(genpref(2).xscale_max, 0.0f);
+}
+
+TEST_F(PreferencesDialog, KindSixAndKeyRows) {
+  iactive_key(1) = 1;
+  keypref(4, 1).label = "kept";
+  keypref(1, 1).label = "old";
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_preferences_data.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  const std::string shown =
+      run(1, {"tab 161 1300 176", "dump 176", "shot 161 " + shot.string(), "getcell 176 1284 1 4", "getcell 176 1284 1 6",
+              "getcell 176 1284 1 7", "putcell 176 1284 1 1 new", "putcell 176 1284 1 4 lost",
+              "push 161 1324", "tick 161 1326 1", "tabs 161 1300"});
+  EXPECT_TRUE(logged(shown, "176 1274 kind 9 state 1: 1")) << shown;  // "Active"
+  EXPECT_TRUE(logged(shown, "176 1284 1 4 = ")) << shown;
+  EXPECT_TRUE(logged(shown, "176 1284 1 7 = ")) << shown;
+  EXPECT_TRUE(logged(shown, "refused 176 1284 1 4")) << shown;
+  EXPECT_EQ(keypref(1, 1).label, "new");
+  EXPECT_EQ(keypref(4, 1).label, "kept");
+  EXPECT_TRUE(logged(shown, "tabs 161 1300: Legends / Axis | Data / EoS (disabled)")) << shown;
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+// The pages' "Preferences" buttons open the dialog for their kind; after
+// "Exit" the page that sent the button is selected again, although the
+// dialog's loop has replaced the message record.
+TEST_F(PreferencesDialog, PageButtonsOpenTheirKindAndReselectTheSender) {
+  struct Case {
+    int page, button, kind;
+  };
+  for (const Case c : {Case{117, 1416, 1}, Case{123, 1248, 4}, Case{160, 1102, 6}}) {
+    SCOPED_TRACE(c.button);
+    genpref(c.kind).title_just = "L ";
+    script({"push 161 1121", "push 161 1324", "push 161 1325"});
+    mensaje = winkit::win_message{};
+    mensaje.win = c.page;
+    mensaje.value1 = c.button;
+    vexa_mproc::evento_pushbutton();
+    drain();
+    EXPECT_EQ(genpref(c.kind).title_just, "C ") << log();  // defaults read into that kind
+    EXPECT_EQ(winkit::WInfoDialog(2), c.page);
+  }
+}
+
+}  // namespace
