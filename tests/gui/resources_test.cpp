@@ -200,7 +200,7 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 272, 228, ds_child, ""},
       {193, 272, 198, ds_child, ""}, {116, 388, 159, ds_popup_close, "About ..."},
       {161, 622, 272, ds_popup_noclose, "Preferences"}, {173, 490, 194, ds_child, ""},
-      {176, 521, 190, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
+      {176, 606, 196, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
       {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 268, 121, ds_popup_close, "Define do"},
       {167, 302, 124, ds_popup_close, "Isotherm Dialog"},
       {169, 166, 73, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},

@@ -196,18 +196,23 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
   const fs::path data = scratch_ / "work" / "big.dat";
   std::ofstream(data) << "Title large volumes\nFormat P SIGP V SIGV\n0 0.01 1320 0.1\n"
                          "1 0.01 1310 0.1\n2 0.01 1300 0.1\n";
+  // Define do is asked from the UVW/hkl page, open with data of whole cells.
+  const fs::path cells = scratch_ / "cells.dat";
+  std::ofstream(cells) << "Title cells\nFormat P A B C ALPHA BETA GAMMA\n"
+                          "0.0 4.0 5.0 6.0 90 90 90\n1.0 3.99 4.98 5.97 90 90 90\n";
   std::vector<std::string> steps = {"command 40004", layout_check::step(116), "click 116 1",
                                     "command 40102", layout_check::step("chooser"),
                                     "answer " + data.string(), "tab 111 1011 117", "click 117 1308",
                                     "expectcell 182 1307 1 1 \" 1320.0000\"",
-                                    layout_check::step(182), "click 182 2", "tab 111 1011 160",
-                                    "click 160 1077", layout_check::step(181), "click 181 2",
+                                    layout_check::step(182), "click 182 2",
                                     "tab 111 1011 117", "click 158 1237",
                                     "answer " + (fs::path(KORVAN_TEST_DATA) / "../../examples/bm3_example.eos").string(),
                                     "click 158 1200", layout_check::step(166),
                                     "put 166 1105 100000", "put 166 1106 0.001", "click 166 1",
                                     "answer 1", "tab 111 1011 119", layout_check::step(119),
-                                    "command 40005"};
+                                    "command 40102", "answer " + cells.string(),
+                                    "tab 111 1011 174", "click 174 1328",
+                                    layout_check::step(181), "click 181 2", "command 40005"};
   ASSERT_EQ(run(steps), 0);
   EXPECT_FALSE(has_line(split_lines(log_), "FAILED")) << log_;
   for (const std::string dialog : {"116", "chooser", "182", "181", "166", "119"}) {
