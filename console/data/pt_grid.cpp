@@ -128,9 +128,10 @@ tarn::darray<float> range_points(float low, float high, float step) {
 
 // Step 6: the property at one point.  Any error, and a value that is not a
 // finite number, leaves the library's error flag set.
-float grid_value(int property, float p, float t, const eos_type& eos) {
+float grid_value(int property, float p, float t, const eos_type& eos,
+                 const tarn_eos::physical_check_type& check) {
   tarn_eos::init_err_eos();
-  tarn_eos::physical_check(eos, p, t);
+  tarn_eos::physical_check(check, p, t);
   if (tarn_eos::err_eos) return 0.0f;
   float value = 0.0f;
   if (property == 4) {
@@ -155,9 +156,11 @@ void fill_grid(int property, const eos_type& eos, const tarn::darray<float>& pre
                const tarn::darray<float>& temperatures, tarn::dmatrix<float>& grid) {
   std::string first_message;
   bool failed = false;
+  tarn_eos::physical_check_type check;
+  tarn_eos::prepare_physical_check(eos, check);
   for (int i = 1; i <= pressures.size(); ++i) {
     for (int j = 1; j <= temperatures.size(); ++j) {
-      grid(i, j) = grid_value(property, pressures(i), temperatures(j), eos);
+      grid(i, j) = grid_value(property, pressures(i), temperatures(j), eos, check);
       if (tarn_eos::err_eos && !failed) {
         failed = true;
         first_message = tarn::cut(tarn_eos::err_eos_mess, message_length);
@@ -351,6 +354,8 @@ void pvcal_list(eos_type& eos) {
   write_file_head(eos, calfile);
   std::fstream* out = unit_stream(calfile.unit);
   if (out != nullptr) tarn_eos::write_calc_table_header(eos, *out, scale);
+  tarn_eos::calc_table_set_type rows;
+  tarn_eos::prepare_calc_table(eos, rows);
 
   // Step 7.  A row whose calculation raised an error is replaced by its
   // error line, so that no value of a failed point reads as a result.
@@ -371,14 +376,14 @@ void pvcal_list(eos_type& eos) {
     if (scale == "C") t += 273.15f;
     ++found;
     tarn_eos::init_err_eos();
-    tarn_eos::physical_check(eos, p, t);
+    tarn_eos::physical_check(rows.check, p, t);
     if (tarn_eos::err_eos) {
       *out << point_fields(p, t) << " :   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
       failed = true;
       continue;
     }
     std::string row;
-    tarn_eos::calc_table_text(p, t, scale, eos, row);
+    tarn_eos::calc_table_text(p, t, scale, eos, rows, row);
     if (tarn_eos::err_eos) {
       *out << point_fields(p, t) << ":   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
       failed = true;

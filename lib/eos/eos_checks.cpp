@@ -207,11 +207,105 @@ void eosparams_check(eos_type& eos) {
                 " And Linear EoS only has valid parameters if the material is cubic");
 }
 
+namespace {
+
+// Steps 2-5 of the compressional check on the set's copy without its
+// transition (and, for a thermal-pressure set, without its thermal part), at
+// the check temperature tc.
+void compressional_check(const eos_type& e, float p, float v, float tc, bool vol_given) {
+  // 2.
+  const float k0 = get_k0_t(tc, e);
+  const float kp = get_kp0_t(tc, e);
+  if (k0 < 0.0f) {
+    set_err_eos("K is negative at P=0 and this T");
+    return;
+  }
+
+  // 3-4. The modulus must not have fallen below K0/2.
+  bool fail = false;
+  const bool bm_family = e.imodel >= 2 && e.imodel <= 6;
+  if (vol_given) {
+    const float v0 = get_v0_t(tc, e);
+    if (v > v0) {
+      if (e.imodel == 1) {
+        fail = -k0 / kp > p;
+      } else if (bm_family) {
+        fail = k_cal(v, tc, e) < k0 / 2.0f;
+      } else if (e.imodel == 7) {
+        // Kumar (1995): K/K0 = x exp((K' + 1)(1 - x)).
+        const float x = v / v0;
+        fail = x * std::exp((kp + 1.0f) * (1.0f - x)) < 0.5f;
+      }
+    }
+  } else if (p < 0.0f) {
+    if (e.imodel == 1) {
+      fail = p + k0 / kp < tiny_sp;
+    } else if (bm_family) {
+      const float vhalf = get_volume_k(k0 / 2.0f, e.tref, e);
+      fail = get_pressure(vhalf, tc, e) > p;
+    } else if (e.imodel == 7) {
+      // Kumar (1995): K/K0 = g x with g = 1 + P (K' + 1)/K0 and
+      // x = V/V0 = 1 - ln(g)/(K' + 1); no volume for g <= 0.
+      const float u = kp + 1.0f;
+      const float g = 1.0f + p * u / k0;
+      if (g < tiny_sp) {
+        set_err_eos("Pressure < -K0/(Kp+1): yields meaningless volumes for Kumar EoS");
+        return;
+      }
+      fail = g * (1.0f - std::log(g) / u) < 0.5f;
+    }
+  }
+
+  // 5.
+  if (fail || err_eos) set_err_eos("K < K0/2");
+}
+
+}  // namespace
+
+void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
+  const detail::saved_eos_state caller;
+  check.tref = eos.tref;
+  check.checked = eos;
+  eos_type& e = check.checked;
+
+  // Point-check step 4.
+  eosparams_check(e);
+  check.after_params = detail::saved_eos_state{};
+  check.has_vlim = false;
+  if (!err_eos) {
+    if (e.pthermaleos) {
+      // Step 5: the isotherm at Tref is the set without its thermal part.
+      if (e.params(3) > 0.0f) {
+        const int itherm = e.itherm;
+        e.pthermaleos = false;
+        e.itherm = 0;
+        check.vlim = get_volume_k(e.params(2) / 2.0f, e.tref, e);
+        e.pthermaleos = true;
+        e.itherm = itherm;
+        check.has_vlim = true;
+        check.after_vlim = detail::saved_eos_state{};
+      }
+    } else if (!e.linear) {
+      // Step 6: the compressional check works on the high-symmetry phase.
+      check.high_symmetry = e;
+      check.high_symmetry.itran = 0;
+    }
+  }
+  caller.put_back();
+}
+
 void physical_check(const eos_type& eos, std::optional<float> p, std::optional<float> t,
                     std::optional<float> v) {
-  // 1.
-  eos_type e = eos;
-  const float tk = t ? *t : e.tref;
+  physical_check_type check;
+  prepare_physical_check(eos, check);
+  physical_check(check, p, t, v);
+}
+
+void physical_check(const physical_check_type& check, std::optional<float> p,
+                    std::optional<float> t, std::optional<float> v) {
+  // 1.  T defaults to the set's Tref as given, before any repair.
+  const eos_type& e = check.checked;
+  const float tk = t ? *t : check.tref;
   const float pk = p ? *p : 0.0f;
   if (v && *v < 0.0f) {
     set_err_eos("Volume is negative");
@@ -229,19 +323,17 @@ void physical_check(const eos_type& eos, std::optional<float> p, std::optional<f
     return;
   }
 
-  // 4.
-  eosparams_check(e);
+  // 4. The findings of eosparams_check on the set.
+  check.after_params.put_back();
   if (err_eos) return;
 
   if (e.pthermaleos) {
     // 5. The thermal pressure is added to the isotherm at Tref, which must
     // be valid at the volume: not beyond the volume where K has fallen to
     // K0/2.
-    if (e.params(3) > 0.0f) {
-      eos_type iso = e;
-      iso.pthermaleos = false;
-      iso.itherm = 0;
-      const float vlim = get_volume_k(e.params(2) / 2.0f, e.tref, iso);
+    if (check.has_vlim) {
+      check.after_vlim.put_back();
+      const float vlim = check.vlim;
       if (v) {
         if (*v > vlim) {
           set_err_eos(
@@ -294,7 +386,7 @@ void physical_check(const eos_type& eos, std::optional<float> p, std::optional<f
         return;
       }
     }
-    pveos_check(e, pk, v ? *v : 0.0f, tk, v.has_value());
+    if (!e.linear) compressional_check(check.high_symmetry, pk, v ? *v : 0.0f, tk, v.has_value());
     if (err_eos) {
       set_err_eos("Compressional EoS not valid at this PV: " + tarn::trim(err_eos_mess));
       return;
@@ -343,52 +435,7 @@ void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given)
     e.itherm = 0;
     tc = e.tref;
   }
-
-  // 2.
-  const float k0 = get_k0_t(tc, e);
-  const float kp = get_kp0_t(tc, e);
-  if (k0 < 0.0f) {
-    set_err_eos("K is negative at P=0 and this T");
-    return;
-  }
-
-  // 3-4. The modulus must not have fallen below K0/2.
-  bool fail = false;
-  const bool bm_family = e.imodel >= 2 && e.imodel <= 6;
-  if (vol_given) {
-    const float v0 = get_v0_t(tc, e);
-    if (v > v0) {
-      if (e.imodel == 1) {
-        fail = -k0 / kp > p;
-      } else if (bm_family) {
-        fail = k_cal(v, tc, e) < k0 / 2.0f;
-      } else if (e.imodel == 7) {
-        // Kumar (1995): K/K0 = x exp((K' + 1)(1 - x)).
-        const float x = v / v0;
-        fail = x * std::exp((kp + 1.0f) * (1.0f - x)) < 0.5f;
-      }
-    }
-  } else if (p < 0.0f) {
-    if (e.imodel == 1) {
-      fail = p + k0 / kp < tiny_sp;
-    } else if (bm_family) {
-      const float vhalf = get_volume_k(k0 / 2.0f, e.tref, e);
-      fail = get_pressure(vhalf, tc, e) > p;
-    } else if (e.imodel == 7) {
-      // Kumar (1995): K/K0 = g x with g = 1 + P (K' + 1)/K0 and
-      // x = V/V0 = 1 - ln(g)/(K' + 1); no volume for g <= 0.
-      const float u = kp + 1.0f;
-      const float g = 1.0f + p * u / k0;
-      if (g < tiny_sp) {
-        set_err_eos("Pressure < -K0/(Kp+1): yields meaningless volumes for Kumar EoS");
-        return;
-      }
-      fail = g * (1.0f - std::log(g) / u) < 0.5f;
-    }
-  }
-
-  // 5.
-  if (fail || err_eos) set_err_eos("K < K0/2");
+  compressional_check(e, p, v, tc, vol_given);
 }
 
 }  // namespace tarn_eos

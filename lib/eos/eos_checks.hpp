@@ -31,6 +31,33 @@ void physical_check(const eos_type& eos, std::optional<float> p = std::nullopt,
                     std::optional<float> t = std::nullopt,
                     std::optional<float> v = std::nullopt);
 
+// What the point check derives from the parameter set alone, worked out
+// once for a table or a curve instead of at every point: the set as
+// eosparams_check repairs it and the error and warning state that leaves,
+// the set's high-symmetry copy for the compressional check, and, for a
+// thermal-pressure set with K' > 0, the volume at which the modulus of the
+// isotherm at Tref has fallen to K0/2 and the state its search leaves.
+struct physical_check_type {
+  float tref = 0.0f;  // the set's Tref before any repair
+  eos_type checked;
+  eos_type high_symmetry;
+  detail::saved_eos_state after_params;
+  bool has_vlim = false;
+  float vlim = 0.0f;
+  detail::saved_eos_state after_vlim;
+};
+
+// Prepares the point check of the set; the error and warning state is as it
+// was before the call.  The prepared check holds copies: a later change to
+// the set needs a new one.
+void prepare_physical_check(const eos_type& eos, physical_check_type& check);
+
+// physical_check of the prepared set: the same tests, results and messages
+// in the same order.
+void physical_check(const physical_check_type& check, std::optional<float> p = std::nullopt,
+                    std::optional<float> t = std::nullopt,
+                    std::optional<float> v = std::nullopt);
+
 // The compressional part of the set at (P, V, T); vol_given says whether V
 // or P is the given quantity.  Sets err_eos ("K is negative at P=0 and this
 // T" or "K < K0/2"; for Kumar below P = -K0/(K'+1) the volume message of
