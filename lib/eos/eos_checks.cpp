@@ -2,7 +2,9 @@
 
 #include "eos/eos_checks.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "eos/eos_use.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/fortran_format.hpp"
+#include "numerics/math_general.hpp"
 #include "numerics/text.hpp"
 
 namespace tarn_eos {
@@ -262,6 +265,122 @@ void compressional_check(const eos_type& e, float p, float v, float tc, bool vol
 
 }  // namespace
 
+namespace {
+
+inline bool state_is_clear() {
+  return !err_eos && !warn_eos && !tarn_math_general::err_mathgen && err_eos_mess.empty() &&
+         warn_eos_mess.empty() && tarn_math_general::err_mathgen_mess.empty();
+}
+
+}  // namespace
+
+void detail::call_state::take() {
+  clear = state_is_clear();
+  if (clear) return;
+  err = err_eos;
+  err_mess = err_eos_mess;
+  warn = warn_eos;
+  warn_mess = warn_eos_mess;
+  mathgen = tarn_math_general::err_mathgen;
+  mathgen_mess = tarn_math_general::err_mathgen_mess;
+}
+
+void detail::call_state::put_back() const {
+  if (clear) {
+    init_err_eos();
+    tarn_math_general::init_err_mathgen();
+    return;
+  }
+  err_eos = err;
+  err_eos_mess = err_mess;
+  warn_eos = warn;
+  warn_eos_mess = warn_mess;
+  tarn_math_general::err_mathgen = mathgen;
+  tarn_math_general::err_mathgen_mess = mathgen_mess;
+}
+
+bool detail::call_state::is_current() const {
+  if (clear) return state_is_clear();
+  return err == err_eos && warn == warn_eos && mathgen == tarn_math_general::err_mathgen &&
+         err_mess == err_eos_mess && warn_mess == warn_eos_mess &&
+         mathgen_mess == tarn_math_general::err_mathgen_mess;
+}
+
+bool detail::call_state::operator==(const call_state& other) const {
+  if (clear || other.clear) return clear == other.clear;
+  return err == other.err && warn == other.warn && mathgen == other.mathgen &&
+         err_mess == other.err_mess && warn_mess == other.warn_mess &&
+         mathgen_mess == other.mathgen_mess;
+}
+
+namespace {
+
+// Equal to the last bit: +0 and -0 differ, a NaN equals itself.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The calculation at (x, t, p), replayed from the memo when it holds the
+// same call made from the current error state.
+template <class F>
+float replayed(detail::point_memo& m, float x, float t, std::optional<float> p, F&& calculate) {
+  const bool has_p = p.has_value();
+  const float pv = has_p ? *p : 0.0f;
+  const bool entry_clear = state_is_clear();
+  if (m.valid && same(m.x, x) && same(m.t, t) && m.has_p == has_p && same(m.p, pv)) {
+    // Mostly nothing is raised: a clear state before and after the call.
+    if (m.entry.clear ? entry_clear : m.entry.is_current()) {
+      if (!m.unchanged) m.exit.put_back();
+      return m.value;
+    }
+  }
+  m.valid = false;
+  if (entry_clear)
+    m.entry.clear = true;
+  else
+    m.entry.take();
+  m.value = calculate();
+  if (state_is_clear())
+    m.exit.clear = true;
+  else
+    m.exit.take();
+  m.unchanged = m.exit == m.entry;
+  m.x = x;
+  m.t = t;
+  m.has_p = has_p;
+  m.p = pv;
+  m.valid = true;
+  return m.value;
+}
+
+float memo_volume(const physical_check_type& check, float p, float t, const eos_type& e) {
+  return replayed(check.volume, p, t, std::nullopt, [&] { return get_volume(p, t, e); });
+}
+
+float memo_k(const physical_check_type& check, float v, float t, const eos_type& e,
+             std::optional<float> p) {
+  return replayed(check.modulus, v, t, p, [&] { return p ? k_cal(v, t, e, *p) : k_cal(v, t, e); });
+}
+
+// Whether eosparams_check changed the set: it resets parameters and Tref.
+bool values_differ(const eos_type& a, const eos_type& b) {
+  if (!same(a.tref, b.tref)) return true;
+  for (int i = 1; i <= n_eospar; ++i)
+    if (!same(a.params(i), b.params(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+float checked_volume(const physical_check_type& check, float p, float t, const eos_type& eos) {
+  if (check.repaired) return get_volume(p, t, eos);
+  return memo_volume(check, p, t, check.checked);
+}
+
+float checked_k(const physical_check_type& check, float v, float t, const eos_type& eos,
+                std::optional<float> p) {
+  if (check.repaired) return p ? k_cal(v, t, eos, *p) : k_cal(v, t, eos);
+  return memo_k(check, v, t, check.checked, p);
+}
+
 void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
   const detail::saved_eos_state caller;
   check.tref = eos.tref;
@@ -271,6 +390,9 @@ void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
   // Point-check step 4.
   eosparams_check(e);
   check.after_params = detail::saved_eos_state{};
+  check.repaired = values_differ(e, eos);
+  check.volume.valid = false;
+  check.modulus.valid = false;
   check.has_vlim = false;
   if (!err_eos) {
     if (e.pthermaleos) {
@@ -323,16 +445,21 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
     return;
   }
 
-  // 4. The findings of eosparams_check on the set.
-  check.after_params.put_back();
-  if (err_eos) return;
+  // 4. The findings of eosparams_check on the set; with the volume limit
+  // of step 5, the state its search left in their place.
+  const detail::saved_eos_state& found = check.has_vlim ? check.after_vlim : check.after_params;
+  if (found.err || found.warn || !found.err_mess.empty() || !found.warn_mess.empty() ||
+      err_eos || warn_eos || !err_eos_mess.empty() || !warn_eos_mess.empty())
+    found.put_back();
+  // The limit is found only for a set that passed eosparams_check; an error
+  // of its search is tested by the steps below.
+  if (!check.has_vlim && err_eos) return;
 
   if (e.pthermaleos) {
     // 5. The thermal pressure is added to the isotherm at Tref, which must
     // be valid at the volume: not beyond the volume where K has fallen to
     // K0/2.
     if (check.has_vlim) {
-      check.after_vlim.put_back();
       const float vlim = check.vlim;
       if (v) {
         if (*v > vlim) {
@@ -341,20 +468,20 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
               "compressional part of the EoS at Tref is not valid");
           return;
         }
-        if (k_cal(*v, tk, e) < tiny_sp) {
+        if (memo_k(check, *v, tk, e, std::nullopt) < tiny_sp) {
           set_err_eos(
               "Thermal pressure EoS not valid at this V and T: the K is negative (maybe because "
               "of q large?)");
           return;
         }
       } else {
-        if (get_k(pk, tk, e) < tiny_sp) {
+        if (memo_k(check, memo_volume(check, pk, tk, e), tk, e, pk) < tiny_sp) {
           set_err_eos(
               "Thermal pressure EoS not valid at this P and T: the K is negative (maybe because "
               "of q large?)");
           return;
         }
-        if (get_volume(pk, tk, e) > vlim) {
+        if (memo_volume(check, pk, tk, e) > vlim) {
           set_err_eos(
               "Thermal pressure EoS not valid at this P and T: the V is too big so the "
               "compressional part of the EoS at Tref is not valid");
@@ -397,7 +524,7 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
   // volume (given, or the one the volume was calculated from).
   float vk = v ? *v : 0.0f;
   if (e.itherm != 7 && e.itherm != 8 && !v) {
-    vk = get_volume(pk, tk, e);
+    vk = memo_volume(check, pk, tk, e);
     if (err_eos) {
       set_err_eos("Volume cannot be calculated at P,T = " + pt_text(pk, tk));
       return;
@@ -408,7 +535,8 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
     }
   }
   if (!e.linear && e.imodel != 0 && vk > tiny_sp) {
-    const float k = (p || !v) ? k_cal(vk, tk, e, pk) : k_cal(vk, tk, e);
+    const float k =
+        memo_k(check, vk, tk, e, (p || !v) ? std::optional<float>(pk) : std::nullopt);
     if (k < tiny_sp) {
       set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + pt_text(pk, tk));
       return;

@@ -15,19 +15,6 @@ namespace tarn_eos {
 
 namespace {
 
-// The properties at P and T of a set that has passed its point check.
-property_vector checked_properties(float p, float t, const eos_type& eos) {
-  property_vector props;
-  const float v = get_volume(p, t, eos);
-  props(1) = v;
-  props(2) = k_cal(v, t, eos, p);
-  props(3) = kp_cal(v, t, eos, p);
-  props(4) = kpp_cal(v, t, eos);
-  props(5) = dkdt_cal(p, t, eos);
-  props(6) = alpha_cal(p, t, eos);
-  return props;
-}
-
 // The step by which transform_esd moves parameter j: 1 % of its value (10 %
 // for the expansion parameter 10), or for a zero value 0.002 for Z and one
 // unit of the shown value otherwise.
@@ -111,15 +98,24 @@ property_vector esd_of(const farray<float, n_eospar>& r, const eos_type& eos) {
 }  // namespace
 
 property_vector eos_cal(float p, float t, const eos_type& eos) {
-  physical_check(eos, p, t);
-  if (err_eos) return property_vector{};
-  return checked_properties(p, t, eos);
+  physical_check_type check;
+  prepare_physical_check(eos, check);
+  return eos_cal(p, t, eos, check);
 }
 
 property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check) {
   physical_check(check, p, t);
   if (err_eos) return property_vector{};
-  return checked_properties(p, t, eos);
+  // V and K as the check found them.
+  property_vector props;
+  const float v = checked_volume(check, p, t, eos);
+  props(1) = v;
+  props(2) = checked_k(check, v, t, eos, p);
+  props(3) = kp_cal(v, t, eos, p);
+  props(4) = kpp_cal(v, t, eos);
+  props(5) = dkdt_cal(p, t, eos);
+  props(6) = alpha_cal(p, t, eos);
+  return props;
 }
 
 void prepare_esd_sets(const eos_type& eos, esd_sets_type& sets) {
