@@ -88,6 +88,18 @@ const std::vector<set_case>& set_cases() {
       {"ns3_fei", [] { return make_set(4, 3, 2); }},
       {"bm3_berman_landau", [] { return with_transition(make_set(2, 3, 1)); }},
       {"bm3_berman_vcv", [] { return with_vcv(make_set(2, 3, 1)); }},
+      // eosparams_check warns at every point (Natom 0), and repairs a value
+      // without an error (qcomp clamped to 1).
+      {"tait_hp_natom0", [] {
+         eos_type e = make_set(5, 3, 6);
+         e.params(13) = 0.0f;
+         return e;
+       }},
+      {"bm3_mgd_qcomp", [] {
+         eos_type e = make_set(2, 3, 7);
+         e.params(14) = 1.5f;
+         return e;
+       }},
   };
   return cases;
 }
