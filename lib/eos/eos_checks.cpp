@@ -14,7 +14,6 @@
 #include "eos/eos_use.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/fortran_format.hpp"
-#include "numerics/math_general.hpp"
 #include "numerics/text.hpp"
 
 namespace tarn_eos {
@@ -267,54 +266,6 @@ void compressional_check(const eos_type& e, float p, float v, float tc, bool vol
 
 namespace {
 
-inline bool state_is_clear() {
-  return !err_eos && !warn_eos && !tarn_math_general::err_mathgen && err_eos_mess.empty() &&
-         warn_eos_mess.empty() && tarn_math_general::err_mathgen_mess.empty();
-}
-
-}  // namespace
-
-void detail::call_state::take() {
-  clear = state_is_clear();
-  if (clear) return;
-  err = err_eos;
-  err_mess = err_eos_mess;
-  warn = warn_eos;
-  warn_mess = warn_eos_mess;
-  mathgen = tarn_math_general::err_mathgen;
-  mathgen_mess = tarn_math_general::err_mathgen_mess;
-}
-
-void detail::call_state::put_back() const {
-  if (clear) {
-    init_err_eos();
-    tarn_math_general::init_err_mathgen();
-    return;
-  }
-  err_eos = err;
-  err_eos_mess = err_mess;
-  warn_eos = warn;
-  warn_eos_mess = warn_mess;
-  tarn_math_general::err_mathgen = mathgen;
-  tarn_math_general::err_mathgen_mess = mathgen_mess;
-}
-
-bool detail::call_state::is_current() const {
-  if (clear) return state_is_clear();
-  return err == err_eos && warn == warn_eos && mathgen == tarn_math_general::err_mathgen &&
-         err_mess == err_eos_mess && warn_mess == warn_eos_mess &&
-         mathgen_mess == tarn_math_general::err_mathgen_mess;
-}
-
-bool detail::call_state::operator==(const call_state& other) const {
-  if (clear || other.clear) return clear == other.clear;
-  return err == other.err && warn == other.warn && mathgen == other.mathgen &&
-         err_mess == other.err_mess && warn_mess == other.warn_mess &&
-         mathgen_mess == other.mathgen_mess;
-}
-
-namespace {
-
 // Equal to the last bit: +0 and -0 differ, a NaN equals itself.
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -324,7 +275,7 @@ template <class F>
 float replayed(detail::point_memo& m, float x, float t, std::optional<float> p, F&& calculate) {
   const bool has_p = p.has_value();
   const float pv = has_p ? *p : 0.0f;
-  const bool entry_clear = state_is_clear();
+  const bool entry_clear = detail::state_is_clear();
   if (m.valid && same(m.x, x) && same(m.t, t) && m.has_p == has_p && same(m.p, pv)) {
     // Mostly nothing is raised: a clear state before and after the call.
     if (m.entry.clear ? entry_clear : m.entry.is_current()) {
@@ -338,7 +289,7 @@ float replayed(detail::point_memo& m, float x, float t, std::optional<float> p, 
   else
     m.entry.take();
   m.value = calculate();
-  if (state_is_clear())
+  if (detail::state_is_clear())
     m.exit.clear = true;
   else
     m.exit.take();
@@ -393,6 +344,7 @@ void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
   check.repaired = values_differ(e, eos);
   check.volume.valid = false;
   check.modulus.valid = false;
+  check.kpp_searches.done.clear();
   check.has_vlim = false;
   if (!err_eos) {
     if (e.pthermaleos) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "eos/eos_moduli.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -39,22 +40,6 @@ void physical_check(const eos_type& eos, std::optional<float> p = std::nullopt,
 // thermal-pressure set with K' > 0, the volume at which the modulus of the
 // isotherm at Tref has fallen to K0/2 and the state its search leaves.
 namespace detail {
-// The error state of the library and of the Debye function's module.
-struct call_state {
-  bool clear = true;  // no flag raised and no message: the strings are not used
-  bool err = false;
-  std::string err_mess;
-  bool warn = false;
-  std::string warn_mess;
-  bool mathgen = false;
-  std::string mathgen_mess;
-
-  void take();
-  void put_back() const;
-  bool is_current() const;
-  bool operator==(const call_state& other) const;
-};
-
 // One calculation at one point (x is the pressure or the volume, p the
 // optional pressure argument) with the error state it started from and the
 // state it left: the same call from the same state gives the same value
@@ -84,6 +69,8 @@ struct physical_check_type {
   // The last get_volume(P, T) and k_cal of the checked set.
   mutable detail::point_memo volume;
   mutable detail::point_memo modulus;
+  // The volume searches of kpp_cal on the set, for eos_cal.
+  mutable kpp_searches_type kpp_searches;
 };
 
 // Prepares the point check of the set; the error and warning state is as it

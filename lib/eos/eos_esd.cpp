@@ -112,7 +112,7 @@ property_vector eos_cal(float p, float t, const eos_type& eos, const physical_ch
   props(1) = v;
   props(2) = checked_k(check, v, t, eos, p);
   props(3) = kp_cal(v, t, eos, p);
-  props(4) = kpp_cal(v, t, eos);
+  props(4) = kpp_cal(v, t, eos, check.kpp_searches);
   props(5) = dkdt_cal(p, t, eos);
   props(6) = alpha_cal(p, t, eos);
   return props;
