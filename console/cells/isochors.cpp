@@ -277,12 +277,14 @@ bool compute_isochors(isochor_source& src, int nisochors, float tstep, float tma
 
 // One row of a listing; failures in the screen form (file false) or the
 // file form.
-std::string point_row(const isochor_source& src, const isochor_point& point, bool file) {
+// The check is that of src.eos, prepared by prepare_single_check.
+std::string point_row(const isochor_source& src, const tarn_eos::physical_check_type& check,
+                      const isochor_point& point, bool file) {
   const float t_user = tov_console::tconvert(point.t, "out");
   std::string failure;
   if (src.single_set()) {
     tarn_eos::init_err_eos();
-    tarn_eos::physical_check(src.eos, std::nullopt, point.t, point.v);
+    tarn_eos::physical_check(check, std::nullopt, point.t, point.v);
     if (tarn_eos::err_eos) failure = tarn::trim(tarn_eos::err_eos_mess);
   }
   if (failure.empty() && point.bad) failure = "Eos has invalid properties";
@@ -296,12 +298,21 @@ std::string point_row(const isochor_source& src, const isochor_point& point, boo
                         point.alpha * point.modulus});
 }
 
+// The point check of a single set, prepared once for the rows of the
+// listings.
+void prepare_single_check(const isochor_source& src, tarn_eos::physical_check_type& check) {
+  if (src.single_set()) tarn_eos::prepare_physical_check(src.eos, check);
+}
+
 void list_isochors(const isochor_source& src, int nisochors, const std::string& header) {
+  tarn_eos::physical_check_type check;
+  prepare_single_check(src, check);
   for (int i = 1; i <= nisochors; ++i) {
     if (npoints(i) < 1) continue;
     write_out_blank(2);
     write_out(header);
-    for (int j = 1; j <= npoints(i); ++j) write_out(point_row(src, results(i)(j), false));
+    for (int j = 1; j <= npoints(i); ++j)
+      write_out(point_row(src, check, results(i)(j), false));
   }
 }
 
@@ -332,6 +343,8 @@ bool save_isochors(isochor_source& src, int nisochors, const std::string& header
               control);
   }
   // Step 3.
+  tarn_eos::physical_check_type check;
+  prepare_single_check(src, check);
   int written = 0;
   int last = 0;
   for (int i = 1; i <= nisochors; ++i) {
@@ -339,7 +352,8 @@ bool save_isochors(isochor_source& src, int nisochors, const std::string& header
     ++written;
     last = i;
     write_out("||" + tarn::trim(header), control);
-    for (int j = 1; j <= npoints(i); ++j) write_out(point_row(src, results(i)(j), true), control);
+    for (int j = 1; j <= npoints(i); ++j)
+      write_out(point_row(src, check, results(i)(j), true), control);
   }
   // Step 4.
   const std::string name = tarn::trim(isofile.name);

@@ -5,8 +5,10 @@
 // P-T grid of PTGRID and the points of a file of PVFILE.  Every command
 // first calls start_input_eos on the set, then works until an empty answer.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eos/eos_cell.hpp"
 #include "eos/eos_types.hpp"
@@ -81,5 +83,21 @@ bool has_vcv(const tarn_eos::eos_type& eos);
 
 void run_ptgrid(tarn_eos::eos_type& eos);  // PTGRID
 void pvcal_list(tarn_eos::eos_type& eos);  // PVFILE
+
+// PTGRID's values of the property (1 volume, 2 density, 3 K, 4 alpha) at
+// the pressures (rows) and temperatures (columns) of the grid, with the set's
+// point check prepared once; a point that fails is 0.  True when any point
+// failed, with the first failure's message.
+bool ptgrid_values(int property, const tarn_eos::eos_type& eos,
+                   const tarn::darray<float>& pressures, const tarn::darray<float>& temperatures,
+                   tarn::dmatrix<float>& grid, std::string& first_message);
+
+// PVFILE's rows: for each line of the points file up to the first with fewer
+// than two numbers, the row of the calculation table or the point's error
+// line, written to out; the points found and calculated are counted, and
+// failed is set when a point failed.
+void pvfile_rows(const std::vector<std::string>& point_lines, bool p_first,
+                 const std::string& scale, const tarn_eos::eos_type& eos, std::ostream& out,
+                 int& found, int& calculated, bool& failed);
 
 }  // namespace korvan_data

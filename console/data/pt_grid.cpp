@@ -151,19 +151,21 @@ void warn_cut_columns(int nt, std::size_t line_length, const char* where) {
 
 // Step 6: the property at one point.  Any error, and a value that is not a
 // finite number, leaves the library's error flag set.
-float grid_value(int property, float p, float t, const eos_type& eos) {
+float grid_value(int property, float p, float t, const eos_type& eos,
+                 const tarn_eos::physical_check_type& check) {
   tarn_eos::init_err_eos();
-  tarn_eos::physical_check(eos, p, t);
+  tarn_eos::physical_check(check, p, t);
   if (tarn_eos::err_eos) return 0.0f;
   float value = 0.0f;
   if (property == 4) {
     value = eos.alphafactor * tarn_eos::alpha_cal(p, t, eos);
   } else {
-    const float v = tarn_eos::get_volume(p, t, eos);
+    // V and K as the check found them.
+    const float v = tarn_eos::checked_volume(check, p, t, eos);
     if (tarn_eos::err_eos) return 0.0f;
     if (property == 1) value = v;
     else if (property == 2) value = eos.density0 * eos.params(1) / v;
-    else value = tarn_eos::k_cal(v, t, eos, p);
+    else value = tarn_eos::checked_k(check, v, t, eos, p);
   }
   if (!tarn_eos::err_eos && !std::isfinite(value))
     tarn_eos::set_err_eos("The calculated value is not a finite number at P,T = " +
@@ -172,22 +174,11 @@ float grid_value(int property, float p, float t, const eos_type& eos) {
   return tarn_eos::err_eos ? 0.0f : value;
 }
 
-// Steps 6 and 7: the grid of values; points that fail are zero, and the
-// first failure is reported.
+// Step 7: the warning about the points that failed.
 void fill_grid(int property, const eos_type& eos, const tarn::darray<float>& pressures,
                const tarn::darray<float>& temperatures, tarn::dmatrix<float>& grid) {
   std::string first_message;
-  bool failed = false;
-  for (int i = 1; i <= pressures.size(); ++i) {
-    for (int j = 1; j <= temperatures.size(); ++j) {
-      grid(i, j) = grid_value(property, pressures(i), temperatures(j), eos);
-      if (tarn_eos::err_eos && !failed) {
-        failed = true;
-        first_message = tarn::cut(tarn_eos::err_eos_mess, message_length);
-      }
-    }
-  }
-  if (!failed) return;
+  if (!ptgrid_values(property, eos, pressures, temperatures, grid, first_message)) return;
   warning("The EoS is not valid at some PT conditions in the table. Values are set zero");
   write_out("*****Error message is: " + tarn::trim(first_message));
 }
@@ -312,6 +303,62 @@ std::string point_fields(float p, float t) {
 
 }  // namespace
 
+bool ptgrid_values(int property, const eos_type& eos, const tarn::darray<float>& pressures,
+                   const tarn::darray<float>& temperatures, tarn::dmatrix<float>& grid,
+                   std::string& first_message) {
+  bool failed = false;
+  tarn_eos::physical_check_type check;
+  tarn_eos::prepare_physical_check(eos, check);
+  for (int i = 1; i <= pressures.size(); ++i) {
+    for (int j = 1; j <= temperatures.size(); ++j) {
+      grid(i, j) = grid_value(property, pressures(i), temperatures(j), eos, check);
+      if (tarn_eos::err_eos && !failed) {
+        failed = true;
+        first_message = tarn::cut(tarn_eos::err_eos_mess, message_length);
+      }
+    }
+  }
+  return failed;
+}
+
+void pvfile_rows(const std::vector<std::string>& point_lines, bool p_first,
+                 const std::string& scale, const eos_type& eos, std::ostream& out, int& found,
+                 int& calculated, bool& failed) {
+  tarn_eos::calc_table_set_type rows;
+  tarn_eos::prepare_calc_table(eos, rows);
+  // A row whose calculation raised an error is replaced by its error line,
+  // so that no value of a failed point reads as a result.
+  for (const std::string& line : point_lines) {
+    tarn::darray<float> values(max_numbers);
+    tarn::darray<int> ivalues(max_numbers);
+    int n = 0;
+    int ierr = 0;
+    tov_utilities::num_from_text(line, values, ivalues, n, ierr);
+    if (ierr != 0 || n < 2) break;
+    float p = values(1);
+    float t = values(2);
+    if (!p_first) tov_utilities::swap(p, t);
+    if (scale == "C") t += 273.15f;
+    ++found;
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check(rows.check, p, t);
+    if (tarn_eos::err_eos) {
+      out << point_fields(p, t) << " :   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
+      failed = true;
+      continue;
+    }
+    std::string row;
+    tarn_eos::calc_table_text(p, t, scale, eos, rows, row);
+    if (tarn_eos::err_eos) {
+      out << point_fields(p, t) << ":   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
+      failed = true;
+      continue;
+    }
+    out << tarn::trim(row) << '\n';
+    ++calculated;
+  }
+}
+
 void run_ptgrid(eos_type& eos) {
   // Step 1.
   tov_console::start_input_eos(eos);
@@ -376,42 +423,15 @@ void pvcal_list(eos_type& eos) {
   write_file_head(eos, calfile);
   std::fstream* out = unit_stream(calfile.unit);
   if (out != nullptr) tarn_eos::write_calc_table_header(eos, *out, scale);
+  tarn_eos::calc_table_set_type rows;
+  tarn_eos::prepare_calc_table(eos, rows);
 
-  // Step 7.  A row whose calculation raised an error is replaced by its
-  // error line, so that no value of a failed point reads as a result.
+  // Step 7.
   int found = 0;
   int calculated = 0;
   bool failed = false;
-  for (const std::string& line : point_lines) {
-    if (out == nullptr) break;
-    tarn::darray<float> values(max_numbers);
-    tarn::darray<int> ivalues(max_numbers);
-    int n = 0;
-    int ierr = 0;
-    tov_utilities::num_from_text(line, values, ivalues, n, ierr);
-    if (ierr != 0 || n < 2) break;
-    float p = values(1);
-    float t = values(2);
-    if (!p_first) tov_utilities::swap(p, t);
-    if (scale == "C") t += 273.15f;
-    ++found;
-    tarn_eos::init_err_eos();
-    tarn_eos::physical_check(eos, p, t);
-    if (tarn_eos::err_eos) {
-      *out << point_fields(p, t) << " :   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
-      failed = true;
-      continue;
-    }
-    std::string row;
-    tarn_eos::calc_table_text(p, t, scale, eos, row);
-    if (tarn_eos::err_eos) {
-      *out << point_fields(p, t) << ":   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
-      failed = true;
-      continue;
-    }
-    *out << tarn::trim(row) << '\n';
-    ++calculated;
-  }
+  if (out != nullptr)
+    pvfile_rows(point_lines, p_first, scale, eos, *out, found, calculated, failed);
 
   // Step 8.
   if (found > 0 && calculated > 0) {

@@ -114,7 +114,7 @@ void flag_not_finite(float p, float t) {
 }
 
 bool parameter_set_row(float p, float t, std::string_view scale, const eos_type& eos,
-                       std::string& text);
+                       const calc_table_set_type& set, std::string& text);
 bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type& cell,
                   const axis_type& axis, std::string& text);
 
@@ -122,16 +122,16 @@ bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type&
 // fails the physical check or gives a value that is not finite, else the
 // row, followed by the warning line when the calculation raised an error.
 void parameter_set_point(float p, float t, std::string_view scale, const eos_type& eos,
-                         std::ostream& unit, int& ierr) {
+                         const calc_table_set_type& set, std::ostream& unit, int& ierr) {
   init_err_eos();
-  physical_check(eos, p, t);
+  physical_check(set.check, p, t);
   if (err_eos) {
     error_line(p, t, unit);
     ierr = -1;
     return;
   }
   std::string text;
-  if (!parameter_set_row(p, t, scale, eos, text)) {
+  if (!parameter_set_row(p, t, scale, eos, set, text)) {
     flag_not_finite(p, t);
     error_line(p, t, unit);
     ierr = -1;
@@ -231,7 +231,7 @@ namespace {
 // The text of one parameter-set row; false when any value in it is NaN or
 // infinite.
 bool parameter_set_row(float p, float t, std::string_view scale, const eos_type& eos,
-                       std::string& text) {
+                       const calc_table_set_type& set, std::string& text) {
   // Step 1.
   const char letter = scale_letter(scale);
   init_err_eos();
@@ -243,8 +243,10 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   };
 
   // Step 2: V, K, K', K'', dK/dT, alpha with their esds, and V at P = 0.
-  const property_vector val = eos_cal(p, t, eos);
-  if (has_vcv(eos)) esd = eos_cal_esd(p, t, eos);
+  const property_vector val = eos_cal(p, t, eos, set.check);
+  // Without prepared perturbed sets (a single row) the esds perturb a copy.
+  if (set.vcv)
+    esd = set.esd_sets.sets.empty() ? eos_cal_esd(p, t, eos) : eos_cal_esd(p, t, eos, set.esd_sets);
   const float v0t = get_volume(0.0f, t, eos);
   const float v = val(1);
 
@@ -275,21 +277,21 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   pair(val(5) * eos.factor(8), esd(5) * eos.factor(8), 7);
   pair(val(6) * eos.alphafactor, esd(6) * eos.alphafactor, 5);
 
-  if (has_spstrain(eos)) text += "  " + field(get_transition_strain(p, t, eos), 9);
-  if (has_density(eos)) {
+  if (set.spstrain) text += "  " + field(get_transition_strain(p, t, eos), 9);
+  if (set.density) {
     const float density = eos.density0 * eos.params(1) / v;
     text += "  " + field(density, 7) + " " + field(density * esd(1) / v, 7);
   }
-  if (has_ptherm(eos)) text += "  " + field(p - get_pressure(v, eos.tref, eos), 6);
-  if (has_gamma(eos)) {
+  if (set.ptherm) text += "  " + field(p - get_pressure(v, eos.tref, eos), 6);
+  if (set.gamma) {
     // Ks = K (1 + alpha gamma T), with the volume expansion of a linear set.
     const float gamma = get_grun_th(p, t, eos);
     float x = val(6) * gamma * t;
     if (eos.linear) x = 3.0f * x;
     text += "  " + field(val(2) * (1.0f + x), 6) + "  " + field(gamma, 6);
   }
-  if (has_thetad(eos)) text += "  " + field(get_debyet(v, eos), 6);
-  if (has_heat_capacities(eos))
+  if (set.thetad) text += "  " + field(get_debyet(v, eos), 6);
+  if (set.heat_capacities)
     text += "  " + field(get_cp(p, t, eos), 6) + "  " + field(get_cv(p, t, eos), 6);
   text = tarn::cut(text, row_length);
   return finite;
@@ -348,9 +350,39 @@ bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type&
 
 }  // namespace
 
+namespace {
+
+// prepare_calc_table, with the perturbed sets of the esds or, for a single
+// row, without them.
+void prepare_rows(const eos_type& eos, calc_table_set_type& set, bool esd_sets) {
+  prepare_physical_check(eos, set.check);
+  set.vcv = has_vcv(eos);
+  set.esd_sets.sets.clear();
+  if (set.vcv && esd_sets) prepare_esd_sets(eos, set.esd_sets);
+  set.spstrain = has_spstrain(eos);
+  set.density = has_density(eos);
+  set.ptherm = has_ptherm(eos);
+  set.gamma = has_gamma(eos);
+  set.thetad = has_thetad(eos);
+  set.heat_capacities = has_heat_capacities(eos);
+}
+
+}  // namespace
+
+void prepare_calc_table(const eos_type& eos, calc_table_set_type& set) {
+  prepare_rows(eos, set, true);
+}
+
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
                      std::string& text) {
-  if (!parameter_set_row(p, t, scale, eos, text)) flag_not_finite(p, t);
+  calc_table_set_type set;
+  prepare_rows(eos, set, false);
+  calc_table_text(p, t, scale, eos, set, text);
+}
+
+void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
+                     const calc_table_set_type& set, std::string& text) {
+  if (!parameter_set_row(p, t, scale, eos, set, text)) flag_not_finite(p, t);
 }
 
 void calc_table_text_direction(float p, float t, std::string_view scale,
@@ -367,6 +399,8 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
   ierr = 0;
   const bool cell_form = cell != nullptr && axis != nullptr;
   if (cell_form) cell->common_eos.linear = true;
+  calc_table_set_type set;
+  if (!cell_form) prepare_calc_table(eos, set);
 
   // Step 2.
   if (cell_form)
@@ -400,7 +434,7 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
       if (cell_form)
         cell_set_point(p, t, scale, *cell, *axis, unit, ierr);
       else
-        parameter_set_point(p, t, scale, eos, unit, ierr);
+        parameter_set_point(p, t, scale, eos, set, unit, ierr);
       ++nrows;
     } while (advance(x, inner));
     empty_lines(unit, 2);

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "eos/eos_cell.hpp"
+#include "eos/eos_checks.hpp"
+#include "eos/eos_esd.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -43,6 +45,29 @@ void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
 // first; an error raised by the calculations is left in err_eos.
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
                      std::string& text);
+
+// What the rows of a parameter-set table derive from the set alone, worked
+// out once for a table: the set's point check, the perturbed sets of its
+// esds when it has covariances, and which optional columns it has.
+struct calc_table_set_type {
+  physical_check_type check;
+  bool vcv = false;
+  esd_sets_type esd_sets;
+  bool spstrain = false;
+  bool density = false;
+  bool ptherm = false;
+  bool gamma = false;
+  bool thetad = false;
+  bool heat_capacities = false;
+};
+
+// Prepares the rows of the set; the error and warning state is left as it
+// was.  A later change to the set needs a new preparation.
+void prepare_calc_table(const eos_type& eos, calc_table_set_type& set);
+
+// calc_table_text of a set prepared by prepare_calc_table.
+void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
+                     const calc_table_set_type& set, std::string& text);
 void calc_table_text_direction(float p, float t, std::string_view scale,
                                const eos_cell_type& cell, const axis_type& axis,
                                std::string& text);

@@ -2,7 +2,9 @@
 
 #include "eos/eos_checks.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -207,143 +209,12 @@ void eosparams_check(eos_type& eos) {
                 " And Linear EoS only has valid parameters if the material is cubic");
 }
 
-void physical_check(const eos_type& eos, std::optional<float> p, std::optional<float> t,
-                    std::optional<float> v) {
-  // 1.
-  eos_type e = eos;
-  const float tk = t ? *t : e.tref;
-  const float pk = p ? *p : 0.0f;
-  if (v && *v < 0.0f) {
-    set_err_eos("Volume is negative");
-    return;
-  }
+namespace {
 
-  // 2.
-  const int given = (p ? 1 : 0) + (t ? 1 : 0) + (v ? 1 : 0);
-  if (given == 0) return;
-  if (e.imodel > 0 && e.itherm > 0 && given < 2) return;
-
-  // 3.
-  if (tk < 0.0f) {
-    set_err_eos("T is less than zero K");
-    return;
-  }
-
-  // 4.
-  eosparams_check(e);
-  if (err_eos) return;
-
-  if (e.pthermaleos) {
-    // 5. The thermal pressure is added to the isotherm at Tref, which must
-    // be valid at the volume: not beyond the volume where K has fallen to
-    // K0/2.
-    if (e.params(3) > 0.0f) {
-      eos_type iso = e;
-      iso.pthermaleos = false;
-      iso.itherm = 0;
-      const float vlim = get_volume_k(e.params(2) / 2.0f, e.tref, iso);
-      if (v) {
-        if (*v > vlim) {
-          set_err_eos(
-              "Thermal pressure EoS not valid at this V and T: the V is too big so the "
-              "compressional part of the EoS at Tref is not valid");
-          return;
-        }
-        if (k_cal(*v, tk, e) < tiny_sp) {
-          set_err_eos(
-              "Thermal pressure EoS not valid at this V and T: the K is negative (maybe because "
-              "of q large?)");
-          return;
-        }
-      } else {
-        if (get_k(pk, tk, e) < tiny_sp) {
-          set_err_eos(
-              "Thermal pressure EoS not valid at this P and T: the K is negative (maybe because "
-              "of q large?)");
-          return;
-        }
-        if (get_volume(pk, tk, e) > vlim) {
-          set_err_eos(
-              "Thermal pressure EoS not valid at this P and T: the V is too big so the "
-              "compressional part of the EoS at Tref is not valid");
-          return;
-        }
-      }
-    }
-  } else {
-    // 6. Expansion models below the temperature where alpha turns
-    // unphysical.
-    const float a0 = e.params(10);
-    const float a1 = e.params(11);
-    const float a2 = e.params(12);
-    if (e.itherm == 2) {
-      // Fei (1995) alpha = a0 + a1 T + a2 / T^2: its minimum for a2 > 0,
-      // its zero otherwise.
-      const float tmin = a2 > tiny_sp ? std::cbrt(2.0f * a2 / a1) : std::sqrt(-a2 / a0);
-      if (tmin > tk) {
-        set_err_eos("Fei equation yields non-physical behaviour below T = " + kelvin_text(tmin));
-        return;
-      }
-    } else if (e.itherm == 3) {
-      // Modified HP1998 alpha = a0 - (10 a0 + a1) / sqrt(T) is zero here.
-      const float r = (10.0f * a0 + a1) / a0;
-      const float tmin = r * r;
-      if (tmin > tk) {
-        set_err_eos("HP1998 equation yields non-physical behaviour below T = " +
-                    kelvin_text(tmin));
-        return;
-      }
-    }
-    pveos_check(e, pk, v ? *v : 0.0f, tk, v.has_value());
-    if (err_eos) {
-      set_err_eos("Compressional EoS not valid at this PV: " + tarn::trim(err_eos_mess));
-      return;
-    }
-  }
-
-  // 7. Final tests.  k_cal is given P only where P is the pressure at the
-  // volume (given, or the one the volume was calculated from).
-  float vk = v ? *v : 0.0f;
-  if (e.itherm != 7 && e.itherm != 8 && !v) {
-    vk = get_volume(pk, tk, e);
-    if (err_eos) {
-      set_err_eos("Volume cannot be calculated at P,T = " + pt_text(pk, tk));
-      return;
-    }
-    if (vk < tiny_sp) {
-      set_err_eos("Volume calculated as zero or negative at P,T = " + pt_text(pk, tk));
-      return;
-    }
-  }
-  if (!e.linear && e.imodel != 0 && vk > tiny_sp) {
-    const float k = (p || !v) ? k_cal(vk, tk, e, pk) : k_cal(vk, tk, e);
-    if (k < tiny_sp) {
-      set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + pt_text(pk, tk));
-      return;
-    }
-  }
-  if (e.itran > 0 && std::fabs(e.params(23)) > tiny_sp) {
-    // The turning point -u / 2v of the transition line, with its sign.
-    const float pinf = -0.5f * e.params(22) / e.params(23);
-    if (std::fabs(pk / pinf - 1.0f) < 0.1f)
-      set_err_eos("P in region of boundary inflection P: PVT calculations may be inaccurate or wrong");
-  }
-}
-
-void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given) {
-  if (eos.linear) return;
-
-  // 1. The high-symmetry phase; a thermal-pressure set is checked on its
-  // isotherm at Tref.
-  eos_type e = eos;
-  e.itran = 0;
-  float tc = t;
-  if (e.pthermaleos) {
-    e.pthermaleos = false;
-    e.itherm = 0;
-    tc = e.tref;
-  }
-
+// Steps 2-5 of the compressional check on the set's copy without its
+// transition (and, for a thermal-pressure set, without its thermal part), at
+// the check temperature tc.
+void compressional_check(const eos_type& e, float p, float v, float tc, bool vol_given) {
   // 2.
   const float k0 = get_k0_t(tc, e);
   const float kp = get_kp0_t(tc, e);
@@ -389,6 +260,262 @@ void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given)
 
   // 5.
   if (fail || err_eos) set_err_eos("K < K0/2");
+}
+
+}  // namespace
+
+namespace {
+
+// Equal to the last bit: +0 and -0 differ, a NaN equals itself.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The calculation at (x, t, p), replayed from the memo when it holds the
+// same call made from the current error state.
+template <class F>
+float replayed(detail::point_memo& m, float x, float t, std::optional<float> p, F&& calculate) {
+  const bool has_p = p.has_value();
+  const float pv = has_p ? *p : 0.0f;
+  const bool entry_clear = detail::state_is_clear();
+  if (m.valid && same(m.x, x) && same(m.t, t) && m.has_p == has_p && same(m.p, pv)) {
+    // Mostly nothing is raised: a clear state before and after the call.
+    if (m.entry.clear ? entry_clear : m.entry.is_current()) {
+      if (!m.unchanged) m.exit.put_back();
+      return m.value;
+    }
+  }
+  m.valid = false;
+  if (entry_clear)
+    m.entry.clear = true;
+  else
+    m.entry.take();
+  m.value = calculate();
+  if (detail::state_is_clear())
+    m.exit.clear = true;
+  else
+    m.exit.take();
+  m.unchanged = m.exit == m.entry;
+  m.x = x;
+  m.t = t;
+  m.has_p = has_p;
+  m.p = pv;
+  m.valid = true;
+  return m.value;
+}
+
+float memo_volume(const physical_check_type& check, float p, float t, const eos_type& e) {
+  return replayed(check.volume, p, t, std::nullopt, [&] { return get_volume(p, t, e); });
+}
+
+float memo_k(const physical_check_type& check, float v, float t, const eos_type& e,
+             std::optional<float> p) {
+  return replayed(check.modulus, v, t, p, [&] { return p ? k_cal(v, t, e, *p) : k_cal(v, t, e); });
+}
+
+// Whether eosparams_check changed the set: it resets parameters and Tref.
+bool values_differ(const eos_type& a, const eos_type& b) {
+  if (!same(a.tref, b.tref)) return true;
+  for (int i = 1; i <= n_eospar; ++i)
+    if (!same(a.params(i), b.params(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+float checked_volume(const physical_check_type& check, float p, float t, const eos_type& eos) {
+  if (check.repaired) return get_volume(p, t, eos);
+  return memo_volume(check, p, t, check.checked);
+}
+
+float checked_k(const physical_check_type& check, float v, float t, const eos_type& eos,
+                std::optional<float> p) {
+  if (check.repaired) return p ? k_cal(v, t, eos, *p) : k_cal(v, t, eos);
+  return memo_k(check, v, t, check.checked, p);
+}
+
+void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
+  const detail::saved_eos_state caller;
+  check.tref = eos.tref;
+  check.checked = eos;
+  eos_type& e = check.checked;
+
+  // Point-check step 4.
+  eosparams_check(e);
+  check.after_params = detail::saved_eos_state{};
+  check.repaired = values_differ(e, eos);
+  check.volume.valid = false;
+  check.modulus.valid = false;
+  check.kpp_searches.done.clear();
+  check.has_vlim = false;
+  if (!err_eos) {
+    if (e.pthermaleos) {
+      // Step 5: the isotherm at Tref is the set without its thermal part.
+      if (e.params(3) > 0.0f) {
+        const int itherm = e.itherm;
+        e.pthermaleos = false;
+        e.itherm = 0;
+        check.vlim = get_volume_k(e.params(2) / 2.0f, e.tref, e);
+        e.pthermaleos = true;
+        e.itherm = itherm;
+        check.has_vlim = true;
+        check.after_vlim = detail::saved_eos_state{};
+      }
+    } else if (!e.linear) {
+      // Step 6: the compressional check works on the high-symmetry phase.
+      check.high_symmetry = e;
+      check.high_symmetry.itran = 0;
+    }
+  }
+  caller.put_back();
+}
+
+void physical_check(const eos_type& eos, std::optional<float> p, std::optional<float> t,
+                    std::optional<float> v) {
+  physical_check_type check;
+  prepare_physical_check(eos, check);
+  physical_check(check, p, t, v);
+}
+
+void physical_check(const physical_check_type& check, std::optional<float> p,
+                    std::optional<float> t, std::optional<float> v) {
+  // 1.  T defaults to the set's Tref as given, before any repair.
+  const eos_type& e = check.checked;
+  const float tk = t ? *t : check.tref;
+  const float pk = p ? *p : 0.0f;
+  if (v && *v < 0.0f) {
+    set_err_eos("Volume is negative");
+    return;
+  }
+
+  // 2.
+  const int given = (p ? 1 : 0) + (t ? 1 : 0) + (v ? 1 : 0);
+  if (given == 0) return;
+  if (e.imodel > 0 && e.itherm > 0 && given < 2) return;
+
+  // 3.
+  if (tk < 0.0f) {
+    set_err_eos("T is less than zero K");
+    return;
+  }
+
+  // 4. The findings of eosparams_check on the set; with the volume limit
+  // of step 5, the state its search left in their place.
+  const detail::saved_eos_state& found = check.has_vlim ? check.after_vlim : check.after_params;
+  if (found.err || found.warn || !found.err_mess.empty() || !found.warn_mess.empty() ||
+      err_eos || warn_eos || !err_eos_mess.empty() || !warn_eos_mess.empty())
+    found.put_back();
+  // The limit is found only for a set that passed eosparams_check; an error
+  // of its search is tested by the steps below.
+  if (!check.has_vlim && err_eos) return;
+
+  if (e.pthermaleos) {
+    // 5. The thermal pressure is added to the isotherm at Tref, which must
+    // be valid at the volume: not beyond the volume where K has fallen to
+    // K0/2.
+    if (check.has_vlim) {
+      const float vlim = check.vlim;
+      if (v) {
+        if (*v > vlim) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this V and T: the V is too big so the "
+              "compressional part of the EoS at Tref is not valid");
+          return;
+        }
+        if (memo_k(check, *v, tk, e, std::nullopt) < tiny_sp) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this V and T: the K is negative (maybe because "
+              "of q large?)");
+          return;
+        }
+      } else {
+        if (memo_k(check, memo_volume(check, pk, tk, e), tk, e, pk) < tiny_sp) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this P and T: the K is negative (maybe because "
+              "of q large?)");
+          return;
+        }
+        if (memo_volume(check, pk, tk, e) > vlim) {
+          set_err_eos(
+              "Thermal pressure EoS not valid at this P and T: the V is too big so the "
+              "compressional part of the EoS at Tref is not valid");
+          return;
+        }
+      }
+    }
+  } else {
+    // 6. Expansion models below the temperature where alpha turns
+    // unphysical.
+    const float a0 = e.params(10);
+    const float a1 = e.params(11);
+    const float a2 = e.params(12);
+    if (e.itherm == 2) {
+      // Fei (1995) alpha = a0 + a1 T + a2 / T^2: its minimum for a2 > 0,
+      // its zero otherwise.
+      const float tmin = a2 > tiny_sp ? std::cbrt(2.0f * a2 / a1) : std::sqrt(-a2 / a0);
+      if (tmin > tk) {
+        set_err_eos("Fei equation yields non-physical behaviour below T = " + kelvin_text(tmin));
+        return;
+      }
+    } else if (e.itherm == 3) {
+      // Modified HP1998 alpha = a0 - (10 a0 + a1) / sqrt(T) is zero here.
+      const float r = (10.0f * a0 + a1) / a0;
+      const float tmin = r * r;
+      if (tmin > tk) {
+        set_err_eos("HP1998 equation yields non-physical behaviour below T = " +
+                    kelvin_text(tmin));
+        return;
+      }
+    }
+    if (!e.linear) compressional_check(check.high_symmetry, pk, v ? *v : 0.0f, tk, v.has_value());
+    if (err_eos) {
+      set_err_eos("Compressional EoS not valid at this PV: " + tarn::trim(err_eos_mess));
+      return;
+    }
+  }
+
+  // 7. Final tests.  k_cal is given P only where P is the pressure at the
+  // volume (given, or the one the volume was calculated from).
+  float vk = v ? *v : 0.0f;
+  if (e.itherm != 7 && e.itherm != 8 && !v) {
+    vk = memo_volume(check, pk, tk, e);
+    if (err_eos) {
+      set_err_eos("Volume cannot be calculated at P,T = " + pt_text(pk, tk));
+      return;
+    }
+    if (vk < tiny_sp) {
+      set_err_eos("Volume calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      return;
+    }
+  }
+  if (!e.linear && e.imodel != 0 && vk > tiny_sp) {
+    const float k =
+        memo_k(check, vk, tk, e, (p || !v) ? std::optional<float>(pk) : std::nullopt);
+    if (k < tiny_sp) {
+      set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      return;
+    }
+  }
+  if (e.itran > 0 && std::fabs(e.params(23)) > tiny_sp) {
+    // The turning point -u / 2v of the transition line, with its sign.
+    const float pinf = -0.5f * e.params(22) / e.params(23);
+    if (std::fabs(pk / pinf - 1.0f) < 0.1f)
+      set_err_eos("P in region of boundary inflection P: PVT calculations may be inaccurate or wrong");
+  }
+}
+
+void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given) {
+  if (eos.linear) return;
+
+  // 1. The high-symmetry phase; a thermal-pressure set is checked on its
+  // isotherm at Tref.
+  eos_type e = eos;
+  e.itran = 0;
+  float tc = t;
+  if (e.pthermaleos) {
+    e.pthermaleos = false;
+    e.itherm = 0;
+    tc = e.tref;
+  }
+  compressional_check(e, p, v, tc, vol_given);
 }
 
 }  // namespace tarn_eos

@@ -10,7 +10,9 @@
 // to 256 characters.
 
 #include <optional>
+#include <string>
 
+#include "eos/eos_moduli.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -30,6 +32,65 @@ void eosparams_check(eos_type& eos);
 void physical_check(const eos_type& eos, std::optional<float> p = std::nullopt,
                     std::optional<float> t = std::nullopt,
                     std::optional<float> v = std::nullopt);
+
+// What the point check derives from the parameter set alone, worked out
+// once for a table or a curve instead of at every point: the set as
+// eosparams_check repairs it and the error and warning state that leaves,
+// the set's high-symmetry copy for the compressional check, and, for a
+// thermal-pressure set with K' > 0, the volume at which the modulus of the
+// isotherm at Tref has fallen to K0/2 and the state its search leaves.
+namespace detail {
+// One calculation at one point (x is the pressure or the volume, p the
+// optional pressure argument) with the error state it started from and the
+// state it left: the same call from the same state gives the same value
+// and leaves the same state, so it is replayed instead of calculated.
+struct point_memo {
+  bool valid = false;
+  float x = 0.0f;
+  float t = 0.0f;
+  bool has_p = false;
+  float p = 0.0f;
+  float value = 0.0f;
+  call_state entry;
+  call_state exit;
+  bool unchanged = false;  // the call left the state as it found it
+};
+}  // namespace detail
+
+struct physical_check_type {
+  float tref = 0.0f;  // the set's Tref before any repair
+  eos_type checked;
+  bool repaired = false;  // eosparams_check changed a value of the set
+  eos_type high_symmetry;
+  detail::saved_eos_state after_params;
+  bool has_vlim = false;
+  float vlim = 0.0f;
+  detail::saved_eos_state after_vlim;
+  // The last get_volume(P, T) and k_cal of the checked set.
+  mutable detail::point_memo volume;
+  mutable detail::point_memo modulus;
+  // The volume searches of kpp_cal on the set, for eos_cal.
+  mutable kpp_searches_type kpp_searches;
+};
+
+// Prepares the point check of the set; the error and warning state is as it
+// was before the call.  The prepared check holds copies: a later change to
+// the set needs a new one.
+void prepare_physical_check(const eos_type& eos, physical_check_type& check);
+
+// physical_check of the prepared set: the same tests, results and messages
+// in the same order.
+void physical_check(const physical_check_type& check, std::optional<float> p = std::nullopt,
+                    std::optional<float> t = std::nullopt,
+                    std::optional<float> v = std::nullopt);
+
+// get_volume(p, t, eos) and k_cal(v, t, eos, p) of the set the check was
+// prepared from, as the point check calculated them when it made the same
+// call from the same error state, otherwise calculated: a table's value at
+// a point that passed the check costs no second search.
+float checked_volume(const physical_check_type& check, float p, float t, const eos_type& eos);
+float checked_k(const physical_check_type& check, float v, float t, const eos_type& eos,
+                std::optional<float> p = std::nullopt);
 
 // The compressional part of the set at (P, V, T); vol_given says whether V
 // or P is the given quantity.  Sets err_eos ("K is negative at P=0 and this

@@ -13,22 +13,22 @@
 
 namespace tarn_eos {
 
-property_vector eos_cal(float p, float t, const eos_type& eos) {
-  property_vector props;
-  physical_check(eos, p, t);
-  if (err_eos) return props;
+namespace {
 
-  const float v = get_volume(p, t, eos);
-  props(1) = v;
-  props(2) = k_cal(v, t, eos, p);
-  props(3) = kp_cal(v, t, eos, p);
-  props(4) = kpp_cal(v, t, eos);
-  props(5) = dkdt_cal(p, t, eos);
-  props(6) = alpha_cal(p, t, eos);
-  return props;
+// The step by which transform_esd moves parameter j: 1 % of its value (10 %
+// for the expansion parameter 10), or for a zero value 0.002 for Z and one
+// unit of the shown value otherwise.
+float perturbation_step(const eos_type& eos, int j) {
+  const float pj = eos.params(j);
+  if (std::fabs(pj) > tiny_sp) return j == 10 ? 0.1f * pj : 0.01f * pj;
+  return j == 5 ? 0.002f : 1.0f / eos.factor(j);
 }
 
-farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
+// transform_esd with the property vector of the perturbed set (j, k) given
+// by properties(j, k, pj + k s).
+template <class Properties>
+farray<float, n_eospar> propagated_esd(const eos_type& eos, Properties&& properties,
+                                       const farray<float, 10>* steps) {
   // Step 1: the Jacobian D(property, parameter) and the result start at zero.
   fmatrix<float, n_eospar, n_eospar> d;
   farray<float, n_eospar> result;
@@ -42,20 +42,14 @@ farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
   bool had_warn = false;
 
   // Step 2: five-point derivatives over the refinable parameters 1-10.
-  eos_type copy = eos;
   for (int j = 1; j <= 10; ++j) {
     if (eos.iuse(j) != 1) continue;
     const float pj = eos.params(j);
-    float s = 0.0f;
-    if (std::fabs(pj) > tiny_sp)
-      s = j == 10 ? 0.1f * pj : 0.01f * pj;
-    else
-      s = j == 5 ? 0.002f : 1.0f / eos.factor(j);
+    const float s = steps ? (*steps)(j) : perturbation_step(eos, j);
 
     farray<property_vector, 5> f;  // offsets -2..2
     for (int k = -2; k <= 2; ++k) {
-      copy.params(j) = pj + static_cast<float>(k) * s;
-      f(k + 3) = eos_cal(p, t, copy);
+      f(k + 3) = properties(j, k, pj + static_cast<float>(k) * s);
       if (err_eos && !had_err) {
         had_err = true;
         first_err = err_eos_mess;
@@ -65,7 +59,6 @@ farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
         first_warn = warn_eos_mess;
       }
     }
-    copy.params(j) = pj;
     for (int m = 1; m <= 6; ++m)
       d(m, j) = (8.0f * (f(4)(m) - f(2)(m)) + f(1)(m) - f(5)(m)) / (12.0f * s);
   }
@@ -95,12 +88,84 @@ farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
   return result;
 }
 
-property_vector eos_cal_esd(float p, float t, const eos_type& eos) {
-  const farray<float, n_eospar> r = transform_esd(p, t, eos);
+property_vector esd_of(const farray<float, n_eospar>& r, const eos_type& eos) {
   property_vector esd;
   for (int i = 1; i <= 5; ++i) esd(i) = r(i);
   esd(6) = eos.itherm == 5 ? r(10) / 3.0f : r(10);
   return esd;
+}
+
+}  // namespace
+
+property_vector eos_cal(float p, float t, const eos_type& eos) {
+  physical_check_type check;
+  prepare_physical_check(eos, check);
+  return eos_cal(p, t, eos, check);
+}
+
+property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check) {
+  physical_check(check, p, t);
+  if (err_eos) return property_vector{};
+  // V and K as the check found them.
+  property_vector props;
+  const float v = checked_volume(check, p, t, eos);
+  props(1) = v;
+  props(2) = checked_k(check, v, t, eos, p);
+  props(3) = kp_cal(v, t, eos, p);
+  props(4) = kpp_cal(v, t, eos, check.kpp_searches);
+  props(5) = dkdt_cal(p, t, eos);
+  props(6) = alpha_cal(p, t, eos);
+  return props;
+}
+
+void prepare_esd_sets(const eos_type& eos, esd_sets_type& sets) {
+  sets.sets.clear();
+  for (int j = 1; j <= 10; ++j) {
+    sets.step(j) = 0.0f;
+    if (eos.iuse(j) != 1) continue;
+    const float pj = eos.params(j);
+    const float s = perturbation_step(eos, j);
+    sets.step(j) = s;
+    for (int k = -2; k <= 2; ++k) {
+      esd_sets_type::perturbed& one = sets.sets.emplace_back();
+      one.eos = eos;
+      one.eos.params(j) = pj + static_cast<float>(k) * s;
+      prepare_physical_check(one.eos, one.check);
+    }
+  }
+}
+
+farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos) {
+  eos_type copy = eos;
+  return propagated_esd(
+      eos,
+      [&](int j, int k, float value) {
+        copy.params(j) = value;
+        const property_vector f = eos_cal(p, t, copy);
+        if (k == 2) copy.params(j) = eos.params(j);
+        return f;
+      },
+      nullptr);
+}
+
+farray<float, n_eospar> transform_esd(float p, float t, const eos_type& eos,
+                                      const esd_sets_type& sets) {
+  std::size_t next = 0;
+  return propagated_esd(
+      eos,
+      [&](int, int, float) {
+        const esd_sets_type::perturbed& one = sets.sets[next++];
+        return eos_cal(p, t, one.eos, one.check);
+      },
+      &sets.step);
+}
+
+property_vector eos_cal_esd(float p, float t, const eos_type& eos) {
+  return esd_of(transform_esd(p, t, eos), eos);
+}
+
+property_vector eos_cal_esd(float p, float t, const eos_type& eos, const esd_sets_type& sets) {
+  return esd_of(transform_esd(p, t, eos, sets), eos);
 }
 
 float get_pressure_esd(float v, float t, const eos_type& eos) {

@@ -4,7 +4,9 @@
 
 #include "eos/eos_moduli.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -388,7 +390,32 @@ float detail::kp_cal_no_transition(float v, float t, const eos_type& eos,
   return kp_impl(v, t, eos, p, false);
 }
 
-float kpp_cal(float v, float t, const eos_type& eos) {
+namespace {
+
+// get_volume_k(k, t, eos), the search made once per (k, t) when searches
+// are kept.  A V0 that get_volume_k refuses is left to it.
+float volume_k_searched(float k, float t, const eos_type& eos, kpp_searches_type* searches) {
+  const float v0 = eos.params(1);
+  if (searches == nullptr || !(v0 > tiny_sp && v0 < huge_sp / 2.0f))
+    return get_volume_k(k, t, eos);
+  const detail::saved_eos_state before;
+  const std::uint64_t key = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(k)) << 32) |
+                            std::bit_cast<std::uint32_t>(t);
+  auto found = searches->done.find(key);
+  if (found == searches->done.end()) {
+    init_err_eos();
+    kpp_searches_type::search s;
+    s.v = get_volume_k(k, t, eos);
+    s.raised.take();
+    found = searches->done.emplace(key, s).first;
+  } else {
+    found->second.raised.put_back();
+  }
+  before.restore();
+  return found->second.v;
+}
+
+float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searches) {
   if (eos.imodel == -1) return 0.0f;
   if (eos.imodel == 1 && eos.itran == 0) return 0.0f;
 
@@ -406,8 +433,8 @@ float kpp_cal(float v, float t, const eos_type& eos) {
   // ... and above the pressure where the modulus of the thermal-pressure
   // models vanishes.
   if (eos.itherm == 7 || eos.itherm == 8) {
-    const float v1 = get_volume_k(0.0f, t, eos);
-    const float v2 = get_volume_k(eos.params(2) / 2.0f, eos.tref, eos);
+    const float v1 = volume_k_searched(0.0f, t, eos, searches);
+    const float v2 = volume_k_searched(eos.params(2) / 2.0f, eos.tref, eos, searches);
     const float vlim = v1 > tiny_sp ? std::fmin(v1, v2) : v2;
     const float plim = get_pressure(vlim, t, eos);
     if (plim > p - 2.0f * h) h = 0.2f * std::fabs(p - plim);
@@ -419,6 +446,14 @@ float kpp_cal(float v, float t, const eos_type& eos) {
     kpi(i) = kp_cal(get_volume(pi, t, eos), t, eos, pi);
   }
   return five_point(kpi, h);
+}
+
+}  // namespace
+
+float kpp_cal(float v, float t, const eos_type& eos) { return kpp_impl(v, t, eos, nullptr); }
+
+float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches) {
+  return kpp_impl(v, t, eos, &searches);
 }
 
 float get_k(float p, float t, const eos_type& eos) {

@@ -3,6 +3,8 @@
 // its pressure derivatives (for a linear set the linear modulus M = 3K and its
 // derivatives), at a volume or a pressure, and the volume at a given modulus.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 
 #include "eos/eos_types.hpp"
@@ -16,6 +18,21 @@ float k_cal(float v, float t, const eos_type& eos, std::optional<float> p = std:
 float kp_cal(float v, float t, const eos_type& eos, std::optional<float> p = std::nullopt);
 // K'' (M'') at (v, t), by differences of K' over pressure.
 float kpp_cal(float v, float t, const eos_type& eos);
+
+// The volume searches of kpp_cal for a Mie-Grueneisen-Debye or Einstein set
+// (where the modulus vanishes at T, where it has fallen to K0/2 at Tref),
+// kept for the points of a table of one set: each search is made once, from
+// a clear error state, and replayed with the state it raised joined to the
+// caller's as get_volume_k joins it.
+struct kpp_searches_type {
+  struct search {
+    float v = 0.0f;
+    detail::call_state raised;
+  };
+  std::map<std::uint64_t, search> done;  // by the bits of the modulus and T
+};
+// kpp_cal with the searches kept in searches (always given the same set).
+float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches);
 
 // K and K' at pressure p and temperature t.
 float get_k(float p, float t, const eos_type& eos);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "numerics/arrays.hpp"
+#include "numerics/math_general.hpp"
 
 namespace tarn_eos {
 
@@ -60,6 +61,29 @@ struct saved_eos_state {
   // Puts back exactly the state on entry.
   void put_back() const;
 };
+
+// The error state of the library and of the Debye function's module.
+struct call_state {
+  bool clear = true;  // no flag raised and no message: the strings are not used
+  bool err = false;
+  std::string err_mess;
+  bool warn = false;
+  std::string warn_mess;
+  bool mathgen = false;
+  std::string mathgen_mess;
+
+  void take();
+  void put_back() const;
+  bool is_current() const;
+  bool operator==(const call_state& other) const;
+};
+
+// Whether the library's error state and the Debye function's are clear: no
+// flag raised, no message.
+inline bool state_is_clear() {
+  return !err_eos && !warn_eos && !tarn_math_general::err_mathgen && err_eos_mess.empty() &&
+         warn_eos_mess.empty() && tarn_math_general::err_mathgen_mess.empty();
+}
 }  // namespace detail
 
 // Runs an allocation; when memory runs out it sets err_eos with the message
