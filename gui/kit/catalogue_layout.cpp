@@ -309,8 +309,9 @@ int place_fields(const catalogue_source& cat, dialog_def& d, int extra) {
     } else if (!beside || x + w > right) {
       new_row();
     }
-    // A pop-up's default button holds the default frame too.
-    if (popup && f.kind == fk_push && (f.style & fs_default)) {
+    // A pop-up's push buttons keep room for the default frame (the kit gives
+    // each one a default shadow), whether or not they are the default.
+    if (popup && f.kind == fk_push) {
       w += kExitFrame;
       h = std::max(h, kExitRow);
     }

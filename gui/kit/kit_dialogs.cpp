@@ -405,6 +405,12 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       if (rf.style & fs_pushlike)
         XtVaSetValues(f.widget, XmNindicatorOn, XmINDICATOR_NONE, XmNshadowThickness, 2,
                       XmNalignment, XmALIGNMENT_CENTER, nullptr);
+      else if (f.kind == FieldCheckBox)
+        // A ticked box shows a tick on white, as the grids' boxes do: Motif's
+        // own look only fills the box with a grey close to the background's,
+        // which reads as a disabled, unticked box.
+        XtVaSetValues(f.widget, XmNindicatorOn, XmINDICATOR_CHECK_BOX, XmNselectColor,
+                      WhitePixelOfScreen(XtScreen(f.widget)), nullptr);
       if (yyrcfieldcheckbox(d.id, f.id) == 1) XmToggleButtonSetState(f.widget, True, False);
       XtAddCallback(f.widget, XmNvalueChangedCallback, toggle_changed, data);
       break;

@@ -110,34 +110,30 @@ void cell_states(int grid, int row, int first, int last, int state) {
   for (int c = first; c <= last; ++c) WGridStateCell(grid, c, row, state);
 }
 
+// The line (first column 1) or marker (first column 6) half of a style row:
+// the on box, the colour cell, the "..." box, the style or kind item and the
+// pitch or size item; an unticked half is shown plain and locked.
+void write_style_half(int grid, int row, int first, int on, int colour, int item, int size) {
+  WGridPutCellCheckBox(grid, first, row, on);
+  if (on == 0) {
+    WGridColourCell(grid, first + 1, row, -1, -1);
+    WGridPutCellOption(grid, first + 3, row, 1);
+    WGridPutCellOption(grid, first + 4, row, std::max(size, 1));
+    cell_states(grid, row, first + 1, first + 4, locked);
+  } else {
+    cell_states(grid, row, first + 1, first + 4, editable);
+    WGridColourCell(grid, first + 1, row, -1, colour);
+    WGridPutCellOption(grid, first + 3, row, item);
+    WGridPutCellOption(grid, first + 4, row, std::max(size, 1));
+  }
+  WGridPutCellCheckBox(grid, first + 2, row, 0);
+}
+
 // A style row of grid 1032 or 1009.
 void write_style_row(int grid, int row, const curve_style_type& s) {
-  WGridPutCellCheckBox(grid, 1, row, s.line_on);
-  if (s.line_on == 0) {
-    WGridColourCell(grid, 2, row, -1, -1);
-    WGridPutCellOption(grid, 4, row, 1);
-    WGridPutCellOption(grid, 5, row, std::max(s.line_pitch, 1));
-    cell_states(grid, row, 2, 5, locked);
-  } else {
-    cell_states(grid, row, 2, 5, editable);
-    WGridColourCell(grid, 2, row, -1, s.line_colour);
-    WGridPutCellOption(grid, 4, row, line_item(s.line_style));
-    WGridPutCellOption(grid, 5, row, std::max(s.line_pitch, 1));
-  }
-  WGridPutCellCheckBox(grid, 3, row, 0);
-  WGridPutCellCheckBox(grid, 6, row, s.marker_on);
-  if (s.marker_on == 0) {
-    WGridColourCell(grid, 7, row, -1, -1);
-    WGridPutCellOption(grid, 9, row, 1);
-    WGridPutCellOption(grid, 10, row, std::max(s.marker_size, 1));
-    cell_states(grid, row, 7, 10, locked);
-  } else {
-    cell_states(grid, row, 7, 10, editable);
-    WGridColourCell(grid, 7, row, -1, s.marker_colour);
-    WGridPutCellOption(grid, 9, row, marker_item(s.marker_kind));
-    WGridPutCellOption(grid, 10, row, std::max(s.marker_size, 1));
-  }
-  WGridPutCellCheckBox(grid, 8, row, 0);
+  write_style_half(grid, row, 1, s.line_on, s.line_colour, line_item(s.line_style), s.line_pitch);
+  write_style_half(grid, row, 6, s.marker_on, s.marker_colour, marker_item(s.marker_kind),
+                   s.marker_size);
 }
 
 void read_style_row(int grid, int row, curve_style_type& s) {

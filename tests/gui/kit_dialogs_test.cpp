@@ -2,6 +2,7 @@
 // contract, field states, the messages of the user's edits, modal dialogs
 // and the close box.
 #include "gui_fixture.hpp"
+#include "png_image.hpp"
 
 namespace {
 
@@ -230,6 +231,34 @@ TEST_F(DialogTest, CloseBoxIsButtonTwoNeverACloseRequest) {
   ASSERT_EQ(next(m), PushButton);
   EXPECT_EQ(m.win, kDialog);
   EXPECT_EQ(m.value1, 2);
+}
+
+// A ticked check box is drawn with a tick, near-black where the unticked box
+// is not (Motif's own look only fills the box with a grey), and an
+// unticked one without.
+TEST_F(DialogTest, TickedCheckBoxShowsATick) {
+  WDialogShow(-1, -1, 0, Modeless);
+  const std::filesystem::path off = scratch_ / "off.png", on = scratch_ / "on.png";
+  script({"shot 201 " + off.string(), "tick 202 1270 1", "shot 201 " + on.string()});
+  drain();
+  const png_image a = read_png(off), b = read_png(on);
+  ASSERT_GT(a.width, 0) << log();
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  auto black = [](const png_image& p, int x, int y) {
+    const int c = p.at(x, y);
+    return (c & 255) < 64 && ((c >> 8) & 255) < 64 && ((c >> 16) & 255) < 64;
+  };
+  int tick = 0, changed = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.at(x, y) != b.at(x, y)) {
+        ++changed;
+        tick += black(b, x, y);
+        EXPECT_FALSE(black(a, x, y)) << x << ", " << y;
+      }
+  EXPECT_GT(changed, 0);
+  EXPECT_GE(tick, 10) << changed << " pixels changed";
 }
 
 TEST_F(DialogTest, DialogScreenshotIsAPng) {

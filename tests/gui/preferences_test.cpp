@@ -7,6 +7,7 @@
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_preferences.hpp"
+#include "layout_check.hpp"
 #include "shell_fixture.hpp"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(PreferencesDialog, KindSixAndKeyRows) {
   EXPECT_EQ(keypref(4, 1).label, "kept");
   EXPECT_TRUE(logged(shown, "tabs 161 1300: Legends / Axis | Data / EoS (disabled)")) << shown;
   EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+// At its own size the dialog shows every row and column of its five grids
+// without a scroll bar, and every caption and button whole, on both tabs;
+// the screenshots are kept.
+TEST_F(PreferencesDialog, ShowsAllItHoldsAtItsOwnSize) {
+  iactive_key(1) = 1;
+  keypref(1, 1).label = "Group 1 at 300 K";
+  genpref(1).yscale_user = true;
+  genpref(1).yscale_min = -12.5f;
+  genpref(1).yscale_max = 125.25f;
+  for (const int dialog : {161, 173, 176}) fs::remove(layout_check::shot(dialog));
+  const std::string shown = run(1, {layout_check::step(161), layout_check::step(173),
+                                    "tab 161 1300 176", layout_check::step(176)});
+  for (const int dialog : {161, 173, 176}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_EQ(layout_check::faults(shown, dialog), std::vector<std::string>{}) << shown;
+    EXPECT_GT(png_size(layout_check::shot(dialog)).first, 0) << shown;
+  }
 }
 
 // The pages' "Preferences" buttons open the dialog for their kind; after

@@ -187,11 +187,12 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
   }
 }
 
-// Every modal dialog opened and closed as a user does it, with the mouse:
-// each shows all it holds at its own size (the layout check, screenshots
-// kept), a Vo of 1320 shows whole, and nothing but the font-set warning
-// reaches standard error.  Export with a step that gives 1e8 rows is
-// refused with a box, and leaves no file.
+// Every modal dialog opened and closed as a user does it, with the mouse,
+// the Preferences dialog on both its tabs too: each shows all it holds at
+// its own size (the layout check, screenshots kept), a Vo of 1320 shows
+// whole, and nothing but the font-set warning reaches standard error.
+// Export with a step that gives 1e8 rows is refused with a box, and leaves
+// no file.
 TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
   const fs::path data = scratch_ / "work" / "big.dat";
   std::ofstream(data) << "Title large volumes\nFormat P SIGP V SIGV\n0 0.01 1320 0.1\n"
@@ -212,10 +213,13 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
                                     "answer 1", "tab 111 1011 119", layout_check::step(119),
                                     "command 40102", "answer " + cells.string(),
                                     "tab 111 1011 174", "click 174 1328",
-                                    layout_check::step(181), "click 181 2", "command 40005"};
+                                    layout_check::step(181), "click 181 2",
+                                    "command 40104", layout_check::step(161), layout_check::step(173),
+                                    "tab 161 1300 176", layout_check::step(176), "click 161 1325",
+                                    "command 40005"};
   ASSERT_EQ(run(steps), 0);
   EXPECT_FALSE(has_line(split_lines(log_), "FAILED")) << log_;
-  for (const std::string dialog : {"116", "chooser", "182", "181", "166", "119"}) {
+  for (const std::string dialog : {"116", "chooser", "182", "181", "166", "119", "161", "173", "176"}) {
     SCOPED_TRACE(dialog);
     EXPECT_EQ(layout_check::faults(log_, dialog), std::vector<std::string>{}) << log_;
     EXPECT_GT(png_size(layout_check::shot(dialog)).first, 0);
