@@ -35,16 +35,6 @@ void put_option(int field, int item, int items) {
   if (item >= 1 && item <= items) WDialogPutOption(field, item);
 }
 
-// The esd of the page's fitted quantity that makes its weight box usable.
-float quantity_esd(const page_descriptor& p, const tarn_eos::eos_data_type& obs) {
-  switch (p.quantity) {
-    case quantity_kind::edge_a: return obs.sigcell(1);
-    case quantity_kind::edge_b: return obs.sigcell(2);
-    case quantity_kind::edge_c: return obs.sigcell(3);
-    default: return obs.sigv;
-  }
-}
-
 // The group-menu item of a group number: the item whose text is the
 // number, 0 when none carries it.
 int item_of_group(int g) {
@@ -292,7 +282,7 @@ void wd_eos_page(const page_descriptor& p, int dialog) {
   for (int i = 1; i <= dat.n; ++i) {
     const tarn_eos::eos_data_type& obs = dat.eosd(i);
     sp = sp || obs.sigp > 0.0f;
-    sx = sx || quantity_esd(p, obs) > 0.0f;
+    sx = sx || quantity_esd_of(p, i, n) > 0.0f;
     st = st || obs.sigt > 0.0f;
   }
   WDialogFieldState(t.sig_p, sp ? Enabled : Disabled);

@@ -1,0 +1,218 @@
+// The EoS tabs' Fit and Estimate: a weighted least-squares fit of the
+// current tab's set to the observations of its group with the question
+// whether to keep it, and the annealing estimate of its starting values.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+
+#include "eos_pages_fixture.hpp"
+#include "numerics/text.hpp"
+#include "shell/fit_info.hpp"
+#include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_procedures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fam = vexa_pages_family;
+using namespace vexa_parameters;
+using tarn_eos::eos_type;
+
+// Third-order Birch-Murnaghan pressure in double precision (Birch 1947).
+double bm3_pressure(double v, double v0, double k0, double kp) {
+  const double x = std::cbrt(v0 / v);
+  const double x2 = x * x;
+  return 1.5 * k0 * (std::pow(x2, 3.5) - std::pow(x2, 2.5)) * (1.0 + 0.75 * (kp - 4.0) * (x2 - 1.0));
+}
+
+class EosFit : public EosPages {
+ protected:
+  // V from 100 to 90 by 1 at the pressures of BM3 with V0 100, K0 100,
+  // K' 4; esds 0.01.
+  fs::path bm3_file() {
+    const fs::path file = scratch_ / "bm3_eleven.dat";
+    std::ofstream out(file);
+    out << "Title BM3 V0 100 K0 100 K' 4\nPScale GPa\nVScale A^3\nFormat P SIGP V SIGV\n";
+    out << std::fixed;
+    for (int v = 100; v >= 90; --v)
+      out << std::setprecision(6) << bm3_pressure(v, 100.0, 100.0, 4.0) << " 0.01 " << v
+          << " 0.01\n";
+    return file;
+  }
+  // The user's steps that open the file, make tab 1 of the Volume page a BM3
+  // set from the given start, refine V0, K0 and K' and weight by sig_P and
+  // sig_V.
+  std::vector<std::string> volume_set_steps(const fs::path& data, float v0, float k0, float kp) {
+    auto num = [](float x) { return tarn::strip(std::to_string(x)); };
+    return {"command 40102", "answer " + data.string(), "tab 111 1011 117",
+            "tick 158 1046 1", "choose 158 1047 3", "tick 158 1049 1",
+            "putcell 158 1052 1 1 " + num(v0), "putcell 158 1052 1 2 " + num(k0),
+            "putcell 158 1052 1 3 " + num(kp), "clickcell 158 1052 2 1", "clickcell 158 1052 2 2",
+            "clickcell 158 1052 2 3", "tick 158 1182 1", "tick 158 1183 1"};
+  }
+  static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A field change of an EoS tab as the shell passes it on.
+  static void event(int dialog, int id) {
+    mensaje.win = dialog;
+    mensaje.value1 = mensaje.value2 = id;
+  }
+};
+
+// The engine's texts sorted into the three outcomes.
+TEST(FitStop, EngineTextsGiveTheOutcome) {
+  using fam::fit_stop;
+  const std::pair<const char*, fit_stop> cases[] = {
+      {"Least Squares converged, indicated by small shift/esd", fit_stop::converged},
+      {"Least Squares converged, indicated by no decrease in wChi2", fit_stop::converged},
+      {"No convergence in Least-squares after maximum of cycles allowed", fit_stop::stopped},
+      {"Least Squares exit because diverging:  wChi2 increased to  1234.5", fit_stop::stopped},
+      {"Problem in Least-squares, check your parameter values or refine fewer parameters",
+       fit_stop::stopped},
+      {"Input sigma(P) for data point 3 is too small or zero!", fit_stop::stopped},
+      {"No Data points are present in the LSQ routine. Please check it!", fit_stop::refused},
+      {"No parameters found to refine by LSQ procedure!", fit_stop::refused},
+      {"The number of data points is less than the number of your selected parameters to refine!!",
+       fit_stop::refused},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(fam::fit_stop_of(text), want) << text;
+}
+
+// A BM3 fit from a poor start: Yes takes the engine's values, No keeps the
+// start; either way the tab is Active, its Fit box unticked, and with the
+// fitting-information window closed the engine's text is shown first.
+TEST_F(EosFit, VolumeFitAnsweredYesOrNo) {
+  for (const int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
+              {"tick 158 1066 1", "answer 1", "answer " + std::to_string(answer), "dump 158",
+               "tabs 117 1092", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
+               "getcell 158 1052 1 3"}));
+    const std::vector<std::string> boxes = boxes_of(log());
+    ASSERT_GE(boxes.size(), 2u) << log();
+    EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0), 0u)
+        << log();
+    EXPECT_EQ(boxes.back(), "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+    const eos_type& s = edat.eos(1);
+    EXPECT_EQ(iactive_eosv(1), 1);
+    EXPECT_EQ(s.imodel, 2);
+    EXPECT_EQ(s.iorder, 3);
+    const std::string d = log();
+    EXPECT_EQ(shown(d, 158, 1066), "0");
+    EXPECT_EQ(shown(d, 158, 1046), "1");
+    if (answer == 1) {
+      EXPECT_NEAR(s.params(1), 100.0f, 5e-4f);
+      EXPECT_NEAR(s.params(2), 100.0f, 5e-3f);
+      EXPECT_NEAR(s.params(3), 4.0f, 5e-4f);
+      EXPECT_EQ(cell(d, 158, 1052, 1, 1), "    100.0000") << d;
+      EXPECT_EQ(cell(d, 158, 1052, 1, 2), "    100.0000") << d;
+      EXPECT_EQ(cell(d, 158, 1052, 1, 3), "      4.0000") << d;
+      EXPECT_EQ(after(d, "tabs 117 1092: "), "EoS1 | EoS2 | EoS3 | V-CV") << d;
+    } else {
+      EXPECT_EQ(after(d, "tabs 117 1092: "), "EoS1 | EoS2 | EoS3 | V-CV (disabled)") << d;
+      EXPECT_EQ(s.params(1), 100.5f);
+      EXPECT_EQ(s.params(2), 90.0f);
+      EXPECT_EQ(s.params(3), 4.5f);
+    }
+  }
+}
+
+// The ten-point BM3 file in tab 1 of the Volume page as a BM3 set refining
+// V0, K0 and K' from a near start, weighted by sig_P and sig_V.
+class VolumeTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
+    ASSERT_EQ(dat.n, 10);
+    eos_type s = make_set(false, 2, 3, 0, 0);
+    s.params(1) = 100.2f;
+    s.params(2) = 95.0f;
+    s.params(3) = 4.2f;
+    for (int j = 1; j <= 3; ++j) s.iref(j) = 1;
+    s.iwt(1) = s.iwt(3) = 1;
+    edat.eos(1) = s;
+    neos_vol = 1;
+    iactive_eosv(1) = 1;
+    fam::write_page_dialog(page(1));
+  }
+  // Ticks the Fit box of tab 1 as the user does, the steps answering the
+  // boxes that follow.
+  void fit(const std::vector<std::string>& steps) {
+    script(steps);
+    winkit::WDialogSelect(158);
+    winkit::WDialogPutCheckBox(1066, 1);
+    event(158, 1066);
+    vexa_dialog_volume::e_fc_eosv();
+    drain();
+  }
+};
+
+// The outcome is never hidden and a stop that is not convergence is not
+// offered as the answer to take: refusals are told and nothing is asked;
+// a stop after cycling asks with No as the default; with the window open
+// the text goes there.
+TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
+  // Too few rows in use for three parameters: told, nothing asked.
+  for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 0;
+  const eos_type before = edat.eos(1);
+  fit({"answer 1"});
+  std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": The number of data points is less than the "
+                      "number of your selected parameters to refine!!");
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), before.params(j)) << j;
+  EXPECT_EQ(iactive_eosv(1), 1);
+  for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 1;
+
+  // A row without esds while the fit is weighted: the engine stops in its
+  // first cycle; the question's default is No.
+  const eos_type s = edat.eos(1);
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.0f;
+  fit({"answer 1", "answer 2"});
+  boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": Recalculated sigma for data point 4 is too "
+                      "small or zero!");
+  EXPECT_EQ(boxes[1],
+            "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]");
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), s.params(j)) << j;
+
+  // Converged with the window open: the text is listed there, only the
+  // question is a box, and its default is Yes.
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.01f;
+  vexa_init::open_window_ref();
+  ASSERT_GT(iwlog, 0);
+  fit({"answer 1", "editor " + std::to_string(iwlog)});
+  boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+  EXPECT_NE(log().find("Least Squares converged"), std::string::npos) << log();
+  EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f);
+}
+
+// Each row is fitted as its own data kind: moduli as moduli.
+TEST_F(VolumeTab, ModuliAreFittedAsModuli) {
+  // Isothermal moduli of BM3 (V0 100, K0 100, K' 4) at the file's
+  // pressures, from K = -V dP/dV by central differences in double precision.
+  for (int i = 1; i <= dat.n; ++i) {
+    tarn_eos::eos_data_type& obs = dat.eosd(i);
+    const double v = obs.v, h = 1e-4;
+    obs.v = static_cast<float>(-v * (bm3_pressure(v + h, 100, 100, 4) - bm3_pressure(v - h, 100, 100, 4)) /
+                               (2 * h));
+    obs.sigv = 0.1f;
+    obs.xtype = 1;
+  }
+  eos_type& s = edat.eos(1);
+  s.params(1) = 100.0f;
+  s.iref(1) = 0;
+  fam::wd_eos_page(page(1), 158);
+  fit({"answer 1", "answer 1"});
+  EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f) << log();
+  EXPECT_NEAR(edat.eos(1).params(3), 4.0f, 0.05f) << log();
+}
+
+}  // namespace
