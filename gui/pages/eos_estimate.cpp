@@ -10,7 +10,6 @@
 #include "eos/eos_use.hpp"
 #include "fit/eos_anneal.hpp"
 #include "kit/winteracter.hpp"
-#include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
 #include "pages/eos_page.hpp"
 #include "shell/vexa_dialog_data.hpp"
@@ -130,6 +129,7 @@ void cross_unknowns(const eos_type& w, unknowns& u) {
 bool calc_estimation_eos_page(const page_descriptor& p) {
   const int n = *p.counter >= 1 && *p.counter <= 3 ? *p.counter : 1;
   const int slot = p.offset + n;
+  eos_anneal::sa_mess.clear();
   // 1. A d-spacing tab without a direction or plane has nothing to fit.
   if (p.direction && tarn::trim(c_uvw(n)).empty()) return false;
   // 2. The tab as the user left it.
@@ -170,9 +170,7 @@ bool calc_estimation_eos_page(const page_descriptor& p) {
                  sa_cond.ThermCyc, 4, sa_cond.MaxEval, LB, UB, C, 1, p.seed1, p.seed2, t, VM, XOPT,
                  fopt, nacc, nfcnev, nobds, ier);
   if (ier != 0 && ier != 1) {
-    // 14. The search did not start: the set stays as read, and the user
-    // learns why.
-    tarn_io_messages::info_message(tarn::trim(tarn::adjustl(eos_anneal::sa_mess)));
+    // 14. The search did not start: the set stays as read.
     return false;
   }
   // 13. Only the parameter values go back.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eos/eos_use.hpp"
+#include "fit/eos_anneal.hpp"
 #include "fit/eos_kfit.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/io_messages.hpp"
@@ -121,8 +122,11 @@ void estimate_event(const page_descriptor& p, int n, int slot, int dialog) {
   vexa_init::close_working_in_progress();
   WDialogSelect(dialog);
   if (!done) {
-    // The search did not start: the set, its refine flags and the Active
-    // flag stay as they were; only the Estimate box is given back.
+    // The search did not start: the user learns why, and the set, its
+    // refine flags and the Active flag stay as they were; only the
+    // Estimate box is given back.
+    const std::string why = tarn::trim(tarn::adjustl(eos_anneal::sa_mess));
+    if (!why.empty()) tarn_io_messages::info_message(why);
     (*p.mode)(n) = 0;
     WDialogPutCheckBox(t.estimate, 0);
     wd_eos_page(p, dialog);

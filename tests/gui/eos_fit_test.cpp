@@ -215,4 +215,112 @@ TEST_F(VolumeTab, ModuliAreFittedAsModuli) {
   EXPECT_NEAR(edat.eos(1).params(3), 4.0f, 0.05f) << log();
 }
 
+// The 300 K points of MgO (Dewaele et al. 2000) as data group 2, the
+// others group 1, in tab 1 of the Volume page as a BM3 set of group 2.
+class MgoEstimate : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "MgO_PVT_Dewaele2000.dat").string());
+    ASSERT_GT(dat.n, 0);
+    for (int i = 1; i <= dat.n; ++i)
+      if (dat.eosd(i).t == 300.0f) dat.eosd(i).igrp(1) = 2;
+    grp_active(2) = 1;
+    n_grp = 3;
+    m_grp(1) = "1";
+    m_grp(2) = "2";
+    m_grp(3) = "All";
+    vexa_dialog_data::define_v0("P");
+    ASSERT_EQ(v0g(1, 2), 74.744f);
+    eos_type s = make_set(false, 2, 3, 0, 0);
+    s.params(1) = 70.0f;
+    s.params(2) = 120.0f;
+    s.params(3) = 5.0f;
+    start(s);
+  }
+  void start(const eos_type& s) {
+    edat.eos(1) = s;
+    eos_grp(1) = 2;
+    neos_vol = 1;
+    iactive_eosv(1) = 1;
+    fam::write_page_dialog(page(1));
+  }
+  // Ticks the Estimate box of tab 1, refine boxes of the parameter grid
+  // ticked first.
+  void estimate(const std::vector<int>& refined = {}, const std::vector<std::string>& steps = {}) {
+    script(steps);
+    winkit::WDialogSelect(158);
+    for (int row : refined) winkit::WGridPutCellCheckBox(1052, 2, row, 1);
+    winkit::WDialogPutCheckBox(1056, 1);
+    event(158, 1056);
+    vexa_dialog_volume::e_fc_eosv();
+    drain();
+  }
+};
+
+// V0 is held at the group's 0 GPa volume; K0 and K' come near the
+// least-squares optimum of a Murnaghan equation with V0 held (163.4, 3.50;
+// a single-precision model of the search gives 162.8, 3.48); the refine
+// flags are cleared, the tab made Active; the same again on repeat.
+TEST_F(MgoEstimate, EstimateNearTheMurnaghanOptimum) {
+  estimate();
+  const eos_type first = edat.eos(1);
+  EXPECT_EQ(first.params(1), 74.744f);
+  EXPECT_NEAR(first.params(2), 163.4f, 10.0f);
+  EXPECT_NEAR(first.params(3), 3.50f, 0.7f);
+  EXPECT_EQ(first.imodel, 2);
+  EXPECT_EQ(first.iorder, 3);
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j) EXPECT_EQ(first.iref(j), 0) << j;
+  EXPECT_EQ(iactive_eosv(1), 1);
+  EXPECT_EQ(mode_eos_v(1), 0);
+  EXPECT_TRUE(boxes_of(log()).empty()) << log();
+  estimate();
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), first.params(j)) << j;
+  // A modulus row is no volume: the estimate leaves it out.
+  tarn_eos::eos_data_type& modulus = dat.eosd(1);
+  modulus = dat.eosd(dat.n);
+  modulus.igrp(1) = 2;
+  modulus.v = 160.0f;
+  modulus.xtype = 1;
+  estimate();
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), first.params(j)) << j;
+}
+
+// A ticked refine box holds its parameter; the boxes are cleared after.
+TEST_F(MgoEstimate, TickedParameterIsHeld) {
+  eos_type s = edat.eos(1);
+  s.params(3) = 4.0f;
+  start(s);
+  estimate({3});
+  EXPECT_EQ(edat.eos(1).params(3), 4.0f);
+  EXPECT_EQ(edat.eos(1).params(1), 74.744f);
+  EXPECT_EQ(edat.eos(1).iref(3), 0);
+  const std::string d = run({"getcell 158 1052 2 3"});
+  EXPECT_EQ(cell(d, 158, 1052, 2, 3), "0") << d;
+}
+
+// A start the search refuses (Kroll's T of 30 K below its bound of 50): the
+// search's text is shown and the set, its refine flags and the Active flag
+// stay as they were.
+TEST_F(MgoEstimate, RefusedSearchIsToldAndKeepsTheSet) {
+  eos_type s = make_set(false, 2, 3, 4, 0);
+  s.params(1) = 70.0f;
+  s.params(2) = 120.0f;
+  s.params(3) = 5.0f;
+  s.params(11) = 30.0f;
+  start(s);
+  // The "Working..." dialog lets pending messages through while it opens
+  // and closes: the steps before the answer go by meanwhile.
+  estimate({2}, with(std::vector<std::string>(30, "log waiting"), {"answer 1"}));
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": The starting values are outside the bounds. "
+                      "Please check values!");
+  const eos_type& after_refusal = edat.eos(1);
+  for (int j : {1, 2, 3, 11}) EXPECT_EQ(after_refusal.params(j), s.params(j)) << j;
+  EXPECT_EQ(after_refusal.iref(2), 1);
+  EXPECT_EQ(iactive_eosv(1), 1);
+  EXPECT_EQ(mode_eos_v(1), 0);
+}
+
 }  // namespace
