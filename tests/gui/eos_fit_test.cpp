@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <iomanip>
 
 #include "eos_pages_fixture.hpp"
@@ -321,6 +322,190 @@ TEST_F(MgoEstimate, RefusedSearchIsToldAndKeepsTheSet) {
   EXPECT_EQ(after_refusal.iref(2), 1);
   EXPECT_EQ(iactive_eosv(1), 1);
   EXPECT_EQ(mode_eos_v(1), 0);
+}
+
+// The bracket check and the reading of the indices of a [UVW] / (hkl)
+// text.
+TEST(UvwText, BracketsAndIndices) {
+  struct text_case {
+    const char* text;
+    bool usable;
+    bool direction;
+    int count;
+    std::array<int, 3> index;
+  };
+  const text_case cases[] = {
+      {"[1 1 0]", true, true, 3, {1, 1, 0}},
+      {"(1 1 1)", true, false, 3, {1, 1, 1}},
+      {"(1 1 1) [1 0 0]", true, true, 3, {1, 0, 0}},
+      {"[-1 2 0]", true, true, 3, {-1, 2, 0}},
+      {"[1,1,0]", true, true, 0, {0, 0, 0}},
+      {"[1 0]", true, true, 2, {1, 0, 0}},
+      {"[1 0 0 1]", true, true, 4, {1, 0, 0}},
+      {"[1 0 0 x]", true, true, 3, {1, 0, 0}},
+      {"(0 0 0)", true, false, 3, {0, 0, 0}},
+      {"] [1 1 0", false, true, 0, {0, 0, 0}},
+      {"[1 1 0", false, true, 0, {0, 0, 0}},
+      {"1 1 0", false, true, 0, {0, 0, 0}},
+      {") (", false, true, 0, {0, 0, 0}},
+      {"", false, true, 0, {0, 0, 0}},
+  };
+  for (const text_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fam::check_uvw_hkl(c.text), c.usable);
+    if (!c.usable) continue;
+    const fam::uvw_reading r = fam::get_uvw_hkl(c.text);
+    EXPECT_EQ(r.direction, c.direction);
+    EXPECT_EQ(r.count, c.count);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.index(i), c.index[i - 1]) << i;
+  }
+}
+
+// Cubic cells compressed from a = 4 at 0 GPa along BM3 (V0 64, K0 100,
+// K' 4), esds 0.01, in tab 1 of the UVW/hkl page as a linear BM3 set.
+class UvwTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    const fs::path file = scratch_ / "cubic.dat";
+    {
+      std::ofstream out(file);
+      out << "Title cubic cells\nPScale GPa\nFormat P SIGP A SIGA B SIGB C SIGC ALPHA BETA GAMMA\n"
+          << std::fixed << std::setprecision(6);
+      for (int v = 64; v >= 56; --v) {
+        const double a = std::cbrt(static_cast<double>(v));
+        out << bm3_pressure(v, 64.0, 100.0, 4.0) << " 0.01 " << a << " 0.01 " << a << " 0.01 " << a
+            << " 0.01 90 90 90\n";
+      }
+    }
+    vexa_procedures::load_datafile(file.string());
+    ASSERT_EQ(dat.n, 9);
+    ASSERT_TRUE(cell_defined);
+    eos_type s = make_set(true, 2, 3, 0, 0);
+    s.params(1) = 1.0f;
+    s.params(2) = 100.0f;
+    s.params(3) = 4.0f;
+    edat.eos(13) = s;
+    neos_d = 1;
+    iactive_eosd(1) = 1;
+    fam::write_page_dialog(page(5));
+  }
+  void text(const std::string& t, const std::vector<std::string>& steps = {}) {
+    script(steps);
+    winkit::WDialogSelect(105);
+    winkit::WDialogPutString(1384, t);
+    event(105, 1384);
+    vexa_dialog_uvw::e_fc_eosd();
+    drain();
+  }
+  void box(int id, const std::vector<std::string>& steps) {
+    script(steps);
+    winkit::WDialogSelect(105);
+    winkit::WDialogPutCheckBox(id, 1);
+    event(105, id);
+    vexa_dialog_uvw::e_fc_eosd();
+    drain();
+  }
+};
+
+// The text field: a read direction or plane recomputes the lengths; a
+// wrong count or zeros are told and keep the previous indices; a text
+// without a usable bracket pair passes silently.
+TEST_F(UvwTab, TextFieldReadsTheDirectionOrPlane) {
+  struct field_case {
+    const char* text;
+    std::array<int, 3> index;  // indices in force afterwards
+    bool direction;
+    const char* message;  // "" none
+  };
+  const field_case cases[] = {
+      {"[1 1 0]", {1, 1, 0}, true, ""},
+      {"(1 1 1) [1 0 0]", {1, 0, 0}, true, ""},
+      {"[-1 2 0]", {-1, 2, 0}, true, ""},
+      {"(1 1 1)", {1, 1, 1}, false, ""},
+      {"[1,1,0]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0 0 1]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0 0 x]", {1, 0, 0}, true, ""},
+      {"[0 0 0]", {0, 0, 1}, true, "All values were zero defining the [UVW] direction!"},
+      {"(0 0 0)", {0, 0, 1}, true, "All values were zero defining the (hkl) plane!"},
+      {"1 1 0", {0, 0, 1}, true, ""},
+      {"[1 1 0", {0, 0, 1}, true, ""},
+  };
+  for (const field_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uvw(1, 1) = 0;
+    uvw(2, 1) = 0;
+    uvw(3, 1) = 1;
+    uvw_dir(1) = true;
+    text(c.text, {"answer 1"});
+    EXPECT_EQ(tarn::trim(c_uvw(1)), c.text);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(uvw(i, 1), c.index[i - 1]) << i;
+    EXPECT_EQ(uvw_dir(1), c.direction);
+    const std::vector<std::string> boxes = boxes_of(log());
+    if (c.message[0] == '\0')
+      EXPECT_TRUE(boxes.empty()) << log();
+    else
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string("box \"Error Message\": ") + c.message});
+  }
+  // The lengths follow a read direction: [1 1 0] of a = 4 is 4 sqrt 2.
+  text("[1 1 0]");
+  EXPECT_NEAR(vec_t_d(1, 1, 1), 5.656854f, 2e-6f);
+}
+
+// Without a usable direction or plane an Estimate or Fit is refused with a
+// message and nothing else; with [1 1 0] the estimate holds L0 at the
+// length at 0 GPa and the Fit converges to M0 = 3 K0, M' = 3 K'.
+TEST_F(UvwTab, EstimateAndFitOfADirection) {
+  for (const char* t : {"", "[1 1 0"}) {
+    SCOPED_TRACE(t);
+    text(t);
+    for (int id : {1286, 1289}) {
+      box(id, {"answer 1"});
+      EXPECT_EQ(boxes_of(log()),
+                std::vector<std::string>{
+                    "box \"Information Message\": Please, check the [UVW] or (hkl) information!"});
+      EXPECT_EQ(edat.eos(13).params(1), 1.0f);
+      const std::string d = run({"dump 105"});
+      EXPECT_EQ(shown(d, 105, id), "1");
+      winkit::WDialogSelect(105);
+      winkit::WDialogPutCheckBox(id, 0);
+    }
+  }
+  text("[1 1 0]");
+  box(1286, {});
+  EXPECT_NEAR(edat.eos(13).params(1), 5.656854f, 2e-6f);
+  EXPECT_EQ(cell(run({"getcell 105 1287 1 1"}), 105, 1287, 1, 1), "      5.6569");
+  // Refine M0 and M' from the estimate, weighted by sig_P.
+  winkit::WDialogSelect(105);
+  winkit::WGridPutCellCheckBox(1287, 2, 2, 1);
+  winkit::WGridPutCellCheckBox(1287, 2, 3, 1);
+  winkit::WDialogPutCheckBox(1304, 1);
+  box(1289, {"answer 1", "answer 1"});
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[0].rfind("box \"Information Message\": Least Squares converged", 0), 0u) << log();
+  EXPECT_NEAR(edat.eos(13).params(2), 300.0f, 1.0f);
+  EXPECT_NEAR(edat.eos(13).params(3), 12.0f, 0.1f);
+}
+
+// sig_D follows the esds of the tab's lengths, not the volume esds (the
+// cells have none): in the tab writer and after a grid edit.
+TEST_F(UvwTab, SigDFollowsTheLengthEsds) {
+  text("[1 1 0]");
+  for (const float esd : {0.0f, 0.007f}) {
+    SCOPED_TRACE(esd);
+    for (int i = 1; i <= dat.n; ++i) vec_t_d(i, 2, 1) = esd;
+    const int want = esd > 0.0f ? 1 : 0;
+    fam::wd_eos_page(page(5), 105);
+    EXPECT_EQ(state(run({"dump 105"}), 105, 1305), want);
+    winkit::WDialogSelect(105);
+    winkit::WDialogFieldState(1305, 0);
+    winkit::WGridPutCellCheckBox(1287, 2, 2, 1);
+    event(105, 1287);
+    vexa_dialog_uvw::e_fc_eosd();
+    EXPECT_EQ(state(run({"dump 105"}), 105, 1305), want);
+  }
 }
 
 }  // namespace
