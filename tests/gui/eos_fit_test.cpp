@@ -508,4 +508,141 @@ TEST_F(UvwTab, SigDFollowsTheLengthEsds) {
   }
 }
 
+// The edge pages on the same cubic cells: tab 2 of the b page fits slot 8
+// to the b edges and opens the page's V-CV tab; APL is refused on a; the
+// q-compromise box of c is no event.
+TEST_F(UvwTab, EdgePagesFitTheirEdge) {
+  eos_type s = make_set(true, 2, 3, 0, 0);
+  s.params(1) = 4.0f;
+  s.params(2) = 250.0f;
+  s.params(3) = 10.0f;
+  s.iref(2) = s.iref(3) = 1;
+  s.iwt(1) = 1;
+  edat.eos(8) = s;
+  neos_b = 2;
+  iactive_eosb(2) = 1;
+  fam::write_page_dialog(page(3));
+  script({"answer 1", "answer 1"});
+  winkit::WDialogSelect(103);
+  winkit::WDialogPutCheckBox(1239, 1);
+  event(103, 1239);
+  vexa_dialog_b::e_fc_eosb();
+  drain();
+  EXPECT_EQ(boxes_of(log()).size(), 2u) << log();
+  // b = 4 at 0 GPa, M0 = 3 K0, M' = 3 K'.
+  EXPECT_EQ(edat.eos(8).params(1), 4.0f);
+  EXPECT_NEAR(edat.eos(8).params(2), 300.0f, 1.0f);
+  EXPECT_NEAR(edat.eos(8).params(3), 12.0f, 0.1f);
+  EXPECT_EQ(iactive_eosb(2), 1);
+  EXPECT_EQ(after(run({"tabs 120 1227"}), "tabs 120 1227: "), "EoS1 | EoS2 | EoS3 | V-CV");
+
+  // APL on a.
+  edat.eos(4) = s;
+  neos_a = 1;
+  iactive_eosa(1) = 1;
+  fam::write_page_dialog(page(2));
+  script({"answer 1"});
+  winkit::WDialogSelect(106);
+  winkit::WDialogPutOption(1088, 7);
+  event(106, 1088);
+  vexa_dialog_a::e_fc_eosa();
+  drain();
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Information Message\": The selected EoS "
+                                                      "model cannot be selected for linear case!!"});
+  EXPECT_EQ(edat.eos(4).imodel, 0);
+  EXPECT_TRUE(replot);
+
+  // q-compromise on c: nothing read, nothing redrawn.
+  edat.eos(10) = s;
+  neos_c = 1;
+  iactive_eosc(1) = 1;
+  fam::write_page_dialog(page(4));
+  winkit::WDialogSelect(142);
+  winkit::WDialogPutOption(1058, 4);  // Vinet: a change the read would take
+  event(142, 1435);
+  replot = true;
+  vexa_dialog_c::e_fc_eosc();
+  EXPECT_FALSE(replot);
+  EXPECT_EQ(edat.eos(10).imodel, 2);
+  EXPECT_EQ(edat.eos(10).params, s.params);
+}
+
+// The V-CV tab of the Volume page.
+class VcvTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
+    neos_vol = 4;
+  }
+  // A set refining the given parameters, with a covariance matrix.
+  void fitted(int slot, const std::vector<int>& refined) {
+    eos_type s = make_set(false, 2, 4, 0, 0);
+    for (int j : refined) {
+      s.iref(j) = 1;
+      s.vcv(j, j) = 0.01f;
+    }
+    edat.eos(slot) = s;
+  }
+  void change(int id) {
+    event(104, id);
+    vexa_dialog_volume::e_fc_eosvc();
+  }
+};
+
+TEST_F(VcvTab, ListDefaultsAndChoices) {
+  fitted(1, {1, 2, 3});
+  fitted(2, {2, 4});
+  eos_conf(1) = eos_conf(2) = 1;
+  vexa_dialog_volume::write_dialog_eosvc();
+  ASSERT_EQ(nlab, 4);
+  EXPECT_EQ((std::vector<std::string>{tarn::trim(vclab(1)), tarn::trim(vclab(2)), tarn::trim(vclab(3)),
+                                      tarn::trim(vclab(4))}),
+            (std::vector<std::string>{"V0", "K0", "Kp", "Kpp"}));
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(i_axis_cy, 2);
+  EXPECT_EQ(g_label_x, "V0");
+  EXPECT_EQ(g_label_y, "K0");
+  // X chosen equal to Y: told, X put back, no redraw.
+  script({"answer 1"});
+  winkit::WDialogSelect(104);
+  winkit::WDialogPutOption(1173, 2);
+  change(1173);
+  drain();
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Information Message\": You are selecting "
+                                                      "the same EoS parameter for X and Y axes"});
+  EXPECT_FALSE(replot);
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(g_label_x, "V0");
+  EXPECT_EQ(shown(run({"dump 104"}), 104, 1173), "1 V0");
+  // The level 99.73 is item 5.
+  winkit::WDialogSelect(104);
+  winkit::WDialogPutOption(1205, 5);
+  change(1205);
+  EXPECT_EQ(level_conf, 5);
+  EXPECT_TRUE(replot);
+}
+
+// After a reset only tab 2 has a matrix: its box alone is ticked; chosen
+// items outside the new list take the defaults.
+TEST_F(VcvTab, ResetTicksTheOnlySetWithAMatrix) {
+  fitted(2, {2, 3});
+  eos_conf(1) = eos_conf(2) = eos_conf(3) = 0;
+  i_axis_cx = 7;
+  i_axis_cy = 9;
+  vexa_dialog_volume::write_dialog_eosvc();
+  EXPECT_EQ(eos_conf(1), 0);
+  EXPECT_EQ(eos_conf(2), 1);
+  EXPECT_EQ(eos_conf(3), 0);
+  const std::string d = run({"dump 104"});
+  EXPECT_EQ(field(d, 104, 1172), "0: 0");
+  EXPECT_EQ(field(d, 104, 1178), "1: 1");
+  EXPECT_EQ(field(d, 104, 1179), "0: 0");
+  EXPECT_EQ(nlab, 2);
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(i_axis_cy, 2);
+  EXPECT_EQ(g_label_x, "K0");
+  EXPECT_EQ(g_label_y, "Kp");
+}
+
 }  // namespace
