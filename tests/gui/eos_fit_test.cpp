@@ -645,4 +645,24 @@ TEST_F(VcvTab, ResetTicksTheOnlySetWithAMatrix) {
   EXPECT_EQ(g_label_y, "Kp");
 }
 
+// Screenshots of the Volume page after a fit and of its V-CV tab with the
+// ellipse of V0 and K0, kept in the build tree for a reader to look at.
+TEST_F(EosFit, ScreenshotsAfterAFit) {
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  const fs::path page_shot = shots / "korvan7_gui_volume_fit.png";
+  const fs::path vcv_shot = shots / "korvan7_gui_volume_fit_vcv.png";
+  plot_active(1) = true;
+  loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
+            {"tick 158 1066 1", "answer 1", "answer 1", "shot main " + page_shot.string(),
+             "tab 117 1092 104", "shot main " + vcv_shot.string(), "dump 104"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  EXPECT_EQ(eos_conf(1), 1);
+  EXPECT_EQ(shown(log(), 104, 1173), "1 V0");
+  EXPECT_EQ(shown(log(), 104, 1204), "2 K0");
+  EXPECT_GT(png_size(page_shot).first, 0);
+  EXPECT_GT(png_size(vcv_shot).first, 0);
+}
+
 }  // namespace
