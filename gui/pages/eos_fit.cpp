@@ -24,19 +24,10 @@ using tarn_eos::eos_type;
 
 namespace {
 
-constexpr float smallest_normal = 1.1754944e-38f;
-
 int ticked(int box) {
   int state = 0;
   WDialogGetCheckBox(box, state);
   return state != 0 ? 1 : 0;
-}
-
-bool holds_vcv(const eos_type& set) {
-  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
-    for (int i = 1; i <= tarn_eos::n_eospar; ++i)
-      if (std::fabs(set.vcv(i, j)) > smallest_normal) return true;
-  return false;
 }
 
 bool any_active(const page_descriptor& p) {

@@ -102,6 +102,10 @@ bool calc_estimation_eos_page(const page_descriptor& p);
 enum class fit_stop { converged, stopped, refused };
 fit_stop fit_stop_of(const std::string& message);
 
+// True when some element of the set's covariance matrix is above the
+// smallest normal single-precision number.
+bool holds_vcv(const tarn_eos::eos_type& set);
+
 // The fitted quantity of observation i on EoS tab n of the page, and its esd.
 float quantity_of(const page_descriptor& p, int i, int n);
 float quantity_esd_of(const page_descriptor& p, int i, int n);

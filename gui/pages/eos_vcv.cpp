@@ -18,15 +18,6 @@ using tarn_eos::eos_type;
 
 namespace {
 
-constexpr float smallest_normal = 1.1754944e-38f;
-
-bool holds_vcv(const eos_type& set) {
-  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
-    for (int i = 1; i <= tarn_eos::n_eospar; ++i)
-      if (std::fabs(set.vcv(i, j)) > smallest_normal) return true;
-  return false;
-}
-
 int ticked(int box) {
   int state = 0;
   WDialogGetCheckBox(box, state);
