@@ -24,12 +24,6 @@ using tarn_eos::eos_type;
 
 namespace {
 
-int ticked(int box) {
-  int state = 0;
-  WDialogGetCheckBox(box, state);
-  return state != 0 ? 1 : 0;
-}
-
 bool any_active(const page_descriptor& p) {
   for (int n = 1; n <= 3; ++n)
     if ((*p.active)(n) != 0) return true;
@@ -70,16 +64,10 @@ void grid_edit(const page_descriptor& p, int n, int slot) {
     return;
   }
   WDialogFieldState(t.fit, Enabled);
-  bool sp = false, sx = false, st = false;
-  for (int i = 1; i <= dat.n; ++i) {
-    const tarn_eos::eos_data_type& obs = dat.eosd(i);
-    sp = sp || obs.sigp > 0.0f;
-    sx = sx || quantity_esd_of(p, i, n) > 0.0f;
-    st = st || obs.sigt > 0.0f;
-  }
-  if (sp) WDialogFieldState(t.sig_p, Enabled);
-  if (sx) WDialogFieldState(t.sig_quantity, Enabled);
-  if (st) WDialogFieldState(t.sig_t, Enabled);
+  const usable_weights w = weights_with_esds(p, n);
+  if (w.p) WDialogFieldState(t.sig_p, Enabled);
+  if (w.quantity) WDialogFieldState(t.sig_quantity, Enabled);
+  if (w.t) WDialogFieldState(t.sig_t, Enabled);
 }
 
 void group_choice(const page_descriptor& p, int slot) {
@@ -240,6 +228,17 @@ float quantity_esd_of(const page_descriptor& p, int i, int n) {
     case quantity_kind::volume: break;
   }
   return obs.sigv;
+}
+
+usable_weights weights_with_esds(const page_descriptor& p, int n) {
+  usable_weights w;
+  for (int i = 1; i <= dat.n; ++i) {
+    const tarn_eos::eos_data_type& obs = dat.eosd(i);
+    w.p = w.p || obs.sigp > 0.0f;
+    w.quantity = w.quantity || quantity_esd_of(p, i, n) > 0.0f;
+    w.t = w.t || obs.sigt > 0.0f;
+  }
+  return w;
 }
 
 void e_fc_eos_page(const page_descriptor& p) {

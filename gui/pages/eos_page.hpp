@@ -109,6 +109,13 @@ bool holds_vcv(const tarn_eos::eos_type& set);
 // The fitted quantity of observation i on EoS tab n of the page, and its esd.
 float quantity_of(const page_descriptor& p, int i, int n);
 float quantity_esd_of(const page_descriptor& p, int i, int n);
+// The weight boxes that the data's esds make usable on EoS tab n: some
+// observation (used or not, of any group) with an esd above 0 of P, of the
+// fitted quantity, of T.
+struct usable_weights {
+  bool p = false, quantity = false, t = false;
+};
+usable_weights weights_with_esds(const page_descriptor& p, int n);
 
 // ---- The [UVW] / (hkl) text of a d-spacing tab (pages/uvw_direction.cpp)
 // True when the text holds a usable bracket pair: "[" with a later "]", or,

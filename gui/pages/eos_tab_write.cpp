@@ -61,12 +61,6 @@ void rows_without_data(int grid) {
   }
 }
 
-int ticked(int box) {
-  int state = 0;
-  WDialogGetCheckBox(box, state);
-  return state;
-}
-
 }  // namespace
 
 void wd_eos_page_labels(const page_descriptor& p, const eos_type& set) {
@@ -278,16 +272,10 @@ void wd_eos_page(const page_descriptor& p, int dialog) {
     WDialogPutCheckBox(t.fit, mode == 3 ? 1 : 0);
   }
   // 11-12. Weight boxes.
-  bool sp = false, sx = false, st = false;
-  for (int i = 1; i <= dat.n; ++i) {
-    const tarn_eos::eos_data_type& obs = dat.eosd(i);
-    sp = sp || obs.sigp > 0.0f;
-    sx = sx || quantity_esd_of(p, i, n) > 0.0f;
-    st = st || obs.sigt > 0.0f;
-  }
-  WDialogFieldState(t.sig_p, sp ? Enabled : Disabled);
-  WDialogFieldState(t.sig_quantity, sx ? Enabled : Disabled);
-  WDialogFieldState(t.sig_t, st ? Enabled : Disabled);
+  const usable_weights w = weights_with_esds(p, n);
+  WDialogFieldState(t.sig_p, w.p ? Enabled : Disabled);
+  WDialogFieldState(t.sig_quantity, w.quantity ? Enabled : Disabled);
+  WDialogFieldState(t.sig_t, w.t ? Enabled : Disabled);
   WDialogPutCheckBox(t.sig_p, set.iwt(1) != 0 ? 1 : 0);
   WDialogPutCheckBox(t.sig_quantity, set.iwt(3) != 0 ? 1 : 0);
   WDialogPutCheckBox(t.sig_t, set.iwt(2) != 0 ? 1 : 0);

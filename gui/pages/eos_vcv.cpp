@@ -8,6 +8,7 @@
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
 #include "pages/eos_page.hpp"
+#include "pages/tab_layout.hpp"
 #include "shell/vexa_parameters.hpp"
 
 namespace vexa_pages_family {
@@ -17,12 +18,6 @@ using namespace winkit;
 using tarn_eos::eos_type;
 
 namespace {
-
-int ticked(int box) {
-  int state = 0;
-  WDialogGetCheckBox(box, state);
-  return state != 0 ? 1 : 0;
-}
 
 bool in_list(int item) { return item >= 1 && item <= nlab; }
 
