@@ -665,4 +665,58 @@ TEST_F(EosFit, ScreenshotsAfterAFit) {
   EXPECT_GT(png_size(vcv_shot).first, 0);
 }
 
+// The other fields of an EoS tab: the group menu stores the group and asks
+// no redraw; Mie-Gruneisen-Debye warns of its units; a grid left without
+// a ticked refine box disables the Fit and weight boxes, one ticked
+// enables them by the esds present.
+TEST_F(VolumeTab, GroupThermalAndGridEvents) {
+  n_grp = 3;
+  m_grp(1) = "1";
+  m_grp(2) = "3";
+  m_grp(3) = "All";
+  fam::wd_eos_page(page(1), 158);
+  winkit::WDialogSelect(158);
+  winkit::WDialogPutOption(1112, 2);
+  event(158, 1112);
+  replot = true;
+  vexa_dialog_volume::e_fc_eosv();
+  EXPECT_EQ(eos_grp(1), 3);
+  EXPECT_FALSE(replot);
+
+  script({"answer 1"});
+  winkit::WDialogSelect(158);
+  winkit::WDialogPutOption(1165, 8);
+  event(158, 1165);
+  vexa_dialog_volume::e_fc_eosv();
+  drain();
+  EXPECT_EQ(edat.eos(1).itherm, 7);
+  EXPECT_NE(log().find("box \"Warning Message\": Volumes in dataset and Vo in Eos must be in "
+                       "cm^3/mol,\nand pressures  in the  dataset  and the units of bulk \nmoduli "
+                       "must be in GPa\n"),
+            std::string::npos)
+      << log();
+  EXPECT_TRUE(replot);
+
+  edat.eos(1).itherm = 0;
+  tarn_eos::init_eos_thermal(edat.eos(1));
+  fam::wd_eos_page(page(1), 158);
+  winkit::WDialogSelect(158);
+  for (int row = 1; row <= 3; ++row) winkit::WGridPutCellCheckBox(1052, 2, row, 0);
+  event(158, 1052);
+  vexa_dialog_volume::e_fc_eosv();
+  std::string d = run({"dump 158"});
+  for (int id : {1066, 1182, 1183, 1203}) EXPECT_EQ(state(d, 158, id), 0) << id;
+  winkit::WDialogSelect(158);
+  winkit::WGridPutCellCheckBox(1052, 2, 2, 1);
+  event(158, 1052);
+  vexa_dialog_volume::e_fc_eosv();
+  d = run({"dump 158"});
+  EXPECT_EQ(state(d, 158, 1066), 1);
+  EXPECT_EQ(state(d, 158, 1182), 1);
+  EXPECT_EQ(state(d, 158, 1183), 1);
+  EXPECT_EQ(state(d, 158, 1203), 0);  // the file has no T esds
+  EXPECT_EQ(edat.eos(1).iref(2), 1);
+  EXPECT_EQ(edat.eos(1).iref(1), 0);
+}
+
 }  // namespace
