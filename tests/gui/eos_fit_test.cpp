@@ -487,6 +487,13 @@ TEST_F(UvwTab, EstimateAndFitOfADirection) {
   EXPECT_EQ(boxes[0].rfind("box \"Information Message\": Least Squares converged", 0), 0u) << log();
   EXPECT_NEAR(edat.eos(13).params(2), 300.0f, 1.0f);
   EXPECT_NEAR(edat.eos(13).params(3), 12.0f, 0.1f);
+  // The page as the user sees it after the fit, kept for a reader.
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_uvw_fit.png";
+  fs::create_directories(shot.parent_path());
+  winkit::WDialogSelect(111);
+  winkit::WDialogSetTab(1011, 174);
+  run({"shot main " + shot.string()});
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 // sig_D follows the esds of the tab's lengths, not the volume esds (the
