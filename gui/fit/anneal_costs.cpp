@@ -116,7 +116,8 @@ void cost(page kind, tarn::aview<const float> x, const eos_type& eos, float& f) 
   const int n = std::min(vp::dat.n, vp::dat.eosd.size());
   for (int i = 1; i <= n; ++i) {
     const tarn_eos::eos_data_type& obs = vp::dat.eosd(i);
-    if (obs.iuse == 0 || (g > 0 && obs.igrp(1) != g)) continue;
+    // A modulus row is no volume or length to compare.
+    if (obs.iuse == 0 || obs.xtype != 0 || (g > 0 && obs.igrp(1) != g)) continue;
 
     // Step 3: an isothermal set at its reference temperature, a set
     // without a P-V model at its reference pressure.

@@ -92,6 +92,8 @@ namespace detail {
 inline std::string last_box_title, last_box_text;
 std::string box_title() { return last_box_title; }
 std::string box_text() { return last_box_text; }
+inline int last_box_default = 1;
+int box_default() { return last_box_default; }
 }  // namespace detail
 
 void WMessageBox(int buttons, int icon, int default_button, const std::string& text,
@@ -106,6 +108,7 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& t
   std::string body = line_breaks(text);
   last_box_title = tarn::trim(title);
   last_box_text = body;
+  last_box_default = default_button;
   Arg args[2];
   XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
   XtSetArg(args[1], XmNdialogType, types[(icon >= 1 && icon <= 4) ? icon : 0]);

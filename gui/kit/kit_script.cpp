@@ -30,6 +30,7 @@ namespace detail {
 
 std::string box_title();
 std::string box_text();
+int box_default();
 void set_chooser_colour(Widget shell, int red, int green, int blue);
 
 namespace {
@@ -430,7 +431,10 @@ void run(const std::string& line) {
       note("step: nothing to answer");
       return;
     }
-    if (a->kind == 1) note("box \"" + box_title() + "\": " + box_text());
+    // A box whose default is not its first button says so.
+    if (a->kind == 1)
+      note("box \"" + box_title() + "\": " + box_text() +
+           (box_default() > 1 ? " [default button " + std::to_string(box_default()) + "]" : ""));
     std::string value = rest(w, 1);
     if (a->kind == 1) {
       a->button = number(w, 1);

@@ -28,13 +28,9 @@ bool any_active(const page_descriptor& p) {
   return false;
 }
 
-bool holds_vcv(const page_descriptor& p) {
-  for (int n = 1; n <= 3; ++n) {
-    const tarn_eos::eos_type& set = edat.eos(p.offset + n);
-    for (int j = 1; j <= tarn_eos::n_eospar; ++j)
-      for (int i = 1; i <= tarn_eos::n_eospar; ++i)
-        if (std::fabs(set.vcv(i, j)) > smallest_normal) return true;
-  }
+bool page_holds_vcv(const page_descriptor& p) {
+  for (int n = 1; n <= 3; ++n)
+    if (holds_vcv(edat.eos(p.offset + n))) return true;
   return false;
 }
 
@@ -131,6 +127,13 @@ void plot_option_rule(const page_descriptor& p) {
 
 }  // namespace
 
+bool holds_vcv(const tarn_eos::eos_type& set) {
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
+    for (int i = 1; i <= tarn_eos::n_eospar; ++i)
+      if (std::fabs(set.vcv(i, j)) > smallest_normal) return true;
+  return false;
+}
+
 // ---- Data-group boxes
 
 void clearopt_groups_page(const page_descriptor& p) {
@@ -173,7 +176,7 @@ void write_page_dialog(const page_descriptor& p) {
   if (*p.counter >= 1 && *p.counter <= 3) wd_eos_page(p, p.page->eos_tabs[*p.counter - 1]);
   WDialogSelect(f.page);
   // 5. The V-CV tab, when a set of the page holds a covariance matrix.
-  WDialogTabState(f.tab, f.vcv_tab, holds_vcv(p) ? 1 : 0);
+  WDialogTabState(f.tab, f.vcv_tab, page_holds_vcv(p) ? 1 : 0);
   // 6. Fitting-information box.
   if (with_data()) {
     WDialogFieldState(resid::id_fit_information, Enabled);

@@ -56,6 +56,9 @@ struct page_descriptor {
   std::string* lab_y_p;  // lab_y_capacity items
   int lab_y_capacity;
   int* nlab_y_p;
+  // The estimate: the seeds of its search and the cost of a trial vector.
+  int seed1 = 0, seed2 = 0;
+  void (*cost)(int, tarn::aview<const float>, const tarn_eos::eos_type&, float&) = nullptr;
 };
 
 // The descriptor of plot kind k (1-5).
@@ -84,6 +87,58 @@ void wd_eos_page_values(const page_descriptor& p, int slot, const tarn_eos::eos_
 void state_buttons_page(const page_descriptor& p, const tarn_eos::eos_type& set);
 // Reads the selected EoS tab into the set of its slot.
 void rd_eos_page_values(const page_descriptor& p, int slot, tarn_eos::eos_type& set);
+
+// ---- Events of an EoS tab: the field-changed handler with the Fit flow,
+// and the estimate of starting values by annealing (pages/eos_fit.cpp,
+// pages/eos_estimate.cpp).
+void e_fc_eos_page(const page_descriptor& p);
+// The estimate of the current tab's set; false when the search refused to
+// start (its text has then been shown and the set is as read).
+bool calc_estimation_eos_page(const page_descriptor& p);
+
+// How a least-squares fit ended, from the engine's message: converged, or
+// stopped for another reason after cycling (the set then holds the engine's
+// last state), or refused before the first cycle (the set is unchanged).
+enum class fit_stop { converged, stopped, refused };
+fit_stop fit_stop_of(const std::string& message);
+
+// True when some element of the set's covariance matrix is above the
+// smallest normal single-precision number.
+bool holds_vcv(const tarn_eos::eos_type& set);
+
+// The fitted quantity of observation i on EoS tab n of the page, and its esd.
+float quantity_of(const page_descriptor& p, int i, int n);
+float quantity_esd_of(const page_descriptor& p, int i, int n);
+// The weight boxes that the data's esds make usable on EoS tab n: some
+// observation (used or not, of any group) with an esd above 0 of P, of the
+// fitted quantity, of T.
+struct usable_weights {
+  bool p = false, quantity = false, t = false;
+};
+usable_weights weights_with_esds(const page_descriptor& p, int n);
+
+// ---- The [UVW] / (hkl) text of a d-spacing tab (pages/uvw_direction.cpp)
+// True when the text holds a usable bracket pair: "[" with a later "]", or,
+// without any "[", "(" with a later ")".
+bool check_uvw_hkl(const std::string& text);
+// The numbers between the brackets of a text that passed the check: a
+// direction or a plane, how many numbers there are, and the first three
+// as integers.
+struct uvw_reading {
+  bool direction = true;
+  int count = 0;
+  tarn::farray<int, 3> index;
+};
+uvw_reading get_uvw_hkl(const std::string& text);
+// The text field event of the current d-spacing tab.
+void e_fc_uvw_text(const page_descriptor& p);
+// The check before an Estimate or Fit: false (and the message shown) when
+// the current tab has no usable direction or plane.
+bool uvw_ready(const page_descriptor& p);
+
+// ---- The V-CV tab (pages/eos_vcv.cpp)
+void write_dialog_page_vcv(const page_descriptor& p);
+void e_fc_page_vcv(const page_descriptor& p);
 
 // ---- Axis menus and plot options
 void clearopt_plot_page(const page_descriptor& p);

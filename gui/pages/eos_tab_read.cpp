@@ -20,12 +20,6 @@ using tarn_eos::eos_type;
 
 namespace {
 
-int ticked(int box) {
-  int state = 0;
-  WDialogGetCheckBox(box, state);
-  return state != 0 ? 1 : 0;
-}
-
 int menu_item(int field) {
   int item = 0;
   WDialogGetMenu(field, item);

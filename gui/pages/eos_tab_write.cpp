@@ -35,16 +35,6 @@ void put_option(int field, int item, int items) {
   if (item >= 1 && item <= items) WDialogPutOption(field, item);
 }
 
-// The esd of the page's fitted quantity that makes its weight box usable.
-float quantity_esd(const page_descriptor& p, const tarn_eos::eos_data_type& obs) {
-  switch (p.quantity) {
-    case quantity_kind::edge_a: return obs.sigcell(1);
-    case quantity_kind::edge_b: return obs.sigcell(2);
-    case quantity_kind::edge_c: return obs.sigcell(3);
-    default: return obs.sigv;
-  }
-}
-
 // The group-menu item of a group number: the item whose text is the
 // number, 0 when none carries it.
 int item_of_group(int g) {
@@ -69,12 +59,6 @@ void rows_without_data(int grid) {
     WGridPutCellCheckBox(grid, 2, r, 0);
     WGridStateCell(grid, 2, r, ReadOnly);
   }
-}
-
-int ticked(int box) {
-  int state = 0;
-  WDialogGetCheckBox(box, state);
-  return state;
 }
 
 }  // namespace
@@ -288,16 +272,10 @@ void wd_eos_page(const page_descriptor& p, int dialog) {
     WDialogPutCheckBox(t.fit, mode == 3 ? 1 : 0);
   }
   // 11-12. Weight boxes.
-  bool sp = false, sx = false, st = false;
-  for (int i = 1; i <= dat.n; ++i) {
-    const tarn_eos::eos_data_type& obs = dat.eosd(i);
-    sp = sp || obs.sigp > 0.0f;
-    sx = sx || quantity_esd(p, obs) > 0.0f;
-    st = st || obs.sigt > 0.0f;
-  }
-  WDialogFieldState(t.sig_p, sp ? Enabled : Disabled);
-  WDialogFieldState(t.sig_quantity, sx ? Enabled : Disabled);
-  WDialogFieldState(t.sig_t, st ? Enabled : Disabled);
+  const usable_weights w = weights_with_esds(p, n);
+  WDialogFieldState(t.sig_p, w.p ? Enabled : Disabled);
+  WDialogFieldState(t.sig_quantity, w.quantity ? Enabled : Disabled);
+  WDialogFieldState(t.sig_t, w.t ? Enabled : Disabled);
   WDialogPutCheckBox(t.sig_p, set.iwt(1) != 0 ? 1 : 0);
   WDialogPutCheckBox(t.sig_quantity, set.iwt(3) != 0 ? 1 : 0);
   WDialogPutCheckBox(t.sig_t, set.iwt(2) != 0 ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eos/eos_types.hpp"
+#include "kit/winteracter.hpp"
 
 namespace vexa_pages_family {
 
@@ -34,6 +35,13 @@ inline std::vector<thermal_row> thermal_rows(const tarn_eos::eos_type& set, int 
     if (set.iuse(19) > 0) rows.push_back({19, false});
   }
   return rows;
+}
+
+// 1 when the check box of the selected dialog is ticked, else 0.
+inline int ticked(int box) {
+  int state = 0;
+  winkit::WDialogGetCheckBox(box, state);
+  return state != 0 ? 1 : 0;
 }
 
 // The first integer of a group-menu text ("3" gives 3), 0 when it holds

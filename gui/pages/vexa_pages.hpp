@@ -41,6 +41,10 @@ inline void wd_eosv_groups() { fam::wd_eos_page_groups(page()); }
 inline void clearopt_plot_v() { fam::clearopt_plot_page(page()); }
 inline void wd_plot_v() { fam::wd_plot_page(page()); }
 inline void show_fields_plotv(int mode) { fam::show_fields_plot_page(page(), mode); }
+inline void e_fc_eosv() { fam::e_fc_eos_page(page()); }
+inline void calc_estimation_eosv() { fam::calc_estimation_eos_page(page()); }
+inline void write_dialog_eosvc() { fam::write_dialog_page_vcv(page()); }
+inline void e_fc_eosvc() { fam::e_fc_page_vcv(page()); }
 
 }  // namespace vexa_dialog_volume
 
@@ -78,6 +82,10 @@ inline void wd_eosa_groups() { fam::wd_eos_page_groups(page()); }
 inline void clearopt_plot_a() { fam::clearopt_plot_page(page()); }
 inline void wd_plot_a() { fam::wd_plot_page(page()); }
 inline void show_fields_plota(int mode) { fam::show_fields_plot_page(page(), mode); }
+inline void e_fc_eosa() { fam::e_fc_eos_page(page()); }
+inline void calc_estimation_eosa() { fam::calc_estimation_eos_page(page()); }
+inline void write_dialog_eosac() { fam::write_dialog_page_vcv(page()); }
+inline void e_fc_eosac() { fam::e_fc_page_vcv(page()); }
 
 }  // namespace vexa_dialog_a
 
@@ -115,6 +123,10 @@ inline void wd_eosb_groups() { fam::wd_eos_page_groups(page()); }
 inline void clearopt_plot_b() { fam::clearopt_plot_page(page()); }
 inline void wd_plot_b() { fam::wd_plot_page(page()); }
 inline void show_fields_plotb(int mode) { fam::show_fields_plot_page(page(), mode); }
+inline void e_fc_eosb() { fam::e_fc_eos_page(page()); }
+inline void calc_estimation_eosb() { fam::calc_estimation_eos_page(page()); }
+inline void write_dialog_eosbc() { fam::write_dialog_page_vcv(page()); }
+inline void e_fc_eosbc() { fam::e_fc_page_vcv(page()); }
 
 }  // namespace vexa_dialog_b
 
@@ -152,6 +164,10 @@ inline void wd_eosc_groups() { fam::wd_eos_page_groups(page()); }
 inline void clearopt_plot_c() { fam::clearopt_plot_page(page()); }
 inline void wd_plot_c() { fam::wd_plot_page(page()); }
 inline void show_fields_plotc(int mode) { fam::show_fields_plot_page(page(), mode); }
+inline void e_fc_eosc() { fam::e_fc_eos_page(page()); }
+inline void calc_estimation_eosc() { fam::calc_estimation_eos_page(page()); }
+inline void write_dialog_eoscc() { fam::write_dialog_page_vcv(page()); }
+inline void e_fc_eoscc() { fam::e_fc_page_vcv(page()); }
 
 }  // namespace vexa_dialog_c
 
@@ -189,5 +205,9 @@ inline void wd_eosd_groups() { fam::wd_eos_page_groups(page()); }
 inline void clearopt_plot_d() { fam::clearopt_plot_page(page()); }
 inline void wd_plot_d() { fam::wd_plot_page(page()); }
 inline void show_fields_plotd(int mode) { fam::show_fields_plot_page(page(), mode); }
+inline void e_fc_eosd() { fam::e_fc_eos_page(page()); }
+inline void calc_estimation_eosd() { fam::calc_estimation_eos_page(page()); }
+inline void write_dialog_eosdc() { fam::write_dialog_page_vcv(page()); }
+inline void e_fc_eosdc() { fam::e_fc_page_vcv(page()); }
 
 }  // namespace vexa_dialog_uvw

@@ -3,26 +3,11 @@
 
 namespace vexa_pages {
 
-void write_dialog_eosvc() {}
-void write_dialog_eosac() {}
-void write_dialog_eosbc() {}
-void write_dialog_eoscc() {}
-void write_dialog_eosdc() {}
 void e_fc_volume() {}
 void e_fc_a() {}
 void e_fc_b() {}
 void e_fc_c() {}
 void e_fc_d() {}
-void e_fc_eosv() {}
-void e_fc_eosa() {}
-void e_fc_eosb() {}
-void e_fc_eosc() {}
-void e_fc_eosd() {}
-void e_fc_eosvc() {}
-void e_fc_eosac() {}
-void e_fc_eosbc() {}
-void e_fc_eoscc() {}
-void e_fc_eosdc() {}
 void volume_data_plot() {}
 void a_data_plot() {}
 void b_data_plot() {}

@@ -1,0 +1,729 @@
+// The EoS tabs' Fit and Estimate: a weighted least-squares fit of the
+// current tab's set to the observations of its group with the question
+// whether to keep it, and the annealing estimate of its starting values.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <array>
+#include <iomanip>
+
+#include "eos_pages_fixture.hpp"
+#include "numerics/text.hpp"
+#include "shell/fit_info.hpp"
+#include "shell/vexa_dialog_data.hpp"
+#include "shell/vexa_procedures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fam = vexa_pages_family;
+using namespace vexa_parameters;
+using tarn_eos::eos_type;
+
+// Third-order Birch-Murnaghan pressure in double precision (Birch 1947).
+double bm3_pressure(double v, double v0, double k0, double kp) {
+  const double x = std::cbrt(v0 / v);
+  const double x2 = x * x;
+  return 1.5 * k0 * (std::pow(x2, 3.5) - std::pow(x2, 2.5)) * (1.0 + 0.75 * (kp - 4.0) * (x2 - 1.0));
+}
+
+class EosFit : public EosPages {
+ protected:
+  // V from 100 to 90 by 1 at the pressures of BM3 with V0 100, K0 100,
+  // K' 4; esds 0.01.
+  fs::path bm3_file() {
+    const fs::path file = scratch_ / "bm3_eleven.dat";
+    std::ofstream out(file);
+    out << "Title BM3 V0 100 K0 100 K' 4\nPScale GPa\nVScale A^3\nFormat P SIGP V SIGV\n";
+    out << std::fixed;
+    for (int v = 100; v >= 90; --v)
+      out << std::setprecision(6) << bm3_pressure(v, 100.0, 100.0, 4.0) << " 0.01 " << v
+          << " 0.01\n";
+    return file;
+  }
+  // The user's steps that open the file, make tab 1 of the Volume page a BM3
+  // set from the given start, refine V0, K0 and K' and weight by sig_P and
+  // sig_V.
+  std::vector<std::string> volume_set_steps(const fs::path& data, float v0, float k0, float kp) {
+    auto num = [](float x) { return tarn::strip(std::to_string(x)); };
+    return {"command 40102", "answer " + data.string(), "tab 111 1011 117",
+            "tick 158 1046 1", "choose 158 1047 3", "tick 158 1049 1",
+            "putcell 158 1052 1 1 " + num(v0), "putcell 158 1052 1 2 " + num(k0),
+            "putcell 158 1052 1 3 " + num(kp), "clickcell 158 1052 2 1", "clickcell 158 1052 2 2",
+            "clickcell 158 1052 2 3", "tick 158 1182 1", "tick 158 1183 1"};
+  }
+  static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A field change of an EoS tab as the shell passes it on.
+  static void event(int dialog, int id) {
+    mensaje.win = dialog;
+    mensaje.value1 = mensaje.value2 = id;
+  }
+};
+
+// The engine's texts sorted into the three outcomes.
+TEST(FitStop, EngineTextsGiveTheOutcome) {
+  using fam::fit_stop;
+  const std::pair<const char*, fit_stop> cases[] = {
+      {"Least Squares converged, indicated by small shift/esd", fit_stop::converged},
+      {"Least Squares converged, indicated by no decrease in wChi2", fit_stop::converged},
+      {"No convergence in Least-squares after maximum of cycles allowed", fit_stop::stopped},
+      {"Least Squares exit because diverging:  wChi2 increased to  1234.5", fit_stop::stopped},
+      {"Problem in Least-squares, check your parameter values or refine fewer parameters",
+       fit_stop::stopped},
+      {"Input sigma(P) for data point 3 is too small or zero!", fit_stop::stopped},
+      {"No Data points are present in the LSQ routine. Please check it!", fit_stop::refused},
+      {"No parameters found to refine by LSQ procedure!", fit_stop::refused},
+      {"The number of data points is less than the number of your selected parameters to refine!!",
+       fit_stop::refused},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(fam::fit_stop_of(text), want) << text;
+}
+
+// A BM3 fit from a poor start: Yes takes the engine's values, No keeps the
+// start; either way the tab is Active, its Fit box unticked, and with the
+// fitting-information window closed the engine's text is shown first.
+TEST_F(EosFit, VolumeFitAnsweredYesOrNo) {
+  for (const int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
+              {"tick 158 1066 1", "answer 1", "answer " + std::to_string(answer), "dump 158",
+               "tabs 117 1092", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
+               "getcell 158 1052 1 3"}));
+    const std::vector<std::string> boxes = boxes_of(log());
+    ASSERT_GE(boxes.size(), 2u) << log();
+    EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0), 0u)
+        << log();
+    EXPECT_EQ(boxes.back(), "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+    const eos_type& s = edat.eos(1);
+    EXPECT_EQ(iactive_eosv(1), 1);
+    EXPECT_EQ(s.imodel, 2);
+    EXPECT_EQ(s.iorder, 3);
+    const std::string d = log();
+    EXPECT_EQ(shown(d, 158, 1066), "0");
+    EXPECT_EQ(shown(d, 158, 1046), "1");
+    if (answer == 1) {
+      EXPECT_NEAR(s.params(1), 100.0f, 5e-4f);
+      EXPECT_NEAR(s.params(2), 100.0f, 5e-3f);
+      EXPECT_NEAR(s.params(3), 4.0f, 5e-4f);
+      EXPECT_EQ(cell(d, 158, 1052, 1, 1), "    100.0000") << d;
+      EXPECT_EQ(cell(d, 158, 1052, 1, 2), "    100.0000") << d;
+      EXPECT_EQ(cell(d, 158, 1052, 1, 3), "      4.0000") << d;
+      EXPECT_EQ(after(d, "tabs 117 1092: "), "EoS1 | EoS2 | EoS3 | V-CV") << d;
+    } else {
+      EXPECT_EQ(after(d, "tabs 117 1092: "), "EoS1 | EoS2 | EoS3 | V-CV (disabled)") << d;
+      EXPECT_EQ(s.params(1), 100.5f);
+      EXPECT_EQ(s.params(2), 90.0f);
+      EXPECT_EQ(s.params(3), 4.5f);
+    }
+  }
+}
+
+// The ten-point BM3 file in tab 1 of the Volume page as a BM3 set refining
+// V0, K0 and K' from a near start, weighted by sig_P and sig_V.
+class VolumeTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
+    ASSERT_EQ(dat.n, 10);
+    eos_type s = make_set(false, 2, 3, 0, 0);
+    s.params(1) = 100.2f;
+    s.params(2) = 95.0f;
+    s.params(3) = 4.2f;
+    for (int j = 1; j <= 3; ++j) s.iref(j) = 1;
+    s.iwt(1) = s.iwt(3) = 1;
+    edat.eos(1) = s;
+    neos_vol = 1;
+    iactive_eosv(1) = 1;
+    fam::write_page_dialog(page(1));
+  }
+  // Ticks the Fit box of tab 1 as the user does, the steps answering the
+  // boxes that follow.
+  void fit(const std::vector<std::string>& steps) {
+    script(steps);
+    winkit::WDialogSelect(158);
+    winkit::WDialogPutCheckBox(1066, 1);
+    event(158, 1066);
+    vexa_dialog_volume::e_fc_eosv();
+    drain();
+  }
+};
+
+// The outcome is never hidden and a stop that is not convergence is not
+// offered as the answer to take: refusals are told and nothing is asked;
+// a stop after cycling asks with No as the default; with the window open
+// the text goes there.
+TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
+  // Too few rows in use for three parameters: told, nothing asked.
+  for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 0;
+  const eos_type before = edat.eos(1);
+  fit({"answer 1"});
+  std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": The number of data points is less than the "
+                      "number of your selected parameters to refine!!");
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), before.params(j)) << j;
+  EXPECT_EQ(iactive_eosv(1), 1);
+  for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 1;
+
+  // A row without esds while the fit is weighted: the engine stops in its
+  // first cycle; the question's default is No.
+  const eos_type s = edat.eos(1);
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.0f;
+  fit({"answer 1", "answer 2"});
+  boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": Recalculated sigma for data point 4 is too "
+                      "small or zero!");
+  EXPECT_EQ(boxes[1],
+            "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]");
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), s.params(j)) << j;
+
+  // Converged with the window open: the text is listed there, only the
+  // question is a box, and its default is Yes.
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.01f;
+  vexa_init::open_window_ref();
+  ASSERT_GT(iwlog, 0);
+  fit({"answer 1", "editor " + std::to_string(iwlog)});
+  boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+  EXPECT_NE(log().find("Least Squares converged"), std::string::npos) << log();
+  EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f);
+}
+
+// Each row is fitted as its own data kind: moduli as moduli.
+TEST_F(VolumeTab, ModuliAreFittedAsModuli) {
+  // Isothermal moduli of BM3 (V0 100, K0 100, K' 4) at the file's
+  // pressures, from K = -V dP/dV by central differences in double precision.
+  for (int i = 1; i <= dat.n; ++i) {
+    tarn_eos::eos_data_type& obs = dat.eosd(i);
+    const double v = obs.v, h = 1e-4;
+    obs.v = static_cast<float>(-v * (bm3_pressure(v + h, 100, 100, 4) - bm3_pressure(v - h, 100, 100, 4)) /
+                               (2 * h));
+    obs.sigv = 0.1f;
+    obs.xtype = 1;
+  }
+  eos_type& s = edat.eos(1);
+  s.params(1) = 100.0f;
+  s.iref(1) = 0;
+  fam::wd_eos_page(page(1), 158);
+  fit({"answer 1", "answer 1"});
+  EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f) << log();
+  EXPECT_NEAR(edat.eos(1).params(3), 4.0f, 0.05f) << log();
+}
+
+// The 300 K points of MgO (Dewaele et al. 2000) as data group 2, the
+// others group 1, in tab 1 of the Volume page as a BM3 set of group 2.
+class MgoEstimate : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "MgO_PVT_Dewaele2000.dat").string());
+    ASSERT_GT(dat.n, 0);
+    for (int i = 1; i <= dat.n; ++i)
+      if (dat.eosd(i).t == 300.0f) dat.eosd(i).igrp(1) = 2;
+    grp_active(2) = 1;
+    n_grp = 3;
+    m_grp(1) = "1";
+    m_grp(2) = "2";
+    m_grp(3) = "All";
+    vexa_dialog_data::define_v0("P");
+    ASSERT_EQ(v0g(1, 2), 74.744f);
+    eos_type s = make_set(false, 2, 3, 0, 0);
+    s.params(1) = 70.0f;
+    s.params(2) = 120.0f;
+    s.params(3) = 5.0f;
+    start(s);
+  }
+  void start(const eos_type& s) {
+    edat.eos(1) = s;
+    eos_grp(1) = 2;
+    neos_vol = 1;
+    iactive_eosv(1) = 1;
+    fam::write_page_dialog(page(1));
+  }
+  // Ticks the Estimate box of tab 1, refine boxes of the parameter grid
+  // ticked first.
+  void estimate(const std::vector<int>& refined = {}, const std::vector<std::string>& steps = {}) {
+    script(steps);
+    winkit::WDialogSelect(158);
+    for (int row : refined) winkit::WGridPutCellCheckBox(1052, 2, row, 1);
+    winkit::WDialogPutCheckBox(1056, 1);
+    event(158, 1056);
+    vexa_dialog_volume::e_fc_eosv();
+    drain();
+  }
+};
+
+// V0 is held at the group's 0 GPa volume; K0 and K' come near the
+// least-squares optimum of a Murnaghan equation with V0 held (163.4, 3.50;
+// a single-precision model of the search gives 162.8, 3.48); the refine
+// flags are cleared, the tab made Active; the same again on repeat.
+TEST_F(MgoEstimate, EstimateNearTheMurnaghanOptimum) {
+  estimate();
+  const eos_type first = edat.eos(1);
+  EXPECT_EQ(first.params(1), 74.744f);
+  EXPECT_NEAR(first.params(2), 163.4f, 10.0f);
+  EXPECT_NEAR(first.params(3), 3.50f, 0.7f);
+  EXPECT_EQ(first.imodel, 2);
+  EXPECT_EQ(first.iorder, 3);
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j) EXPECT_EQ(first.iref(j), 0) << j;
+  EXPECT_EQ(iactive_eosv(1), 1);
+  EXPECT_EQ(mode_eos_v(1), 0);
+  EXPECT_TRUE(boxes_of(log()).empty()) << log();
+  estimate();
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), first.params(j)) << j;
+  // A modulus row is no volume: the estimate leaves it out.
+  tarn_eos::eos_data_type& modulus = dat.eosd(1);
+  modulus = dat.eosd(dat.n);
+  modulus.igrp(1) = 2;
+  modulus.v = 160.0f;
+  modulus.xtype = 1;
+  estimate();
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), first.params(j)) << j;
+}
+
+// A ticked refine box holds its parameter; the boxes are cleared after.
+TEST_F(MgoEstimate, TickedParameterIsHeld) {
+  eos_type s = edat.eos(1);
+  s.params(3) = 4.0f;
+  start(s);
+  estimate({3});
+  EXPECT_EQ(edat.eos(1).params(3), 4.0f);
+  EXPECT_EQ(edat.eos(1).params(1), 74.744f);
+  EXPECT_EQ(edat.eos(1).iref(3), 0);
+  const std::string d = run({"getcell 158 1052 2 3"});
+  EXPECT_EQ(cell(d, 158, 1052, 2, 3), "0") << d;
+}
+
+// A start the search refuses (Kroll's T of 30 K below its bound of 50): the
+// search's text is shown and the set, its refine flags and the Active flag
+// stay as they were.
+TEST_F(MgoEstimate, RefusedSearchIsToldAndKeepsTheSet) {
+  eos_type s = make_set(false, 2, 3, 4, 0);
+  s.params(1) = 70.0f;
+  s.params(2) = 120.0f;
+  s.params(3) = 5.0f;
+  s.params(11) = 30.0f;
+  start(s);
+  // The "Working..." dialog lets pending messages through while it opens
+  // and closes: the steps before the answer go by meanwhile.
+  estimate({2}, with(std::vector<std::string>(30, "log waiting"), {"answer 1"}));
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": The starting values are outside the bounds. "
+                      "Please check values!");
+  const eos_type& after_refusal = edat.eos(1);
+  for (int j : {1, 2, 3, 11}) EXPECT_EQ(after_refusal.params(j), s.params(j)) << j;
+  EXPECT_EQ(after_refusal.iref(2), 1);
+  EXPECT_EQ(iactive_eosv(1), 1);
+  EXPECT_EQ(mode_eos_v(1), 0);
+}
+
+// The bracket check and the reading of the indices of a [UVW] / (hkl)
+// text.
+TEST(UvwText, BracketsAndIndices) {
+  struct text_case {
+    const char* text;
+    bool usable;
+    bool direction;
+    int count;
+    std::array<int, 3> index;
+  };
+  const text_case cases[] = {
+      {"[1 1 0]", true, true, 3, {1, 1, 0}},
+      {"(1 1 1)", true, false, 3, {1, 1, 1}},
+      {"(1 1 1) [1 0 0]", true, true, 3, {1, 0, 0}},
+      {"[-1 2 0]", true, true, 3, {-1, 2, 0}},
+      {"[1,1,0]", true, true, 0, {0, 0, 0}},
+      {"[1 0]", true, true, 2, {1, 0, 0}},
+      {"[1 0 0 1]", true, true, 4, {1, 0, 0}},
+      {"[1 0 0 x]", true, true, 3, {1, 0, 0}},
+      {"(0 0 0)", true, false, 3, {0, 0, 0}},
+      {"] [1 1 0", false, true, 0, {0, 0, 0}},
+      {"[1 1 0", false, true, 0, {0, 0, 0}},
+      {"1 1 0", false, true, 0, {0, 0, 0}},
+      {") (", false, true, 0, {0, 0, 0}},
+      {"", false, true, 0, {0, 0, 0}},
+  };
+  for (const text_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fam::check_uvw_hkl(c.text), c.usable);
+    if (!c.usable) continue;
+    const fam::uvw_reading r = fam::get_uvw_hkl(c.text);
+    EXPECT_EQ(r.direction, c.direction);
+    EXPECT_EQ(r.count, c.count);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.index(i), c.index[i - 1]) << i;
+  }
+}
+
+// Cubic cells compressed from a = 4 at 0 GPa along BM3 (V0 64, K0 100,
+// K' 4), esds 0.01, in tab 1 of the UVW/hkl page as a linear BM3 set.
+class UvwTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    const fs::path file = scratch_ / "cubic.dat";
+    {
+      std::ofstream out(file);
+      out << "Title cubic cells\nPScale GPa\nFormat P SIGP A SIGA B SIGB C SIGC ALPHA BETA GAMMA\n"
+          << std::fixed << std::setprecision(6);
+      for (int v = 64; v >= 56; --v) {
+        const double a = std::cbrt(static_cast<double>(v));
+        out << bm3_pressure(v, 64.0, 100.0, 4.0) << " 0.01 " << a << " 0.01 " << a << " 0.01 " << a
+            << " 0.01 90 90 90\n";
+      }
+    }
+    vexa_procedures::load_datafile(file.string());
+    ASSERT_EQ(dat.n, 9);
+    ASSERT_TRUE(cell_defined);
+    eos_type s = make_set(true, 2, 3, 0, 0);
+    s.params(1) = 1.0f;
+    s.params(2) = 100.0f;
+    s.params(3) = 4.0f;
+    edat.eos(13) = s;
+    neos_d = 1;
+    iactive_eosd(1) = 1;
+    fam::write_page_dialog(page(5));
+  }
+  void text(const std::string& t, const std::vector<std::string>& steps = {}) {
+    script(steps);
+    winkit::WDialogSelect(105);
+    winkit::WDialogPutString(1384, t);
+    event(105, 1384);
+    vexa_dialog_uvw::e_fc_eosd();
+    drain();
+  }
+  void box(int id, const std::vector<std::string>& steps) {
+    script(steps);
+    winkit::WDialogSelect(105);
+    winkit::WDialogPutCheckBox(id, 1);
+    event(105, id);
+    vexa_dialog_uvw::e_fc_eosd();
+    drain();
+  }
+};
+
+// The text field: a read direction or plane recomputes the lengths; a
+// wrong count or zeros are told and keep the previous indices; a text
+// without a usable bracket pair passes silently.
+TEST_F(UvwTab, TextFieldReadsTheDirectionOrPlane) {
+  struct field_case {
+    const char* text;
+    std::array<int, 3> index;  // indices in force afterwards
+    bool direction;
+    const char* message;  // "" none
+  };
+  const field_case cases[] = {
+      {"[1 1 0]", {1, 1, 0}, true, ""},
+      {"(1 1 1) [1 0 0]", {1, 0, 0}, true, ""},
+      {"[-1 2 0]", {-1, 2, 0}, true, ""},
+      {"(1 1 1)", {1, 1, 1}, false, ""},
+      {"[1,1,0]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0 0 1]", {0, 0, 1}, true, "You need 3 values to define the [UVW] direction!"},
+      {"[1 0 0 x]", {1, 0, 0}, true, ""},
+      {"[0 0 0]", {0, 0, 1}, true, "All values were zero defining the [UVW] direction!"},
+      {"(0 0 0)", {0, 0, 1}, true, "All values were zero defining the (hkl) plane!"},
+      {"1 1 0", {0, 0, 1}, true, ""},
+      {"[1 1 0", {0, 0, 1}, true, ""},
+  };
+  for (const field_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uvw(1, 1) = 0;
+    uvw(2, 1) = 0;
+    uvw(3, 1) = 1;
+    uvw_dir(1) = true;
+    text(c.text, {"answer 1"});
+    EXPECT_EQ(tarn::trim(c_uvw(1)), c.text);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(uvw(i, 1), c.index[i - 1]) << i;
+    EXPECT_EQ(uvw_dir(1), c.direction);
+    const std::vector<std::string> boxes = boxes_of(log());
+    if (c.message[0] == '\0')
+      EXPECT_TRUE(boxes.empty()) << log();
+    else
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string("box \"Error Message\": ") + c.message});
+  }
+  // The lengths follow a read direction: [1 1 0] of a = 4 is 4 sqrt 2.
+  text("[1 1 0]");
+  EXPECT_NEAR(vec_t_d(1, 1, 1), 5.656854f, 2e-6f);
+}
+
+// Without a usable direction or plane an Estimate or Fit is refused with a
+// message and nothing else; with [1 1 0] the estimate holds L0 at the
+// length at 0 GPa and the Fit converges to M0 = 3 K0, M' = 3 K'.
+TEST_F(UvwTab, EstimateAndFitOfADirection) {
+  for (const char* t : {"", "[1 1 0"}) {
+    SCOPED_TRACE(t);
+    text(t);
+    for (int id : {1286, 1289}) {
+      box(id, {"answer 1"});
+      EXPECT_EQ(boxes_of(log()),
+                std::vector<std::string>{
+                    "box \"Information Message\": Please, check the [UVW] or (hkl) information!"});
+      EXPECT_EQ(edat.eos(13).params(1), 1.0f);
+      const std::string d = run({"dump 105"});
+      EXPECT_EQ(shown(d, 105, id), "1");
+      winkit::WDialogSelect(105);
+      winkit::WDialogPutCheckBox(id, 0);
+    }
+  }
+  text("[1 1 0]");
+  box(1286, {});
+  EXPECT_NEAR(edat.eos(13).params(1), 5.656854f, 2e-6f);
+  EXPECT_EQ(cell(run({"getcell 105 1287 1 1"}), 105, 1287, 1, 1), "      5.6569");
+  // Refine M0 and M' from the estimate, weighted by sig_P.
+  winkit::WDialogSelect(105);
+  winkit::WGridPutCellCheckBox(1287, 2, 2, 1);
+  winkit::WGridPutCellCheckBox(1287, 2, 3, 1);
+  winkit::WDialogPutCheckBox(1304, 1);
+  box(1289, {"answer 1", "answer 1"});
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[0].rfind("box \"Information Message\": Least Squares converged", 0), 0u) << log();
+  EXPECT_NEAR(edat.eos(13).params(2), 300.0f, 1.0f);
+  EXPECT_NEAR(edat.eos(13).params(3), 12.0f, 0.1f);
+  // The page as the user sees it after the fit, kept for a reader.
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_uvw_fit.png";
+  fs::create_directories(shot.parent_path());
+  winkit::WDialogSelect(111);
+  winkit::WDialogSetTab(1011, 174);
+  run({"shot main " + shot.string()});
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+// sig_D follows the esds of the tab's lengths, not the volume esds (the
+// cells have none): in the tab writer and after a grid edit.
+TEST_F(UvwTab, SigDFollowsTheLengthEsds) {
+  text("[1 1 0]");
+  for (const float esd : {0.0f, 0.007f}) {
+    SCOPED_TRACE(esd);
+    for (int i = 1; i <= dat.n; ++i) vec_t_d(i, 2, 1) = esd;
+    const int want = esd > 0.0f ? 1 : 0;
+    fam::wd_eos_page(page(5), 105);
+    EXPECT_EQ(state(run({"dump 105"}), 105, 1305), want);
+    winkit::WDialogSelect(105);
+    winkit::WDialogFieldState(1305, 0);
+    winkit::WGridPutCellCheckBox(1287, 2, 2, 1);
+    event(105, 1287);
+    vexa_dialog_uvw::e_fc_eosd();
+    EXPECT_EQ(state(run({"dump 105"}), 105, 1305), want);
+  }
+}
+
+// The edge pages on the same cubic cells: tab 2 of the b page fits slot 8
+// to the b edges and opens the page's V-CV tab; APL is refused on a; the
+// q-compromise box of c is no event.
+TEST_F(UvwTab, EdgePagesFitTheirEdge) {
+  eos_type s = make_set(true, 2, 3, 0, 0);
+  s.params(1) = 4.0f;
+  s.params(2) = 250.0f;
+  s.params(3) = 10.0f;
+  s.iref(2) = s.iref(3) = 1;
+  s.iwt(1) = 1;
+  edat.eos(8) = s;
+  neos_b = 2;
+  iactive_eosb(2) = 1;
+  fam::write_page_dialog(page(3));
+  script({"answer 1", "answer 1"});
+  winkit::WDialogSelect(103);
+  winkit::WDialogPutCheckBox(1239, 1);
+  event(103, 1239);
+  vexa_dialog_b::e_fc_eosb();
+  drain();
+  EXPECT_EQ(boxes_of(log()).size(), 2u) << log();
+  // b = 4 at 0 GPa, M0 = 3 K0, M' = 3 K'.
+  EXPECT_EQ(edat.eos(8).params(1), 4.0f);
+  EXPECT_NEAR(edat.eos(8).params(2), 300.0f, 1.0f);
+  EXPECT_NEAR(edat.eos(8).params(3), 12.0f, 0.1f);
+  EXPECT_EQ(iactive_eosb(2), 1);
+  EXPECT_EQ(after(run({"tabs 120 1227"}), "tabs 120 1227: "), "EoS1 | EoS2 | EoS3 | V-CV");
+
+  // APL on a.
+  edat.eos(4) = s;
+  neos_a = 1;
+  iactive_eosa(1) = 1;
+  fam::write_page_dialog(page(2));
+  script({"answer 1"});
+  winkit::WDialogSelect(106);
+  winkit::WDialogPutOption(1088, 7);
+  event(106, 1088);
+  vexa_dialog_a::e_fc_eosa();
+  drain();
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Information Message\": The selected EoS "
+                                                      "model cannot be selected for linear case!!"});
+  EXPECT_EQ(edat.eos(4).imodel, 0);
+  EXPECT_TRUE(replot);
+
+  // q-compromise on c: nothing read, nothing redrawn.
+  edat.eos(10) = s;
+  neos_c = 1;
+  iactive_eosc(1) = 1;
+  fam::write_page_dialog(page(4));
+  winkit::WDialogSelect(142);
+  winkit::WDialogPutOption(1058, 4);  // Vinet: a change the read would take
+  event(142, 1435);
+  replot = true;
+  vexa_dialog_c::e_fc_eosc();
+  EXPECT_FALSE(replot);
+  EXPECT_EQ(edat.eos(10).imodel, 2);
+  EXPECT_EQ(edat.eos(10).params, s.params);
+}
+
+// The V-CV tab of the Volume page.
+class VcvTab : public EosFit {
+ protected:
+  void SetUp() override {
+    EosFit::SetUp();
+    vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
+    neos_vol = 4;
+  }
+  // A set refining the given parameters, with a covariance matrix.
+  void fitted(int slot, const std::vector<int>& refined) {
+    eos_type s = make_set(false, 2, 4, 0, 0);
+    for (int j : refined) {
+      s.iref(j) = 1;
+      s.vcv(j, j) = 0.01f;
+    }
+    edat.eos(slot) = s;
+  }
+  void change(int id) {
+    event(104, id);
+    vexa_dialog_volume::e_fc_eosvc();
+  }
+};
+
+TEST_F(VcvTab, ListDefaultsAndChoices) {
+  fitted(1, {1, 2, 3});
+  fitted(2, {2, 4});
+  eos_conf(1) = eos_conf(2) = 1;
+  vexa_dialog_volume::write_dialog_eosvc();
+  ASSERT_EQ(nlab, 4);
+  EXPECT_EQ((std::vector<std::string>{tarn::trim(vclab(1)), tarn::trim(vclab(2)), tarn::trim(vclab(3)),
+                                      tarn::trim(vclab(4))}),
+            (std::vector<std::string>{"V0", "K0", "Kp", "Kpp"}));
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(i_axis_cy, 2);
+  EXPECT_EQ(g_label_x, "V0");
+  EXPECT_EQ(g_label_y, "K0");
+  // X chosen equal to Y: told, X put back, no redraw.
+  script({"answer 1"});
+  winkit::WDialogSelect(104);
+  winkit::WDialogPutOption(1173, 2);
+  change(1173);
+  drain();
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Information Message\": You are selecting "
+                                                      "the same EoS parameter for X and Y axes"});
+  EXPECT_FALSE(replot);
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(g_label_x, "V0");
+  EXPECT_EQ(shown(run({"dump 104"}), 104, 1173), "1 V0");
+  // The level 99.73 is item 5.
+  winkit::WDialogSelect(104);
+  winkit::WDialogPutOption(1205, 5);
+  change(1205);
+  EXPECT_EQ(level_conf, 5);
+  EXPECT_TRUE(replot);
+}
+
+// After a reset only tab 2 has a matrix: its box alone is ticked; chosen
+// items outside the new list take the defaults.
+TEST_F(VcvTab, ResetTicksTheOnlySetWithAMatrix) {
+  fitted(2, {2, 3});
+  eos_conf(1) = eos_conf(2) = eos_conf(3) = 0;
+  i_axis_cx = 7;
+  i_axis_cy = 9;
+  vexa_dialog_volume::write_dialog_eosvc();
+  EXPECT_EQ(eos_conf(1), 0);
+  EXPECT_EQ(eos_conf(2), 1);
+  EXPECT_EQ(eos_conf(3), 0);
+  const std::string d = run({"dump 104"});
+  EXPECT_EQ(field(d, 104, 1172), "0: 0");
+  EXPECT_EQ(field(d, 104, 1178), "1: 1");
+  EXPECT_EQ(field(d, 104, 1179), "0: 0");
+  EXPECT_EQ(nlab, 2);
+  EXPECT_EQ(i_axis_cx, 1);
+  EXPECT_EQ(i_axis_cy, 2);
+  EXPECT_EQ(g_label_x, "K0");
+  EXPECT_EQ(g_label_y, "Kp");
+}
+
+// Screenshots of the Volume page after a fit and of its V-CV tab with the
+// ellipse of V0 and K0, kept in the build tree for a reader to look at.
+TEST_F(EosFit, ScreenshotsAfterAFit) {
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  const fs::path page_shot = shots / "korvan7_gui_volume_fit.png";
+  const fs::path vcv_shot = shots / "korvan7_gui_volume_fit_vcv.png";
+  plot_active(1) = true;
+  loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
+            {"tick 158 1066 1", "answer 1", "answer 1", "shot main " + page_shot.string(),
+             "tab 117 1092 104", "shot main " + vcv_shot.string(), "dump 104"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  EXPECT_EQ(eos_conf(1), 1);
+  EXPECT_EQ(shown(log(), 104, 1173), "1 V0");
+  EXPECT_EQ(shown(log(), 104, 1204), "2 K0");
+  EXPECT_GT(png_size(page_shot).first, 0);
+  EXPECT_GT(png_size(vcv_shot).first, 0);
+}
+
+// The other fields of an EoS tab: the group menu stores the group and asks
+// no redraw; Mie-Gruneisen-Debye warns of its units; a grid left without
+// a ticked refine box disables the Fit and weight boxes, one ticked
+// enables them by the esds present.
+TEST_F(VolumeTab, GroupThermalAndGridEvents) {
+  n_grp = 3;
+  m_grp(1) = "1";
+  m_grp(2) = "3";
+  m_grp(3) = "All";
+  fam::wd_eos_page(page(1), 158);
+  winkit::WDialogSelect(158);
+  winkit::WDialogPutOption(1112, 2);
+  event(158, 1112);
+  replot = true;
+  vexa_dialog_volume::e_fc_eosv();
+  EXPECT_EQ(eos_grp(1), 3);
+  EXPECT_FALSE(replot);
+
+  script({"answer 1"});
+  winkit::WDialogSelect(158);
+  winkit::WDialogPutOption(1165, 8);
+  event(158, 1165);
+  vexa_dialog_volume::e_fc_eosv();
+  drain();
+  EXPECT_EQ(edat.eos(1).itherm, 7);
+  EXPECT_NE(log().find("box \"Warning Message\": Volumes in dataset and Vo in Eos must be in "
+                       "cm^3/mol,\nand pressures  in the  dataset  and the units of bulk \nmoduli "
+                       "must be in GPa\n"),
+            std::string::npos)
+      << log();
+  EXPECT_TRUE(replot);
+
+  edat.eos(1).itherm = 0;
+  tarn_eos::init_eos_thermal(edat.eos(1));
+  fam::wd_eos_page(page(1), 158);
+  winkit::WDialogSelect(158);
+  for (int row = 1; row <= 3; ++row) winkit::WGridPutCellCheckBox(1052, 2, row, 0);
+  event(158, 1052);
+  vexa_dialog_volume::e_fc_eosv();
+  std::string d = run({"dump 158"});
+  for (int id : {1066, 1182, 1183, 1203}) EXPECT_EQ(state(d, 158, id), 0) << id;
+  winkit::WDialogSelect(158);
+  winkit::WGridPutCellCheckBox(1052, 2, 2, 1);
+  event(158, 1052);
+  vexa_dialog_volume::e_fc_eosv();
+  d = run({"dump 158"});
+  EXPECT_EQ(state(d, 158, 1066), 1);
+  EXPECT_EQ(state(d, 158, 1182), 1);
+  EXPECT_EQ(state(d, 158, 1183), 1);
+  EXPECT_EQ(state(d, 158, 1203), 0);  // the file has no T esds
+  EXPECT_EQ(edat.eos(1).iref(2), 1);
+  EXPECT_EQ(edat.eos(1).iref(1), 0);
+}
+
+}  // namespace
