@@ -8,11 +8,6 @@ void write_dialog_eosac() {}
 void write_dialog_eosbc() {}
 void write_dialog_eoscc() {}
 void write_dialog_eosdc() {}
-void e_fc_volume() {}
-void e_fc_a() {}
-void e_fc_b() {}
-void e_fc_c() {}
-void e_fc_d() {}
 void e_fc_eosv() {}
 void e_fc_eosa() {}
 void e_fc_eosb() {}
@@ -23,16 +18,6 @@ void e_fc_eosac() {}
 void e_fc_eosbc() {}
 void e_fc_eoscc() {}
 void e_fc_eosdc() {}
-void volume_data_plot() {}
-void a_data_plot() {}
-void b_data_plot() {}
-void c_data_plot() {}
-void d_data_plot() {}
-void preparing_legends_v() {}
-void preparing_legends_a() {}
-void preparing_legends_b() {}
-void preparing_legends_c() {}
-void preparing_legends_d() {}
 
 }  // namespace vexa_pages
 
