@@ -3,11 +3,14 @@
 // module, and the axis titles.  Expected numbers come from closed forms
 // evaluated here in double precision.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "eos_pages_fixture.hpp"
 #include "eos_sets.hpp"
+#include "eos/eos_file.hpp"
 #include "eos/eos_types.hpp"
 #include "fit/vexa_plot.hpp"
 #include "kit/winteracter.hpp"
@@ -624,6 +627,43 @@ TEST_F(PageCharts, PreferenceLabelWinsOnItsAxisOnly) {
   EXPECT_NE(drawn.find("text \"P in GPa\""), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("text \"Kp\""), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("text \"Pressure\""), std::string::npos) << drawn;
+}
+
+// What the user sees: the ten-point P-V file with a BM3 set loaded into
+// tab 1, data and curves, then the pressure residuals against the point
+// number as bars; a refused "Alpha" in its box.
+TEST_F(PageCharts, ScreenshotsOfVolumeCharts) {
+  namespace fs = std::filesystem;
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  eos_type set = bm3(100.2f, 98.0f, 4.3f);
+  const fs::path eos_file = scratch_ / "bm3.eos";
+  {
+    std::ofstream out(eos_file);
+    tarn_eos::write_eos_file(set, out);
+  }
+  const fs::path chart = shots / "korvan7_gui_volume_data_curves.png";
+  const fs::path bars = shots / "korvan7_gui_volume_residuals.png";
+  const fs::path box = shots / "korvan7_gui_volume_refused_alpha_box.png";
+  for (const fs::path& f : {chart, bars, box}) fs::remove(f);
+  i_axis_x = 1;
+  i_axis_y = 7;
+  loop({"command 40102", "answer " + (fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string(),
+        "tab 111 1011 117", "push 158 1237", "answer " + eos_file.string(), "tick 117 1021 1",
+        "tick 117 1414 1", "shot main " + chart.string(), "choose 117 1198 5", "choose 117 1199 6",
+        "shot main " + bars.string(), "choose 117 1198 1", "choose 117 1199 9",
+        "shot box " + box.string(), "answer 1", "answer 1"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  EXPECT_EQ(boxes_of(log()),
+            (strings{error_box("Data for Temperature is not available!"),
+                     error_box("EoS Thermal model was not selected!")}))
+      << log();
+  for (const fs::path& f : {chart, bars, box}) EXPECT_GT(png_size(f).first, 0) << f;
+  EXPECT_EQ(npoints(1, 1), 10);
+  EXPECT_EQ(plot_data_v, 0);
+  EXPECT_EQ(plot_eos_v, 0);
+  EXPECT_FALSE(plot_active(1));
 }
 
 }  // namespace
