@@ -373,6 +373,22 @@ TEST_F(PageCharts, PointNumbersKeepTheirPlaceInTheList) {
   EXPECT_NEAR(sy(3, 1), 0.01f, 1e-5f);
 }
 
+// A group whose reference volume is 0 has no V/Vo points; the other
+// group divides by its own reference.
+TEST_F(PageCharts, RatioNeedsTheGroupsReference) {
+  set_data({{1.0f, 0.01f, 298.0f, 0.0f, 99.0f, 0.0f, 1}, {1.0f, 0.01f, 298.0f, 0.0f, 99.0f, 0.0f, 2}}, 0);
+  neos_vol = 1;
+  v0g(1, 1) = 110.0f;
+  sv0g(1, 1) = 0.0f;
+  v0g(1, 2) = 0.0f;
+  dat_grp(1, 1) = dat_grp(1, 2) = 1;
+  EXPECT_EQ(build(1, "Pressure", "Volume/Vo"), strings{});
+  ASSERT_EQ(npoints(1, 1), 1);
+  EXPECT_FLOAT_EQ(yy(1, 1), 99.0f / 110.0f);
+  EXPECT_EQ(sy(1, 1), 0.0f);
+  EXPECT_EQ(npoints(1, 2), 0);
+}
+
 // The normalised pressure leaves out |P| <= 0.001; residuals against the
 // point number are bars.
 TEST_F(PageCharts, ZeroPressureAndHistogramRules) {
