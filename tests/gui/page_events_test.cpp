@@ -389,6 +389,32 @@ TEST_F(PageCharts, RatioNeedsTheGroupsReference) {
   EXPECT_EQ(npoints(1, 2), 0);
 }
 
+// The edge pages plot their own edge and its ratio to the group's
+// reference edge; before any EoS tab has been made current their groups
+// stay empty, without a word.
+TEST_F(PageCharts, EdgeChartsUseTheirOwnEdge) {
+  set_data({{1.0f, 0.01f, 298.0f, 0.0f, 0.0f, 0.0f, 1, 1, 5.0f, 6.0f, 7.0f}}, 0, {true, false, false, true});
+  dat.eosd(1).sigcell = {{0.01f, 0.02f, 0.03f}};
+  for (int k = 2; k <= 4; ++k) {
+    const page_descriptor& p = page(k);
+    SCOPED_TRACE(p.quantity_text);
+    const float edge = 3.0f + static_cast<float>(k), esd = 0.01f * static_cast<float>(k - 1);
+    v0g(k, 1) = 10.0f;
+    sv0g(k, 1) = 0.0f;
+    dat_grp(k, 1) = 1;
+    *p.counter = 1;
+    EXPECT_EQ(build(k, p.quantity_text, p.ratio_text), strings{});
+    ASSERT_EQ(npoints(k, 1), 1);
+    EXPECT_FLOAT_EQ(xx(1, 1), edge);
+    EXPECT_NEAR(sx(1, 1), esd, 1e-6f);
+    EXPECT_FLOAT_EQ(yy(1, 1), edge / 10.0f);
+    EXPECT_NEAR(sy(1, 1), esd / 10.0f, 1e-6f);
+    *p.counter = 0;
+    EXPECT_EQ(build(k, p.quantity_text, p.modulus), strings{});
+    EXPECT_EQ(npoints(k, 1), 0);
+  }
+}
+
 // The normalised pressure leaves out |P| <= 0.001; residuals against the
 // point number are bars.
 TEST_F(PageCharts, ZeroPressureAndHistogramRules) {
