@@ -5,7 +5,6 @@
 // builder writes the used observations of one data group into its column of
 // xx, yy, sx, sy.  Quantities computed from a parameter set use the set of
 // the EoS tab that chart_tab names.
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -126,6 +126,7 @@ void check_axis(const page_descriptor& p, int menu, std::string& c_axis, bool x_
   const page_chart_descriptor& c = chart_of(p);
   int item = 0;
   std::string text;
+  WDialogSelect(p.page->page);
   WDialogGetMenu(menu, item, text);
   c_axis = tarn::cut(text, 15);
   const axis_rule rule = x_axis ? x_rule(p, c_axis) : y_rule(p, c_axis);
