@@ -10,7 +10,7 @@
 #include "fit/vexa_plot.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/text.hpp"
-#include "shell/placeholders.hpp"
+#include "shell/page_routines.hpp"
 #include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_procedures.hpp"

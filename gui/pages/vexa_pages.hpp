@@ -8,6 +8,7 @@
 #include "eos/eos_types.hpp"
 #include "numerics/arrays.hpp"
 #include "pages/eos_page.hpp"
+#include "pages/page_chart.hpp"
 
 namespace vexa_dialog_volume {
 
@@ -210,4 +211,36 @@ inline void calc_estimation_eosd() { fam::calc_estimation_eos_page(page()); }
 inline void write_dialog_eosdc() { fam::write_dialog_page_vcv(page()); }
 inline void e_fc_eosdc() { fam::e_fc_page_vcv(page()); }
 
+}  // namespace vexa_dialog_uvw
+
+// ---- The pages' charts: field handler, data builder and axis titles
+
+namespace vexa_dialog_volume {
+inline void e_fc_volume() { fam::e_fc_page(page()); }
+inline void volume_data_plot() { fam::page_data_plot(page()); }
+inline void preparing_legends_v() { fam::preparing_legends_page(page()); }
+}  // namespace vexa_dialog_volume
+
+namespace vexa_dialog_a {
+inline void e_fc_a() { fam::e_fc_page(page()); }
+inline void a_data_plot() { fam::page_data_plot(page()); }
+inline void preparing_legends_a() { fam::preparing_legends_page(page()); }
+}  // namespace vexa_dialog_a
+
+namespace vexa_dialog_b {
+inline void e_fc_b() { fam::e_fc_page(page()); }
+inline void b_data_plot() { fam::page_data_plot(page()); }
+inline void preparing_legends_b() { fam::preparing_legends_page(page()); }
+}  // namespace vexa_dialog_b
+
+namespace vexa_dialog_c {
+inline void e_fc_c() { fam::e_fc_page(page()); }
+inline void c_data_plot() { fam::page_data_plot(page()); }
+inline void preparing_legends_c() { fam::preparing_legends_page(page()); }
+}  // namespace vexa_dialog_c
+
+namespace vexa_dialog_uvw {
+inline void e_fc_d() { fam::e_fc_page(page()); }
+inline void d_data_plot() { fam::page_data_plot(page()); }
+inline void preparing_legends_d() { fam::preparing_legends_page(page()); }
 }  // namespace vexa_dialog_uvw

@@ -15,7 +15,7 @@
 #include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
 #include "resources/resid.hpp"
-#include "shell/placeholders.hpp"
+#include "shell/page_routines.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_dialog_e.hpp"

@@ -8,7 +8,7 @@
 #include "kit/winteracter.hpp"
 #include "resources/resid.hpp"
 #include "shell/fit_info.hpp"
-#include "shell/placeholders.hpp"
+#include "shell/page_routines.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_isothermals.hpp"

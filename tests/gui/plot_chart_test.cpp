@@ -94,8 +94,6 @@ class PageChart : public ShellLoop {
     iactive_eosv = {{1, 1, 1}};
     c_axis_x = "Pressure";
     c_axis_y = "Volume";
-    g_label_x = "Pressure (GPa)";
-    g_label_y = "Volume (A^3)";
     vexa_isothermals::pref_isothermals_default();
     isopref(1).group_style(1) = {1, 123456, 2, 2, 0, 0, 0, 0};
     isoth_t(1, 1) = 1000.0f;
@@ -157,8 +155,9 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
   EXPECT_EQ(keys_of(shown, "Group 2"), 2);
   EXPECT_EQ(keys_of(shown, "EoS 1"), 1);
   EXPECT_EQ(lines_of(shown, "key ").size(), 4u);
-  EXPECT_EQ(lines_of(shown, "text \"Pressure (GPa)\"").size(), 1u);
-  EXPECT_EQ(lines_of(shown, "text \"Volume (A^3)\"").size(), 1u);
+  // The page's axis titles.
+  EXPECT_EQ(lines_of(shown, "text \"Pressure\"").size(), 1u);
+  EXPECT_EQ(lines_of(shown, "text \"Volume (\xC5\xB3)\"").size(), 1u);
   EXPECT_GT(png_size(shot).first, 0) << shown;
 }
 

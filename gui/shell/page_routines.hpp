@@ -1,7 +1,6 @@
 #pragma once
-// Routines of the EoS pages that the message loop calls and that are not
-// built yet: each does nothing until its own code replaces it here.  The page
-// routines that are built are taken into vexa_pages from their page modules.
+// The routines of the five EoS pages that the message loop and the plot
+// module call, taken into vexa_pages from their page modules.
 #include "pages/vexa_pages.hpp"
 
 namespace vexa_pages {
@@ -13,6 +12,9 @@ using vexa_dialog_volume::show_fields_plotv;
 using vexa_dialog_volume::wd_eosv;
 using vexa_dialog_volume::wd_plot_v;
 using vexa_dialog_volume::write_volume_dialog;
+using vexa_dialog_volume::e_fc_volume;
+using vexa_dialog_volume::volume_data_plot;
+using vexa_dialog_volume::preparing_legends_v;
 
 using vexa_dialog_a::clear_dialog_a;
 using vexa_dialog_a::show_fieldfit_a;
@@ -21,6 +23,9 @@ using vexa_dialog_a::show_fields_plota;
 using vexa_dialog_a::wd_eosa;
 using vexa_dialog_a::wd_plot_a;
 using vexa_dialog_a::write_a_dialog;
+using vexa_dialog_a::e_fc_a;
+using vexa_dialog_a::a_data_plot;
+using vexa_dialog_a::preparing_legends_a;
 using vexa_dialog_b::clear_dialog_b;
 using vexa_dialog_b::show_fieldfit_b;
 using vexa_dialog_b::show_fields_datab;
@@ -28,6 +33,9 @@ using vexa_dialog_b::show_fields_plotb;
 using vexa_dialog_b::wd_eosb;
 using vexa_dialog_b::wd_plot_b;
 using vexa_dialog_b::write_b_dialog;
+using vexa_dialog_b::e_fc_b;
+using vexa_dialog_b::b_data_plot;
+using vexa_dialog_b::preparing_legends_b;
 using vexa_dialog_c::clear_dialog_c;
 using vexa_dialog_c::show_fieldfit_c;
 using vexa_dialog_c::show_fields_datac;
@@ -35,6 +43,9 @@ using vexa_dialog_c::show_fields_plotc;
 using vexa_dialog_c::wd_eosc;
 using vexa_dialog_c::wd_plot_c;
 using vexa_dialog_c::write_c_dialog;
+using vexa_dialog_c::e_fc_c;
+using vexa_dialog_c::c_data_plot;
+using vexa_dialog_c::preparing_legends_c;
 using vexa_dialog_uvw::clear_dialog_d;
 using vexa_dialog_uvw::show_fieldfit_d;
 using vexa_dialog_uvw::show_fields_datad;
@@ -42,6 +53,9 @@ using vexa_dialog_uvw::show_fields_plotd;
 using vexa_dialog_uvw::wd_eosd;
 using vexa_dialog_uvw::wd_plot_d;
 using vexa_dialog_uvw::write_d_dialog;
+using vexa_dialog_uvw::e_fc_d;
+using vexa_dialog_uvw::d_data_plot;
+using vexa_dialog_uvw::preparing_legends_d;
 // The EoS-tab and V-CV handlers and the V-CV writers.
 using vexa_dialog_volume::e_fc_eosv;
 using vexa_dialog_volume::write_dialog_eosvc;
@@ -58,23 +72,6 @@ using vexa_dialog_c::e_fc_eoscc;
 using vexa_dialog_uvw::e_fc_eosd;
 using vexa_dialog_uvw::write_dialog_eosdc;
 using vexa_dialog_uvw::e_fc_eosdc;
-
-void e_fc_volume();
-void e_fc_a();
-void e_fc_b();
-void e_fc_c();
-void e_fc_d();
-// Chart data and axis titles of the pages for the plot module.
-void volume_data_plot();
-void a_data_plot();
-void b_data_plot();
-void c_data_plot();
-void d_data_plot();
-void preparing_legends_v();
-void preparing_legends_a();
-void preparing_legends_b();
-void preparing_legends_c();
-void preparing_legends_d();
 
 }  // namespace vexa_pages
 
