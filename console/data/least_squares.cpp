@@ -137,20 +137,11 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
   }
 
   // Step 7: a set without a P-V model is fitted as a Murnaghan set.
-  if (work.imodel == 0) {
-    work.imodel = 1;
-    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
-    for (int i = 2; i <= 5; ++i) work.iuse(i) = 0;
-  }
+  tarn_eos::ls_no_model_as_murnaghan(work);
 
   // Step 8
-  int nref = 0;
-  for (int k = 1; k <= n_eospar; ++k) {
-    if (work.iref(k) != 1) continue;
-    ++nref;
-    ls.refined(nref) = k;
-    ls.values(nref) = work.params(k);
-  }
+  const int nref = tarn_eos::ls_collect_refined(work, tarn::aview<int>(ls.refined),
+                                                tarn::aview<double>(ls.values));
   if (nref == 0) {
     set_err_eos("No parameters found to refine by LSQ procedure!");
     return false;

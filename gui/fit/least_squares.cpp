@@ -63,20 +63,11 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   work = eos;
 
   // Step 3: a set without a P-V model is fitted with a Murnaghan term.
-  if (work.imodel == 0) {
-    work.imodel = 1;
-    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
-    for (int j = 2; j <= 5; ++j) work.iuse(j) = 0;
-  }
+  tarn_eos::ls_no_model_as_murnaghan(work);
 
   // Step 4
-  int nref = 0;
-  for (int j = 1; j <= n_eospar; ++j) {
-    if (work.iref(j) != 1) continue;
-    ++nref;
-    w.refined(nref) = j;
-    w.a(nref) = work.params(j);
-  }
+  const int nref =
+      tarn_eos::ls_collect_refined(work, tarn::aview<int>(w.refined), tarn::aview<double>(w.a));
   if (nref == 0) {
     tarn_eos::set_err_eos("No parameters found to refine by LSQ procedure!");
     return;

@@ -11,6 +11,24 @@
 
 namespace tarn_eos {
 
+void ls_no_model_as_murnaghan(eos_type& eos) {
+  if (eos.imodel != 0) return;
+  eos.imodel = 1;
+  if (eos.params(2) < tiny_sp) eos.params(2) = 20.0f;
+  for (int j = 2; j <= 5; ++j) eos.iuse(j) = 0;
+}
+
+int ls_collect_refined(const eos_type& eos, tarn::aview<int> refined, tarn::aview<double> values) {
+  int nref = 0;
+  for (int j = 1; j <= n_eospar; ++j) {
+    if (eos.iref(j) != 1) continue;
+    ++nref;
+    refined(nref) = j;
+    values(nref) = eos.params(j);
+  }
+  return nref;
+}
+
 float ls_sigma_change(float x, float t, float sx, float st, int kind, const eos_type& eos,
                       float p_start, float pc, bool by_x) {
   auto change = [&](float m) {

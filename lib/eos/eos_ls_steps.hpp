@@ -1,6 +1,7 @@
 #pragma once
-// tarn_eos: the steps of a least-squares cycle that the console and the
-// graphical engines share: the pressure change for one esd of a datum, the
+// tarn_eos: the steps of a least-squares fit that the console and the
+// graphical engines share: the set-up of the set and of its refined
+// parameters, the pressure change for one esd of a datum, the
 // variance-covariance matrix from the inverted normal matrix, the largest
 // pressure misfit, and the lines of the parameter table of a cycle listing.
 
@@ -11,6 +12,16 @@
 #include "numerics/arrays.hpp"
 
 namespace tarn_eos {
+
+// Set-up: a set without a P-V model (imodel 0) is fitted with a Murnaghan
+// compression term: imodel 1, K0 (params(2)) 20 when below the smallest
+// normal float, and iuse(2..5) 0.
+void ls_no_model_as_murnaghan(eos_type& eos);
+
+// Set-up: the refined parameters, those with iref exactly 1, in increasing
+// index: refined(k) is the index and values(k) the value, widened to double,
+// of the k-th.  Returns their number.
+int ls_collect_refined(const eos_type& eos, tarn::aview<int> refined, tarn::aview<double> values);
 
 // The change of the calculated pressure pc of a datum for one esd of X
 // (by_x, sx) or of T (st), each pressure from get_pressure_x with p_start as

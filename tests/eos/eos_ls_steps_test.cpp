@@ -1,7 +1,7 @@
-// The least-squares steps shared by the two engines: the covariance matrix
-// from the inverse, the largest misfit, the pressure change for one esd, the
-// recalculated variance, and the choice of the esd's text form in the line
-// of a refined parameter.
+// The least-squares steps shared by the two engines: the set-up, the
+// covariance matrix from the inverse, the largest misfit, the pressure change
+// for one esd, the recalculated variance, and the choice of the esd's text
+// form in the line of a refined parameter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,44 @@
 using namespace tarn_eos;
 
 namespace {
+
+TEST(EosLsSteps, SetUpTakesMurnaghanAndTheParametersFlaggedOne) {
+  // K0 is replaced only when below the smallest normal float; a set with a
+  // model is left alone.
+  const struct {
+    int imodel;
+    float k0;
+    int imodel_after;
+    float k0_after;
+  } cases[] = {{0, 0.0f, 1, 20.0f}, {0, 1.0e-39f, 1, 20.0f}, {0, 55.0f, 1, 55.0f},
+               {2, 0.0f, 2, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.imodel << " " << c.k0);
+    eos_type e = eos_sets::make_set(2, 3, 1);
+    e.imodel = c.imodel;
+    e.params(2) = c.k0;
+    const auto iuse = e.iuse;
+    ls_no_model_as_murnaghan(e);
+    EXPECT_EQ(e.imodel, c.imodel_after);
+    EXPECT_EQ(e.params(2), c.k0_after);
+    for (int j = 1; j <= n_eospar; ++j)
+      EXPECT_EQ(e.iuse(j), c.imodel == 0 && j >= 2 && j <= 5 ? 0 : iuse(j)) << j;
+  }
+
+  // Only a flag of exactly 1 refines; the values are widened exactly.
+  eos_type e = eos_sets::make_set(2, 3, 1);
+  e.iref.fill(0);
+  e.iref(10) = 1;
+  e.iref(1) = 1;
+  e.iref(3) = 2;
+  tarn::farray<int, n_eospar> refined{};
+  tarn::farray<double, n_eospar> values{};
+  ASSERT_EQ(ls_collect_refined(e, tarn::aview<int>(refined), tarn::aview<double>(values)), 2);
+  EXPECT_EQ(refined(1), 1);
+  EXPECT_EQ(refined(2), 10);
+  EXPECT_EQ(values(1), static_cast<double>(e.params(1)));
+  EXPECT_EQ(values(2), static_cast<double>(e.params(10)));
+}
 
 TEST(EosLsSteps, CovarianceGoesToTheRefinedParameters) {
   // Parameters 2 and 10 refined: C scaled by f lands at their rows and
