@@ -12,6 +12,7 @@
 #include "eos/eos_checks.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_derivatives.hpp"
+#include "eos/eos_ls_steps.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/math_doolittle.hpp"
@@ -86,21 +87,6 @@ bool any_not_finite(const tarn::farray<double, n_eospar>& v, int nref) {
   return false;
 }
 
-// The change of the pressure of a row for a change of X (by_x) or of T by
-// its esd, from the pressure pc at the row; a change too small to count is
-// taken again for three esds and divided by 3.
-float sigma_change(float x, float t, float sx, float st, int kind, float pc, bool by_x) {
-  const eos_type& e = ls.work;
-  auto change = [&](float m) {
-    const float p = by_x ? tarn_eos::get_pressure_x(x + m * sx, t, e, kind, pc)
-                         : tarn_eos::get_pressure_x(x, t + m * st, e, kind, pc);
-    return p - pc;
-  };
-  float dp = change(1.0f);
-  if (std::fabs(dp) < tiny_sp) dp = change(3.0f) / 3.0f;
-  return dp;
-}
-
 }  // namespace
 
 bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
@@ -151,20 +137,11 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
   }
 
   // Step 7: a set without a P-V model is fitted as a Murnaghan set.
-  if (work.imodel == 0) {
-    work.imodel = 1;
-    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
-    for (int i = 2; i <= 5; ++i) work.iuse(i) = 0;
-  }
+  tarn_eos::ls_no_model_as_murnaghan(work);
 
   // Step 8
-  int nref = 0;
-  for (int k = 1; k <= n_eospar; ++k) {
-    if (work.iref(k) != 1) continue;
-    ++nref;
-    ls.refined(nref) = k;
-    ls.values(nref) = work.params(k);
-  }
+  const int nref = tarn_eos::ls_collect_refined(work, tarn::aview<int>(ls.refined),
+                                                tarn::aview<double>(ls.values));
   if (nref == 0) {
     set_err_eos("No parameters found to refine by LSQ procedure!");
     return false;
@@ -227,15 +204,8 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
       ls.pcalc(i) = pc;
 
       if (recalculated_weights) {
-        float variance = work.iwt(1) == 1 ? table(i, 4) * table(i, 4) : 0.0f;
-        if (work.iwt(3) == 1) {
-          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, pc, true);
-          variance += dp * dp;
-        }
-        if (work.iwt(2) == 1) {
-          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, pc, false);
-          variance += dp * dp;
-        }
+        const float variance = tarn_eos::ls_recalculated_variance(
+            x, t, table(i, 4), table(i, 5), table(i, 6), kind, work, pc, pc);
         if (variance < tiny_sp)
           return stop("Recalculated sigma for data point " + row_text(i) +
                           " is too small or zero!",
@@ -356,19 +326,11 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     work.iuse = eos.iuse;
 
     // Step 12
-    work.vcv.fill(0.0f);
-    for (int k = 1; k <= nref; ++k)
-      for (int m = 1; m <= nref; ++m)
-        work.vcv(ls.refined(m), ls.refined(k)) = static_cast<float>(f * ls.inverse(m, k));
-    for (int j = 1; j <= n_eospar; ++j) work.esd(j) = std::sqrt(work.vcv(j, j));
+    tarn_eos::ls_set_vcv(work, tarn::mview<const double>(ls.inverse),
+                         tarn::aview<const int>(ls.refined), nref, f);
 
     // Step 13
-    work.delpmax = 0.0f;
-    for (int i = 1; i <= n; ++i) {
-      const float dp = table(i, 1) - tarn_eos::get_pressure_x(table(i, 3), table(i, 2), work,
-                                                              kinds(i), ls.pcalc(i));
-      if (std::fabs(dp) > std::fabs(work.delpmax)) work.delpmax = dp;
-    }
+    work.delpmax = tarn_eos::ls_largest_misfit(table, kinds, n, work, ls.pcalc);
 
     // Step 14
     if (listing != 0) {

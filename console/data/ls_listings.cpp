@@ -13,8 +13,8 @@
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/tov_utilities.hpp"
+#include "eos/eos_ls_steps.hpp"
 #include "numerics/fortran_format.hpp"
-#include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
 
 namespace korvan_data {
@@ -25,9 +25,6 @@ using tarn_eos::eos_type;
 using tarn_eos::n_eospar;
 using tov_console::write_out;
 using tov_console::write_out_blank;
-
-constexpr std::string_view table_heading =
-    " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR";
 
 // The parameter ranges with a heading of their own: first and last
 // parameter, and the heading line.
@@ -51,53 +48,6 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 // The 5-character parameter name.
 std::string name_of(const eos_type& eos, int i) { return tarn::fit(eos.parname(i), 5); }
 
-// The status label of a listed parameter that is not refined, by its use
-// flag, blank-padded to 20 characters.
-std::string status_label(int iuse) {
-  switch (iuse) {
-    case 1: return tarn::fit("  [NOT REFINED]", 20);
-    case 2: return tarn::fit("  [FIXED VALUE]", 20);
-    case 3: return tarn::fit("  [IMPLIED VALUE]", 20);
-    default: return blanks(20);
-  }
-}
-
-// The shift/esd ratio as listed: 0 unless the relative esd exceeds 1e-4.
-float listed_ratio(const eos_type& eos, int i) {
-  const float p = eos.params(i);
-  const float e = eos.esd(i);
-  const bool significant = p != 0.0f ? std::fabs(e / p) > 1.0e-4f : e != 0.0f;
-  return significant ? eos.shift(i) / e : 0.0f;
-}
-
-// The line of a refined parameter: value, shift and esd times the output
-// factor, in fixed point, or as texts when a value or esd exceeds 9999.
-std::string refined_line(const eos_type& eos, int i) {
-  const float f = eos.factor(i);
-  const float value = eos.params(i) * f;
-  const float shift = eos.shift(i) * f;
-  const float esd = eos.esd(i) * f;
-  std::string v, s, e;
-  if (esd > 9999.0f || value > 9999.0f) {
-    v = tarn_string_utilities::rformat(value, 10).substr(0, 10);
-    s = tarn_string_utilities::rformat(shift, 10).substr(0, 10);
-    e = tov_utilities::rform(esd, 10).substr(0, 10);
-  } else {
-    v = tarn::edit_f(value, 10, 5);
-    s = tarn::edit_f(shift, 10, 5);
-    e = tarn::edit_f(esd, 10, 5);
-  }
-  std::string line = " " + name_of(eos, i) + blanks(3) + "1" + blanks(1);
-  for (const std::string* field : {&v, &s, &e}) line += blanks(5) + *field + blanks(2);
-  return line + tarn::edit_f(listed_ratio(eos, i), 13, 2);
-}
-
-// The line of a listed parameter that is not refined: its value and status.
-std::string other_line(const eos_type& eos, int i) {
-  return " " + name_of(eos, i) + blanks(3) + tarn::edit_i(eos.iref(i), 1) + blanks(1) + blanks(5) +
-         tarn::edit_f(eos.params(i) * eos.factor(i), 10, 5) + tarn::trim(status_label(eos.iuse(i)));
-}
-
 bool any_weights(const eos_type& eos) {
   for (int k = 1; k <= 4; ++k)
     if (eos.iwt(k) != 0) return true;
@@ -107,15 +57,7 @@ bool any_weights(const eos_type& eos) {
 // The weighting line.
 std::string weighting_line(const eos_type& eos) {
   if (!any_weights(eos)) return "  UNIT WEIGHTS USED: NO W-CHI^2 CALCULATED";
-  std::string line;
-  if (eos.wchi2 > 999999.0f)
-    line = " W-CHI^2 > 10^6";
-  else if (eos.wchi2 > 999.0f)
-    line = " W-CHI^2 = " + tarn::edit_i(std::lround(eos.wchi2), 6);
-  else
-    line = " W-CHI^2 = " + tarn::edit_f(eos.wchi2, 6, 2);
-  return tarn::trim(line) +
-         (eos.wchi2 > 1.0f ? " (AND ESD'S RESCALED BY W-CHI^2)" : " (ESD'S NOT RESCALED)");
+  return tarn_eos::ls_wchi2_line(eos.wchi2, eos.wchi2 > 1.0f);
 }
 
 }  // namespace
@@ -133,16 +75,17 @@ void write_range_heading(int parameter, range_headings_written& written) {
 
 void write_out_lsparams(const eos_type& eos) {
   // Step 1.
-  write_out(table_heading);
+  write_out(tarn_eos::ls_table_heading);
   // Steps 2 to 5; the heading flags live for one table.
   range_headings_written written;
   for (int i = 1; i <= n_eospar; ++i) {
     if (eos.iuse(i) < 1) continue;
     write_range_heading(i, written);
-    write_out(eos.iref(i) == 1 ? refined_line(eos, i) : other_line(eos, i));
+    write_out(eos.iref(i) == 1 ? tarn_eos::ls_refined_line(eos, i, tov_utilities::rform)
+                               : tarn_eos::ls_other_line(eos, i));
   }
   // Step 6.
-  if (eos.itherm != 0) write_out("  REFERENCE TEMPERATURE =" + tarn::edit_f(eos.tref, 7, 2));
+  if (eos.itherm != 0) write_out(tarn_eos::ls_tref_line(eos));
   // Step 7.
   write_out(weighting_line(eos));
 }

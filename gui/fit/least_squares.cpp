@@ -8,6 +8,7 @@
 #include "eos/eos_checks.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_derivatives.hpp"
+#include "eos/eos_ls_steps.hpp"
 #include "eos/eos_use.hpp"
 #include "fit/eos_kfit.hpp"
 #include "numerics/fortran_format.hpp"
@@ -37,22 +38,6 @@ constexpr std::string_view singular_message =
 // The observation number of the messages: I3, left-adjusted, no blanks.
 std::string row_text(int i) { return tarn::strip(tarn::edit_i(i, 3)); }
 
-// The change of the calculated pressure pc for one esd of X (by_x) or of T;
-// a change below the smallest normal float is taken again for three esds
-// and divided by 3.
-float sigma_change(float x, float t, float sx, float st, int kind, float p, float pc,
-                   bool by_x) {
-  const eos_type& e = ls_work.work;
-  auto change = [&](float m) {
-    const float pm = by_x ? tarn_eos::get_pressure_x(x + m * sx, t, e, kind, p)
-                          : tarn_eos::get_pressure_x(x, t + m * st, e, kind, p);
-    return pm - pc;
-  };
-  float dp = change(1.0f);
-  if (std::fabs(dp) < tiny_sp) dp = change(3.0f) / 3.0f;
-  return dp;
-}
-
 }  // namespace
 
 void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
@@ -78,20 +63,11 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   work = eos;
 
   // Step 3: a set without a P-V model is fitted with a Murnaghan term.
-  if (work.imodel == 0) {
-    work.imodel = 1;
-    if (work.params(2) < tiny_sp) work.params(2) = 20.0f;
-    for (int j = 2; j <= 5; ++j) work.iuse(j) = 0;
-  }
+  tarn_eos::ls_no_model_as_murnaghan(work);
 
   // Step 4
-  int nref = 0;
-  for (int j = 1; j <= n_eospar; ++j) {
-    if (work.iref(j) != 1) continue;
-    ++nref;
-    w.refined(nref) = j;
-    w.a(nref) = work.params(j);
-  }
+  const int nref =
+      tarn_eos::ls_collect_refined(work, tarn::aview<int>(w.refined), tarn::aview<double>(w.a));
   if (nref == 0) {
     tarn_eos::set_err_eos("No parameters found to refine by LSQ procedure!");
     return;
@@ -151,15 +127,8 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
       w.pcalc(i) = pc;
 
       if (recalculated_weights) {
-        float variance = work.iwt(1) == 1 ? table(i, 4) * table(i, 4) : 0.0f;
-        if (work.iwt(3) == 1) {
-          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, p, pc, true);
-          variance += dp * dp;
-        }
-        if (work.iwt(2) == 1) {
-          const float dp = sigma_change(x, t, table(i, 6), table(i, 5), kind, p, pc, false);
-          variance += dp * dp;
-        }
+        const float variance = tarn_eos::ls_recalculated_variance(
+            x, t, table(i, 4), table(i, 5), table(i, 6), kind, work, p, pc);
         if (variance < tiny_sp)
           return stop("Recalculated sigma for data point " + row_text(i) +
                       " is too small or zero!");
@@ -265,19 +234,11 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     work.iuse = eos.iuse;
 
     // Step 12
-    work.vcv.fill(0.0f);
-    for (int l = 1; l <= nref; ++l)
-      for (int k = 1; k <= nref; ++k)
-        work.vcv(w.refined(k), w.refined(l)) = static_cast<float>(f * w.inverse(k, l));
-    for (int j = 1; j <= n_eospar; ++j) work.esd(j) = std::sqrt(work.vcv(j, j));
+    tarn_eos::ls_set_vcv(work, tarn::mview<const double>(w.inverse),
+                         tarn::aview<const int>(w.refined), nref, f);
 
     // Step 13: the signed misfit of largest magnitude (the first of equals).
-    work.delpmax = 0.0f;
-    for (int i = 1; i <= n; ++i) {
-      const float dp = table(i, 1) - tarn_eos::get_pressure_x(table(i, 3), table(i, 2), work,
-                                                              kinds(i), w.pcalc(i));
-      if (std::fabs(dp) > std::fabs(work.delpmax)) work.delpmax = dp;
-    }
+    work.delpmax = tarn_eos::ls_largest_misfit(table, kinds, n, work, w.pcalc);
 
     // Step 14
     if (listing != 0) wrt_ls_cycle(cycle, work);
