@@ -74,8 +74,8 @@ bool bounds_of(const chart_build& b, chart_item q, int i, float& lo, float& hi) 
   const page_chart_descriptor& c = chart_of(p);
   const tarn_eos::eos_data_type& o = dat.eosd(i);
   const int g = o.igrp(1);
-  float v = 0.0f, sv = 0.0f, v0 = 0.0f, sv0 = 0.0f;
-  c.quantity(i, b.tab, v, sv);
+  const float v = quantity_of(p, i, b.tab), sv = quantity_esd_of(p, i, b.tab);
+  float v0 = 0.0f, sv0 = 0.0f;
   c.reference(g, b.tab, v0, sv0);
   lo = hi = 0.0f;
   auto pair = [&](float value, float esd) {

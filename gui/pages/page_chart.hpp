@@ -34,9 +34,8 @@ struct page_chart_descriptor {
   const char* x_quantity_missing;
   const char* y_norm_missing;
   const char* y_quantity_missing;
-  // The page quantity of observation i for the set of EoS tab m, with its
-  // esd; the reference value of data group g for EoS tab m, with its esd.
-  void (*quantity)(int i, int m, float& value, float& esd);
+  // The reference value of data group g for EoS tab m, with its esd (the
+  // quantity itself is the page family's quantity_of and quantity_esd_of).
   void (*reference)(int g, int m, float& value, float& esd);
 };
 

@@ -11,26 +11,6 @@ namespace {
 
 using namespace vexa_parameters;
 
-void volume_of(int i, int, float& value, float& esd) {
-  value = dat.eosd(i).v;
-  esd = dat.eosd(i).sigv;
-}
-
-template <int edge>
-void edge_of(int i, int, float& value, float& esd) {
-  value = dat.eosd(i).cell(edge);
-  esd = dat.eosd(i).sigcell(edge);
-}
-
-// The d-spacing of the direction or plane of EoS tab m; 0 where vec_t_d
-// holds no such entry.
-void d_spacing_of(int i, int m, float& value, float& esd) {
-  value = esd = 0.0f;
-  if (m < 1 || m > vec_t_d.extent(3) || i > vec_t_d.extent(1) || vec_t_d.extent(2) < 2) return;
-  value = vec_t_d(i, 1, m);
-  esd = vec_t_d(i, 2, m);
-}
-
 template <int row>
 void v0_of(int g, int, float& value, float& esd) {
   value = v0g(row, g);
@@ -49,21 +29,20 @@ const page_chart_descriptor charts[5] = {
      "Data for Pressure is not available!", "Data for Temperature is not available!",
      "Data for volume is not available!", "Data for volume is not available!",
      "Data for calculate Normalized Pressure not available!", "Data for volume is not available!",
-     volume_of, v0_of<1>},
+     v0_of<1>},
     {"A", "A/A", "A(O", "a (\xC5)", "a/ao", 10, 10, 10, "Data for Pressure is not available!",
      "Data for Temperature is not available!", "Data for a is not available!",
      "Data for a is not available!", "Data for calculate Normalized Pressure not available!",
-     "Data for a is not available!", edge_of<1>, v0_of<2>},
+     "Data for a is not available!", v0_of<2>},
     {"B", "B/B", "B(O", "b (\xC5)", "b/bo", 12, 12, 12, "Pressure not available!",
      "Temperature not available!", "b or EoS Model not available!", "b not available!",
-     "Normalized Pressure not available!", "Data for b is not available!", edge_of<2>, v0_of<3>},
+     "Normalized Pressure not available!", "Data for b is not available!", v0_of<3>},
     {"C", "C/C", "C(O", "c (\xC5)", "c/co", 14, 14, 14, "Pressure not available!",
      "Temperature not available!", "c or EoS Model not available!", "c not available!",
-     "Normalized Pressure not available!", "Data for c is not available!", edge_of<3>, v0_of<4>},
+     "Normalized Pressure not available!", "Data for c is not available!", v0_of<4>},
     {"D", "D/D", "D(O", "d (\xC5)", "d/do", 0, 8, 10, "Pressure not available!",
      "Temperature not available!", "d or EoS Model not available!", "d not available!",
-     "Normalized Pressure not available!", "Cell parameters were not defined!", d_spacing_of,
-     d0_of},
+     "Normalized Pressure not available!", "Cell parameters were not defined!", d0_of},
 };
 
 }  // namespace
