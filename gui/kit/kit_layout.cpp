@@ -78,8 +78,12 @@ std::string cut_caption(Widget w) {
     // Motif clips a caption at the shadows, not at the margins.
     const int room_h = static_cast<int>(height) - 2 * (shadow + highlight) -
                        (frame > 0 ? 2 * (frame + 2) : 0);
+    // Toggles with an indicator lose the descenders' last rows; push-like
+    // ones draw their caption as push buttons do.
+    unsigned char indicator = XmINDICATOR_NONE;
+    if (XmIsToggleButton(w)) XtVaGetValues(w, XmNindicatorOn, &indicator, nullptr);
     const int text_h = (table ? XmStringHeight(table, s) : 0) +
-                       (XmIsToggleButton(w) ? 4 : 0);  // toggles lose the descenders' last rows
+                       (XmIsToggleButton(w) && indicator != XmINDICATOR_NONE ? 4 : 0);
     if (!tarn::is_blank(text) && (text_width(w, s) > caption_room(w) - (frame > 0 ? 2 * (frame + 2) : 0) ||
                                   text_h > room_h))
       fault = "caption \"" + text + "\" is cut";

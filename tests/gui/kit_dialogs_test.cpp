@@ -243,3 +243,17 @@ TEST_F(DialogTest, DialogScreenshotIsAPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push-like check box of one row shows its caption as a push button does:
+// the layout check finds it whole.
+TEST_F(DialogTest, LayoutCheckTakesPushLikeCaptionsAsButtons) {
+  WDialogShow(-1, -1, 0, Modeless);
+  script({"layout 201"});
+  drain();
+  EXPECT_EQ(log().find("field 1056:"), std::string::npos) << log();
+  EXPECT_NE(log().find("layout 201: "), std::string::npos) << log();
+}
+
+}  // namespace
