@@ -33,8 +33,8 @@ class PageLayout : public EosPages {
 
 // Each page's three tabs hold, loaded as a user does it, the tallest
 // thermal grid (Fei 1995 with Hellfrich-Conn, five rows), a four-row one
-// and a set without a thermal model; the UVW/hkl tabs show a direction of
-// 12 characters.
+// and a set without a thermal model (four blank rows, loaded over a
+// five-row set); the UVW/hkl tabs show a direction of 12 characters.
 TEST_F(PageLayout, EosAndVcvTabsShowAllTheyHold) {
   const fs::path data = scratch_ / "cells.dat";
   std::ofstream(data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
@@ -53,8 +53,11 @@ TEST_F(PageLayout, EosAndVcvTabsShowAllTheyHold) {
     steps.push_back("tab 111 1011 " + P);
     for (int n = 1; n <= 3; ++n) {
       steps.push_back("tab " + P + " " + tabs + " " + tab(n));
-      steps.push_back("push " + tab(n) + " " + std::to_string(p.tab->load));
-      steps.push_back("answer " + (k == 1 ? volume_sets : linear_sets)[n - 1].string());
+      // The third tab shows five thermal rows before its four.
+      for (int m : n == 3 ? std::vector<int>{1, 3} : std::vector<int>{n}) {
+        steps.push_back("push " + tab(n) + " " + std::to_string(p.tab->load));
+        steps.push_back("answer " + (k == 1 ? volume_sets : linear_sets)[m - 1].string());
+      }
     }
     // Entering the page again writes it: its V-CV tab opens for the covariance.
     steps.push_back("tab 111 1011 119");
@@ -63,6 +66,7 @@ TEST_F(PageLayout, EosAndVcvTabsShowAllTheyHold) {
       steps.push_back("tab " + P + " " + tabs + " " + tab(n));
       if (p.direction) steps.push_back("put " + tab(n) + " " + std::to_string(p.tab->direction) + " " + direction);
       steps.push_back(layout_check::step(tab(n)));
+      steps.push_back("columns " + tab(n) + " " + std::to_string(p.tab->thermal_grid));
       checked.push_back(tab(n));
     }
     steps.push_back("tab " + P + " " + tabs + " " + std::to_string(p.page->vcv_tab));
@@ -80,7 +84,13 @@ TEST_F(PageLayout, EosAndVcvTabsShowAllTheyHold) {
     EXPECT_GT(png_size(layout_check::shot(dialog)).first, 0);
   }
   for (int k = 1; k <= 5; ++k)
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ((*page(k).active)(n), 1) << k << " " << n;
+    for (int n = 1; n <= 3; ++n) {
+      const page_descriptor& p = page(k);
+      EXPECT_EQ((*p.active)(n), 1) << k << " " << n;
+      EXPECT_EQ(grid_rows(pages, p.page->eos_tabs[static_cast<std::size_t>(n - 1)], p.tab->thermal_grid),
+                n == 1 ? 5 : 4)
+          << k << " " << n;
+    }
 
   // Define do with the three directions as its row labels, every group
   // with its values.
