@@ -113,8 +113,12 @@ std::vector<std::string> layout_faults(int dialog) {
   };
   std::vector<placed> fields;
   for (kit_field& f : d->fields) {
-    if (f.widget == nullptr || f.state == Hidden || !XtIsManaged(f.widget)) continue;
     const std::string name = "field " + std::to_string(f.id);
+    if (f.widget != nullptr && f.state == Hidden && (f.kind == FieldCheckBox || f.kind == FieldRadioButton))
+      if (Widget text = XtNameToWidget(d->board, ("f" + std::to_string(f.id) + "text").c_str());
+          text && XtIsManaged(text))
+        faults.push_back(name + ": the text of the hidden box is shown");
+    if (f.widget == nullptr || f.state == Hidden || !XtIsManaged(f.widget)) continue;
     auto note = [&](const std::string& fault) {
       if (!fault.empty()) faults.push_back(name + ": " + fault);
     };

@@ -256,4 +256,17 @@ TEST_F(DialogTest, LayoutCheckTakesPushLikeCaptionsAsButtons) {
   EXPECT_NE(log().find("layout 201: "), std::string::npos) << log();
 }
 
+// A box with its text on the left hides, disables and shows with its text.
+TEST_F(DialogTest, TextOfABoxFollowsItsState) {
+  WDialogShow(-1, -1, 0, Modeless);
+  for (int state : {Hidden, Disabled, Enabled}) {
+    SCOPED_TRACE(state);
+    WDialogSelect(kDialog);
+    WDialogFieldState(1270, state);
+    script({"layout 201"});
+    drain();
+    EXPECT_EQ(log().find("field 1270: the text of the hidden box is shown"), std::string::npos) << log();
+  }
+}
+
 }  // namespace
