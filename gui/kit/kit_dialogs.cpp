@@ -766,12 +766,21 @@ void WDialogFieldState(int field, int state) {
   kit_field* f = selected_field(field);
   if (f == nullptr || f->widget == nullptr || state < 0 || state > 3) return;
   f->state = state;
+  // A box with its text on the left: the text beside it follows the box.
+  Widget text = nullptr;
+  if (f->kind == FieldCheckBox || f->kind == FieldRadioButton)
+    text = XtNameToWidget(XtParent(f->widget), ("f" + std::to_string(f->id) + "text").c_str());
   if (state == Hidden) {
     XtUnmanageChild(f->widget);
+    if (text) XtUnmanageChild(text);
     return;
   }
   XtManageChild(f->widget);
   XtSetSensitive(f->widget, state == Disabled ? False : True);
+  if (text) {
+    XtManageChild(text);
+    XtSetSensitive(text, state == Disabled ? False : True);
+  }
   if (is_text(*f))
     XtVaSetValues(f->widget, XmNeditable,
                   (state == Enabled && !(f->style & fs_readonly)) ? True : False,

@@ -655,6 +655,15 @@ std::vector<std::string> grid_layout_faults(kit_field& f) {
   for (int i = 0; i < 2; ++i)
     if (bars[i] && XtIsManaged(bars[i]))
       faults.push_back(where + "shows a " + (i == 0 ? "vertical" : "horizontal") + " scroll bar");
+  // Row labels: the matrix gives them as many characters of its fixed-width
+  // font as its row-label width says.
+  short label_chars = 0;
+  XtVaGetValues(g.matrix, XmNrowLabelWidth, &label_chars, nullptr);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string label = tarn::trim(g.row_labels[static_cast<std::size_t>(r - 1)]);
+    if (static_cast<int>(label.size()) > label_chars)
+      faults.push_back(where + "row label \"" + label + "\" is cut");
+  }
   for (int c = 1; c <= columns; ++c) {
     const grid_column& col = g.columns[static_cast<std::size_t>(c - 1)];
     if (static_cast<int>(col.heading.size()) * char_width() > col.width - kCellFrame + 2 * kCellMargin)

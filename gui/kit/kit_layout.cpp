@@ -78,8 +78,12 @@ std::string cut_caption(Widget w) {
     // Motif clips a caption at the shadows, not at the margins.
     const int room_h = static_cast<int>(height) - 2 * (shadow + highlight) -
                        (frame > 0 ? 2 * (frame + 2) : 0);
+    // Toggles with an indicator lose the descenders' last rows; push-like
+    // ones draw their caption as push buttons do.
+    unsigned char indicator = XmINDICATOR_NONE;
+    if (XmIsToggleButton(w)) XtVaGetValues(w, XmNindicatorOn, &indicator, nullptr);
     const int text_h = (table ? XmStringHeight(table, s) : 0) +
-                       (XmIsToggleButton(w) ? 4 : 0);  // toggles lose the descenders' last rows
+                       (XmIsToggleButton(w) && indicator != XmINDICATOR_NONE ? 4 : 0);
     if (!tarn::is_blank(text) && (text_width(w, s) > caption_room(w) - (frame > 0 ? 2 * (frame + 2) : 0) ||
                                   text_h > room_h))
       fault = "caption \"" + text + "\" is cut";
@@ -109,8 +113,12 @@ std::vector<std::string> layout_faults(int dialog) {
   };
   std::vector<placed> fields;
   for (kit_field& f : d->fields) {
-    if (f.widget == nullptr || f.state == Hidden || !XtIsManaged(f.widget)) continue;
     const std::string name = "field " + std::to_string(f.id);
+    if (f.widget != nullptr && f.state == Hidden && (f.kind == FieldCheckBox || f.kind == FieldRadioButton))
+      if (Widget text = XtNameToWidget(d->board, ("f" + std::to_string(f.id) + "text").c_str());
+          text && XtIsManaged(text))
+        faults.push_back(name + ": the text of the hidden box is shown");
+    if (f.widget == nullptr || f.state == Hidden || !XtIsManaged(f.widget)) continue;
     auto note = [&](const std::string& fault) {
       if (!fault.empty()) faults.push_back(name + ": " + fault);
     };

@@ -272,3 +272,30 @@ TEST_F(DialogTest, DialogScreenshotIsAPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push-like check box of one row shows its caption as a push button does:
+// the layout check finds it whole.
+TEST_F(DialogTest, LayoutCheckTakesPushLikeCaptionsAsButtons) {
+  WDialogShow(-1, -1, 0, Modeless);
+  script({"layout 201"});
+  drain();
+  EXPECT_EQ(log().find("field 1056:"), std::string::npos) << log();
+  EXPECT_NE(log().find("layout 201: "), std::string::npos) << log();
+}
+
+// A box with its text on the left hides, disables and shows with its text.
+TEST_F(DialogTest, TextOfABoxFollowsItsState) {
+  WDialogShow(-1, -1, 0, Modeless);
+  for (int state : {Hidden, Disabled, Enabled}) {
+    SCOPED_TRACE(state);
+    WDialogSelect(kDialog);
+    WDialogFieldState(1270, state);
+    script({"layout 201"});
+    drain();
+    EXPECT_EQ(log().find("field 1270: the text of the hidden box is shown"), std::string::npos) << log();
+  }
+}
+
+}  // namespace

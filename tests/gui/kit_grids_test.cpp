@@ -293,3 +293,26 @@ TEST_F(GridTest, SpaceTogglesTheCurrentBoxUnlessItIsReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layout check names a row label longer than the grid's label width
+// (20 units: four characters of the matrix font) and passes one that fits.
+TEST_F(GridTest, LayoutCheckNamesACutRowLabel) {
+  struct label_case {
+    const char* label;
+    bool cut;
+  };
+  for (const label_case c : {label_case{"1234", false}, label_case{"12345", true},
+                             label_case{"  do ", false}}) {
+    SCOPED_TRACE(c.label);
+    WGridLabelRow(kGrid, 2, c.label);
+    script({"layout 201"});
+    drain();
+    const bool named = log().find("grid 1026: row label \"" + std::string(c.label) + "\" is cut") !=
+                       std::string::npos;
+    EXPECT_EQ(named, c.cut) << log();
+  }
+}
+
+}  // namespace

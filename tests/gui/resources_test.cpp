@@ -196,12 +196,12 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       // The EoS pages and their tabs take the width of the main tab control
       // and the EoS tabs the height of their sub-tab control, so that every
       // grid row shows.
-      {111, 290, 416, ds_child, ""}, {117, 280, 355, ds_child, ""}, {174, 280, 355, ds_child, ""},
-      {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 272, 228, ds_child, ""},
+      {111, 290, 420, ds_child, ""}, {117, 280, 361, ds_child, ""}, {174, 280, 361, ds_child, ""},
+      {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 272, 234, ds_child, ""},
       {193, 272, 198, ds_child, ""}, {116, 388, 159, ds_popup_close, "About ..."},
       {161, 663, 260, ds_popup_noclose, "Preferences"}, {173, 653, 172, ds_child, ""},
       {176, 653, 172, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
-      {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 268, 121, ds_popup_close, "Define do"},
+      {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 344, 121, ds_popup_close, "Define do"},
       {167, 302, 124, ds_popup_close, "Isotherm Dialog"},
       {169, 166, 73, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
       {165, 191, 88, ds_popup_close, "Plotting Options"}, {121, 272, 241, ds_child, ""},
