@@ -345,7 +345,7 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
     case FieldReal:
     case FieldDouble: {
       f.widget = XtCreateManagedWidget(name.c_str(), xmTextFieldWidgetClass, board, geometry, n);
-      XtVaSetValues(f.widget, XmNmarginHeight, 1, XmNmarginWidth, 2, nullptr);
+      XtVaSetValues(f.widget, XmNmarginHeight, 0, XmNmarginWidth, 2, XmNhighlightThickness, 1, nullptr);
       if (f.max_length > 0) XtVaSetValues(f.widget, XmNmaxLength, f.max_length, nullptr);
       if (rf.style & fs_readonly) XtVaSetValues(f.widget, XmNeditable, False, nullptr);
       if (!rf.caption.empty()) set_text(f, rf.caption);

@@ -152,10 +152,18 @@ std::vector<std::string> layout_faults(int dialog) {
       case FieldDouble: {
         char* t = XmTextFieldGetString(f.widget);
         XmString s = XmStringCreateLocalized(t ? t : const_cast<char*>(""));
-        Dimension width = 0, margin = 0, shadow = 0, highlight = 0;
-        XtVaGetValues(f.widget, XmNwidth, &width, XmNmarginWidth, &margin, XmNshadowThickness,
-                      &shadow, XmNhighlightThickness, &highlight, nullptr);
-        if (text_width(f.widget, s) > static_cast<int>(width) - 2 * (margin + shadow + highlight))
+        Dimension width = 0, height = 0, margin = 0, margin_h = 0, shadow = 0, highlight = 0;
+        XmRenderTable table = nullptr;
+        XtVaGetValues(f.widget, XmNwidth, &width, XmNheight, &height, XmNmarginWidth, &margin,
+                      XmNmarginHeight, &margin_h, XmNshadowThickness, &shadow, XmNhighlightThickness,
+                      &highlight, XmNrenderTable, &table, nullptr);
+        // The entry's line must fit its height whatever is typed: the
+        // height is measured on a line with an ascender and a descender.
+        XmString line = XmStringCreateLocalized(const_cast<char*>("0gj"));
+        const int line_h = table ? XmStringHeight(table, line) : 0;
+        XmStringFree(line);
+        if (text_width(f.widget, s) > static_cast<int>(width) - 2 * (margin + shadow + highlight) ||
+            line_h > static_cast<int>(height) - 2 * (margin_h + shadow + highlight))
           note("text \"" + to_latin1(t ? t : "") + "\" is cut");
         XmStringFree(s);
         XtFree(t);
