@@ -272,6 +272,12 @@ void define_yaxis_limits() {
     ymin = b.lo;
     ymax = b.hi;
   }
+  // Bars rise from zero: their range holds it, so that residuals of one sign
+  // do not hang from the edge of the plot.
+  if (plot_data_of(k) == 1 && histog) {
+    ymin = std::min(ymin, 0.0f);
+    ymax = std::max(ymax, 0.0f);
+  }
   if (plot_data_of(k) == 1 || plot_eos_of(k) == 1) sound_range(ymin, ymax);
 }
 

@@ -434,12 +434,24 @@ void draw_scale(canvas& c, bool x_scale, const std::string& options) {
   c.colour(graphics().colour);
   c.pen(line_width(c, 1), 0);
   if (!x_scale) widest_y_number = 0.0f;
+  // X numbers that would run into each other are shown on every second,
+  // fifth or tenth tick only, those at a multiple of that many steps.
+  int every = 1;
+  if (x_scale && numbers && vals.size() > 1 && step > 0.0) {
+    double widest = 0.0;
+    for (double v : vals) widest = std::max(widest, text_width(number_text(v, step), f));
+    const double spacing = std::fabs(to_device(c, gx_of(vals[1]), 0.0).x - to_device(c, gx_of(vals[0]), 0.0).x);
+    for (int k : {1, 2, 5, 10}) {
+      every = k;
+      if (widest + 0.5 * f.size <= k * spacing) break;
+    }
+  }
   for (double v : vals) {
     std::string t = number_text(v, step);
     if (x_scale) {
       double px = to_device(c, gx_of(v), 0.0).x;
       c.polyline({{px, axis}, {px, axis + tip}}, false);
-      if (numbers)
+      if (numbers && std::llround(v / step) % every == 0)
         draw_text(c, px, axis + gap + so.scale_pos * f.size, t, f, h_align::centre, v_align::top,
                   0.0);
     } else {

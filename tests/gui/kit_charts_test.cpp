@@ -497,3 +497,25 @@ TEST_F(ChartTest, FailedHardCopyKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+// Scale numbers that would run into each other are shown on every second
+// (fifth, tenth) tick only; numbers that fit all show.
+TEST_F(ChartTest, XScaleNumbersThatWouldTouchAreThinned) {
+  struct Case {
+    float x1, x2;
+    std::vector<std::string> shown, left_out;
+  } cases[] = {
+      {0.0f, 10.0f, {"\"0\"", "\"2\"", "\"4\"", "\"6\"", "\"8\"", "\"10\""}, {}},
+      {99.98f, 100.02f, {"\"99.990\"", "\"100.000\"", "\"100.010\""},
+       {"\"99.985\"", "\"99.995\"", "\"100.005\"", "\"100.015\""}},
+  };
+  script({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x1));
+    const std::size_t from = log().size();
+    draw_chart(c.x1, -2.0f, c.x2, 4.0f);
+    const std::string drawn = log().substr(from);
+    for (const std::string& t : c.shown) EXPECT_NE(drawn.find("text " + t), std::string::npos) << t;
+    for (const std::string& t : c.left_out) EXPECT_EQ(drawn.find("text " + t), std::string::npos) << t;
+  }
+}

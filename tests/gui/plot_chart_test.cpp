@@ -203,6 +203,12 @@ TEST_F(PageChart, ResidualsAsBars) {
   ASSERT_EQ(u.size(), 4u);
   EXPECT_FLOAT_EQ(u[1], -0.5f - 0.04f);
   EXPECT_FLOAT_EQ(u[3], 0.3f + 0.04f);
+  // Bars rise from zero: residuals of one sign keep zero in the range.
+  for (int i = 1; i <= 3; ++i) yy(i, 1) = -0.1f * static_cast<float>(2 * i - 1);
+  const std::vector<float> one_sign = units_of(draw());
+  ASSERT_EQ(one_sign.size(), 4u);
+  EXPECT_FLOAT_EQ(one_sign[1], -0.5f - 0.025f);
+  EXPECT_FLOAT_EQ(one_sign[3], 0.025f);
 }
 
 // The modulus and its derivatives (Y items 1-3) have no data points; the
