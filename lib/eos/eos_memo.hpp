@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "eos/eos_thermal.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -71,15 +72,27 @@ float replayed(point_memo& m, float x, float t, std::optional<float> p, F&& calc
   return m.value;
 }
 
+// The thermal-pressure terms of a set at one temperature (they raise
+// nothing, so no error state is kept).
+struct terms_memo {
+  bool valid = false;
+  float t = 0.0f;
+  thermal_terms terms;
+};
+
 // The volumes get_volume(p, t) and moduli k_cal(v, t, p) of one parameter
 // set met while a point_cache_scope is open on it, each in the slot of its
 // arguments (a call whose slot holds another point is calculated and takes
-// the slot).  Only calls on that very object are kept: a copy of the set, or
-// a perturbed one, is calculated as always.
+// the slot), its thermal-pressure terms by temperature and its unit factor
+// of the thermal pressure.  Only calls on
+// that very object are kept: a copy of the set, or a perturbed one, is
+// calculated as always.
 struct point_cache {
   const eos_type* eos = nullptr;
   std::array<point_memo, 64> volumes;
   std::array<point_memo, 32> moduli;
+  std::array<terms_memo, 16> terms;
+  std::optional<float> epthermal;  // epthermal_factor of the set
 };
 
 // The cache of the open scope, or none.
@@ -93,6 +106,8 @@ class point_cache_scope {
     cache.eos = &eos;
     for (point_memo& m : cache.volumes) m.valid = false;
     for (point_memo& m : cache.moduli) m.valid = false;
+    for (terms_memo& m : cache.terms) m.valid = false;
+    cache.epthermal.reset();
     active_point_cache = &cache;
   }
   ~point_cache_scope() { active_point_cache = previous_; }
