@@ -124,12 +124,15 @@ inline point_cache* point_cache_of(const eos_type& eos) {
   return c != nullptr && c->eos == &eos ? c : nullptr;
 }
 
-// The slot of a point among n (a power of two).
+// The slot of a point among n (a power of two): the high bits of the
+// arguments' bits multiplied by the golden-ratio constant, so that round
+// values, whose low bits are all zero, spread over the slots.
 inline std::size_t point_slot(float x, float t, float p, std::size_t n) {
-  const std::uint32_t h = std::bit_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                          std::bit_cast<std::uint32_t>(t) * 0x85EBCA77u ^
-                          std::bit_cast<std::uint32_t>(p) * 0xC2B2AE3Du;
-  return static_cast<std::size_t>((h ^ (h >> 15)) & static_cast<std::uint32_t>(n - 1));
+  constexpr std::uint64_t golden = 0x9E3779B97F4A7C15u;
+  std::uint64_t k = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(x)) << 32) |
+                    std::bit_cast<std::uint32_t>(t);
+  k = (k ^ (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(p)) * golden)) * golden;
+  return static_cast<std::size_t>(k >> (64 - std::countr_zero(n)));
 }
 
 }  // namespace detail
