@@ -386,13 +386,22 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
 
 }  // namespace
 
+namespace {
+
+// k_cal of the set of an open point cache, from the cache.
+[[gnu::noinline]] float cached_k(float v, float t, const eos_type& eos, std::optional<float> p,
+                                 detail::point_cache& cache) {
+  detail::point_memo& m =
+      cache.moduli[detail::point_slot(v, t, p.value_or(0.0f), cache.moduli.size())];
+  return detail::replayed(m, v, t, p,
+                          [&] { return k_impl(v, t, eos, p, true, thermal_terms_for(t, eos)); });
+}
+
+}  // namespace
+
 float k_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
-  if (detail::point_cache* cache = detail::point_cache_of(eos)) {
-    detail::point_memo& m =
-        cache->moduli[detail::point_slot(v, t, p.value_or(0.0f), cache->moduli.size())];
-    return detail::replayed(m, v, t, p,
-                            [&] { return k_impl(v, t, eos, p, true, thermal_terms_for(t, eos)); });
-  }
+  if (detail::point_cache* cache = detail::point_cache_of(eos)) [[unlikely]]
+    return cached_k(v, t, eos, p, *cache);
   return k_impl(v, t, eos, p, true, thermal_terms_for(t, eos));
 }
 

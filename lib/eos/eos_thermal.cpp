@@ -228,18 +228,23 @@ detail::thermal_terms terms_at(float t, const eos_type& eos) {
   return terms;
 }
 
+// thermal_terms_at of the set of an open point cache, from the cache.
+[[gnu::noinline]] detail::thermal_terms cached_terms(float t, const eos_type& eos,
+                                                     detail::point_cache& cache) {
+  detail::terms_memo& m = cache.terms[detail::point_slot(t, 0.0f, 0.0f, cache.terms.size())];
+  if (!m.valid || !detail::same_bits(m.t, t)) {
+    m.terms = terms_at(t, eos);
+    m.t = t;
+    m.valid = true;
+  }
+  return m.terms;
+}
+
 }  // namespace
 
 detail::thermal_terms detail::thermal_terms_at(float t, const eos_type& eos) {
-  if (point_cache* cache = point_cache_of(eos)) {
-    terms_memo& m = cache->terms[point_slot(t, 0.0f, 0.0f, cache->terms.size())];
-    if (!m.valid || !same_bits(m.t, t)) {
-      m.terms = terms_at(t, eos);
-      m.t = t;
-      m.valid = true;
-    }
-    return m.terms;
-  }
+  if (point_cache* cache = point_cache_of(eos)) [[unlikely]]
+    return cached_terms(t, eos, *cache);
   return terms_at(t, eos);
 }
 

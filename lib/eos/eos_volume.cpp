@@ -198,13 +198,18 @@ float search_volume(float p, float t, const eos_type& eos, float start,
 
 float volume_impl(float p, float t, const eos_type& eos);
 
+// get_volume of the set of an open point cache, from the cache.
+[[gnu::noinline]] float cached_volume(float p, float t, const eos_type& eos,
+                                      detail::point_cache& cache) {
+  detail::point_memo& m = cache.volumes[detail::point_slot(p, t, 0.0f, cache.volumes.size())];
+  return detail::replayed(m, p, t, std::nullopt, [&] { return volume_impl(p, t, eos); });
+}
+
 }  // namespace
 
 float get_volume(float p, float t, const eos_type& eos) {
-  if (detail::point_cache* cache = detail::point_cache_of(eos)) {
-    detail::point_memo& m = cache->volumes[detail::point_slot(p, t, 0.0f, cache->volumes.size())];
-    return detail::replayed(m, p, t, std::nullopt, [&] { return volume_impl(p, t, eos); });
-  }
+  if (detail::point_cache* cache = detail::point_cache_of(eos)) [[unlikely]]
+    return cached_volume(p, t, eos, *cache);
   return volume_impl(p, t, eos);
 }
 
