@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/data/eos_calcs.hpp"
@@ -70,7 +71,7 @@ void write_file_head(eos_type& eos, const console_file_type& file) {
 
 // The first width characters of the rformat text of the value.
 std::string number_field(float value, int width) {
-  return tarn_string_utilities::rformat(value, width).substr(0, static_cast<std::size_t>(width));
+  return tarn_string_utilities::rformat_field(value, width).substr(0, static_cast<std::size_t>(width));
 }
 
 // ---- PTGRID ------------------------------------------------------------------
@@ -328,9 +329,10 @@ void pvfile_rows(const std::vector<std::string>& point_lines, bool p_first,
   tarn_eos::prepare_calc_table(eos, rows);
   // A row whose calculation raised an error is replaced by its error line,
   // so that no value of a failed point reads as a result.
+  tarn::darray<float> values(max_numbers);
+  tarn::darray<int> ivalues(max_numbers);
+  std::string row;
   for (const std::string& line : point_lines) {
-    tarn::darray<float> values(max_numbers);
-    tarn::darray<int> ivalues(max_numbers);
     int n = 0;
     int ierr = 0;
     tov_utilities::num_from_text(line, values, ivalues, n, ierr);
@@ -347,14 +349,13 @@ void pvfile_rows(const std::vector<std::string>& point_lines, bool p_first,
       failed = true;
       continue;
     }
-    std::string row;
     tarn_eos::calc_table_text(p, t, scale, eos, rows, row);
     if (tarn_eos::err_eos) {
       out << point_fields(p, t) << ":   " << tarn::trim(tarn_eos::err_eos_mess) << '\n';
       failed = true;
       continue;
     }
-    out << tarn::trim(row) << '\n';
+    out << std::string_view(row).substr(0, static_cast<std::size_t>(tarn::len_trim(row))) << '\n';
     ++calculated;
   }
 }
@@ -423,8 +424,6 @@ void pvcal_list(eos_type& eos) {
   write_file_head(eos, calfile);
   std::fstream* out = unit_stream(calfile.unit);
   if (out != nullptr) tarn_eos::write_calc_table_header(eos, *out, scale);
-  tarn_eos::calc_table_set_type rows;
-  tarn_eos::prepare_calc_table(eos, rows);
 
   // Step 7.
   int found = 0;

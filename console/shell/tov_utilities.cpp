@@ -80,9 +80,13 @@ void num_from_text(std::string_view text, tarn::aview<float> values, tarn::aview
     if (c == ')' || c == '(' || c == ',' || c == '/' || c == '\t') work[i] = ' ';
   }
   // Step 3.
+  // Words of up to 255 characters; getnum does not read the blanks that
+  // would fill them to that length.
   std::vector<std::string> words(50);
   int nwords = 0;
-  tarn_string_utilities::getword(work, words, nwords, 255);
+  tarn_string_utilities::getword(work, words, nwords);
+  for (int w = 0; w < nwords; ++w)
+    if (words[sz(w)].size() > 255) words[sz(w)].resize(255);
   // Steps 4 and 5.
   const bool keep = keep_words != nullptr && !*keep_words;
   for (int w = 0; w < nwords; ++w) {

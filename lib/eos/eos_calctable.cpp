@@ -39,7 +39,13 @@ float shown_temperature(float t, char letter) { return letter == 'C' ? t - 273.1
 // A number in exactly w characters: the rformat text cut after its last
 // non-blank character.
 std::string field(float value, int w) {
-  return tarn::trim(tarn_string_utilities::rformat(value, w));
+  return tarn::trim(tarn_string_utilities::rformat_field(value, w));
+}
+
+// The same field appended to the text.
+void append_field(std::string& text, float value, int w) {
+  const std::string f = tarn_string_utilities::rformat_field(value, w);
+  text.append(f, 0, static_cast<std::size_t>(tarn::len_trim(f)));
 }
 
 void empty_lines(std::ostream& unit, int n) {
@@ -235,11 +241,14 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   // Step 1.
   const char letter = scale_letter(scale);
   init_err_eos();
+  const detail::point_cache_scope shared_points(eos, set.points);
   property_vector esd;
   bool finite = true;
-  const auto field = [&finite](float value, int w) {
+  // Appends the field of the value after the separator.
+  const auto put = [&finite, &text](std::string_view separator, float value, int w) {
     finite = finite && std::isfinite(value);
-    return tarn_eos::field(value, w);
+    text += separator;
+    append_field(text, value, w);
   };
 
   // Step 2: V, K, K', K'', dK/dT, alpha with their esds, and V at P = 0.
@@ -257,15 +266,18 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   float sigf = 0.0f;
   if (std::fabs(p) < tiny_sp) {
     float f_zero = 0.0f;
-    ffcal_eos(p, t, eos, fn, f_zero);
+    ffcal_eos(p, t, eos, fn, f_zero, &set.check.kpp_searches);
   } else {
     ffcal_dat_esd(v, esd(1), v0t, 0.0f, p, 0.0f, eos, fn, sigfn, f, sigf);
   }
 
   // Step 4: the text; each pair is two blanks, the value, a blank, its esd.
-  text = field(p, 6) + "  " + field(shown_temperature(t, letter), 6);
-  const auto pair = [&text, &field](float value, float sigma, int w) {
-    text += "  " + field(value, w) + " " + field(sigma, w);
+  text.clear();
+  put("", p, 6);
+  put("  ", shown_temperature(t, letter), 6);
+  const auto pair = [&put](float value, float sigma, int w) {
+    put("  ", value, w);
+    put(" ", sigma, w);
   };
   pair(v * eos.factor(1), esd(1) * eos.factor(1), 9);
   pair(v / v0t, esd(1) * eos.factor(1) / v0t, 8);
@@ -277,22 +289,29 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   pair(val(5) * eos.factor(8), esd(5) * eos.factor(8), 7);
   pair(val(6) * eos.alphafactor, esd(6) * eos.alphafactor, 5);
 
-  if (set.spstrain) text += "  " + field(get_transition_strain(p, t, eos), 9);
+  if (set.spstrain) put("  ", get_transition_strain(p, t, eos), 9);
   if (set.density) {
     const float density = eos.density0 * eos.params(1) / v;
-    text += "  " + field(density, 7) + " " + field(density * esd(1) / v, 7);
+    put("  ", density, 7);
+    put(" ", density * esd(1) / v, 7);
   }
-  if (set.ptherm) text += "  " + field(p - get_pressure(v, eos.tref, eos), 6);
+  if (set.ptherm) put("  ", p - get_pressure(v, eos.tref, eos), 6);
   if (set.gamma) {
     // Ks = K (1 + alpha gamma T), with the volume expansion of a linear set.
     const float gamma = get_grun_th(p, t, eos);
     float x = val(6) * gamma * t;
     if (eos.linear) x = 3.0f * x;
-    text += "  " + field(val(2) * (1.0f + x), 6) + "  " + field(gamma, 6);
+    put("  ", val(2) * (1.0f + x), 6);
+    put("  ", gamma, 6);
   }
-  if (set.thetad) text += "  " + field(get_debyet(v, eos), 6);
-  if (set.heat_capacities)
-    text += "  " + field(get_cp(p, t, eos), 6) + "  " + field(get_cv(p, t, eos), 6);
+  if (set.thetad) put("  ", get_debyet(v, eos), 6);
+  if (set.heat_capacities) {
+    // Cv is calculated first, then Cp: errors they raise join in that order.
+    const float cv = get_cv(p, t, eos);
+    const float cp = get_cp(p, t, eos);
+    put("  ", cp, 6);
+    put("  ", cv, 6);
+  }
   text = tarn::cut(text, row_length);
   return finite;
 }

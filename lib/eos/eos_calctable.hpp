@@ -15,6 +15,7 @@
 #include "eos/eos_cell.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_esd.hpp"
+#include "eos/eos_memo.hpp"
 #include "eos/eos_types.hpp"
 
 namespace tarn_eos {
@@ -51,6 +52,8 @@ void calc_table_text(float p, float t, std::string_view scale, const eos_type& e
 // esds when it has covariances, and which optional columns it has.
 struct calc_table_set_type {
   physical_check_type check;
+  // The volumes and moduli that the properties of one row share.
+  mutable detail::point_cache points;
   bool vcv = false;
   esd_sets_type esd_sets;
   bool spstrain = false;

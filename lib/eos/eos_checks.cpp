@@ -266,41 +266,7 @@ void compressional_check(const eos_type& e, float p, float v, float tc, bool vol
 
 namespace {
 
-// Equal to the last bit: +0 and -0 differ, a NaN equals itself.
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
-// The calculation at (x, t, p), replayed from the memo when it holds the
-// same call made from the current error state.
-template <class F>
-float replayed(detail::point_memo& m, float x, float t, std::optional<float> p, F&& calculate) {
-  const bool has_p = p.has_value();
-  const float pv = has_p ? *p : 0.0f;
-  const bool entry_clear = detail::state_is_clear();
-  if (m.valid && same(m.x, x) && same(m.t, t) && m.has_p == has_p && same(m.p, pv)) {
-    // Mostly nothing is raised: a clear state before and after the call.
-    if (m.entry.clear ? entry_clear : m.entry.is_current()) {
-      if (!m.unchanged) m.exit.put_back();
-      return m.value;
-    }
-  }
-  m.valid = false;
-  if (entry_clear)
-    m.entry.clear = true;
-  else
-    m.entry.take();
-  m.value = calculate();
-  if (detail::state_is_clear())
-    m.exit.clear = true;
-  else
-    m.exit.take();
-  m.unchanged = m.exit == m.entry;
-  m.x = x;
-  m.t = t;
-  m.has_p = has_p;
-  m.p = pv;
-  m.valid = true;
-  return m.value;
-}
+using detail::replayed;
 
 float memo_volume(const physical_check_type& check, float p, float t, const eos_type& e) {
   return replayed(check.volume, p, t, std::nullopt, [&] { return get_volume(p, t, e); });
@@ -313,9 +279,9 @@ float memo_k(const physical_check_type& check, float v, float t, const eos_type&
 
 // Whether eosparams_check changed the set: it resets parameters and Tref.
 bool values_differ(const eos_type& a, const eos_type& b) {
-  if (!same(a.tref, b.tref)) return true;
+  if (!detail::same_bits(a.tref, b.tref)) return true;
   for (int i = 1; i <= n_eospar; ++i)
-    if (!same(a.params(i), b.params(i))) return true;
+    if (!detail::same_bits(a.params(i), b.params(i))) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "eos/eos_memo.hpp"
 #include "eos/eos_moduli.hpp"
 #include "eos/eos_types.hpp"
 
@@ -39,24 +40,6 @@ void physical_check(const eos_type& eos, std::optional<float> p = std::nullopt,
 // the set's high-symmetry copy for the compressional check, and, for a
 // thermal-pressure set with K' > 0, the volume at which the modulus of the
 // isotherm at Tref has fallen to K0/2 and the state its search leaves.
-namespace detail {
-// One calculation at one point (x is the pressure or the volume, p the
-// optional pressure argument) with the error state it started from and the
-// state it left: the same call from the same state gives the same value
-// and leaves the same state, so it is replayed instead of calculated.
-struct point_memo {
-  bool valid = false;
-  float x = 0.0f;
-  float t = 0.0f;
-  bool has_p = false;
-  float p = 0.0f;
-  float value = 0.0f;
-  call_state entry;
-  call_state exit;
-  bool unchanged = false;  // the call left the state as it found it
-};
-}  // namespace detail
-
 struct physical_check_type {
   float tref = 0.0f;  // the set's Tref before any repair
   eos_type checked;

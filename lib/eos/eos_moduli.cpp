@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "eos/eos_memo.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
@@ -35,9 +36,18 @@ struct prepared : detail::isothermal_state {
   float p;
 };
 
+// The thermal-pressure terms of the set at t, worked out once for the
+// pressures of one modulus.
+std::optional<detail::thermal_terms> thermal_terms_for(float t, const eos_type& eos) {
+  if (!eos.pthermaleos) return std::nullopt;
+  return detail::thermal_terms_at(t, eos);
+}
+
 // Fills q; false when the result is the early value (an error raised).
+// terms are those of thermal_terms_for(t, eos).
 bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
-             bool with_transition, const char* caller, prepared& q) {
+             bool with_transition, const char* caller,
+             const std::optional<detail::thermal_terms>& terms, prepared& q) {
   q.p = pin ? *pin
             : (with_transition ? get_pressure(v, t, eos)
                                : detail::get_pressure_no_transition(v, t, eos));
@@ -68,7 +78,7 @@ bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
     q.kpp /= 3.0f;
     q.x = q.x * q.x * q.x;
   }
-  q.pt = eos.pthermaleos ? q.p - pthermal(q.vh, t, eos) : q.p;
+  q.pt = terms ? q.p - detail::pthermal(q.vh, t, eos, *terms) : q.p;
   return true;
 }
 
@@ -231,8 +241,9 @@ template double detail::isothermal_k(const isothermal_state_r<double>&, int, int
 
 namespace {
 
+// k_cal; terms are those of thermal_terms_for(t, eos).
 float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
-             bool with_transition) {
+             bool with_transition, const std::optional<detail::thermal_terms>& terms) {
   float r = eos.params(2);
   if (eos.imodel == 0) return r;
   if (eos.imodel == -1) {
@@ -240,7 +251,7 @@ float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
     return get_props_ptvtable(p, t, v, eos, "K");
   }
   prepared q{};
-  if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", q)) return r;
+  if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", terms, q)) return r;
 
   float k = 0.0f;
   farray<float, 3> abc;
@@ -269,7 +280,8 @@ float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
     // The thermal pressure depends on volume: K = K(isothermal) - V dPth/dV.
     const float h = 0.01f * q.vh;
     tarn::barray<float, -2, 2> pth;
-    for (int i = -2; i <= 2; ++i) pth(i) = pthermal(q.vh + static_cast<float>(i) * h, t, eos);
+    for (int i = -2; i <= 2; ++i)
+      pth(i) = detail::pthermal(q.vh + static_cast<float>(i) * h, t, eos, *terms);
     k -= q.vh * five_point(pth, h);
   }
   if (eos.linear) k *= 3.0f;
@@ -291,7 +303,8 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
     return get_props_ptvtable(p, t, v, eos, "KP");
   }
   prepared q{};
-  if (!prepare(v, t, eos, pin, with_transition, " called from Kpcal", q)) return r;
+  const std::optional<detail::thermal_terms> terms = thermal_terms_for(t, eos);
+  if (!prepare(v, t, eos, pin, with_transition, " called from Kpcal", terms, q)) return r;
 
   float kp = 0.0f;
   const float f = q.f;
@@ -353,7 +366,7 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
     const float h = 0.01f * q.vh;
     tarn::barray<float, -2, 2> km;
     for (int i = -2; i <= 2; ++i)
-      km(i) = k_impl(q.vh + static_cast<float>(i) * h, t, eos, std::nullopt, false);
+      km(i) = k_impl(q.vh + static_cast<float>(i) * h, t, eos, std::nullopt, false, terms);
     kp = -(q.vh / km(0)) * five_point(km, h);
   }
   if (eos.linear) kp *= 3.0f;
@@ -363,7 +376,7 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
     const float es = get_transition_strain(q.p, t, eos);
     // Kt is k_cal of the set with the same strain slope as K' (the slope at
     // 1e-4 from Ptr when closer).
-    const float kh = k_impl(q.vh, t, eos, q.p, false);
+    const float kh = k_impl(q.vh, t, eos, q.p, false, terms);
     const float d1 = s.des / (1.0f + es);
     const float kt = 1.0f / (1.0f / kh - d1);
     kp = kt * kt * (kp / (kh * kh) + s.des2 / (1.0f + es) - d1 * d1);
@@ -373,8 +386,23 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
 
 }  // namespace
 
+namespace {
+
+// k_cal of the set of an open point cache, from the cache.
+[[gnu::noinline]] float cached_k(float v, float t, const eos_type& eos, std::optional<float> p,
+                                 detail::point_cache& cache) {
+  detail::point_memo& m =
+      cache.moduli[detail::point_slot(v, t, p.value_or(0.0f), cache.moduli.size())];
+  return detail::replayed(m, v, t, p,
+                          [&] { return k_impl(v, t, eos, p, true, thermal_terms_for(t, eos)); });
+}
+
+}  // namespace
+
 float k_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
-  return k_impl(v, t, eos, p, true);
+  if (detail::point_cache* cache = detail::point_cache_of(eos)) [[unlikely]]
+    return cached_k(v, t, eos, p, *cache);
+  return k_impl(v, t, eos, p, true, thermal_terms_for(t, eos));
 }
 
 float kp_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
@@ -382,7 +410,7 @@ float kp_cal(float v, float t, const eos_type& eos, std::optional<float> p) {
 }
 
 float detail::k_cal_no_transition(float v, float t, const eos_type& eos, std::optional<float> p) {
-  return k_impl(v, t, eos, p, false);
+  return k_impl(v, t, eos, p, false, thermal_terms_for(t, eos));
 }
 
 float detail::kp_cal_no_transition(float v, float t, const eos_type& eos,

@@ -99,7 +99,7 @@ float strain_eos(float v, float t, const eos_type& eos) {
   return strain(v / get_volume(0.0f, t, eos), eos);
 }
 
-float normpressure_eos(float f, float t, const eos_type& eos) {
+float normpressure_eos(float f, float t, const eos_type& eos, kpp_searches_type* searches) {
   const farray<float, n_eospar> vec = eos_to_vec(eos);
   const float scale = eos.linear ? 3.0f : 1.0f;
   float k0 = vec(2);
@@ -118,7 +118,7 @@ float normpressure_eos(float f, float t, const eos_type& eos) {
     const float v0t = get_volume(0.0f, t, eos);
     k0 = k_cal(v0t, t, eos) / scale;
     kp = kp_cal(v0t, t, eos) / scale;
-    kpp = kpp_cal(v0t, t, eos) / scale;
+    kpp = (searches ? kpp_cal(v0t, t, eos, *searches) : kpp_cal(v0t, t, eos)) / scale;
   }
 
   switch (eos.imodel) {
@@ -141,12 +141,13 @@ float normpressure_eos(float f, float t, const eos_type& eos) {
   }
 }
 
-void ffcal_eos(float p, float t, const eos_type& eos, float& fn, float& f) {
+void ffcal_eos(float p, float t, const eos_type& eos, float& fn, float& f,
+               kpp_searches_type* searches) {
   fn = 0.0f;
   f = 0.0f;
   const float v = get_volume(p, t, eos);
   f = strain_eos(v, t, eos);
-  fn = normpressure_eos(f, t, eos);
+  fn = normpressure_eos(f, t, eos, searches);
 }
 
 float pressure_f(float fn, float f, const eos_type& eos) {

@@ -7,6 +7,8 @@
 
 namespace tarn_eos {
 
+struct kpp_searches_type;
+
 // F of a datum at strain f and pressure p for P-V model imodel.
 float normpressure_p(float f, float p, int imodel);
 
@@ -20,10 +22,14 @@ void ffcal_dat_esd(float v, float sigv, float v0, float sigv0, float p, float si
 
 // f of volume (length) v relative to the volume of the set at P = 0 and t.
 float strain_eos(float v, float t, const eos_type& eos);
-// F of the set at strain f and temperature t.
-float normpressure_eos(float f, float t, const eos_type& eos);
+// F of the set at strain f and temperature t.  With searches, the volume
+// searches of K'' at the volume at P = 0 are those kept for the set's table
+// (kpp_cal with searches).
+float normpressure_eos(float f, float t, const eos_type& eos,
+                       kpp_searches_type* searches = nullptr);
 // F and f of the set at pressure p and temperature t.
-void ffcal_eos(float p, float t, const eos_type& eos, float& fn, float& f);
+void ffcal_eos(float p, float t, const eos_type& eos, float& fn, float& f,
+               kpp_searches_type* searches = nullptr);
 
 // The pressure of the point (f, F): the inverse of normpressure_p.
 float pressure_f(float fn, float f, const eos_type& eos);

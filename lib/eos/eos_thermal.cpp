@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "eos/eos_memo.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/math_general.hpp"
 #include "numerics/text.hpp"
@@ -216,13 +217,35 @@ bool with_oscillators(const eos_type& eos) {
 
 }  // namespace
 
-detail::thermal_terms detail::thermal_terms_at(float t, const eos_type& eos) {
-  thermal_terms terms;
+namespace {
+
+detail::thermal_terms terms_at(float t, const eos_type& eos) {
+  detail::thermal_terms terms;
   const bool mie_grueneisen = eos.itherm == 7 || eos.itherm == 8;
   if (mie_grueneisen) terms.factor = epthermal_factor(eos);
   terms.fixed = !mie_grueneisen && !with_oscillators(eos);
   if (terms.fixed && eos.itherm == 6) terms.parts(0) = hp_thermal_pressure(t, eos);
   return terms;
+}
+
+// thermal_terms_at of the set of an open point cache, from the cache.
+[[gnu::noinline]] detail::thermal_terms cached_terms(float t, const eos_type& eos,
+                                                     detail::point_cache& cache) {
+  detail::terms_memo& m = cache.terms[detail::point_slot(t, 0.0f, 0.0f, cache.terms.size())];
+  if (!m.valid || !detail::same_bits(m.t, t)) {
+    m.terms = terms_at(t, eos);
+    m.t = t;
+    m.valid = true;
+  }
+  return m.terms;
+}
+
+}  // namespace
+
+detail::thermal_terms detail::thermal_terms_at(float t, const eos_type& eos) {
+  if (point_cache* cache = point_cache_of(eos)) [[unlikely]]
+    return cached_terms(t, eos, *cache);
+  return terms_at(t, eos);
 }
 
 void detail::fill_pthermal_parts(float v, float t, const eos_type& eos,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "eos/eos_memo.hpp"
 #include "numerics/text.hpp"
 
 namespace tarn_eos {
@@ -338,7 +339,21 @@ bool vscalemgd(const eos_type& eos) {
          tarn::upper_contains(w, "MOL");
 }
 
+namespace {
+float epthermal_factor_of_units(const eos_type& eos);
+}  // namespace
+
 float epthermal_factor(const eos_type& eos) {
+  if (detail::point_cache* cache = detail::point_cache_of(eos)) {
+    if (!cache->epthermal) cache->epthermal = epthermal_factor_of_units(eos);
+    return *cache->epthermal;
+  }
+  return epthermal_factor_of_units(eos);
+}
+
+namespace {
+
+float epthermal_factor_of_units(const eos_type& eos) {
   // Powers of ten of the units: GPa 1e9 Pa, kbar 1e8 Pa, cm3/mol 1e-6 m3/mol.
   // The factor is formed in double and rounded once, so GPa with cm3/mol
   // gives the single-precision 1e-3 itself.
@@ -349,5 +364,7 @@ float epthermal_factor(const eos_type& eos) {
   if (vscalemgd(eos)) f *= 1.0e6;
   return static_cast<float>(f);
 }
+
+}  // namespace
 
 }  // namespace tarn_eos

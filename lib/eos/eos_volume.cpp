@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "eos/eos_memo.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
@@ -195,9 +196,26 @@ float search_volume(float p, float t, const eos_type& eos, float start,
   }
 }
 
+float volume_impl(float p, float t, const eos_type& eos);
+
+// get_volume of the set of an open point cache, from the cache.
+[[gnu::noinline]] float cached_volume(float p, float t, const eos_type& eos,
+                                      detail::point_cache& cache) {
+  detail::point_memo& m = cache.volumes[detail::point_slot(p, t, 0.0f, cache.volumes.size())];
+  return detail::replayed(m, p, t, std::nullopt, [&] { return volume_impl(p, t, eos); });
+}
+
 }  // namespace
 
 float get_volume(float p, float t, const eos_type& eos) {
+  if (detail::point_cache* cache = detail::point_cache_of(eos)) [[unlikely]]
+    return cached_volume(p, t, eos, *cache);
+  return volume_impl(p, t, eos);
+}
+
+namespace {
+
+float volume_impl(float p, float t, const eos_type& eos) {
   float pw = p;
   float es = 0.0f;
   if (eos.imodel == -1) return get_props_ptvtable(pw, t, 0.0f, eos, "V");
@@ -291,6 +309,8 @@ float get_volume(float p, float t, const eos_type& eos) {
   if (before) before->restore();
   return found ? v * phase : v;
 }
+
+}  // namespace
 
 float get_volume_s(float f, float t, const eos_type& eos) {
   const farray<float, n_eospar> vec = eos_to_vec(eos);

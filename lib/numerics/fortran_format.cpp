@@ -4,6 +4,7 @@
 #include "numerics/fortran_format_parse.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -238,6 +239,63 @@ std::string fit_number(bool neg, std::string body, bool optional_zero, int w) {
   return right_adjust(text, w);
 }
 
+// 10^k for k = 0..308 as std::pow gives it, worked out once.
+double pow10_double(int k) {
+  static const std::array<double, 309> table = [] {
+    std::array<double, 309> t{};
+    for (int i = 0; i < 309; ++i) t[static_cast<std::size_t>(i)] = std::pow(10.0, i);
+    return t;
+  }();
+  return table[static_cast<std::size_t>(k)];
+}
+
+// The Fw.d field of round(|value| 10^d) = n, as fixed_digits and fit_number
+// build it, assembled in one buffer: the digits with a leading zero before
+// the point when there are no integer digits (dropped when the field has no
+// room for it, and for w = 0), right-adjusted in w.  Here d <= max_pow5,
+// so that the text has at most 39 + 28 + 2 characters.
+std::string fixed_field(bool neg, u128 n, int d, int w) {
+  char digits[48];
+  char* const digits_end = digits + sizeof digits;
+  char* first = digits_end;
+  constexpr u128 max64 = ~std::uint64_t{0};
+  while (n > max64) {
+    *--first = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  }
+  auto low = static_cast<std::uint64_t>(n);
+  do {
+    *--first = static_cast<char>('0' + static_cast<int>(low % 10));
+    low /= 10;
+  } while (low != 0);
+  const auto ud = static_cast<std::size_t>(d);
+  std::size_t nd = static_cast<std::size_t>(digits_end - first);
+  char text[96];
+  std::size_t len = 0;
+  if (neg) text[len++] = '-';
+  // integer digits, or the optional 0
+  const std::size_t int_digits = nd > ud ? nd - ud : 0;
+  const std::size_t body = (int_digits > 0 ? int_digits : 1) + 1 + ud;
+  const bool optional_zero = d > 0 && int_digits == 0;
+  const bool drop_zero = optional_zero && (w == 0 || static_cast<int>(len + body) > w);
+  if (int_digits > 0) {
+    for (std::size_t i = 0; i < int_digits; ++i) text[len++] = first[i];
+    first += int_digits;
+    nd -= int_digits;
+  } else if (!drop_zero) {
+    text[len++] = '0';
+  }
+  text[len++] = '.';
+  for (std::size_t i = nd; i < ud; ++i) text[len++] = '0';
+  for (std::size_t i = 0; i < nd; ++i) text[len++] = first[i];
+  if (w == 0) return std::string(text, len);
+  const auto uw = static_cast<std::size_t>(w);
+  if (len > uw) return stars(w);
+  std::string field(uw, ' ');
+  std::copy(text, text + len, field.begin() + static_cast<std::ptrdiff_t>(uw - len));
+  return field;
+}
+
 // Exponent part: E+dd up to 99, +ddd up to 999 (letter dropped); Ee gives e digits.
 bool exponent_text(int x, int e, char letter, std::string& out) {
   int ax = x < 0 ? -x : x;
@@ -464,7 +522,9 @@ std::string edit_f(double value, int w, int d) {
   if (!std::isfinite(value)) return infnan(value, w);
   bool neg = std::signbit(value);
   double a = std::fabs(value);
-  if (w > 0 && w <= 308 && a >= std::pow(10.0, w)) return stars(w);
+  if (w > 0 && w <= 308 && a >= pow10_double(w)) return stars(w);
+  u128 rounded;
+  if (scaled_round(decompose(a), d, rounded)) return fixed_field(neg, rounded, d, w);
   std::string n = fixed_digits(a, d);
   auto ud = static_cast<std::size_t>(d);
   if (n.size() <= ud) n.insert(0, ud + 1 - n.size(), '0');

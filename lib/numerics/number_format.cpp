@@ -2,6 +2,7 @@
 // width, and a value with its esd in value(esd) notation.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "numerics/fortran_format.hpp"
@@ -36,10 +37,27 @@ std::string in_field(const std::string& result, std::size_t length) {
   return fit(result, static_cast<int>(length));
 }
 
+// 10^k in single precision for k = 0..39, as std::pow gives it, worked out
+// once.
+float pow10_float(int k) {
+  static const std::array<float, 40> table = [] {
+    std::array<float, 40> t{};
+    for (int i = 0; i < 40; ++i) t[static_cast<std::size_t>(i)] = std::pow(10.0f, static_cast<float>(i));
+    return t;
+  }();
+  return table[static_cast<std::size_t>(k)];
+}
+
 }  // namespace
 
 // Widths outside 3..40 are taken as 3 or 40.
 std::string rformat(float value, int width) {
+  std::string field = rformat_field(value, width);
+  field.resize(40, ' ');
+  return field;
+}
+
+std::string rformat_field(float value, int width) {
   const int w = std::clamp(width, 3, 40);
   // Step 1.
   std::string field;
@@ -53,7 +71,7 @@ std::string rformat(float value, int width) {
     const float x = value + 0.001f;
     const int s = x > 0.0f ? 0 : 1;
     float y = s == 0 ? x : std::fabs(x);
-    if (y > std::pow(10.0f, static_cast<float>(w - 1 - s)) - 1.0f) {
+    if (y > pow10_float(w - 1 - s) - 1.0f) {
       // Step 4: exponent form.
       int d = w - s - 6;
       if (d < 0) d = 1;
@@ -69,8 +87,9 @@ std::string rformat(float value, int width) {
       field = tarn::edit_f(static_cast<double>(value), w, d);
     }
   }
-  // Step 6.
-  return fit(fit(field, w), 40);
+  // Step 6, without the blanks from w to 40.
+  field.resize(static_cast<std::size_t>(w), ' ');
+  return field;
 }
 
 // A NaN or infinite value or esd gives the text written as with no esd

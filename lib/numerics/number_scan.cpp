@@ -56,13 +56,18 @@ void getnum(std::string_view line, aview<float> reals, aview<int> ints, int& cou
   reals.fill(0.0f);
   ints.fill(0);
   // Step 2.
-  std::string copy = u_case(line);
+  const std::string copy = u_case(line);
+  const std::string_view rest = copy;
+  std::size_t next = 0;
   for (;;) {
-    // Step 3.
-    std::string word;
-    int n = 0;
-    cutst(copy, nullptr, &word, &n);
-    if (n == 0) return;
+    // Step 3: the next blank-delimited word, as cutst takes it off.
+    next = rest.find_first_not_of(' ', next);
+    if (next == std::string_view::npos) return;
+    const std::size_t end = rest.find(' ', next);
+    const std::string_view word =
+        rest.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
+    next = end;
+    const int n = static_cast<int>(word.size());
     auto at = [&word](int pos) { return word[static_cast<std::size_t>(pos - 1)]; };
     // Step 4: allowed characters.
     for (int i = 1; i <= n; ++i) {

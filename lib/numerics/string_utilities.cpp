@@ -81,32 +81,35 @@ void getword(std::string_view line, aview<std::string> words, int& count, int el
   init_err_string();
   count = 0;
   const int capacity = words.size();
-  std::string copy(line);
+  // Words are taken off the front of the rest of the line, from pos on, as
+  // cutst takes them: blanks delimit a word.
+  std::size_t pos = 0;
   for (;;) {
-    copy = adjustl(copy);
-    std::string word;
-    int wlen = 0;
-    if (!copy.empty() && copy[0] == '"') {
-      std::size_t close = copy.find('"', 1);
-      if (close == std::string::npos) {
+    pos = line.find_first_not_of(' ', pos);
+    if (pos == std::string_view::npos) return;
+    std::string_view word;
+    if (line[pos] == '"') {
+      const std::size_t close = line.find('"', pos + 1);
+      if (close == std::string_view::npos) {
         set_err_string("Non balanced quotes!");
         return;
       }
-      word = copy.substr(1, close - 1);
-      wlen = len_trim(word);
-      copy = copy.substr(close + 1);
+      word = line.substr(pos + 1, close - pos - 1);
+      word = word.substr(0, static_cast<std::size_t>(len_trim(word)));
+      pos = close + 1;
     } else {
-      cutst(copy, nullptr, &word, &wlen);
+      const std::size_t end = line.find(' ', pos);
+      word = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      pos = end;
     }
-    if (wlen == 0) return;
+    if (word.empty()) return;
     ++count;
     if (count > capacity) {
       set_err_string("Dimension of DIRE exceeded");
       count = capacity;
       return;
     }
-    std::string stored = word.substr(0, static_cast<std::size_t>(wlen));
-    words(count) = elem_len >= 0 ? fit(stored, elem_len) : stored;
+    words(count) = elem_len >= 0 ? fit(word, elem_len) : std::string(word);
   }
 }
 

@@ -94,6 +94,9 @@ void numcol_from_numfmt(std::string_view format, int& columns);
 // ---- Number formatting -------------------------------------------------------
 // A 40-character text with the value in columns 1..width.
 std::string rformat(float value, int width);
+// The first width characters of the rformat text (width taken as 3..40),
+// the field itself without the blanks that fill it to 40.
+std::string rformat_field(float value, int width);
 // The value(esd) text.  The text's size on entry is its declared length (0:
 // as long as needed); a result that does not fit fills it with asterisks.
 void setnum_std(float value, float esd, std::string& text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -682,4 +684,70 @@ TEST(EosChecksCompression, WarningBeforeTheCall) {
     EXPECT_TRUE(warn_eos);
     EXPECT_EQ(warn_eos_mess, "earlier warning");
   }
+}
+
+namespace {
+
+// The value of a call and the error state it leaves.
+struct call_result {
+  std::uint32_t bits;
+  bool err;
+  std::string err_mess;
+  bool warn;
+  std::string warn_mess;
+  bool operator==(const call_result&) const = default;
+};
+
+// The call made from the state with the given error text (none: clear).
+call_result from_state(const std::string& entry, const std::function<float()>& call) {
+  init_err_eos();
+  if (!entry.empty()) set_err_eos(entry);
+  const float value = call();
+  return {std::bit_cast<std::uint32_t>(value), err_eos, err_eos_mess, warn_eos, warn_eos_mess};
+}
+
+}  // namespace
+
+// With a row's point cache open, get_volume and k_cal give the value and
+// leave the error state of the calculation itself, whatever calls and states
+// came before: a call made again from another state is calculated again, and
+// copies of the set are not served from the cache.
+TEST(PointCache, RepeatedCallsGiveTheCalculatedValueAndState) {
+  const eos_type e = make_set(2, 3, 7);
+  const eos_type copy = e;
+  struct point {
+    float p;
+    float t;
+  };
+  // Inside the valid range, and far below the K0/2 limit, where the volume
+  // search reports its failure.
+  const std::vector<point> points = {{10.0f, 1000.0f}, {0.0f, 300.0f}, {-500.0f, 2500.0f}};
+  const std::vector<std::string> entries = {"", "An earlier message", ""};
+  bool any_error = false;
+  for (const point& pt : points) {
+    SCOPED_TRACE(std::to_string(pt.p) + " " + std::to_string(pt.t));
+    const auto volume = [&] { return get_volume(pt.p, pt.t, e); };
+    const auto modulus = [&] { return k_cal(40.0f, pt.t, e, pt.p); };
+    std::vector<call_result> want_v;
+    std::vector<call_result> want_k;
+    for (const std::string& entry : entries) {
+      want_v.push_back(from_state(entry, volume));
+      want_k.push_back(from_state(entry, modulus));
+    }
+    any_error = any_error || want_v[0].err;
+    detail::point_cache cache;
+    {
+      const detail::point_cache_scope scope(e, cache);
+      for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          EXPECT_EQ(from_state(entries[i], volume), want_v[i]);
+          EXPECT_EQ(from_state(entries[i], modulus), want_k[i]);
+        }
+      }
+      EXPECT_EQ(detail::point_cache_of(copy), nullptr);
+    }
+    EXPECT_EQ(detail::point_cache_of(e), nullptr);
+  }
+  EXPECT_TRUE(any_error) << "no point raised an error: the state replay is not tested";
+  init_err_eos();
 }

@@ -87,6 +87,8 @@ TEST(StringUtilities, GetwordSplitsWordsAndQuotedWords) {
       {"a \"\" b", 10, {"a"}, ""},
       {"a \"   \" b", 10, {"a"}, ""},
       {"ab\"c d\" e", 10, {"ab\"c", "d\"", "e"}, ""},
+      {"\"ab\"cd  e", 10, {"ab", "cd", "e"}, ""},
+      {"\"  x \" y", 10, {"  x", "y"}, ""},
       {"   ", 10, {}, ""},
   };
   for (const auto& c : cases) {
