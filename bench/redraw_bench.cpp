@@ -1,23 +1,24 @@
 // Time of one redraw of a Volume chart by the plot module: plotting_graph
 // of 1000 observations in two groups (markers with error bars in P and V),
 // three active BM3 sets drawn as curves, five isotherms, keys and axis
-// titles, drawn by the kit through cairo into an off-screen image (the
-// kit's hard copy to a BMP image, written to /dev/null: no window opens).
-// Needs an X display for the kit's start (Xvfb serves).  The same chart
-// drawn by matplotlib's Agg backend is timed by redraw_matplotlib.py.
+// titles, drawn by the kit through cairo into an off-screen image of the
+// plot pane's size (the kit's hard copy to a BMP image, written to
+// /dev/null): the program's start makes its main window, which gives the
+// pane's size, and nothing is drawn on screen.  Needs an X display (Xvfb
+// serves).  The isotherms of sets without a thermal model lie on their
+// curves, but are drawn as curves of their own.  The same chart drawn by
+// matplotlib's Agg backend is timed by redraw_matplotlib.py.
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "eos/eos_init.hpp"
-#include "eos/eos_names.hpp"
-#include "eos/eos_use.hpp"
+#include "eos_sets.hpp"
 #include "fit/vexa_plot.hpp"
+#include "independent_fit.hpp"
 #include "kit/winteracter.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_mproc.hpp"
@@ -29,25 +30,6 @@ using namespace vexa_parameters;
 namespace vp = vexa_plot;
 
 constexpr int per_group = 500;
-
-tarn_eos::eos_type bm3(float v0, float k0, float kp) {
-  tarn_eos::eos_type e;
-  tarn_eos::init_eos_type(e);
-  e.imodel = 2;
-  e.iorder = 3;
-  e.params(1) = v0;
-  e.params(2) = k0;
-  e.params(3) = kp;
-  tarn_eos::set_eos_names(e);
-  tarn_eos::set_eos_use(e);
-  return e;
-}
-
-// Birch (1947) third-order pressure, for placing the observations.
-double bm3_pressure(double v, double v0, double k0, double kp) {
-  const double x = std::cbrt(v0 / v);
-  return 1.5 * k0 * (std::pow(x, 7.0) - std::pow(x, 5.0)) * (1.0 + 0.75 * (kp - 4.0) * (x * x - 1.0));
-}
 
 // The Volume page's chart state: two groups of 500 points along two of the
 // sets, three active sets, five isotherms, keys shown.
@@ -69,7 +51,7 @@ void set_chart() {
     const double v0 = g == 1 ? 100.0 : 105.0, k0 = g == 1 ? 100.0 : 120.0, kp = g == 1 ? 4.0 : 4.5;
     for (int i = 1; i <= per_group; ++i) {
       const double v = v0 * (1.0 - 0.3 * i / per_group);
-      xx(i, g) = static_cast<float>(bm3_pressure(v, v0, k0, kp));
+      xx(i, g) = static_cast<float>(independent_fit::bm3_pressure(v, v0, k0, kp));
       yy(i, g) = static_cast<float>(v);
       sx(i, g) = 0.2f;
       sy(i, g) = 0.1f;

@@ -472,13 +472,9 @@ TEST(LeastSquares, MgoAt300KConvergesToTheIndependentFit) {
 
   EXPECT_EQ(r.message, "Least Squares converged, indicated by small shift/esd");
   const dp_fit dp = independent_bm3_fit(v, p, 74.7, 160.0, 4.0);
-  const double stated[3] = {74.687, 164.13, 3.698};
-  const double stated_esd[3] = {0.199, 8.71, 0.414};
+  independent_fit::expect_mgo_300k_fit(e, dp);
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NEAR(dp.value[k - 1], stated[k - 1], 0.1 * stated_esd[k - 1]);
-    EXPECT_NEAR(e.params(k), dp.value[k - 1], 0.1 * dp.esd[k - 1]);
-    EXPECT_NEAR(e.esd(k), dp.esd[k - 1], 0.01 * dp.esd[k - 1]);
     EXPECT_FLOAT_EQ(e.vcv(k, k), e.esd(k) * e.esd(k));
   }
   for (int i = 1; i <= 20; ++i) EXPECT_EQ(d.weights(i), 1.0f) << i;

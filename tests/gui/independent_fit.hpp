@@ -2,9 +2,13 @@
 // An independent double-precision least-squares fit of the third-order
 // Birch-Murnaghan equation, the reference for the program's fits of the
 // same data.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
+
+#include "eos/eos_types.hpp"
 
 namespace independent_fit {
 
@@ -67,6 +71,21 @@ inline dp_fit independent_bm3_fit(const std::vector<double>& v, const std::vecto
     f.esd[k] = std::sqrt(chi2 * cov[k][k]);
   }
   return f;
+}
+
+// The fit of the 20 MgO points at 300 K of Dewaele et al. (2000): the
+// independent fit gives the stated V0 74.687(199), K0 164.13(8.71) and
+// K' 3.698(414) within a tenth of their esds, and a set fitted to the same
+// points has its values within a tenth of an esd and its esds within 1 %.
+inline void expect_mgo_300k_fit(const tarn_eos::eos_type& e, const dp_fit& dp) {
+  const double stated[3] = {74.687, 164.13, 3.698};
+  const double stated_esd[3] = {0.199, 8.71, 0.414};
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(dp.value[k - 1], stated[k - 1], 0.1 * stated_esd[k - 1]);
+    EXPECT_NEAR(e.params(k), dp.value[k - 1], 0.1 * dp.esd[k - 1]);
+    EXPECT_NEAR(e.esd(k), dp.esd[k - 1], 0.01 * dp.esd[k - 1]);
+  }
 }
 
 }  // namespace independent_fit

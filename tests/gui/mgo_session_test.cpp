@@ -133,14 +133,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(e.iorder, 3);
   EXPECT_EQ(eos_grp(1), 2);
   EXPECT_EQ(iactive_eosv(1), 1);
-  const double stated[3] = {74.687, 164.13, 3.698};
-  const double stated_esd[3] = {0.199, 8.71, 0.414};
-  for (int k = 1; k <= 3; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_NEAR(dp.value[k - 1], stated[k - 1], 0.1 * stated_esd[k - 1]);
-    EXPECT_NEAR(e.params(k), dp.value[k - 1], 0.1 * dp.esd[k - 1]);
-    EXPECT_NEAR(e.esd(k), dp.esd[k - 1], 0.01 * dp.esd[k - 1]);
-  }
+  independent_fit::expect_mgo_300k_fit(e, dp);
   const std::string fitted = between(seen, "---- fitted", "---- weighted by sigma(P)");
   for (const char* line : {"158 1052 1 1 =      74.6871", "158 1052 1 2 =     164.1256",
                            "158 1052 1 3 =       3.6984", "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV"})
@@ -174,6 +167,8 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_GT(png_height, 300);
   EXPECT_NE(read_file(work_ / "mgo.svg").find("<svg"), std::string::npos);
   const std::vector<std::string> data = split_lines(read_file(work_ / "mgo.dat"));
+  ASSERT_GT(data.size(), 7u);
+  EXPECT_NE(data[1].find("Korvan7-GUI Program"), std::string::npos);  // the header box
   std::size_t block = 0, curve = 0;
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (data[i] == "Pressure     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
