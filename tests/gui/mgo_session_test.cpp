@@ -105,6 +105,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
   std::vector<double> v, p;
   for (int i = 42; i <= 61; ++i) {
+    EXPECT_EQ(file.eosd(i).t, 300.0f) << i;
     v.push_back(file.eosd(i).v);
     p.push_back(file.eosd(i).p);
   }
@@ -116,7 +117,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(winkit::script_failures(), 0) << seen;
   EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
 
-  // 1. Open and grouping.
+  // Open, and the points at 300 K as group 2.
   EXPECT_EQ(dat.n, 61);
   EXPECT_EQ(datamode, 2);
   EXPECT_EQ(shown(between(seen, "---- opened", "items 158 1112: 1 | 2 | All"), 111, 1011), "117") << seen;
@@ -125,7 +126,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(v0g(1, 2), 74.744f);
   EXPECT_EQ(sv0g(1, 2), 0.01f);
 
-  // 2. Estimate, then the fit with the window open; the weighted attempt
+  // Estimate, then the fit with the window open; the weighted attempt
   // stops at the point without sigma(P) and changes nothing.
   EXPECT_TRUE(has_line(between(seen, "---- estimated", "---- fitted"), "158 1052 1 1 =      74.7440")) << seen;
   const tarn_eos::eos_type& e = edat.eos(1);
@@ -152,7 +153,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(window.find('\r'), std::string::npos);  // line ends shown as such
   EXPECT_GT(window.find("Input sigma(P) for data point 8 is too small or zero!"), converged) << window;
 
-  // 3. The chart of group 2: markers, one curve, the titles; the exports.
+  // The chart of group 2: markers, one curve, the titles; the exports.
   const std::string chart = between(seen, "---- chart", "---- chart drawn");
   EXPECT_TRUE(has_line(chart, "scatter 20")) << chart;
   EXPECT_EQ(korvan_test::count(chart, "scatter "), 1) << chart;
@@ -180,7 +181,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(data[curve + 2].substr(0, 15), "    -1.4000    ");
   EXPECT_EQ(data.back().substr(0, 15), "     46.100    ");
 
-  // 4. The saved file, the set loaded into EoS2, and the console's report.
+  // The saved file, the set loaded into EoS2, and the console's report.
   const std::vector<std::string> saved = split_lines(read_file(work_ / "mgo_bm3.eos"));
   ASSERT_GT(saved.size(), 18u);
   EXPECT_NE(saved[1].find("Korvan7-GUI Program"), std::string::npos);
