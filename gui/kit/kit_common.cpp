@@ -326,10 +326,11 @@ int WInfoEditor(int handle, int item) {
   kit_window* w = find_window(handle);
   if (w == nullptr || w->editor == nullptr) return 0;
   if (item == 2) {
+    // Counted as the platform's editor counts it: each line end as CR LF.
     char* t = XmTextGetString(w->editor);
-    int n = static_cast<int>(to_latin1(t ? t : "").size());
+    const std::string text = to_latin1(t ? t : "");
     XtFree(t);
-    return n;
+    return static_cast<int>(text.size() + std::count(text.begin(), text.end(), '\n'));
   }
   return 0;
 }
@@ -340,8 +341,15 @@ void WEditPutTextPart(const std::string& text, int position) {
   char* t = XmTextGetString(w->editor);
   std::string current = to_latin1(t ? t : "");
   XtFree(t);
-  std::size_t at = position < 1 ? 0 : std::min<std::size_t>(position - 1, current.size());
-  current.insert(at, text);
+  // A Motif text ends its lines with a line feed alone (a carriage return
+  // would show as a glyph of its own); positions count each line end as
+  // CR LF, as WInfoEditor does.
+  std::size_t at = 0;
+  for (long p = 1; at < current.size() && p < position; ++at) p += current[at] == '\n' ? 2 : 1;
+  std::string part;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) part += text[i];
+  current.insert(at, part);
   XmTextSetString(w->editor, const_cast<char*>(to_utf8(current).c_str()));
   XmTextShowPosition(w->editor, XmTextGetLastPosition(w->editor));
 }

@@ -93,6 +93,13 @@ int number(const std::vector<std::string>& w, std::size_t i) {
   return i < w.size() ? std::atoi(w[i].c_str()) : 0;
 }
 
+// The window a step names by its handle, or "last": the child window
+// opened last (a script cannot know the handles a process gave before).
+kit_window* window_named(const std::vector<std::string>& w, std::size_t i) {
+  if (i < w.size() && w[i] == "last") return find_window(kit().next_child);
+  return find_window(number(w, i));
+}
+
 std::string rest(const std::vector<std::string>& w, std::size_t from) {
   std::string out;
   for (std::size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
@@ -150,7 +157,7 @@ Widget shell_named(const std::vector<std::string>& w, std::size_t i) {
     return s;
   }
   if (what == "window") {
-    kit_window* win = find_window(number(w, i + 1));
+    kit_window* win = window_named(w, i + 1);
     return win ? win->shell : nullptr;
   }
   kit_dialog* d = find_dialog(std::atoi(what.c_str()));
@@ -467,7 +474,7 @@ void run(const std::string& line) {
       XmStringFree(s);
     }
   } else if (op == "editor") {
-    kit_window* win = find_window(number(w, 1));
+    kit_window* win = window_named(w, 1);
     if (win && win->editor) {
       char* t = XmTextGetString(win->editor);
       note("editor " + w[1] + ": " + to_latin1(t ? t : ""));

@@ -74,13 +74,13 @@ void write_lines(const std::vector<std::string>& lines, std::ostream* unit) {
 
 // Writes the body to a file beside name and puts it in name's place once
 // it is complete; a file that cannot be made or written keeps the old one
-// and shows the open error.
+// and shows the open error.  True when the new file took its place.
 template <class Body>
-void write_replacing(const std::string& name, Body&& body) {
+bool write_replacing(const std::string& name, Body&& body) {
   std::string target, temp;
   if (!tarn::make_replacement(name, target, temp)) {
     tarn_io_messages::error_message(open_error);
-    return;
+    return false;
   }
   std::ofstream out(temp, std::ios::trunc);
   bool written = false;
@@ -98,8 +98,9 @@ void write_replacing(const std::string& name, Body&& body) {
     out.close();
     written = written && !out.fail();
   }
-  if (!tarn::commit_replacement(temp, target, written))
-    tarn_io_messages::error_message(open_error);
+  if (tarn::commit_replacement(temp, target, written)) return true;
+  tarn_io_messages::error_message(open_error);
+  return false;
 }
 
 // Data mode a parameter set implies when no data are loaded: 2 P-T, 0 P
@@ -291,14 +292,17 @@ void save_eos_file() {
   std::string name;
   selecting_file(eos_filter, name, "save", eos_title);
   if (tarn::is_blank(name)) return;
-  write_replacing(name, [slot](std::ostream& out) {
-    write_header_eos(&out);
-    tarn_eos::eos_type& eos = edat.eos(slot);
-    eos.savedate = tarn::cut(save_date_text(), 120);
-    tarn_eos::init_err_eos();
-    tarn_eos::write_eos_file(eos, out);
-    return !tarn_eos::err_eos;
-  });
+  // A save that fails leaves the set's save date as it was.
+  const std::string saved_before = edat.eos(slot).savedate;
+  if (!write_replacing(name, [slot](std::ostream& out) {
+        write_header_eos(&out);
+        tarn_eos::eos_type& eos = edat.eos(slot);
+        eos.savedate = tarn::cut(save_date_text(), 120);
+        tarn_eos::init_err_eos();
+        tarn_eos::write_eos_file(eos, out);
+        return !tarn_eos::err_eos;
+      }))
+    edat.eos(slot).savedate = saved_before;
 }
 
 void export_eos_tab() {

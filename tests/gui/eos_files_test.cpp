@@ -1,6 +1,12 @@
 // Load, Save and Export EoS of the EoS tabs, the file chooser and the
 // program header boxes.
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <regex>
@@ -506,6 +512,83 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
     EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
     EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
     EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(edat.eos(1).savedate, "before");
+  }
+}
+
+// The superuser's override of file permissions, dropped from the effective
+// set while the object lives, so that a read-only directory holds for root
+// too; nothing for another user.
+class without_permission_override {
+ public:
+  without_permission_override() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, data_) != 0) return;
+    __user_cap_data_struct lowered[2] = {data_[0], data_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    dropped_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~without_permission_override() {
+    if (dropped_) ::syscall(SYS_capset, &header_, data_);
+  }
+  bool holds() const { return ::geteuid() != 0 || dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct data_[2]{};
+  bool dropped_ = false;
+};
+
+// A file-size limit of 0 bytes while the object lives: every write of a
+// file fails (for the superuser too), with the signal ignored.
+class without_file_space {
+ public:
+  without_file_space() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~without_file_space() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+// A save that fails once the file is chosen, in a read-only directory or
+// under a file-size limit, leaves the old file as it was and nothing beside
+// it, tells the open error, and keeps the set's save date.
+TEST_F(EosFiles, FailedSaveKeepsTheOldFile) {
+  const fs::path old = file("old.eos");
+  const std::string old_text = "An old file\nof two lines\n";
+  for (const bool read_only_folder : {true, false}) {
+    SCOPED_TRACE(read_only_folder ? "read-only directory" : "file-size limit");
+    fs::permissions(file(""), fs::perms::owner_all);
+    std::ofstream(old) << old_text;
+    edat.eos(1) = titled(make_set(2, 3), "Not saved");
+    edat.eos(1).savedate = "before";
+    script({"answer " + old.string(), "answer 1", "answer cancel", "answer cancel"});
+    mensaje.win = 158;
+    if (read_only_folder) {
+      fs::permissions(file(""), fs::perms::owner_read | fs::perms::owner_exec);
+      const without_permission_override as_a_user;
+      ASSERT_TRUE(as_a_user.holds());
+      pr::save_eos_file();
+    } else {
+      const without_file_space full;
+      pr::save_eos_file();
+    }
+    fs::permissions(file(""), fs::perms::owner_all);
+    const std::string seen = log();
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
+    EXPECT_EQ(read_file(old), old_text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), 1);
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
 }

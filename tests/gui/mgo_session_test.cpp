@@ -1,0 +1,208 @@
+// A first afternoon with the graphical program on published data, as one
+// scripted session (tests/data/gui/mgo_session.txt, the steps the README
+// walks through): open the MgO P-V-T data of Dewaele et al. (2000), group
+// the room-temperature points, estimate and fit a third-order
+// Birch-Murnaghan set on the Volume page, draw and export its chart, save
+// the set, load it into a second tab and read it with the console program.
+// The expected values come from an independent double-precision fit.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "eos/eos_data.hpp"
+#include "eos/eos_datafile.hpp"
+#include "eos/eos_file.hpp"
+#include "eos_pages_fixture.hpp"
+#include "independent_fit.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+using korvan_test::read_file;
+using korvan_test::split_lines;
+
+class MgoSession : public EosPages {
+ protected:
+  void SetUp() override {
+    EosPages::SetUp();
+    work_ = scratch_ / "work";
+    fs::create_directories(work_);
+    fs::copy_file(fs::path(KORVAN_TEST_DATA) / "MgO_PVT_Dewaele2000.dat",
+                  work_ / "MgO_PVT_Dewaele2000.dat");
+    cwd_ = fs::current_path();
+    fs::current_path(work_);
+    shots_ = fs::path(KORVAN_GUI_SHOTS);
+    fs::create_directories(shots_);
+  }
+  void TearDown() override {
+    fs::current_path(cwd_);
+    EosPages::TearDown();
+  }
+  // The session's steps, screenshots going to the build tree's folder.
+  std::vector<std::string> session() const {
+    std::vector<std::string> steps;
+    for (std::string line : split_lines(read_file(fs::path(KORVAN_TEST_DATA) / "gui" / "mgo_session.txt"))) {
+      const std::size_t at = line.find("@SHOTS@");
+      if (at != std::string::npos) line.replace(at, 7, shots_.string());
+      if (!line.empty()) steps.push_back(line);
+    }
+    return steps;
+  }
+  fs::path work_, cwd_, shots_;
+};
+
+// The text between two marker lines of the script log.
+std::string between(const std::string& log, const std::string& from, const std::string& to) {
+  const std::size_t a = log.find(from + "\n");
+  if (a == std::string::npos) return {};
+  const std::size_t b = log.find(to + "\n", a);
+  return log.substr(a + from.size() + 1, b == std::string::npos ? std::string::npos : b - a - from.size() - 1);
+}
+
+// The value field of the V0, K0 and Kp lines of a parameter report
+// ("      V0:  74.69(20)   :..."), in that order.
+std::vector<std::string> reported_values(const std::string& text) {
+  std::vector<std::string> out;
+  for (const char* name : {"      V0:", "      K0:", "      Kp:"}) {
+    std::string value = "(none)";
+    for (const std::string& line : split_lines(text))
+      if (line.rfind(name, 0) == 0) {
+        std::istringstream in(line.substr(9));
+        in >> value;
+        break;
+      }
+    out.push_back(value);
+  }
+  return out;
+}
+
+// korvan7c in the work folder given LOAD of a file and PARAMS on standard
+// input; what it prints.
+std::string console_params(const fs::path& work, const std::string& file) {
+  std::ofstream(work / "typed.txt") << "LOAD " << file << "\nPARAMS\nQUIT\n";
+  const std::string cmd = "cd '" + work.string() + "' && HOME='" + work.string() + "' '" KORVAN7C
+                          "' < typed.txt 2>&1";
+  FILE* child = popen(cmd.c_str(), "r");
+  if (child == nullptr) return {};
+  std::string shown;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
+  pclose(child);
+  return shown;
+}
+
+TEST_F(MgoSession, FromPublishedDataToTheConsole) {
+  // The independent fit of the 20 points at 300 K.
+  tarn_eos::eos_data_list_type file;
+  tarn_eos::read_eos_datafile(KORVAN_TEST_DATA "/MgO_PVT_Dewaele2000.dat", file);
+  ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+  std::vector<double> v, p;
+  for (int i = 42; i <= 61; ++i) {
+    EXPECT_EQ(file.eosd(i).t, 300.0f) << i;
+    v.push_back(file.eosd(i).v);
+    p.push_back(file.eosd(i).p);
+  }
+  tarn_eos::deallocate_eos_data_list(file);
+  const independent_fit::dp_fit dp = independent_fit::independent_bm3_fit(v, p, 74.7, 160.0, 4.0);
+
+  loop(session());
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
+
+  // Open, and the points at 300 K as group 2.
+  EXPECT_EQ(dat.n, 61);
+  EXPECT_EQ(datamode, 2);
+  EXPECT_EQ(shown(between(seen, "---- opened", "items 158 1112: 1 | 2 | All"), 111, 1011), "117") << seen;
+  EXPECT_TRUE(has_line(seen, "items 158 1112: 1 | 2 | All")) << seen;
+  for (int i = 1; i <= 61; ++i) EXPECT_EQ(dat.eosd(i).igrp(1), i >= 42 ? 2 : 1) << i;
+  EXPECT_EQ(v0g(1, 2), 74.744f);
+  EXPECT_EQ(sv0g(1, 2), 0.01f);
+
+  // Estimate, then the fit with the window open; the weighted attempt
+  // stops at the point without sigma(P) and changes nothing.
+  EXPECT_TRUE(has_line(between(seen, "---- estimated", "---- fitted"), "158 1052 1 1 =      74.7440")) << seen;
+  const tarn_eos::eos_type& e = edat.eos(1);
+  EXPECT_EQ(e.imodel, 2);
+  EXPECT_EQ(e.iorder, 3);
+  EXPECT_EQ(eos_grp(1), 2);
+  EXPECT_EQ(iactive_eosv(1), 1);
+  independent_fit::expect_mgo_300k_fit(e, dp);
+  const std::string fitted = between(seen, "---- fitted", "---- weighted by sigma(P)");
+  for (const char* line : {"158 1052 1 1 =      74.6871", "158 1052 1 2 =     164.1256",
+                           "158 1052 1 3 =       3.6984", "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV"})
+    EXPECT_TRUE(has_line(fitted, line)) << line << "\n" << fitted;
+  EXPECT_TRUE(has_line(seen, "box \"Least-Squares Fitting Procedure\": Update the parameters?")) << seen;
+  const std::string weighted = between(seen, "---- weighted by sigma(P)", "---- chart");
+  for (const char* line : {"158 1052 1 1 =      74.6871", "158 1052 1 2 =     164.1256",
+                           "158 1052 1 3 =       3.6984"})
+    EXPECT_TRUE(has_line(weighted, line)) << line << "\n" << weighted;
+  // The window's text: the cycles and the convergence of the fit, then the
+  // weighted attempt's stop.
+  const std::string window = between(seen, "---- window", "---- window end");
+  const std::size_t converged = window.find("Least Squares converged");
+  EXPECT_NE(window.find("CYCLE"), std::string::npos) << window;
+  EXPECT_NE(converged, std::string::npos) << window;
+  EXPECT_EQ(window.find('\r'), std::string::npos);  // line ends shown as such
+  EXPECT_GT(window.find("Input sigma(P) for data point 8 is too small or zero!"), converged) << window;
+
+  // The chart of group 2: markers, one curve, the titles; the exports.
+  const std::string chart = between(seen, "---- chart", "---- chart drawn");
+  EXPECT_TRUE(has_line(chart, "scatter 20")) << chart;
+  EXPECT_EQ(korvan_test::count(chart, "scatter "), 1) << chart;
+  EXPECT_EQ(korvan_test::count(chart, "\nlines 100\n"), 1) << chart;
+  EXPECT_TRUE(has_line(chart, "text \"Pressure\"")) << chart;
+  EXPECT_TRUE(has_line(chart, "text \"Volume (\xC5\xB3)\"")) << chart;
+  fs::copy_file(work_ / "mgo.png", shots_ / "mgo_session_export.png", fs::copy_options::overwrite_existing);
+  // The plot pane: the right part of the main window.
+  const auto [png_width, png_height] = png_size(work_ / "mgo.png");
+  EXPECT_GT(png_width, 300);
+  EXPECT_LT(png_width, png_size(shots_ / "mgo_session_chart.png").first);
+  EXPECT_GT(png_height, 300);
+  EXPECT_NE(read_file(work_ / "mgo.svg").find("<svg"), std::string::npos);
+  const std::vector<std::string> data = split_lines(read_file(work_ / "mgo.dat"));
+  ASSERT_GT(data.size(), 7u);
+  EXPECT_NE(data[1].find("Korvan7-GUI Program"), std::string::npos);  // the header box
+  std::size_t block = 0, curve = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == "Pressure     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
+    if (data[i] == "EoS curve:   1") curve = i;
+  }
+  ASSERT_GT(block, 0u);
+  EXPECT_EQ(curve, block + 21);  // the header and the 20 points
+  ASSERT_EQ(data.size(), curve + 2 + 100);
+  EXPECT_EQ(data[curve + 2].substr(0, 15), "    -1.4000    ");
+  EXPECT_EQ(data.back().substr(0, 15), "     46.100    ");
+
+  // The saved file, the set loaded into EoS2, and the console's report.
+  const std::vector<std::string> saved = split_lines(read_file(work_ / "mgo_bm3.eos"));
+  ASSERT_GT(saved.size(), 18u);
+  EXPECT_NE(saved[1].find("Korvan7-GUI Program"), std::string::npos);
+  EXPECT_EQ(saved[17], " ");
+  std::ostringstream set;
+  tarn_eos::write_eos_file(e, set);
+  std::string rest;
+  for (std::size_t i = 18; i < saved.size(); ++i) rest += saved[i] + "\n";
+  EXPECT_EQ(rest, set.str());
+  // The grid shows the set as the file holds it, to six digits.
+  for (const char* line : {"146 1052 1 1 =      74.6871", "146 1052 1 2 =     164.1260",
+                           "146 1052 1 3 =       3.6984"})
+    EXPECT_TRUE(has_line(between(seen, "---- loaded", "tab 117 1092 158"), line)) << line;
+  EXPECT_EQ(iactive_eosv(2), 1);
+  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(edat.eos(2).params(k), e.params(k), 5e-6f * e.params(k)) << k;
+  const std::vector<std::string> gui = reported_values(read_file(work_ / "mgo_bm3.cal"));
+  EXPECT_EQ(gui, (std::vector<std::string>{"74.69(20)", "164(9)", "3.7(4)"}));
+  EXPECT_EQ(reported_values(console_params(work_, "mgo_bm3.eos")), gui);
+  for (const char* shot : {"mgo_session_data_tab.png", "mgo_session_fit.png", "mgo_session_chart.png",
+                           "mgo_session_eos2.png", "mgo_session_fit_window.png"})
+    EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;
+}
+
+}  // namespace
