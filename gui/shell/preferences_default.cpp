@@ -62,9 +62,12 @@ void preferences_default() {
                       group_marker(yellow, cross)}};
   }
 
+  // Keys one under the other from 0.82 of the plot area: a key's text of
+  // size 4 is 0.02 of the window high, about 0.03 of the plot area, so the
+  // keys stand 0.04 apart (at 0.01 apart, as first laid out, they overlap).
   for (int kind = 1; kind <= 6; ++kind)
     for (int e = 1; e <= 8; ++e)
-      keypref(e, kind) = key_pref_type{0.83f, 0.83f - 0.01f * static_cast<float>(e), "", 4};
+      keypref(e, kind) = key_pref_type{0.83f, 0.82f - 0.04f * static_cast<float>(e - 1), "", 4};
   iactive_key.fill(0);
 }
 

@@ -169,14 +169,14 @@ TEST_F(ShellState, PreferenceDefaultsForEveryKindKeepTheUserLimits) {
     for (int e = 1; e <= 8; ++e) {
       SCOPED_TRACE(e);
       EXPECT_EQ(keypref(e, k).x, 0.83f);
-      EXPECT_FLOAT_EQ(keypref(e, k).y, 0.83f - 0.01f * static_cast<float>(e));
+      EXPECT_FLOAT_EQ(keypref(e, k).y, 0.82f - 0.04f * static_cast<float>(e - 1));
       EXPECT_EQ(keypref(e, k).label, "");
       EXPECT_EQ(keypref(e, k).size, 4);
     }
     EXPECT_EQ(iactive_key(k), 0);
   }
   EXPECT_FLOAT_EQ(keypref(1, 1).y, 0.82f);
-  EXPECT_FLOAT_EQ(keypref(8, 6).y, 0.75f);
+  EXPECT_FLOAT_EQ(keypref(8, 6).y, 0.54f);
   EXPECT_TRUE(genpref(3).xscale_user);
   EXPECT_EQ(genpref(3).xscale_min, 1.5f);
   EXPECT_EQ(genpref(6).yscale_max, 9.0f);
