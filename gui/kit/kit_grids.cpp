@@ -736,6 +736,8 @@ void WGridLabelColumn(int field, int column, const std::string& label) {
   kit_grid* g = grid_of(field);
   if (g == nullptr || column < 1 || column > columns_of(*g)) return;
   g->columns[column - 1].heading = label;
+  // A heading gets the room a value of as many characters gets.
+  widen_for(*g, column, static_cast<int>(tarn::trim(label).size()));
   if (g->matrix)
     XbaeMatrixSetColumnLabel(g->matrix, column - 1, const_cast<char*>(to_utf8(label).c_str()));
 }
