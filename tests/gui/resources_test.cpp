@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/catalogue.hpp"
+#include "kit/catalogue_source.hpp"
 #include "resources/resid.hpp"
 
 namespace winkit {
@@ -196,7 +197,7 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       // The EoS pages and their tabs take the width of the main tab control
       // and the EoS tabs the height of their sub-tab control, so that every
       // grid row shows.
-      {111, 290, 420, ds_child, ""}, {117, 280, 361, ds_child, ""}, {174, 280, 361, ds_child, ""},
+      {111, 290, 420, ds_child, ""}, {117, 280, 362, ds_child, ""}, {174, 280, 362, ds_child, ""},
       {160, 270, 355, ds_child, ""}, {119, 270, 274, ds_child, ""}, {136, 272, 234, ds_child, ""},
       {193, 272, 198, ds_child, ""}, {116, 388, 159, ds_popup_close, "About ..."},
       {161, 663, 260, ds_popup_noclose, "Preferences"}, {173, 653, 172, ds_child, ""},
@@ -215,6 +216,19 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
     EXPECT_EQ(d.style, c.style);
     EXPECT_EQ(d.title, c.title);
   }
+}
+
+// The layout the compiler works out keeps every field of every dialog inside
+// it (the EoS pages' Plot frame stood one unit below their bottom edge).
+TEST(ResourceSources, EveryDialogHoldsItsFields) {
+  rc::catalogue_source cat;
+  std::string error;
+  for (const char* name : {"lists.rc", "shell.rc", "preferences.rc", "dialogs.rc", "eos_pages.rc"})
+    ASSERT_TRUE(rc::parse_catalogue_file(std::string(KORVAN_RESOURCE_DIR "/") + name, cat, error)) << error;
+  ASSERT_TRUE(rc::check_catalogue(cat, error)) << error;
+  std::vector<std::string> overflows;
+  rc::layout_catalogue(cat, overflows);
+  EXPECT_EQ(overflows, std::vector<std::string>{});
 }
 
 TEST_F(Resources, OptionListsKeepTheirExactTexts) {
