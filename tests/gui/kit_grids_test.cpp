@@ -271,6 +271,30 @@ TEST_F(GridTest, GridScreenshotIsAPng) {
   EXPECT_TRUE(std::filesystem::exists(png)) << log();
 }
 
+// Every click on a box toggles it, also on the box the last click made current
+// and after the keyboard or a typed cell moved there.
+TEST_F(GridTest, EachClickOnABoxTogglesIt) {
+  struct Case { std::vector<std::string> steps; int column, row, state; } cases[] = {
+      {{"clickcell 201 1026 1 3"}, 1, 3, 1},
+      {{"clickcell 201 1026 1 3"}, 1, 3, 0},
+      {{"space"}, 1, 3, 1},
+      {{"clickcell 201 1026 1 3"}, 1, 3, 0},
+      {{"putcell 201 1026 2 2 7", "clickcell 201 1026 1 2"}, 1, 2, 1},
+      {{"clickcell 201 1026 1 2"}, 1, 2, 0},
+      {{"putcell 201 1026 2 2 8", "clickcell 201 1026 1 2"}, 1, 2, 1},
+      {{"clickcell 201 1026 5 2", "clickcell 201 1026 1 2"}, 1, 2, 0},
+      {{"clickcell 201 1026 1 2"}, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.back());
+    script(c.steps);
+    drain();
+    int state = -1;
+    WGridGetCellCheckBox(kGrid, c.column, c.row, state);
+    EXPECT_EQ(state, c.state) << log();
+  }
+}
+
 TEST_F(GridTest, SpaceTogglesTheCurrentBoxUnlessItIsReadOnly) {
   script({"clickcell 201 1026 1 3", "space"});
   int lc = 0, lr = 0, col = 0, row = 0;
