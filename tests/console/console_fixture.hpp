@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
+#include "console/shell/tov_utilities.hpp"
 
 namespace korvan_test {
 
@@ -52,10 +54,20 @@ class ConsoleTest : public ::testing::Test {
                     ("console_home_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch_home_);
     setenv("HOME", scratch_home_.c_str(), 1);
+    identity_ = {tov_utilities::program_name, tov_utilities::version_no,
+                 tov_utilities::version_date, tov_utilities::program_author,
+                 tov_utilities::program_comment};
     reset();
   }
   void TearDown() override {
     reset();
+    // A test that names the program leaves the banner as it found it: other
+    // tests of this process compare banners with recorded files.
+    tov_utilities::program_name = identity_.name;
+    tov_utilities::version_no = identity_.version;
+    tov_utilities::version_date = identity_.date;
+    tov_utilities::program_author = identity_.author;
+    tov_utilities::program_comment = identity_.comment;
     std::filesystem::current_path(start_dir_);
     if (had_home_) setenv("HOME", old_home_.c_str(), 1);
     else unsetenv("HOME");
@@ -140,6 +152,12 @@ class ConsoleTest : public ::testing::Test {
     if (tov_console::macrofile.is_open) tov_console::close_file(tov_console::macrofile);
   }
 
+  struct program_identity {
+    std::string name;
+    float version = 0.0f;
+    std::string date, author;
+    std::array<std::string, 10> comment;
+  } identity_;
   std::filesystem::path start_dir_, scratch_home_;
   std::string old_home_;
   bool had_home_ = false;
