@@ -258,7 +258,9 @@ TEST_F(StrainConsole, IncrementalAndReferenceStrainsSkipOmittedData) {
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(tensor(k).ref_index, refs[k - 1]);
-    if (refs[k - 1] != 0) EXPECT_EQ(tensor(k).cell_index, k);
+    if (refs[k - 1] != 0) {
+      EXPECT_EQ(tensor(k).cell_index, k);
+    }
   }
   strain({"2", "N"});
   const int from2[] = {2, 0, 0, 2, 2};
@@ -288,7 +290,9 @@ TEST_F(StrainConsole, ReferencePromptRoundsAndRefuses) {
     strain_console::irefcell = 1;
     const std::string text = strain(c.answers);
     EXPECT_EQ(strain_console::irefcell, c.irefcell);
-    if (c.message) EXPECT_EQ(count(text, c.message), 1) << text;
+    if (c.message) {
+      EXPECT_EQ(count(text, c.message), 1) << text;
+    }
   }
 }
 
