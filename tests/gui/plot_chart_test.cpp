@@ -273,6 +273,36 @@ TEST_F(PageChart, DegenerateRangesAreWidened) {
   }
 }
 
+// The residual axes have no curve: their flat zero line does not take the
+// range from the data points, which keep theirs (with the line in it).
+TEST_F(PageChart, FlatCurvesLeaveTheDataTheirRange) {
+  struct Case {
+    const char* what;
+    float r[3];
+    std::vector<float> y_units;
+  };
+  const std::vector<Case> cases = {
+      {"residuals of both signs", {-2.0f, 0.5f, 3.0f}, {-2.5f - 0.3f, 3.5f + 0.3f}},
+      {"residuals of one sign keep the zero line", {0.6f, 0.8f, 1.5f}, {0.0f - 0.1f, 2.0f + 0.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_state();
+    c_axis_y = "P(obs-calc)";
+    dat_grp(1, 2) = 0;
+    for (int i = 1; i <= 3; ++i) {
+      yy(i, 1) = c.r[i - 1];
+      sy(i, 1) = 0.5f;
+    }
+    const std::string shown = draw();
+    const std::vector<float> u = units_of(shown);
+    ASSERT_EQ(u.size(), 4u) << shown;
+    EXPECT_FLOAT_EQ(u[1], c.y_units[0]);
+    EXPECT_FLOAT_EQ(u[3], c.y_units[1]);
+    EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);  // the zero lines are drawn
+  }
+}
+
 // ---- the confidence-ellipse view
 
 // K' (X, esd 0.01 about 4) against K0 (Y, esd 2 about 100) of the Volume
