@@ -385,4 +385,23 @@ TEST_F(EllipseView, AnAxisItemOutsideTheMenuDrawsNothing) {
   }
 }
 
+// The view draws the covariances of the fitted sets: while the page's V-CV
+// tab is shown it draws them even when the page's chart has nothing to
+// draw (its data and curve boxes, hidden on that tab, unticked); with no
+// refined parameter to offer it draws nothing, nor on an EoS tab.
+TEST_F(EllipseView, TheVcvTabDrawsWithoutAnActiveChart) {
+  struct Case {
+    int subtab, parameters;
+    bool drawn;
+  };
+  for (const Case& c : {Case{4, 4, true}, Case{4, 0, false}, Case{1, 4, false}}) {
+    SCOPED_TRACE(std::to_string(c.subtab) + " " + std::to_string(c.parameters));
+    plot_active(1) = false;
+    neos_vol = c.subtab;
+    nlab = c.parameters;
+    const std::string shown = draw();
+    EXPECT_EQ(lines_of(shown, "lines ").size(), c.drawn ? 1u : 0u) << shown;
+  }
+}
+
 }  // namespace
