@@ -165,11 +165,14 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   EXPECT_NEAR(e.params(10), 3.15e-5f, 0.3e-5f);
   EXPECT_NEAR(e.params(2), 158.4f, 4.2f);
 
-  // The V-CV tab is open to the fitted set, and its ellipse is drawn.
+  // The V-CV tab is open to the fitted set, shows the level it draws, and
+  // draws the ellipse at the level chosen.
   EXPECT_TRUE(has_line(seen, "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV")) << seen;
   const std::string vcv = between(seen, "---- vcv", "---- vcv drawn");
   EXPECT_EQ(shown(vcv, 104, 1173), "1 V0");
   EXPECT_EQ(shown(vcv, 104, 1204), "2 K0");
+  EXPECT_EQ(shown(vcv, 104, 1205), "1 68.3");  // the level drawn until one is chosen
+  EXPECT_EQ(level_conf, 3);
   EXPECT_NE(vcv.find("\nlines "), std::string::npos) << vcv;
 
   // Volume against temperature, then against pressure: the axis titles.
