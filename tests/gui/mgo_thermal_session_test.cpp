@@ -11,8 +11,10 @@
 // korvan7c's FIT of the same data and model, run here on typed input.
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eos/eos_file.hpp"
@@ -41,10 +43,10 @@ struct listed {
   double value = 0.0, esd = -1.0;
 };
 
-// The parameters of the console's "RESULTS AFTER FINAL REFINEMENT CYCLE"
-// block, and its weighted chi-square.
+// The refined parameters of the console's "RESULTS AFTER FINAL REFINEMENT
+// CYCLE" block by name, and its weighted chi-square.
 struct console_fit {
-  listed v0, k0, kp, alph0;
+  std::map<std::string, listed> refined;
   double wchi2 = -1.0;
 };
 
@@ -53,33 +55,48 @@ console_fit final_cycle(const std::string& shown) {
   const std::size_t at = shown.find("RESULTS AFTER FINAL REFINEMENT CYCLE");
   if (at == std::string::npos) return f;
   for (const std::string& line : split_lines(shown.substr(at))) {
+    if (line.rfind(" W-CHI^2 = ", 0) == 0) {
+      f.wchi2 = std::stod(line.substr(11));
+      break;
+    }
     std::istringstream in(line);
     std::string name;
     int ref = 0;
     listed l;
     double shift = 0.0;
-    if (line.rfind(" W-CHI^2 = ", 0) == 0) {
-      f.wchi2 = std::stod(line.substr(11));
-      break;
-    }
-    if (!(in >> name >> ref >> l.value >> shift >> l.esd) || ref != 1) continue;
-    if (name == "V0") f.v0 = l;
-    if (name == "K0") f.k0 = l;
-    if (name == "Kp") f.kp = l;
-    if (name == "alph0") f.alph0 = l;
+    if (in >> name >> ref >> l.value >> shift >> l.esd && ref == 1) f.refined[name] = l;
   }
   return f;
 }
 
-// korvan7c's FIT of the same model from the same start: READ, INPUT EOS
-// (BM3, HP thermal pressure with Th_E 535 and Natom 2), FIT refining V0,
-// K0, K' and alph0 with the esds of P, T and V in the weights, update.
-std::string console_typed(const std::string& v0, const std::string& k0, const std::string& kp,
-                          const std::string& alph0) {
-  return "READ MgO_PVT_Dewaele2000.dat\n"
-         "INPUT\nPSCALE\nGPa\nVSCALE\nA^3\nPRESSURE\n2\n3\n" + v0 + "\n" + k0 + "\n" + kp + "\n" +
-         "THERMAL\n6\n\n" + v0 + "\n" + alph0 + "\n535\n2\n\nEXIT\n"
-         "FIT\n\nN\nY\nY\nY\nY\nN\nY\nY\nY\n\nY\nN\nEXIT\n";
+// korvan7c's FIT of a BM3 set from the given start on the same data: READ,
+// INPUT EOS (the P-V part, then the typed thermal and cross-term lines),
+// FIT refining what the answers say with the esds of P, T and V in the
+// weights, update.
+std::string console_typed(const std::string start[3], const std::string& thermal,
+                          const std::string& refine) {
+  return "READ MgO_PVT_Dewaele2000.dat\nINPUT\nPSCALE\nGPa\nVSCALE\nA^3\nPRESSURE\n2\n3\n" + start[0] +
+         "\n" + start[1] + "\n" + start[2] + "\n" + thermal + "EXIT\nFIT\n\nN\n" + refine +
+         "Y\nY\nY\n\nY\nN\nEXIT\n";
+}
+
+// The GUI's set against the console's fit: every refined value within a
+// tenth of the console's esd, the esds within 1 %, the same chi-square.
+void expect_same_fit(const tarn_eos::eos_type& e, const std::vector<std::pair<std::string, int>>& refined,
+                     const std::string& printed) {
+  ASSERT_NE(printed.find("Least Squares converged"), std::string::npos) << printed;
+  const console_fit c = final_cycle(printed);
+  ASSERT_EQ(c.refined.size(), refined.size()) << printed;
+  for (const auto& [name, index] : refined) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(c.refined.count(name), 1u) << printed;
+    const listed& p = c.refined.at(name);
+    ASSERT_GT(p.esd, 0.0) << printed;
+    const double factor = e.factor(index);
+    EXPECT_NEAR(e.params(index) * factor, p.value, 0.1 * p.esd);
+    EXPECT_NEAR(e.esd(index) * factor, p.esd, 0.01 * p.esd);
+  }
+  EXPECT_NEAR(e.wchi2, c.wchi2, 0.01) << printed;
 }
 
 // The numbers of every "units" line of a chart log, in order.
@@ -142,25 +159,12 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
       << window;
   EXPECT_NE(window.find(" Th_E    0       535.00000  [NOT REFINED]"), std::string::npos) << window;
 
-  // The console's fit of the same data and model from the same start.
-  const std::string typed = console_typed(start[0], start[1], start[2], start[3]);
-  const std::string printed = console(typed);
-  ASSERT_NE(printed.find("Least Squares converged"), std::string::npos) << printed;
-  const console_fit c = final_cycle(printed);
-  struct compared {
-    const char* name;
-    int index;
-    listed console;
-  };
-  for (const compared& p : {compared{"V0", 1, c.v0}, compared{"K0", 2, c.k0}, compared{"Kp", 3, c.kp},
-                            compared{"alph0", 10, c.alph0}}) {
-    SCOPED_TRACE(p.name);
-    ASSERT_GT(p.console.esd, 0.0) << printed;
-    const double factor = e.factor(p.index);
-    EXPECT_NEAR(e.params(p.index) * factor, p.console.value, 0.1 * p.console.esd);
-    EXPECT_NEAR(e.esd(p.index) * factor, p.console.esd, 0.01 * p.console.esd);
-  }
-  EXPECT_NEAR(e.wchi2, c.wchi2, 0.01) << printed;
+  // The console's fit of the same data and model from the same start:
+  // HP thermal pressure with Th_E 535 and Natom 2; V0, K0, K' and alph0
+  // refined.
+  expect_same_fit(e, {{"V0", 1}, {"K0", 2}, {"Kp", 3}, {"alph0", 10}},
+                  console(console_typed(start, "THERMAL\n6\n\n" + start[0] + "\n" + start[3] + "\n535\n2\n\n",
+                                        "Y\nY\nY\nY\nN\n")));
   // A sound fit of these data: alpha0 near 3.1e-5 per K, K0 near 160 GPa.
   EXPECT_NEAR(e.params(10), 3.15e-5f, 0.3e-5f);
   EXPECT_NEAR(e.params(2), 158.4f, 4.2f);
@@ -233,10 +237,39 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   EXPECT_EQ(gui, (std::vector<std::string>{"74.62(2)", "158(4)", "4.3(4)", "3.15(15)", "535.000"}));
   EXPECT_EQ(reported_values(console("LOAD mgo_hp.eos\nPARAMS\nQUIT\n"), names), gui);
 
+  // EoS3: Berman (1988) thermal expansion with a linear dK/dT, estimated
+  // and fitted with all six parameters refined; the console's fit of the
+  // same model from the same start agrees.
+  const std::string berman = between(seen, "---- berman estimated", "---- berman fitted");
+  const tarn_eos::eos_type& b = edat.eos(3);
+  EXPECT_EQ(b.itherm, 1);
+  EXPECT_EQ(b.icross, 1);
+  EXPECT_TRUE(has_line(between(seen, "---- berman", "---- berman estimated"),
+                       "columns 152 1067: 2 x 4: Value | "))
+      << seen;
+  std::string bstart[3], tstart[3];
+  for (int r = 1; r <= 3; ++r) {
+    bstart[r - 1] = tarn::strip(cell(berman, 152, 1052, 1, r));
+    tstart[r - 1] = tarn::strip(cell(berman, 152, 1067, 1, r));  // alph0, alph1, dK/dT
+  }
+  // With the fit window closed the outcome comes in a box before the question.
+  EXPECT_TRUE(has_line(berman, "box \"Information Message\": Least Squares converged, indicated by small shift/esd"))
+      << berman;
+  EXPECT_TRUE(has_line(berman, "box \"Least-Squares Fitting Procedure\": Update the parameters?")) << berman;
+  expect_same_fit(b, {{"V0", 1}, {"K0", 2}, {"Kp", 3}, {"dK/dT", 8}, {"alph0", 10}, {"alph1", 11}},
+                  console(console_typed(bstart,
+                                        "THERMAL\n1\n\n" + bstart[0] + "\n" + tstart[0] + "\n" + tstart[1] +
+                                            "\n\n\nCROSS\n1\n" + tstart[2] + "\n",
+                                        "Y\nY\nY\nY\nY\nY\n")));
+  // Both thermal models describe these data alike: V0 and K0 within their
+  // esds of the Holland-Powell fit.
+  EXPECT_NEAR(b.params(1), e.params(1), e.esd(1));
+  EXPECT_NEAR(b.params(2), e.params(2), e.esd(2));
+
   for (const char* shot : {"mgo_thermal_model.png", "mgo_thermal_estimated.png", "mgo_thermal_fit.png",
                            "mgo_thermal_fit_window.png", "mgo_thermal_vcv.png", "mgo_thermal_chart_t.png",
                            "mgo_thermal_chart_p.png", "mgo_thermal_isotherms.png",
-                           "mgo_thermal_residuals.png", "mgo_thermal_eos2.png"})
+                           "mgo_thermal_residuals.png", "mgo_thermal_eos2.png", "mgo_thermal_berman.png"})
     EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;
 }
 
