@@ -264,13 +264,21 @@ void define_yaxis_limits() {
     ymax = b.hi;
   }
   // The curves, when they are drawn, give the range alone.  Bars of "Num.
-  // Data" are drawn without curves: the data keep the range.
+  // Data" are drawn without curves: the data keep the range.  A flat curve
+  // (the zero line of the residual axes, which have no curve of their own)
+  // tells nothing of the range: drawn data keep theirs, widened to hold the
+  // line, so that no residual falls off the plot.
   if (plot_eos_of(k) == 1 && !histog) {
     bounds b;
     for (int e = 1; e <= 3; ++e)
       for (int i = 1; i <= std::min(npe(e), 100); ++i) b.take(ye(i, e), ye(i, e));
-    ymin = b.lo;
-    ymax = b.hi;
+    if (plot_data_of(k) == 1 && b.lo == b.hi && ymin <= ymax) {
+      ymin = std::min(ymin, b.lo);
+      ymax = std::max(ymax, b.hi);
+    } else {
+      ymin = b.lo;
+      ymax = b.hi;
+    }
   }
   // Bars rise from zero: their range holds it, so that residuals of one sign
   // do not hang from the edge of the plot.

@@ -45,9 +45,13 @@ int parameter_index(const tarn_eos::eos_type& set, const std::string& name) {
   return 0;
 }
 
+bool confidence_view_ready(int k) {
+  return k >= 1 && k <= 5 && (plot_active(k) || (page_subtab(k) == 4 && nlab > 0));
+}
+
 void plotting_confidence() {
   const int k = i_plot;
-  if (k < 1 || k > 5 || !plot_active(k)) return;
+  if (!confidence_view_ready(k)) return;
   xx = dmatrix<float>(outline_rows, 3);
   yy = dmatrix<float>(outline_rows, 3);
   sy = dmatrix<float>(outline_rows, 3);

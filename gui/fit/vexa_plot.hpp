@@ -56,6 +56,11 @@ void plotting_isothermals();
 
 // ---- the confidence-ellipse view of the current page's V-CV tab
 void plotting_confidence();
+// Whether the view of kind k has something to draw: the chart of the kind
+// is active, or its V-CV tab is shown and offers refined parameters (the
+// view draws the fitted sets' covariances, which the chart's data and curve
+// boxes, hidden on that tab, do not govern).
+bool confidence_view_ready(int k);
 // Index (1-59) of the set's parameter named like the menu text (its first
 // five characters), 0 when none.
 int parameter_index(const tarn_eos::eos_type& set, const std::string& name);

@@ -1,6 +1,7 @@
 // The confidence-ellipse (V-CV) tab of a page: which sets are drawn, the
 // refined parameters offered for the two axes with their defaults, and the
 // confidence level.  The ellipse view itself is the plot module's.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -116,6 +117,9 @@ void write_dialog_page_vcv(const page_descriptor& p) {
     }
   }
   put_axis(f.y_menu, i_axis_cy, g_label_y);
+  // 10. The level menu shows the level the view draws: it would otherwise
+  // show no level at first, or the last choice after a reset set 68.3 %.
+  WDialogPutOption(f.confidence, std::clamp(level_conf, 1, 6));
 }
 
 void e_fc_page_vcv(const page_descriptor& p) {

@@ -202,6 +202,10 @@ void evento_pushbutton() {
       pr::load_eos_file();
       tab_writers[kind - 1](sender);
       plot_writers[kind - 1]();
+      // The page's chart computes its quantities from the set of the
+      // current tab, which the load has just replaced: drawn again, it
+      // does not go on showing the set that was there before.
+      if (i_plot == kind && plot_active(kind)) vexa_plot::plotting_graph();
       return;
     }
     if (button == save[kind - 1]) {

@@ -82,10 +82,10 @@ int kind_of(int dialog, int* place = nullptr) {
 
 // Redraw of the page of plot kind k by its own sub-tab counter.
 void redraw_page(int k) {
-  if (!plot_active(k))
-    vp::plot_header();
-  else if (*pages()[k - 1].counter > 3)
+  if (*pages()[k - 1].counter > 3 && vp::confidence_view_ready(k))
     vp::plotting_confidence();
+  else if (!plot_active(k))
+    vp::plot_header();
   else
     vp::plotting_graph();
 }
@@ -161,7 +161,12 @@ void evento_fieldchanged() {
       if (replot && plot_active(k)) vp::plotting_graph();
     } else if (place == 4) {
       p.vcv_handler();
-      if (replot) vp::plotting_confidence();
+      // A choice on the V-CV tab shows that page's ellipses, also when no
+      // chart of the page was current.
+      if (replot) {
+        i_plot = k;
+        vp::plotting_confidence();
+      }
     } else {
       p.handler();
       if (plot_active(k)) {

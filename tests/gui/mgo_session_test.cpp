@@ -5,11 +5,7 @@
 // Birch-Murnaghan set on the Volume page, draw and export its chart, save
 // the set, load it into a second tab and read it with the console program.
 // The expected values come from an independent double-precision fit.
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,9 +13,8 @@
 #include "eos/eos_data.hpp"
 #include "eos/eos_datafile.hpp"
 #include "eos/eos_file.hpp"
-#include "eos_pages_fixture.hpp"
 #include "independent_fit.hpp"
-#include "support/test_support.hpp"
+#include "session_fixture.hpp"
 
 namespace {
 
@@ -28,75 +23,13 @@ using namespace vexa_parameters;
 using korvan_test::read_file;
 using korvan_test::split_lines;
 
-class MgoSession : public EosPages {
+class MgoSession : public DataSession {
  protected:
   void SetUp() override {
-    EosPages::SetUp();
-    work_ = scratch_ / "work";
-    fs::create_directories(work_);
-    fs::copy_file(fs::path(KORVAN_TEST_DATA) / "MgO_PVT_Dewaele2000.dat",
-                  work_ / "MgO_PVT_Dewaele2000.dat");
-    cwd_ = fs::current_path();
-    fs::current_path(work_);
-    shots_ = fs::path(KORVAN_GUI_SHOTS);
-    fs::create_directories(shots_);
+    DataSession::SetUp();
+    start_in_work_folder("MgO_PVT_Dewaele2000.dat");
   }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    EosPages::TearDown();
-  }
-  // The session's steps, screenshots going to the build tree's folder.
-  std::vector<std::string> session() const {
-    std::vector<std::string> steps;
-    for (std::string line : split_lines(read_file(fs::path(KORVAN_TEST_DATA) / "gui" / "mgo_session.txt"))) {
-      const std::size_t at = line.find("@SHOTS@");
-      if (at != std::string::npos) line.replace(at, 7, shots_.string());
-      if (!line.empty()) steps.push_back(line);
-    }
-    return steps;
-  }
-  fs::path work_, cwd_, shots_;
 };
-
-// The text between two marker lines of the script log.
-std::string between(const std::string& log, const std::string& from, const std::string& to) {
-  const std::size_t a = log.find(from + "\n");
-  if (a == std::string::npos) return {};
-  const std::size_t b = log.find(to + "\n", a);
-  return log.substr(a + from.size() + 1, b == std::string::npos ? std::string::npos : b - a - from.size() - 1);
-}
-
-// The value field of the V0, K0 and Kp lines of a parameter report
-// ("      V0:  74.69(20)   :..."), in that order.
-std::vector<std::string> reported_values(const std::string& text) {
-  std::vector<std::string> out;
-  for (const char* name : {"      V0:", "      K0:", "      Kp:"}) {
-    std::string value = "(none)";
-    for (const std::string& line : split_lines(text))
-      if (line.rfind(name, 0) == 0) {
-        std::istringstream in(line.substr(9));
-        in >> value;
-        break;
-      }
-    out.push_back(value);
-  }
-  return out;
-}
-
-// korvan7c in the work folder given LOAD of a file and PARAMS on standard
-// input; what it prints.
-std::string console_params(const fs::path& work, const std::string& file) {
-  std::ofstream(work / "typed.txt") << "LOAD " << file << "\nPARAMS\nQUIT\n";
-  const std::string cmd = "cd '" + work.string() + "' && HOME='" + work.string() + "' '" KORVAN7C
-                          "' < typed.txt 2>&1";
-  FILE* child = popen(cmd.c_str(), "r");
-  if (child == nullptr) return {};
-  std::string shown;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
-  pclose(child);
-  return shown;
-}
 
 TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   // The independent fit of the 20 points at 300 K.
@@ -112,7 +45,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   tarn_eos::deallocate_eos_data_list(file);
   const independent_fit::dp_fit dp = independent_fit::independent_bm3_fit(v, p, 74.7, 160.0, 4.0);
 
-  loop(session());
+  loop(session("mgo_session.txt"));
   const std::string seen = log();
   EXPECT_EQ(winkit::script_failures(), 0) << seen;
   EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
@@ -197,9 +130,9 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
     EXPECT_TRUE(has_line(between(seen, "---- loaded", "tab 117 1092 158"), line)) << line;
   EXPECT_EQ(iactive_eosv(2), 1);
   for (int k = 1; k <= 3; ++k) EXPECT_NEAR(edat.eos(2).params(k), e.params(k), 5e-6f * e.params(k)) << k;
-  const std::vector<std::string> gui = reported_values(read_file(work_ / "mgo_bm3.cal"));
+  const std::vector<std::string> gui = reported_values(read_file(work_ / "mgo_bm3.cal"), {"V0", "K0", "Kp"});
   EXPECT_EQ(gui, (std::vector<std::string>{"74.69(20)", "164(9)", "3.7(4)"}));
-  EXPECT_EQ(reported_values(console_params(work_, "mgo_bm3.eos")), gui);
+  EXPECT_EQ(reported_values(console("LOAD mgo_bm3.eos\nPARAMS\nQUIT\n"), {"V0", "K0", "Kp"}), gui);
   for (const char* shot : {"mgo_session_data_tab.png", "mgo_session_fit.png", "mgo_session_chart.png",
                            "mgo_session_eos2.png", "mgo_session_fit_window.png"})
     EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;

@@ -273,6 +273,36 @@ TEST_F(PageChart, DegenerateRangesAreWidened) {
   }
 }
 
+// The residual axes have no curve: their flat zero line does not take the
+// range from the data points, which keep theirs (with the line in it).
+TEST_F(PageChart, FlatCurvesLeaveTheDataTheirRange) {
+  struct Case {
+    const char* what;
+    float r[3];
+    std::vector<float> y_units;
+  };
+  const std::vector<Case> cases = {
+      {"residuals of both signs", {-2.0f, 0.5f, 3.0f}, {-2.5f - 0.3f, 3.5f + 0.3f}},
+      {"residuals of one sign keep the zero line", {0.6f, 0.8f, 1.5f}, {0.0f - 0.1f, 2.0f + 0.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_state();
+    c_axis_y = "P(obs-calc)";
+    dat_grp(1, 2) = 0;
+    for (int i = 1; i <= 3; ++i) {
+      yy(i, 1) = c.r[i - 1];
+      sy(i, 1) = 0.5f;
+    }
+    const std::string shown = draw();
+    const std::vector<float> u = units_of(shown);
+    ASSERT_EQ(u.size(), 4u) << shown;
+    EXPECT_FLOAT_EQ(u[1], c.y_units[0]);
+    EXPECT_FLOAT_EQ(u[3], c.y_units[1]);
+    EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);  // the zero lines are drawn
+  }
+}
+
 // ---- the confidence-ellipse view
 
 // K' (X, esd 0.01 about 4) against K0 (Y, esd 2 about 100) of the Volume
@@ -352,6 +382,25 @@ TEST_F(EllipseView, AnAxisItemOutsideTheMenuDrawsNothing) {
         << shown;
     EXPECT_TRUE(lines_of(shown, "units ").empty());
     EXPECT_TRUE(lines_of(shown, "lines ").empty());
+  }
+}
+
+// The view draws the covariances of the fitted sets: while the page's V-CV
+// tab is shown it draws them even when the page's chart has nothing to
+// draw (its data and curve boxes, hidden on that tab, unticked); with no
+// refined parameter to offer it draws nothing, nor on an EoS tab.
+TEST_F(EllipseView, TheVcvTabDrawsWithoutAnActiveChart) {
+  struct Case {
+    int subtab, parameters;
+    bool drawn;
+  };
+  for (const Case& c : {Case{4, 4, true}, Case{4, 0, false}, Case{1, 4, false}}) {
+    SCOPED_TRACE(std::to_string(c.subtab) + " " + std::to_string(c.parameters));
+    plot_active(1) = false;
+    neos_vol = c.subtab;
+    nlab = c.parameters;
+    const std::string shown = draw();
+    EXPECT_EQ(lines_of(shown, "lines ").size(), c.drawn ? 1u : 0u) << shown;
   }
 }
 

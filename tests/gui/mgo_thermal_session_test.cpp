@@ -1,0 +1,276 @@
+// A P-V-T afternoon with the graphical program, as one scripted session
+// (tests/data/gui/mgo_thermal_session.txt): all 61 MgO points of Dewaele et
+// al. (2000) in one group, a third-order Birch-Murnaghan set with the
+// Holland & Powell (2011) thermal pressure on the Volume page, estimated,
+// then fitted with V0, K0, K' and alpha0 refined (the Einstein temperature
+// held at 535 K, the value of Holland & Powell's rule from the entropy of
+// periclase; the data do not fix it) and weights from the esds of P, T and
+// V; the fit window, the V-CV tab, the charts against temperature and
+// pressure, isotherms at 300, 1000 and 2000 K, the residuals, Export EoS,
+// Save EoS and the set loaded back into EoS2.  The fit must agree with
+// korvan7c's FIT of the same data and model, run here on typed input.
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eos/eos_file.hpp"
+#include "eos/eos_pressure.hpp"
+#include "numerics/text.hpp"
+#include "session_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+using korvan_test::read_file;
+using korvan_test::split_lines;
+
+class MgoThermalSession : public DataSession {
+ protected:
+  void SetUp() override {
+    DataSession::SetUp();
+    start_in_work_folder("MgO_PVT_Dewaele2000.dat");
+  }
+};
+
+// A refined parameter of a listing line " K0      1       158.40384 ...":
+// value and esd (both as the listing shows them, with output factors).
+struct listed {
+  double value = 0.0, esd = -1.0;
+};
+
+// The refined parameters of the console's "RESULTS AFTER FINAL REFINEMENT
+// CYCLE" block by name, and its weighted chi-square.
+struct console_fit {
+  std::map<std::string, listed> refined;
+  double wchi2 = -1.0;
+};
+
+console_fit final_cycle(const std::string& shown) {
+  console_fit f;
+  const std::size_t at = shown.find("RESULTS AFTER FINAL REFINEMENT CYCLE");
+  if (at == std::string::npos) return f;
+  for (const std::string& line : split_lines(shown.substr(at))) {
+    if (line.rfind(" W-CHI^2 = ", 0) == 0) {
+      f.wchi2 = std::stod(line.substr(11));
+      break;
+    }
+    std::istringstream in(line);
+    std::string name;
+    int ref = 0;
+    listed l;
+    double shift = 0.0;
+    if (in >> name >> ref >> l.value >> shift >> l.esd && ref == 1) f.refined[name] = l;
+  }
+  return f;
+}
+
+// korvan7c's FIT of a BM3 set from the given start on the same data: READ,
+// INPUT EOS (the P-V part, then the typed thermal and cross-term lines),
+// FIT refining what the answers say with the esds of P, T and V in the
+// weights, update.
+std::string console_typed(const std::string start[3], const std::string& thermal,
+                          const std::string& refine) {
+  return "READ MgO_PVT_Dewaele2000.dat\nINPUT\nPSCALE\nGPa\nVSCALE\nA^3\nPRESSURE\n2\n3\n" + start[0] +
+         "\n" + start[1] + "\n" + start[2] + "\n" + thermal + "EXIT\nFIT\n\nN\n" + refine +
+         "Y\nY\nY\n\nY\nN\nEXIT\n";
+}
+
+// The GUI's set against the console's fit: every refined value within a
+// tenth of the console's esd, the esds within 1 %, the same chi-square.
+void expect_same_fit(const tarn_eos::eos_type& e, const std::vector<std::pair<std::string, int>>& refined,
+                     const std::string& printed) {
+  ASSERT_NE(printed.find("Least Squares converged"), std::string::npos) << printed;
+  const console_fit c = final_cycle(printed);
+  ASSERT_EQ(c.refined.size(), refined.size()) << printed;
+  for (const auto& [name, index] : refined) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(c.refined.count(name), 1u) << printed;
+    const listed& p = c.refined.at(name);
+    ASSERT_GT(p.esd, 0.0) << printed;
+    const double factor = e.factor(index);
+    EXPECT_NEAR(e.params(index) * factor, p.value, 0.1 * p.esd);
+    EXPECT_NEAR(e.esd(index) * factor, p.esd, 0.01 * p.esd);
+  }
+  EXPECT_NEAR(e.wchi2, c.wchi2, 0.01) << printed;
+}
+
+// The numbers of every "units" line of a chart log, in order.
+std::vector<std::vector<float>> units_of(const std::string& text) {
+  std::vector<std::vector<float>> out;
+  for (const std::string& line : split_lines(text))
+    if (line.rfind("units ", 0) == 0) {
+      std::istringstream in(line.substr(6));
+      std::vector<float> u(4);
+      for (float& x : u) in >> x;
+      out.push_back(u);
+    }
+  return out;
+}
+
+TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTheData) {
+  loop(session("mgo_thermal_session.txt"));
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("step:"), std::string::npos) << seen;
+  for (int dialog : {158, 104, 167, 166}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_EQ(layout_check::faults(seen, dialog), std::vector<std::string>{}) << seen;
+  }
+
+  // All 61 points, one group: the group menu offers it alone.
+  EXPECT_EQ(dat.n, 61);
+  EXPECT_EQ(datamode, 2);
+  EXPECT_TRUE(has_line(between(seen, "---- opened", "---- model"), "items 158 1112: 1")) << seen;
+  EXPECT_EQ(eos_grp(1), 1);
+
+  // The model's thermal rows, then the estimate and the typed Th_E.
+  const std::string model = between(seen, "---- model", "waiting");
+  EXPECT_EQ(shown(model, 158, 1165), "7 HP 2011");
+  for (const char* line : {"158 1067 1 1 =          0.0000", "158 1067 1 2 =        298.0000",
+                           "158 1067 1 3 =          1.0000"})
+    EXPECT_TRUE(has_line(model, line)) << line << "\n" << model;
+  const std::string estimated = between(seen, "---- estimated", "---- fitted");
+  std::string start[4];
+  for (int r = 1; r <= 3; ++r) start[r - 1] = tarn::strip(cell(estimated, 158, 1052, 1, r));
+  start[3] = tarn::strip(cell(estimated, 158, 1067, 1, 1));
+  EXPECT_EQ(start[0], "74.7440") << estimated;  // V0 held at the group's reference value
+  EXPECT_NEAR(std::stod(start[3]), 3.0, 1.5) << estimated;  // alpha0 x 10^5, near the answer
+
+  // The fit: converged, Yes offered as the default answer, the set kept.
+  const tarn_eos::eos_type& e = edat.eos(1);
+  EXPECT_EQ(e.imodel, 2);
+  EXPECT_EQ(e.iorder, 3);
+  EXPECT_EQ(e.itherm, 6);
+  EXPECT_EQ(e.params(11), 535.0f);
+  EXPECT_EQ(e.params(13), 2.0f);
+  for (int j : {1, 2, 3, 10}) EXPECT_EQ(e.iref(j), 1) << j;
+  EXPECT_EQ(e.iref(11), 0);
+  for (int w = 1; w <= 3; ++w) EXPECT_EQ(e.iwt(w), 1) << w;
+  EXPECT_TRUE(has_line(estimated, "box \"Least-Squares Fitting Procedure\": Update the parameters?"))
+      << estimated;
+  const std::string window = between(seen, "---- window", "---- window end");
+  EXPECT_NE(window.find("Least Squares converged, indicated by small shift/esd"), std::string::npos)
+      << window;
+  EXPECT_NE(window.find(" Th_E    0       535.00000  [NOT REFINED]"), std::string::npos) << window;
+
+  // The console's fit of the same data and model from the same start:
+  // HP thermal pressure with Th_E 535 and Natom 2; V0, K0, K' and alph0
+  // refined.
+  expect_same_fit(e, {{"V0", 1}, {"K0", 2}, {"Kp", 3}, {"alph0", 10}},
+                  console(console_typed(start, "THERMAL\n6\n\n" + start[0] + "\n" + start[3] + "\n535\n2\n\n",
+                                        "Y\nY\nY\nY\nN\n")));
+  // A sound fit of these data: alpha0 near 3.1e-5 per K, K0 near 160 GPa.
+  EXPECT_NEAR(e.params(10), 3.15e-5f, 0.3e-5f);
+  EXPECT_NEAR(e.params(2), 158.4f, 4.2f);
+
+  // The V-CV tab is open to the fitted set, shows the level it draws, and
+  // draws the ellipse at the level chosen.
+  EXPECT_TRUE(has_line(seen, "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV")) << seen;
+  const std::string vcv = between(seen, "---- vcv", "---- vcv drawn");
+  EXPECT_EQ(shown(vcv, 104, 1173), "1 V0");
+  EXPECT_EQ(shown(vcv, 104, 1204), "2 K0");
+  EXPECT_EQ(shown(vcv, 104, 1205), "1 68.3");  // the level drawn until one is chosen
+  EXPECT_EQ(level_conf, 3);
+  EXPECT_NE(vcv.find("\nlines "), std::string::npos) << vcv;
+
+  // Volume against temperature, then against pressure: the axis titles.
+  for (const char* axis : {"temperature", "pressure"}) {
+    const std::string chart =
+        between(seen, std::string("---- chart ") + axis, std::string("---- chart ") + axis + " drawn");
+    EXPECT_TRUE(has_line(chart, axis[0] == 't' ? "text \"Temperature\"" : "text \"Pressure\"")) << chart;
+    EXPECT_TRUE(has_line(chart, "text \"Volume (\xC5\xB3)\"")) << chart;
+    EXPECT_TRUE(has_line(chart, "scatter 61")) << chart;
+  }
+
+  // The isotherms at 300, 1000 and 2000 K beside the set's own curve, on
+  // the chart against pressure.
+  const std::string isotherms = between(seen, "---- isotherms", "---- isotherms drawn");
+  const std::size_t last = isotherms.rfind("newplot 7 1 61");
+  ASSERT_NE(last, std::string::npos) << isotherms;
+  EXPECT_EQ(korvan_test::count(isotherms.substr(last), "\nlines 100\n"), 4) << isotherms;
+
+  // The residuals P(obs-calc): every one of them inside the plotted range.
+  float lo = 1e30f, hi = -1e30f;
+  for (int i = 1; i <= dat.n; ++i) {
+    const float r = dat.eosd(i).p - tarn_eos::get_pressure(dat.eosd(i).v, dat.eosd(i).t, e);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  EXPECT_GT(hi - lo, 4.0f);  // residuals of up to 2.8 GPa either side
+  const std::string residuals = between(seen, "---- residuals", "---- residuals drawn");
+  const std::vector<std::vector<float>> ranges = units_of(residuals);
+  ASSERT_FALSE(ranges.empty()) << residuals;
+  EXPECT_LT(ranges.back()[1], lo) << residuals;
+  EXPECT_GT(ranges.back()[3], hi) << residuals;
+
+  // Export EoS: the report and the table over the dialog's P and T ranges.
+  const std::string exported = read_file(work_ / "mgo_hp.cal");
+  EXPECT_NE(exported.find("Korvan7-GUI Program"), std::string::npos);
+  EXPECT_NE(exported.find("   Model: HP Thermal Pressure"), std::string::npos) << exported;
+  EXPECT_NE(exported.find("\n 10.00   300.0"), std::string::npos) << exported;
+
+  // Save EoS: the set as the library writes it after the header box; the
+  // set loaded back into EoS2, the chart drawn again from it.
+  const std::vector<std::string> saved = split_lines(read_file(work_ / "mgo_hp.eos"));
+  ASSERT_GT(saved.size(), 18u);
+  std::ostringstream set;
+  tarn_eos::write_eos_file(e, set);
+  std::string rest;
+  for (std::size_t i = 18; i < saved.size(); ++i) rest += saved[i] + "\n";
+  EXPECT_EQ(rest, set.str());
+  EXPECT_EQ(iactive_eosv(2), 1);
+  for (int j : {1, 2, 3, 10, 11, 13})
+    EXPECT_NEAR(edat.eos(2).params(j), e.params(j), 5e-6f * std::fabs(e.params(j))) << j;
+  EXPECT_EQ(edat.eos(2).itherm, 6);
+  const std::vector<std::vector<float>> reloaded = units_of(between(seen, "---- loading", "---- loaded"));
+  ASSERT_FALSE(reloaded.empty()) << seen;
+  for (int u = 1; u <= 3; u += 2) EXPECT_NEAR(reloaded.back()[u], ranges.back()[u], 1e-3f) << u;
+  // The console reads the saved set with the values the export reports.
+  const std::vector<std::string> names = {"V0", "K0", "Kp", "alph0", "Th_E"};
+  const std::vector<std::string> gui = reported_values(exported, names);
+  EXPECT_EQ(gui, (std::vector<std::string>{"74.62(2)", "158(4)", "4.3(4)", "3.15(15)", "535.000"}));
+  EXPECT_EQ(reported_values(console("LOAD mgo_hp.eos\nPARAMS\nQUIT\n"), names), gui);
+
+  // EoS3: Berman (1988) thermal expansion with a linear dK/dT, estimated
+  // and fitted with all six parameters refined; the console's fit of the
+  // same model from the same start agrees.
+  const std::string berman = between(seen, "---- berman estimated", "---- berman fitted");
+  const tarn_eos::eos_type& b = edat.eos(3);
+  EXPECT_EQ(b.itherm, 1);
+  EXPECT_EQ(b.icross, 1);
+  EXPECT_TRUE(has_line(between(seen, "---- berman", "---- berman estimated"),
+                       "columns 152 1067: 2 x 4: Value | "))
+      << seen;
+  std::string bstart[3], tstart[3];
+  for (int r = 1; r <= 3; ++r) {
+    bstart[r - 1] = tarn::strip(cell(berman, 152, 1052, 1, r));
+    tstart[r - 1] = tarn::strip(cell(berman, 152, 1067, 1, r));  // alph0, alph1, dK/dT
+  }
+  // With the fit window closed the outcome comes in a box before the question.
+  EXPECT_TRUE(has_line(berman, "box \"Information Message\": Least Squares converged, indicated by small shift/esd"))
+      << berman;
+  EXPECT_TRUE(has_line(berman, "box \"Least-Squares Fitting Procedure\": Update the parameters?")) << berman;
+  expect_same_fit(b, {{"V0", 1}, {"K0", 2}, {"Kp", 3}, {"dK/dT", 8}, {"alph0", 10}, {"alph1", 11}},
+                  console(console_typed(bstart,
+                                        "THERMAL\n1\n\n" + bstart[0] + "\n" + tstart[0] + "\n" + tstart[1] +
+                                            "\n\n\nCROSS\n1\n" + tstart[2] + "\n",
+                                        "Y\nY\nY\nY\nY\nY\n")));
+  // Both thermal models describe these data alike: V0 and K0 within their
+  // esds of the Holland-Powell fit.
+  EXPECT_NEAR(b.params(1), e.params(1), e.esd(1));
+  EXPECT_NEAR(b.params(2), e.params(2), e.esd(2));
+
+  for (const char* shot : {"mgo_thermal_model.png", "mgo_thermal_estimated.png", "mgo_thermal_fit.png",
+                           "mgo_thermal_fit_window.png", "mgo_thermal_vcv.png", "mgo_thermal_chart_t.png",
+                           "mgo_thermal_chart_p.png", "mgo_thermal_isotherms.png",
+                           "mgo_thermal_residuals.png", "mgo_thermal_eos2.png", "mgo_thermal_berman.png"})
+    EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;
+}
+
+}  // namespace
