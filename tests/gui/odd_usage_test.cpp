@@ -1,0 +1,94 @@
+// A new user who does things in an unexpected order or feeds the program
+// odd files, through the program's message loop: what is refused is told in
+// the program's words, what the program held stays, and the pages show what
+// the state holds.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../eos/eos_sets.hpp"
+#include "eos/eos_data.hpp"
+#include "eos/eos_file.hpp"
+#include "eos_pages_fixture.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexa_parameters;
+
+class OddUsage : public EosPages {
+ protected:
+  void SetUp() override {
+    EosPages::SetUp();
+    fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", scratch_ / "bm3_ten.dat");
+    shots_ = fs::path(KORVAN_GUI_SHOTS);
+    fs::create_directories(shots_);
+  }
+  void TearDown() override {
+    // The data list outlives the loop: the next test starts without data.
+    tarn_eos::deallocate_eos_data_list(dat);
+    dat = {};
+    EosPages::TearDown();
+  }
+  std::string path(const std::string& name) const { return (scratch_ / name).string(); }
+  // A third-order Birch-Murnaghan set of the ten points with a
+  // variance-covariance matrix, so that the V-CV tab opens.
+  std::string fitted_set_file() const {
+    tarn_eos::eos_type e = eos_sets::make_set(2, 3);
+    e.vscale_name = "A^3";
+    e.params(1) = 100.0f;
+    e.params(2) = 100.0f;
+    e.vcv(1, 1) = 0.04f;
+    e.vcv(2, 2) = 4.0f;
+    e.vcv(1, 2) = e.vcv(2, 1) = 0.1f;
+    std::ofstream out(scratch_ / "fitted.eos");
+    tarn_eos::write_eos_file(e, out);
+    return path("fitted.eos");
+  }
+  static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  fs::path shots_;
+};
+
+// After Open or Close the Volume page shows EoS1, the tab whose set it
+// writes and edits, whichever sub-tab the user left it on; leaving it on the
+// V-CV tab does not keep the plot options hidden.
+TEST_F(OddUsage, NewDataShowsTheFirstEosTabOfThePage) {
+  struct reset_case {
+    const char* what;
+    int left_on;                      // the sub-tab shown before
+    std::vector<std::string> reset;   // the steps that start again
+  };
+  const std::string data = path("bm3_ten.dat");
+  const reset_case cases[] = {
+      {"EoS2, then Open", 146, {"command 40102", "answer " + data}},
+      {"V-CV, then Open", 104, {"command 40102", "answer " + data}},
+      {"V-CV, then Close and Open", 104, {"command 40101", "command 40102", "answer " + data}},
+  };
+  for (const reset_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shot = (shots_ / "korvan7_gui_reopened_after_vcv.png").string();
+    loop(with(with({"command 40102", "answer " + data, "push 158 1237", "answer " + fitted_set_file(), "tab 111 1011 160", "tab 111 1011 117",
+                    "tab 117 1092 " + std::to_string(c.left_on), "get 117 1092"},
+                   c.reset),
+              {"log ---- reopened", "dump 117", "tabs 117 1092", "tick 158 1046 1", "shot main " + shot}));
+    const std::string seen = log();
+    EXPECT_EQ(winkit::script_failures(), 0) << seen;
+    EXPECT_TRUE(has_line(seen, "117 1092 = " + std::to_string(c.left_on))) << seen;
+    const std::string reopened = seen.substr(seen.find("---- reopened"));
+    EXPECT_EQ(shown(reopened, 117, 1092), "158") << reopened;
+    EXPECT_TRUE(has_line(reopened, "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV (disabled)")) << reopened;
+    // The plot options and the fitting box are there to use again.
+    for (int id : {1057, 1149, 1150, 1198, 1199, 1021, 1416, 1270}) EXPECT_EQ(state(reopened, 117, id), 1) << id;
+    EXPECT_EQ(neos_vol, 1);
+    EXPECT_EQ(iactive_eosv(1), 1);  // the Active box the user sees is the set's
+    EXPECT_EQ(iactive_eosv(2), 0);
+    EXPECT_GT(png_size(shot).first, 0);
+  }
+}
+
+}  // namespace
