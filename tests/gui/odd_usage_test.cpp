@@ -91,4 +91,30 @@ TEST_F(OddUsage, NewDataShowsTheFirstEosTabOfThePage) {
   }
 }
 
+// Export Conditions with a field that holds no number, or no finite one:
+// the program says so and writes no table (the kit reads unreadable text as
+// -999, which gave a table from -999 GPa).
+TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
+  struct typed_case {
+    int field;
+    const char* text;
+  };
+  const typed_case cases[] = {{1104, "abc"}, {1105, "1e39"}, {1106, "nan"}, {1104, "-inf"}};
+  const std::string table = path("typed.cal");
+  for (const typed_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    loop({"command 40102", "answer " + path("bm3_ten.dat"), "tick 158 1046 1", "choose 158 1047 3",
+          "push 158 1200", "put 166 " + std::to_string(c.field) + " " + c.text, "push 166 1", "answer 1",
+          "answer " + table});
+    const std::string seen = log();
+    EXPECT_EQ(boxes_of(seen), std::vector<std::string>{"box \"Error Message\": Please, give a number in every "
+                                                       "field of the Export Conditions: no table was written"})
+        << seen;
+    EXPECT_TRUE(has_line(seen, "step: nothing to answer")) << seen;  // no file chooser
+    EXPECT_FALSE(fs::exists(table));
+    EXPECT_EQ(iactive_eosv(1), 1);
+    EXPECT_EQ(edat.eos(1).imodel, 2);
+  }
+}
+
 }  // namespace
