@@ -117,4 +117,38 @@ TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
   }
 }
 
+// Pressures mistyped by many orders of magnitude: the scale numbers of the
+// chart stay short enough to show whole and tell their ticks apart (in
+// fixed point they took 30 digits, or showed 0.000000000 on every tick).
+TEST_F(OddUsage, ScaleNumbersOfHugeAndTinyValuesShowWhole) {
+  struct scale_case {
+    const char* what;
+    const char* lines;
+    std::vector<std::string> numbers;  // the X scale, in order
+  };
+  const scale_case cases[] = {
+      {"huge", "0 100\n2e29 99\n1e30 98\n", {"0", "2.0E+29", "4.0E+29", "6.0E+29", "8.0E+29", "1.0E+30"}},
+      {"tiny", "0 100\n1e-12 99\n2e-12 98\n", {"0", "5.0E-13", "1.0E-12", "1.5E-12", "2.0E-12"}},
+      {"ordinary", "0 100\n5 99\n10 98\n", {"0", "2", "4", "6", "8", "10"}},
+  };
+  for (const scale_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(scratch_ / "typed.dat") << "Title pressures typed by mistake\nFormat P V\n" << c.lines;
+    const std::string shot = (shots_ / ("korvan7_gui_scale_" + std::string(c.what) + ".png")).string();
+    loop({"command 40102", "answer " + path("typed.dat"), "log ---- chart", "tick 117 1021 1",
+          "log ---- drawn", "shot main " + shot});
+    const std::string seen = log();
+    const std::size_t from = seen.find("---- chart"), to = seen.find("---- drawn");
+    ASSERT_NE(to, std::string::npos) << seen;
+    std::vector<std::string> texts;
+    for (const std::string& line : korvan_test::split_lines(seen.substr(from, to - from)))
+      if (line.rfind("text \"", 0) == 0) texts.push_back(line.substr(6, line.size() - 7));
+    // The X scale comes first, then the Y scale and the titles.
+    ASSERT_GE(texts.size(), c.numbers.size()) << seen;
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.numbers.size())),
+              c.numbers);
+    EXPECT_GT(png_size(shot).first, 0);
+  }
+}
+
 }  // namespace
