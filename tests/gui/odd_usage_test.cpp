@@ -2,6 +2,7 @@
 // odd files, through the program's message loop: what is refused is told in
 // the program's words, what the program held stays, and the pages show what
 // the state holds.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,41 @@ TEST_F(OddUsage, ScaleNumbersOfHugeAndTinyValuesShowWhole) {
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.numbers.size())),
               c.numbers);
     EXPECT_GT(png_size(shot).first, 0);
+  }
+}
+
+// Numbers typed beyond what the program holds (reals beyond single
+// precision, integers beyond 32 bits) are read as no number, as a Fortran
+// read reports them: 1e39 became an infinite V0, and 4294967298 in the group
+// column wrapped to group 2.
+TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
+  struct typed_case {
+    const char* what;
+    std::vector<std::string> steps;
+    std::string box;  // "" for none
+  };
+  const typed_case cases[] = {
+      {"group column",
+       {"tab 111 1011 119", "putcell 119 1026 2 1 4294967298", "put 119 1017 3", "choose 119 1109 3",
+        "push 119 1108", "answer 1"},
+       "box \"Information Message\": Error Group number in row 1"},
+      {"Define Vo", {"push 117 1308", "putcell 182 1307 1 1 1e39", "push 182 1", "answer 1"},
+       "box \"Error Message\": Value is required in the Group 1"},
+      {"parameter grid",
+       {"tick 158 1046 1", "choose 158 1047 3", "putcell 158 1052 1 1 1e39", "getcell 158 1052 1 1"}, ""},
+  };
+  for (const typed_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop(with({"command 40102", "answer " + path("bm3_ten.dat")}, c.steps));
+    const std::string seen = log();
+    std::vector<std::string> boxes = boxes_of(seen);
+    for (std::string& b : boxes) b.erase(b.find_last_not_of(' ') + 1);  // the row number's field
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << seen;
+    EXPECT_EQ(dat.eosd(1).igrp(1), 1);
+    EXPECT_EQ(dat.eosd(3).igrp(1), c.steps.size() == 6 ? 3 : 1);  // the selection still applies
+    EXPECT_EQ(v0g(1, 1), 100.0f);
+    EXPECT_TRUE(std::isfinite(edat.eos(1).params(1)));
+    EXPECT_EQ(seen.find("Infinity"), std::string::npos) << seen;
   }
 }
 
