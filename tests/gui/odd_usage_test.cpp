@@ -55,39 +55,59 @@ class OddUsage : public EosPages {
   fs::path shots_;
 };
 
-// After Open or Close the Volume page shows EoS1, the tab whose set it
-// writes and edits, whichever sub-tab the user left it on; leaving it on the
-// V-CV tab does not keep the plot options hidden.
+// After Open or Close a page shows EoS1, the tab whose set it writes and
+// edits, whichever sub-tab the user left it on; leaving it on the V-CV tab
+// does not keep the plot options hidden.  The Volume page is written by
+// Open, the a page when the user enters it again.
 TEST_F(OddUsage, NewDataShowsTheFirstEosTabOfThePage) {
   struct reset_case {
     const char* what;
-    int left_on;                      // the sub-tab shown before
-    std::vector<std::string> reset;   // the steps that start again
+    std::string data;
+    int page, subtab, eos1, left_on, load, active_box;
+    std::vector<std::string> reset;  // the steps that start again and show the page
+    std::vector<int> plot_fields;    // frame, labels, menus, data box, Preferences
   };
-  const std::string data = path("bm3_ten.dat");
+  const std::string volumes = path("bm3_ten.dat");
+  const std::string cells = (fs::path(KORVAN_SOURCE_DIR) / "examples" / "two_cells.dat").string();
+  const std::vector<int> volume_fields = {1057, 1149, 1150, 1198, 1199, 1021, 1416, 1270};
+  const std::vector<int> a_fields = {1419, 1153, 1154, 1215, 1216, 1186, 1418, 1270};
   const reset_case cases[] = {
-      {"EoS2, then Open", 146, {"command 40102", "answer " + data}},
-      {"V-CV, then Open", 104, {"command 40102", "answer " + data}},
-      {"V-CV, then Close and Open", 104, {"command 40101", "command 40102", "answer " + data}},
+      {"Volume page on EoS2, then Open", volumes, 117, 1092, 158, 146, 1237, 1046,
+       {"command 40102", "answer " + volumes}, volume_fields},
+      {"Volume page on V-CV, then Open", volumes, 117, 1092, 158, 104, 1237, 1046,
+       {"command 40102", "answer " + volumes}, volume_fields},
+      {"Volume page on V-CV, then Close and Open", volumes, 117, 1092, 158, 104, 1237, 1046,
+       {"command 40101", "command 40102", "answer " + volumes}, volume_fields},
+      {"a page on V-CV, then Open", cells, 118, 1020, 106, 170, 1258, 1087,
+       {"command 40102", "answer " + cells, "tab 111 1011 118"}, a_fields},
   };
   for (const reset_case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string shot = (shots_ / "korvan7_gui_reopened_after_vcv.png").string();
-    loop(with(with({"command 40102", "answer " + data, "push 158 1237", "answer " + fitted_set_file(), "tab 111 1011 160", "tab 111 1011 117",
-                    "tab 117 1092 " + std::to_string(c.left_on), "get 117 1092"},
-                   c.reset),
-              {"log ---- reopened", "dump 117", "tabs 117 1092", "tick 158 1046 1", "shot main " + shot}));
+    const std::string page = std::to_string(c.page), shot = (shots_ / "korvan7_gui_reopened_after_vcv.png").string();
+    const std::string eos1 = std::to_string(c.eos1);
+    // A volume set in an a tab is stored after an information box.
+    std::vector<std::string> steps = {"command 40102", "answer " + c.data, "tab 111 1011 " + page,
+                                      "push " + eos1 + " " + std::to_string(c.load), "answer " + fitted_set_file()};
+    if (c.page != 117) steps.push_back("answer 1");
+    steps = with(steps, {"tab 111 1011 160", "tab 111 1011 " + page,
+                         "tab " + page + " " + std::to_string(c.subtab) + " " + std::to_string(c.left_on),
+                         "get " + page + " " + std::to_string(c.subtab)});
+    loop(with(with(steps, c.reset), {"log ---- reopened", "dump " + page, "tabs " + page + " " + std::to_string(c.subtab),
+                                     "tick " + eos1 + " " + std::to_string(c.active_box) + " 1", "shot main " + shot}));
     const std::string seen = log();
     EXPECT_EQ(winkit::script_failures(), 0) << seen;
-    EXPECT_TRUE(has_line(seen, "117 1092 = " + std::to_string(c.left_on))) << seen;
+    EXPECT_TRUE(has_line(seen, page + " " + std::to_string(c.subtab) + " = " + std::to_string(c.left_on))) << seen;
     const std::string reopened = seen.substr(seen.find("---- reopened"));
-    EXPECT_EQ(shown(reopened, 117, 1092), "158") << reopened;
-    EXPECT_TRUE(has_line(reopened, "tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV (disabled)")) << reopened;
+    EXPECT_EQ(shown(reopened, c.page, c.subtab), eos1) << reopened;
+    EXPECT_NE(reopened.find("tabs " + page + " " + std::to_string(c.subtab) + ": EoS1 | EoS2 | EoS3 | V-CV (disabled)"),
+              std::string::npos) << reopened;
     // The plot options and the fitting box are there to use again.
-    for (int id : {1057, 1149, 1150, 1198, 1199, 1021, 1416, 1270}) EXPECT_EQ(state(reopened, 117, id), 1) << id;
-    EXPECT_EQ(neos_vol, 1);
-    EXPECT_EQ(iactive_eosv(1), 1);  // the Active box the user sees is the set's
-    EXPECT_EQ(iactive_eosv(2), 0);
+    for (int id : c.plot_fields) EXPECT_EQ(state(reopened, c.page, id), 1) << id;
+    // The Active box the user sees is that of the set it names.
+    const auto& active = c.page == 117 ? iactive_eosv : iactive_eosa;
+    EXPECT_EQ(active(1), 1);
+    EXPECT_EQ(active(2), 0);
+    EXPECT_EQ(c.page == 117 ? neos_vol : neos_a, 1);
     EXPECT_GT(png_size(shot).first, 0);
   }
 }
