@@ -207,4 +207,19 @@ TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
   }
 }
 
+// A direction read while the UVW/hkl page has not been shown since new data
+// (its counter still 0) goes to EoS1, as the page stores it: the lengths
+// were written before the start of their array, which corrupted the heap.
+TEST_F(OddUsage, DirectionBeforeTheUvwPageIsShownGoesToEos1) {
+  const std::string cells = (fs::path(KORVAN_SOURCE_DIR) / "examples" / "two_cells.dat").string();
+  loop({"command 40102", "answer " + cells, "tick 105 1276 1", "put 105 1384 [1 0 0]"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  ASSERT_EQ(dat.n, 2);
+  EXPECT_EQ(neos_d, 0);  // the page was never written
+  EXPECT_EQ(uvw(1, 1), 1);
+  EXPECT_TRUE(uvw_dir(1));
+  EXPECT_EQ(vec_t_d(1, 1, 1), 10.0f);  // the a edges of the two cells
+  EXPECT_EQ(vec_t_d(2, 1, 1), 10.01f);
+}
+
 }  // namespace
