@@ -197,13 +197,26 @@ std::vector<double> ticks(double lo, double hi, double& step) {
   return out;
 }
 
+// A tick value in fixed point; one that would take more than 10
+// characters, or more than 9 decimals to tell it from its neighbour, in
+// exponent form with the digits that tell the ticks apart.
 std::string number_text(double v, double step) {
   int d = chart().decimals;
-  if (d < 0) d = step > 0.0 ? std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))) : 0;
+  const bool chosen = d >= 0;
+  if (!chosen) d = step > 0.0 ? std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))) : 0;
+  const bool too_fine = !chosen && d > 9;
   d = std::min(d, 9);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", d, v);
   std::string s = buf;
+  if ((s.size() > 10 || too_fine) && v == 0.0) return "0";
+  if ((s.size() > 10 || too_fine) && std::isfinite(v)) {
+    const double magnitude = std::floor(std::log10(std::fabs(v)) + 1e-9);
+    const double fineness = step > 0.0 ? std::floor(std::log10(step) + 1e-9) : magnitude;
+    const int digits = static_cast<int>(std::clamp(magnitude - fineness, 1.0, 6.0));
+    std::snprintf(buf, sizeof buf, "%.*E", digits, v);
+    return buf;
+  }
   if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);
   return s;
 }

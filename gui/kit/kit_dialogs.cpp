@@ -13,8 +13,11 @@
 #include <Xm/ToggleB.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "kit/catalogue.hpp"
@@ -864,11 +867,23 @@ bool read_real(const std::string& text, double& value) {
   return end != t.c_str() && *end == '\0';
 }
 
+bool read_single(const std::string& text, float& value) {
+  double v = 0.0;
+  if (!read_real(text, v) || (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()))
+    return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+// An integer beyond 32 bits is no value (it would wrap to another number).
 bool read_integer(const std::string& text, int& value) {
   std::string t = tarn::trim(text);
   char* end = nullptr;
+  errno = 0;
   long n = std::strtol(t.c_str(), &end, 10);
-  if (t.empty() || end == nullptr || *end != '\0') return false;
+  if (t.empty() || end == nullptr || *end != '\0' || errno == ERANGE ||
+      n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    return false;
   value = static_cast<int>(n);
   return true;
 }
@@ -889,7 +904,14 @@ void WDialogPutDouble(int field, double value, const std::string& format) {
 void WDialogGetReal(int field, float& value) {
   double v = 0.0;
   WDialogGetDouble(field, v);
-  if (selected_field(field) != nullptr) value = static_cast<float>(v);
+  if (selected_field(field) == nullptr) return;
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+    // Beyond single precision: read as no number.
+    value = -999.0f;
+    kit().conversion_error = 1;
+    return;
+  }
+  value = static_cast<float>(v);
 }
 
 void WDialogGetDouble(int field, double& value) {

@@ -858,11 +858,11 @@ void WGridGetCellReal(int field, int column, int row, float& value) {
   kit_grid* g = nullptr;
   grid_cell* c = text_cell(field, column, row, g);
   if (c == nullptr) return;
-  double v = 0.0;
+  float v = 0.0f;
   if (c->exact) {
     value = c->value;
-  } else if (read_real(c->text, v)) {
-    value = static_cast<float>(v);
+  } else if (read_single(c->text, v)) {
+    value = v;
   } else {
     value = -999.0f;
     kit().conversion_error = 1;

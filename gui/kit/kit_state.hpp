@@ -195,6 +195,9 @@ std::string grid_columns_shown(kit_field& f);
 std::string format_real(const std::string& own_format, double value, const std::string& format,
                         bool dp);
 bool read_real(const std::string& text, double& value);
+// A real read into single precision: a number beyond its range is no value,
+// as a Fortran read reports it (infinity and NaN written as such are read).
+bool read_single(const std::string& text, float& value);
 bool read_integer(const std::string& text, int& value);
 
 // A PNG of a widget's window; false when it cannot be written.

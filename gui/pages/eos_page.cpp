@@ -171,8 +171,20 @@ void write_page_dialog(const page_descriptor& p) {
     wd_eos_page_groups(p);
     WDialogFieldState(f.set_reference, Enabled);
   }
-  // 3-4. The current EoS tab.
-  if (*p.counter == 0) *p.counter = 1;
+  // 3-4. The current EoS tab.  After a reset of the state (counter 0) the
+  // tab written is also the tab shown: a page left on another EoS tab or on
+  // its V-CV tab would otherwise send that tab's edits to the set of EoS1,
+  // and keep the plot options that the V-CV tab hides hidden.
+  if (*p.counter == 0) {
+    *p.counter = 1;
+    int shown = 0;
+    WDialogGetTab(f.tab, shown);
+    if (shown != f.eos_tabs[0]) {
+      if (shown == f.vcv_tab)
+        for (int field : plot_fields(p)) WDialogFieldState(field, Enabled);
+      WDialogSetTab(f.tab, f.eos_tabs[0]);
+    }
+  }
   if (*p.counter >= 1 && *p.counter <= 3) wd_eos_page(p, p.page->eos_tabs[*p.counter - 1]);
   WDialogSelect(f.page);
   // 5. The V-CV tab, when a set of the page holds a covariance matrix.

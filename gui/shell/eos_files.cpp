@@ -359,7 +359,11 @@ void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, floa
   WDialogPutReal(id_export_tmax, tmax, "(f10.2)");
   WDialogPutReal(id_export_tstep, tstep, "(f10.3)");
   WDialogShow(-1, -1, 0, Modal);
-  if (WInfoDialog(1) == id_ok) {
+  bool exported = WInfoDialog(1) == id_ok;
+  if (exported) {
+    // A field that holds no number (the kit then gives -999) or no finite
+    // one would give a table of conditions the user never asked for.
+    WInfoError(1);
     if (pressure) {
       WDialogGetReal(id_export_pmin, pmin);
       WDialogGetReal(id_export_pmax, pmax);
@@ -370,7 +374,15 @@ void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, floa
       WDialogGetReal(id_export_tmax, tmax);
       WDialogGetReal(id_export_tstep, tstep);
     }
-  } else {
+    bool numbers = WInfoError(1) == 0;
+    for (float v : {pmin, pmax, pstep, tmin, tmax, tstep}) numbers = numbers && std::isfinite(v);
+    if (!numbers) {
+      tarn_io_messages::error_message(
+          "Please, give a number in every field of the Export Conditions: no table was written");
+      exported = false;
+    }
+  }
+  if (!exported) {
     if (pressure) pmin = 0.0f, pmax = 0.0f, pstep = -1.0f;
     if (temperature) tmin = 0.0f, tmax = 0.0f, tstep = -1.0f;
   }

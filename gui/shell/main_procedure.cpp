@@ -207,11 +207,16 @@ void evento_tabchanged() {
     if (entered == p.dialog) {
       i_plot = k;
       WDialogSelect(p.dialog);
-      int sub = 0;
-      WDialogGetTab(p.subtab, sub);
-      for (int e = 1; e <= 3; ++e)
-        if (sub == p.eos_tabs[e - 1]) *p.counter = e;
-      if (sub == p.vcv_tab) *p.counter = 4;
+      // A counter of 0 (the state was reset since the page was last shown)
+      // is left to the writer, which shows EoS1: the sub-tab still shown
+      // may be a V-CV tab that the new state has no matrix for.
+      if (*p.counter != 0) {
+        int sub = 0;
+        WDialogGetTab(p.subtab, sub);
+        for (int e = 1; e <= 3; ++e)
+          if (sub == p.eos_tabs[e - 1]) *p.counter = e;
+        if (sub == p.vcv_tab) *p.counter = 4;
+      }
       p.writer();
     } else if (place <= 3) {
       *p.counter = place;

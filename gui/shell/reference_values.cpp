@@ -137,7 +137,10 @@ void define_v0(const std::string& axis, std::optional<float> reference) {
 
 void calc_vec_d() {
   if (vec_t_d.empty()) return;
-  const int e = neos_d;
+  // The tab whose direction was read: the UVW/hkl page's current EoS tab,
+  // EoS1 while the page has not been shown since the state was reset (its
+  // counter is then 0, and 0 would index before the array).
+  const int e = neos_d >= 1 && neos_d <= 3 ? neos_d : 1;
   for (int j = 1; j <= 2; ++j)
     for (int i = 1; i <= vec_t_d.extent(1); ++i) vec_t_d(i, j, e) = 0.0f;
   const tarn::farray<int, 3> u = {{uvw(1, e), uvw(2, e), uvw(3, e)}};
