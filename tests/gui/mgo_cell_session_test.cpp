@@ -99,6 +99,15 @@ TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
   const std::vector<std::string> exported =
       reported_values(korvan_test::read_file(work_ / "mgo_a.cal"), {"L0", "M0", "Mp"});
   EXPECT_EQ(exported, (std::vector<std::string>{"4.211(4)", "492(26)", "11.1(12)"}));
+  // Saved, loaded into EoS3, and read by the console: the same linear set of a.
+  const tarn_eos::eos_type& loaded = edat.eos(6);
+  EXPECT_TRUE(loaded.linear);
+  EXPECT_EQ(iactive_eosa(3), 1);
+  for (int j = 1; j <= 3; ++j) EXPECT_NEAR(loaded.params(j), a.params(j), 5e-6f * a.params(j)) << j;
+  const std::string in_eos3 = between(seen, "---- a loaded", "---- a loaded end");
+  EXPECT_EQ(shown(in_eos3, 131, 1088), "3 Birch-Murnaghan");
+  EXPECT_TRUE(has_line(in_eos3, "131 1194 1 1 =       4.2113")) << in_eos3;
+  EXPECT_EQ(reported_values(console("LOAD mgo_a.eos\nPARAMS\nQUIT\n"), {"L0", "M0", "Mp"}), exported);
 
   // [1 1 0] and (1 1 1): their references follow a0, their moduli are the a page's.
   const tarn_eos::eos_type& d110 = edat.eos(13);
@@ -130,7 +139,7 @@ TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
 
   for (const char* shot : {"mgo_cell_data_tab.png", "mgo_cell_a_fit.png", "mgo_cell_a_fit_window.png",
                            "mgo_cell_a_chart.png", "mgo_cell_a_ratio.png", "mgo_cell_a_residuals.png",
-                           "mgo_cell_a_misfit.png", "mgo_cell_a_vcv.png", "mgo_cell_uvw110.png",
+                           "mgo_cell_a_misfit.png", "mgo_cell_a_vcv.png", "mgo_cell_a_eos3.png", "mgo_cell_uvw110.png",
                            "mgo_cell_hkl111.png", "mgo_cell_d_chart.png", "mgo_cell_norm.png"})
     EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;
 }
