@@ -173,8 +173,10 @@ void plotting_graph() {
     sound_range(xmin, xmax);
     sound_range(ymin, ymax);
   }
+  // The whole pane, not only the graphics area: tick labels and keys of an
+  // earlier drawing may stand out of the area into its margin.
   WindowSelect(nwin(2));
-  IGrAreaClear();
+  WindowClear();
   // 2. The plotted range.
   const plot_pref_type& p = genpref(k);
   plotted_range(p.xscale_user, p.xscale_min, p.xscale_max, xmin, xmax, g_lim_x);

@@ -144,8 +144,9 @@ void plotting_confidence() {
   genpref(k).yscale_user = false;
 
   // 3. Outlines and crosses, then the axes.
+  // The whole pane, margins included (as for the chart).
   WindowSelect(nwin(2));
-  IGrAreaClear();
+  WindowClear();
   // The crosses need the units also where no outline set them.
   IPgUnits(g_lim_x(1), g_lim_y(1), g_lim_x(2), g_lim_y(2));
   for (int e = 1; e <= 3; ++e) {

@@ -35,6 +35,7 @@ void plotting_normval() {
   if (i_plot != 6 || dat.n < 1) return;
   // 2. The page counts survive the normalised chart.
   const auto saved = npoints;
+  const auto saved_groups = dat_grp;
   const neutral_page_state neutral;
   const int n = xxp.extent(1);
   for (int k = 1; k <= 7; ++k) {
@@ -48,9 +49,16 @@ void plotting_normval() {
         sx(i, g) = sxp(i, g, k);
         sy(i, g) = syp(i, g, k);
       }
-    // 3.2-3.3
-    for (int g = 1; g <= 5; ++g) npoints(k, g) = n_p(k, g);
+    // 3.2-3.3  The groups drawn are those ticked on the quantity's row of
+    // the tab, not those its page shows: the row's boxes would otherwise
+    // do nothing for a group the page leaves out.
+    const int kg = std::min(k, 5);
+    for (int g = 1; g <= 5; ++g) {
+      npoints(k, g) = n_p(k, g);
+      dat_grp(kg, g) = norm_grp(k, g);
+    }
     plotting_datapoints(k);
+    for (int g = 1; g <= 5; ++g) dat_grp(kg, g) = saved_groups(kg, g);
   }
   // 4.
   npoints = saved;

@@ -88,6 +88,17 @@ void set_caption(Widget w, const std::string& text) {
   XmStringFree(s);
 }
 
+// The caption of a group box: its frame asks to fit the new title (it has
+// no other child), so its catalogue size is put back after the change.
+void set_group_caption(kit_field& f, const std::string& text) {
+  Widget title = XtNameToWidget(f.widget, "title");
+  if (title == nullptr) return;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(f.widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  set_caption(title, text);
+  XtVaSetValues(f.widget, XmNwidth, width, XmNheight, height, nullptr);
+}
+
 std::string caption_of(Widget w) {
   XmString s = nullptr;
   XtVaGetValues(w, XmNlabelString, &s, nullptr);
@@ -807,7 +818,7 @@ void WDialogClearField(int field) {
   } else if (f->kind == FieldMenu) {
     WDialogPutMenu(field, {}, 0, 0);
   } else if (f->kind == FieldGroup) {
-    if (Widget t = XtNameToWidget(f->widget, "title")) set_caption(t, "");
+    set_group_caption(*f, "");
   } else if (f->kind == FieldGrid) {
     clear_grid(*f);
   }
@@ -821,7 +832,7 @@ void WDialogPutString(int field, const std::string& text) {
     if (f->max_length > 0 && static_cast<int>(t.size()) > f->max_length) t.resize(f->max_length);
     set_text(*f, t);
   } else if (f->kind == FieldGroup) {
-    if (Widget t = XtNameToWidget(f->widget, "title")) set_caption(t, text);
+    set_group_caption(*f, text);
   } else if (f->kind == FieldLabel || f->kind == FieldPushButton || f->kind == FieldCheckBox ||
              f->kind == FieldRadioButton) {
     set_caption(f->widget, text);

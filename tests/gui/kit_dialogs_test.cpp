@@ -299,3 +299,24 @@ TEST_F(DialogTest, TextOfABoxFollowsItsState) {
 }
 
 }  // namespace
+
+// A group box keeps its size when its caption changes, longer, shorter or
+// cleared: the fields inside stay inside its frame.
+TEST_F(DialogTest, GroupBoxKeepsItsFrameWhenItsCaptionChanges) {
+  WDialogShow(-1, -1, 0, Modeless);
+  for (const char* caption : {"Entries:[1 1 0]", "E", ""}) {
+    SCOPED_TRACE(caption);
+    WDialogSelect(kDialog);
+    if (*caption) {
+      WDialogPutString(1103, caption);
+      std::string shown;
+      WDialogGetString(1103, shown);
+      EXPECT_EQ(shown, caption);
+    } else {
+      WDialogClearField(1103);
+    }
+    script({"layout 201"});
+    drain();
+    EXPECT_EQ(log().find("crosses the frame of field 1103"), std::string::npos) << log();
+  }
+}

@@ -11,7 +11,6 @@
 // korvan7c's FIT of the same data and model, run here on typed input.
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -37,38 +36,6 @@ class MgoThermalSession : public DataSession {
   }
 };
 
-// A refined parameter of a listing line " K0      1       158.40384 ...":
-// value and esd (both as the listing shows them, with output factors).
-struct listed {
-  double value = 0.0, esd = -1.0;
-};
-
-// The refined parameters of the console's "RESULTS AFTER FINAL REFINEMENT
-// CYCLE" block by name, and its weighted chi-square.
-struct console_fit {
-  std::map<std::string, listed> refined;
-  double wchi2 = -1.0;
-};
-
-console_fit final_cycle(const std::string& shown) {
-  console_fit f;
-  const std::size_t at = shown.find("RESULTS AFTER FINAL REFINEMENT CYCLE");
-  if (at == std::string::npos) return f;
-  for (const std::string& line : split_lines(shown.substr(at))) {
-    if (line.rfind(" W-CHI^2 = ", 0) == 0) {
-      f.wchi2 = std::stod(line.substr(11));
-      break;
-    }
-    std::istringstream in(line);
-    std::string name;
-    int ref = 0;
-    listed l;
-    double shift = 0.0;
-    if (in >> name >> ref >> l.value >> shift >> l.esd && ref == 1) f.refined[name] = l;
-  }
-  return f;
-}
-
 // korvan7c's FIT of a BM3 set from the given start on the same data: READ,
 // INPUT EOS (the P-V part, then the typed thermal and cross-term lines),
 // FIT refining what the answers say with the esds of P, T and V in the
@@ -78,25 +45,6 @@ std::string console_typed(const std::string start[3], const std::string& thermal
   return "READ MgO_PVT_Dewaele2000.dat\nINPUT\nPSCALE\nGPa\nVSCALE\nA^3\nPRESSURE\n2\n3\n" + start[0] +
          "\n" + start[1] + "\n" + start[2] + "\n" + thermal + "EXIT\nFIT\n\nN\n" + refine +
          "Y\nY\nY\n\nY\nN\nEXIT\n";
-}
-
-// The GUI's set against the console's fit: every refined value within a
-// tenth of the console's esd, the esds within 1 %, the same chi-square.
-void expect_same_fit(const tarn_eos::eos_type& e, const std::vector<std::pair<std::string, int>>& refined,
-                     const std::string& printed) {
-  ASSERT_NE(printed.find("Least Squares converged"), std::string::npos) << printed;
-  const console_fit c = final_cycle(printed);
-  ASSERT_EQ(c.refined.size(), refined.size()) << printed;
-  for (const auto& [name, index] : refined) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(c.refined.count(name), 1u) << printed;
-    const listed& p = c.refined.at(name);
-    ASSERT_GT(p.esd, 0.0) << printed;
-    const double factor = e.factor(index);
-    EXPECT_NEAR(e.params(index) * factor, p.value, 0.1 * p.esd);
-    EXPECT_NEAR(e.esd(index) * factor, p.esd, 0.01 * p.esd);
-  }
-  EXPECT_NEAR(e.wchi2, c.wchi2, 0.01) << printed;
 }
 
 // The numbers of every "units" line of a chart log, in order.

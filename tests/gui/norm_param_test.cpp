@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eos/eos_data.hpp"
@@ -210,3 +211,28 @@ TEST_F(NormParam, ChartOfVAndA) {
 }
 
 }  // namespace
+
+// The tab's own group boxes choose the groups it draws: a group ticked on a
+// row is drawn for that row though its page shows other groups (a page
+// showing a group does not add it to the row either).
+TEST_F(NormParam, RowGroupsDrawnWhateverThePagesShow) {
+  norm_plot(1) = norm_plot(2) = 1;
+  norm_grp(1, 1) = norm_grp(2, 2) = 1;
+  plot_active(6) = true;
+  dat_grp.fill(0);
+  dat_grp(1, 2) = dat_grp(2, 1) = 1;
+  for (int k = 1; k <= 2; ++k)
+    for (int g = 1; g <= 2; ++g) {
+      genpref(k).group_style(g).marker_on = 1;
+      genpref(k).group_style(g).marker_colour = 1000 + 10 * k + g;
+    }
+  script({});
+  vp::plotting_graph();
+  drain();
+  const std::string shown = log();
+  for (const auto& [colour, count] : std::vector<std::pair<std::string, int>>{
+           {" 1011 ", 1}, {" 1012 ", 0}, {" 1021 ", 0}, {" 1022 ", 1}})
+    EXPECT_EQ(lines_with(shown, "style ", colour), count) << colour << "\n" << shown;
+  for (int k = 1; k <= 5; ++k)
+    for (int g = 1; g <= 5; ++g) EXPECT_EQ(dat_grp(k, g), (k == 1 && g == 2) || (k == 2 && g == 1)) << k << g;
+}

@@ -15,6 +15,7 @@
 #include "fit/vexa_plot.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "eos_sets.hpp"
+#include "png_image.hpp"
 #include "shell_fixture.hpp"
 
 namespace {
@@ -159,6 +160,35 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
   EXPECT_EQ(lines_of(shown, "text \"Pressure\"").size(), 1u);
   EXPECT_EQ(lines_of(shown, "text \"Volume (\xC5\xB3)\"").size(), 1u);
   EXPECT_GT(png_size(shot).first, 0) << shown;
+}
+
+// A redraw clears the whole plot pane: what an earlier drawing left in the
+// margin outside the graphics area (the last tick label of an ellipse view
+// stands out of it) does not stay beside the new chart.
+TEST_F(PageChart, RedrawLeavesNothingInTheMarginOfThePane) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_chart_margin.png";
+  fs::create_directories(shot.parent_path());
+  auto dark_in_margin = [&] {
+    script({"shot main " + shot.string()});
+    drain();
+    const png_image image = read_png(shot);
+    int n = 0;
+    for (int y = image.height / 4; y < 3 * image.height / 4; ++y)
+      for (int x = image.width - 20; x < image.width - 4; ++x) n += image.dark(x, y);
+    return n;
+  };
+  draw();
+  const int clean = dark_in_margin();
+  winkit::WindowSelect(nwin(2));
+  winkit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+  winkit::IGrColourN(0);
+  winkit::WGrTextFont(101, 0, 0.02f, 0.3f);
+  winkit::WGrTextString(0.985f, 0.5f, "8");
+  vp::init_main_graph();
+  vp::reset_graphic_text();
+  ASSERT_GT(dark_in_margin(), clean);
+  draw();
+  EXPECT_EQ(dark_in_margin(), clean);
 }
 
 TEST_F(PageChart, UserLimitsAreUsedExactly) {

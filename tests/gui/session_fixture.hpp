@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eos_pages_fixture.hpp"
@@ -19,12 +21,13 @@
 
 class DataSession : public EosPages {
  protected:
-  // The data file copied from tests/data into the work folder, which
-  // becomes the current directory.
+  // The data file copied from tests/data (or a folder below it) into the
+  // work folder, which becomes the current directory.
   void start_in_work_folder(const std::string& data_file) {
     work_ = scratch_ / "work";
     std::filesystem::create_directories(work_);
-    std::filesystem::copy_file(std::filesystem::path(KORVAN_TEST_DATA) / data_file, work_ / data_file);
+    std::filesystem::copy_file(std::filesystem::path(KORVAN_TEST_DATA) / data_file,
+                               work_ / std::filesystem::path(data_file).filename());
     cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(work_);
     shots_ = std::filesystem::path(KORVAN_GUI_SHOTS);
@@ -94,4 +97,61 @@ inline std::vector<std::string> reported_values(const std::string& text,
     out.push_back(value);
   }
   return out;
+}
+
+// A refined parameter of a listing line " K0      1       158.40384 ...":
+// value and esd (both as the listing shows them, with output factors).
+struct listed {
+  double value = 0.0, esd = -1.0;
+};
+
+// The refined parameters of the console's "RESULTS AFTER FINAL REFINEMENT
+// CYCLE" block by name, and its weighted chi-square (-1 after a fit with
+// unit weights, which has none).
+struct console_fit {
+  std::map<std::string, listed> refined;
+  double wchi2 = -1.0;
+};
+
+inline console_fit final_cycle(const std::string& shown) {
+  console_fit f;
+  const std::size_t at = shown.find("RESULTS AFTER FINAL REFINEMENT CYCLE");
+  if (at == std::string::npos) return f;
+  for (const std::string& line : korvan_test::split_lines(shown.substr(at))) {
+    if (line.rfind(" W-CHI^2 = ", 0) == 0) {
+      f.wchi2 = std::stod(line.substr(11));
+      break;
+    }
+    if (line.find("UNIT WEIGHTS USED") != std::string::npos) break;
+    std::istringstream in(line);
+    std::string name;
+    int ref = 0;
+    listed l;
+    double shift = 0.0;
+    if (in >> name >> ref >> l.value >> shift >> l.esd && ref == 1) f.refined[name] = l;
+  }
+  return f;
+}
+
+// The GUI's set against the console's fit: every refined value within a
+// tenth of the console's esd, the esds within 1 %, the same chi-square
+// (when the console's weights give one).
+inline void expect_same_fit(const tarn_eos::eos_type& e,
+                            const std::vector<std::pair<std::string, int>>& refined,
+                            const std::string& printed) {
+  ASSERT_NE(printed.find("Least Squares converged"), std::string::npos) << printed;
+  const console_fit c = final_cycle(printed);
+  ASSERT_EQ(c.refined.size(), refined.size()) << printed;
+  for (const auto& [name, index] : refined) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(c.refined.count(name), 1u) << printed;
+    const listed& p = c.refined.at(name);
+    ASSERT_GT(p.esd, 0.0) << printed;
+    const double factor = e.factor(index);
+    EXPECT_NEAR(e.params(index) * factor, p.value, 0.1 * p.esd);
+    EXPECT_NEAR(e.esd(index) * factor, p.esd, 0.01 * p.esd);
+  }
+  if (c.wchi2 >= 0.0) {
+    EXPECT_NEAR(e.wchi2, c.wchi2, 0.01) << printed;
+  }
 }
