@@ -38,15 +38,7 @@ std::string console_typed(const std::string start[3]) {
 }
 
 TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
-  loop(session("mgo_cell_session.txt"));
-  const std::string seen = log();
-  EXPECT_EQ(winkit::script_failures(), 0) << seen;
-  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
-  EXPECT_EQ(seen.find("step:"), std::string::npos) << seen;
-  for (int dialog : {166, 170}) {
-    SCOPED_TRACE(dialog);
-    EXPECT_EQ(layout_check::faults(seen, dialog), std::vector<std::string>{}) << seen;
-  }
+  const std::string seen = run_clean_session("mgo_cell_session.txt", {166, 170});
 
   // Cells open every page; the 300 K points are group 2.
   EXPECT_EQ(dat.n, 61);

@@ -61,15 +61,7 @@ std::vector<std::vector<float>> units_of(const std::string& text) {
 }
 
 TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTheData) {
-  loop(session("mgo_thermal_session.txt"));
-  const std::string seen = log();
-  EXPECT_EQ(winkit::script_failures(), 0) << seen;
-  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
-  EXPECT_EQ(seen.find("step:"), std::string::npos) << seen;
-  for (int dialog : {158, 104, 167, 166}) {
-    SCOPED_TRACE(dialog);
-    EXPECT_EQ(layout_check::faults(seen, dialog), std::vector<std::string>{}) << seen;
-  }
+  const std::string seen = run_clean_session("mgo_thermal_session.txt", {158, 104, 167, 166});
 
   // All 61 points, one group: the group menu offers it alone.
   EXPECT_EQ(dat.n, 61);

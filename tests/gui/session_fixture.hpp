@@ -54,6 +54,21 @@ class DataSession : public EosPages {
     }
     return steps;
   }
+  // Runs the session in the program's message loop and expects it clean:
+  // no failed or refused step, no unknown step word, and the layout check
+  // of each named dialog without a fault.  The script log.
+  std::string run_clean_session(const std::string& script, const std::vector<int>& dialogs) {
+    loop(session(script));
+    const std::string seen = log();
+    EXPECT_EQ(winkit::script_failures(), 0) << seen;
+    EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("step:"), std::string::npos) << seen;
+    for (int dialog : dialogs) {
+      SCOPED_TRACE(dialog);
+      EXPECT_EQ(layout_check::faults(seen, dialog), std::vector<std::string>{}) << seen;
+    }
+    return seen;
+  }
   // korvan7c in the work folder (its settings there too) given the typed
   // lines on standard input; what it prints.
   std::string console(const std::string& typed) const {
