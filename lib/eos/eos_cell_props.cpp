@@ -76,16 +76,75 @@ float spline_slope(tarn::farray<float, N> x, tarn::farray<float, N> y, int centr
   return dy(centre);
 }
 
-// The 21 temperatures of the temperature derivatives, spaced 20 K, centred
-// on T (the 11th point) where T >= 220 K; below that the grid starts m
-// points below T so that no point lies at or below 0 K.  Returns the index
-// of the point at T.
-int temperature_grid(float t, tarn::farray<float, 21>& x) {
-  const float below = std::ceil(t / 20.0f) - 1.0f;
+// The 21 temperatures of the temperature derivatives, spaced h (20 K at
+// first), centred on T (the 11th point) where T >= 11 h; below that the grid
+// starts m points below T so that no point lies at or below 0 K.  Returns
+// the index of the point at T.
+int temperature_grid(float t, float h, tarn::farray<float, 21>& x) {
+  const float below = std::ceil(t / h) - 1.0f;
   const int m = below >= 10.0f ? 10 : below > 0.0f ? static_cast<int>(below) : 0;
   for (int k = 1; k <= 21; ++k)
-    x(k) = t - 20.0f * static_cast<float>(m) + 20.0f * static_cast<float>(k - 1);
+    x(k) = t - h * static_cast<float>(m) + h * static_cast<float>(k - 1);
   return m + 1;
+}
+
+// The 11 pressures P - 5h ... P + 5h of the pressure derivatives; the index
+// of the point at P.
+int pressure_grid(float p, float h, tarn::farray<float, 11>& x) {
+  for (int k = 1; k <= 11; ++k) x(k) = p - 5.0f * h + static_cast<float>(k - 1) * h;
+  return 6;
+}
+
+// The smallest steps tried when a sample point of a general direction fails.
+constexpr float smallest_pressure_step = 1.0e-4f;
+constexpr float smallest_temperature_step = 1.0f;
+
+// The slope at the centre of the spline through y(k) = f(x(k)) on the grid
+// of step h.  A sample point that fails (err_eos set) would put a made-up
+// value into the spline, so the step is halved until every point succeeds,
+// and then once more: the first grid that succeeds ends next to where the
+// quantity stops existing and changes fastest, which spoils the spline.
+// When no step of at least `smallest` succeeds, err_eos is set with `what`
+// and the reason of the failed point, and the slope of the first grid is
+// returned.  value_at receives y at the centre.
+template <int N, class Grid, class F>
+float sampled_slope(float h, float smallest, Grid grid, F f, const std::string& what,
+                    float& value_at) {
+  float kept_slope = 0.0f;
+  float kept_value = 0.0f;
+  bool succeeded = false;
+  std::string reason;
+  for (bool first = true;; first = false) {
+    tarn::farray<float, N> x;
+    tarn::farray<float, N> y;
+    const int at = grid(h, x);
+    bool failed = false;
+    for (int k = 1; k <= N; ++k) {
+      y(k) = f(x(k));
+      if (err_eos && !failed) {
+        failed = true;
+        reason = tarn::trim(err_eos_mess);
+      }
+      // A retry stops at its first failure; the first grid is sampled whole
+      // for the value it returns when no step succeeds.
+      if (failed && !first) break;
+    }
+    if (!failed && (first || succeeded)) {
+      value_at = y(at);
+      return spline_slope(x, y, at);
+    }
+    if (failed && succeeded) break;
+    if (first || !failed) {
+      kept_slope = spline_slope(x, y, at);
+      kept_value = y(at);
+      succeeded = !failed;
+    }
+    h *= 0.5f;
+    if (!std::isfinite(h) || !(std::fabs(h) >= smallest)) break;
+  }
+  if (!succeeded) set_err_eos(tarn::cut(what + ": " + reason, 256));
+  value_at = kept_value;
+  return kept_slope;
 }
 
 cell_metrics_type make_cell(const vec3& edges, const vec3& angles, const std::string& code) {
@@ -209,48 +268,63 @@ float get_press_general(float l, float t, const eos_cell_type& cell, const axis_
 }
 
 float get_mod_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  // Steps 1 and 2: a pressure step of about M/500.
-  const float l1 = get_volume_cell(p - 0.5f, t, cell, axis);
-  const float l2 = get_volume_cell(p + 0.5f, t, cell, axis);
-  const float h = 0.5f * (l1 + l2) / (l1 - l2) / 500.0f;
-  // Step 3.
-  tarn::farray<float, 11> x;
-  tarn::farray<float, 11> y;
-  for (int k = 1; k <= 11; ++k) {
-    x(k) = p - 5.0f * h + static_cast<float>(k - 1) * h;
-    y(k) = get_volume_cell(x(k), t, cell, axis);
+  const std::string what = "The modulus of the direction cannot be calculated at this P and T";
+  // Steps 1 and 2: a pressure step of about M/500, from the lengths at
+  // P -/+ d (d = 0.5, halved where one of them fails).
+  float d = 0.5f;
+  float l1 = 0.0f;
+  float l2 = 0.0f;
+  while (true) {
+    l1 = get_volume_cell(p - d, t, cell, axis);
+    bool failed = err_eos;
+    std::string reason = tarn::trim(err_eos_mess);
+    l2 = get_volume_cell(p + d, t, cell, axis);
+    if (!failed && err_eos) reason = tarn::trim(err_eos_mess);
+    failed = failed || err_eos;
+    if (!failed) break;
+    d *= 0.5f;
+    if (d < smallest_pressure_step) {
+      set_err_eos(tarn::cut(what + ": " + reason, 256));
+      return 0.0f;
+    }
   }
-  // Steps 4 and 5.
-  return -y(6) / spline_slope(x, y, 6);
+  const float h = 0.5f * (l1 + l2) / (l1 - l2) / 500.0f * (2.0f * d);
+  // Steps 3-5.
+  float l = 0.0f;
+  const float slope = sampled_slope<11>(
+      h, smallest_pressure_step, [&](float step, auto& x) { return pressure_grid(p, step, x); },
+      [&](float x) { return get_volume_cell(x, t, cell, axis); }, what, l);
+  return -l / slope;
 }
 
 float get_modp_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
   float m_max = tiny_sp;
   for (int i = 1; i <= 3; ++i) m_max = std::max(m_max, get_mod_axis(p, t, cell, i));
   const float h = m_max / 500.0f;
-  tarn::farray<float, 11> x;
-  tarn::farray<float, 11> y;
-  for (int k = 1; k <= 11; ++k) {
-    x(k) = p - 5.0f * h + static_cast<float>(k - 1) * h;
-    y(k) = get_mod_general(x(k), t, cell, axis);
-  }
-  return spline_slope(x, y, 6);
+  float m = 0.0f;
+  return sampled_slope<11>(
+      h, smallest_pressure_step, [&](float step, auto& x) { return pressure_grid(p, step, x); },
+      [&](float x) { return get_mod_general(x, t, cell, axis); },
+      "dM/dP of the direction cannot be calculated at this P and T", m);
 }
 
 float get_dmdt_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  tarn::farray<float, 21> x;
-  tarn::farray<float, 21> y;
-  const int at = temperature_grid(t, x);
-  for (int k = 1; k <= 21; ++k) y(k) = get_mod_general(p, x(k), cell, axis);
-  return spline_slope(x, y, at);
+  float m = 0.0f;
+  return sampled_slope<21>(
+      20.0f, smallest_temperature_step,
+      [&](float step, auto& x) { return temperature_grid(t, step, x); },
+      [&](float x) { return get_mod_general(p, x, cell, axis); },
+      "dM/dT of the direction cannot be calculated at this P and T", m);
 }
 
 float get_alpha_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  tarn::farray<float, 21> x;
-  tarn::farray<float, 21> y;
-  const int at = temperature_grid(t, x);
-  for (int k = 1; k <= 21; ++k) y(k) = get_volume_general(p, x(k), cell, axis);
-  return spline_slope(x, y, at) / y(at);
+  float l = 0.0f;
+  const float slope = sampled_slope<21>(
+      20.0f, smallest_temperature_step,
+      [&](float step, auto& x) { return temperature_grid(t, step, x); },
+      [&](float x) { return get_volume_general(p, x, cell, axis); },
+      "The expansion of the direction cannot be calculated at this P and T", l);
+  return slope / l;
 }
 
 // ---- Reference values, the cell and property bundles -------------------------
@@ -334,10 +408,16 @@ property_vector get_props_general(float p, float t, const eos_cell_type& cell,
                                   const axis_type& axis) {
   property_vector props;
   props.fill(0.0f);
+  // Each routine builds the cell anew and so clears an error of the one
+  // before: the first error ends the set.
   props(1) = get_volume_general(p, t, cell, axis);
+  if (err_eos) return props;
   props(2) = get_mod_general(p, t, cell, axis);
+  if (err_eos) return props;
   props(3) = get_modp_general(p, t, cell, axis);
+  if (err_eos) return props;
   props(5) = get_dmdt_general(p, t, cell, axis);
+  if (err_eos) return props;
   props(6) = get_alpha_general(p, t, cell, axis);
   return props;
 }

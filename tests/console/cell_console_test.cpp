@@ -83,6 +83,79 @@ float named_value(const std::string& shown, const std::string& name) {
   return NAN;
 }
 
+// A monoclinic b-unique set of linear BM3 edges (a: L0 5, M0 300, M' 12;
+// b: 6, 400, 9; c: 7, 200, 15) with Berman expansion and the angle
+// polynomial beta = 100 - 0.5 P + 0.01 P^2.
+eos_cell_type monoclinic_b() {
+  eos_cell_type cell;
+  tarn_eos::init_eos_cell_type(cell);
+  cell.system = "Monoclinic B-unique";
+  const float l0[] = {5.0f, 6.0f, 7.0f};
+  const float m0[] = {300.0f, 400.0f, 200.0f};
+  const float mp[] = {12.0f, 9.0f, 15.0f};
+  const float a0[] = {1.0e-5f, 2.0e-5f, 0.5e-5f};
+  for (int i = 1; i <= 3; ++i) {
+    tarn_eos::eos_type e = model_set("edge " + std::to_string(i), 2, 1, true);
+    e.vscale_name = "A";
+    e.params(1) = l0[i - 1];
+    e.params(2) = m0[i - 1];
+    e.params(3) = mp[i - 1];
+    e.params(10) = a0[i - 1];
+    e.params(11) = 0.0f;
+    tarn_eos::set_eos_use(e);
+    tarn_eos::set_eos_implied_values(e);
+    cell.eos(i) = e;
+  }
+  auto& angles = cell.angle_eos;
+  angles.iangle = 1;
+  tarn_eos::init_eos_angles(angles);
+  for (int i = 1; i <= 3; ++i) angles.angle_poly(i, 0, 1) = i == 2 ? 100.0f : 90.0f;
+  angles.angle_poly(2, 1, 1) = -0.5f;
+  angles.angle_poly(2, 1, 2) = 0.01f;
+  tarn_eos::set_cell_types(cell);
+  return cell;
+}
+
+// The edge length of a linear BM3 set at P (double precision): the volume
+// BM3 of L^3 with K0 = M0 / 3 and K' = M' / 3.
+double linear_bm3_length(double p, double l0, double m0, double mp) {
+  const double k0 = m0 / 3.0, kp = mp / 3.0;
+  auto pressure = [&](double l) {
+    const double f = (std::pow(l0 / l, 2.0) - 1.0) / 2.0;
+    return 3.0 * k0 * f * std::pow(1.0 + 2.0 * f, 2.5) * (1.0 + 1.5 * (kp - 4.0) * f);
+  };
+  double lo = 0.5 * l0, hi = 1.2 * l0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (pressure(mid) > p ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The length of [u v w] of monoclinic_b at P and Tref from its metric, and
+// its linear modulus -L dP/dL by a central difference.
+double direction_length(double p, double u, double v, double w) {
+  const double a = linear_bm3_length(p, 5.0, 300.0, 12.0);
+  const double b = linear_bm3_length(p, 6.0, 400.0, 9.0);
+  const double c = linear_bm3_length(p, 7.0, 200.0, 15.0);
+  const double beta = (100.0 - 0.5 * p + 0.01 * p * p) * std::acos(-1.0) / 180.0;
+  return std::sqrt(u * u * a * a + v * v * b * b + w * w * c * c + 2.0 * u * w * a * c * std::cos(beta));
+}
+double direction_modulus(double p, double u, double v, double w) {
+  const double h = 1.0e-3;
+  const double dl = (direction_length(p + h, u, v, w) - direction_length(p - h, u, v, w)) / (2.0 * h);
+  return -direction_length(p, u, v, w) / dl;
+}
+
+// The lines CELL PROPS writes for one direction at P and 298 K, from the
+// "At  P =" line to the last value.
+std::string props_block(const std::string& shown) {
+  const std::size_t from = shown.find("     At  P =");
+  if (from == std::string::npos) return shown;
+  const std::size_t to = shown.find("alpha", from);
+  return shown.substr(from, shown.find('\n', to) + 1 - from);
+}
+
 class CellConsole : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {
@@ -318,6 +391,46 @@ TEST_F(CellConsole, EquiConvertsBracketedAndCartesianDirections) {
   EXPECT_TRUE(has(shown, "     The ieos of the axis has been set to -2"));
   EXPECT_TRUE(has(shown, "     The input vector on the Cartesian basis has dcosines:   1.0000  0.0000  0.0000"));
   EXPECT_TRUE(has(shown, "     The axis as a lattice vector is: [1,0,0]"));
+}
+
+// CELL PROPS of general directions of monoclinic_b: the modulus is the
+// derivative of the metric length, also for a negative modulus ([1 0 1] at
+// 0 GPa, whose first samples reach far into tension where edge c has no
+// length); the directions whose samples all succeed print what they did.
+TEST_F(CellConsole, PropsOfMonoclinicDirectionsFollowTheMetric) {
+  const struct {
+    const char* direction;
+    const char* pt;
+    double p, u, v, w;
+    std::string block;  // "": not recorded
+  } cases[] = {
+      {"[1 0 1]", "0 298", 0, 1, 0, 1, ""},
+      {"[1 0 1]", "2 298", 2, 1, 0, 1, ""},
+      {"[1 1 0]", "0 298", 0, 1, 1, 0,
+       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
+       "     LUVW     7.8102   A\n     M      351.8972\n     Mp      10.9335\n"
+       "     dM/dT    0.0010   GPa/K\n     alpha    1.5901   /K multiplied by   1.0x10^5\n"},
+      {"[0 1 1]", "0 298", 0, 0, 1, 1,
+       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
+       "     LUVW     9.2195   A\n     M      253.6886\n     Mp      15.6684\n"
+       "     dM/dT    0.0020   GPa/K\n     alpha    1.1353   /K multiplied by   1.0x10^5\n"},
+      {"[-1 0 1]", "0 298", 0, -1, 0, 1,
+       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
+       "     LUVW     9.2820   A\n     M      126.7387\n     Mp       6.3664\n"
+       "     dM/dT   -0.0002   GPa/K\n     alpha    0.6802   /K multiplied by   1.0x10^5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.direction) + " at " + c.pt);
+    use(monoclinic_b());
+    const std::string shown = run(11, {c.direction, c.pt, "", "x"});
+    EXPECT_FALSE(has(shown, "*****ERROR")) << shown;
+    EXPECT_NEAR(named_value(shown, "LUVW"), direction_length(c.p, c.u, c.v, c.w), 0.00006);
+    const double m = direction_modulus(c.p, c.u, c.v, c.w);
+    EXPECT_NEAR(named_value(shown, "M"), m, 0.01 * std::fabs(m)) << shown;
+    if (!c.block.empty()) {
+      EXPECT_EQ(props_block(shown), c.block);
+    }
+  }
 }
 
 }  // namespace
