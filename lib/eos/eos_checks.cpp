@@ -314,14 +314,19 @@ void prepare_physical_check(const eos_type& eos, physical_check_type& check) {
   check.has_vlim = false;
   if (!err_eos) {
     if (e.pthermaleos) {
-      // Step 5: the isotherm at Tref is the set without its thermal part.
+      // Step 5: the isotherm at Tref is the set without its thermal part,
+      // and without a transition, whose softening is no fault of the
+      // compressional part.
       if (e.params(3) > 0.0f) {
         const int itherm = e.itherm;
+        const int itran = e.itran;
         e.pthermaleos = false;
         e.itherm = 0;
+        e.itran = 0;
         check.vlim = get_volume_k(e.params(2) / 2.0f, e.tref, e);
         e.pthermaleos = true;
         e.itherm = itherm;
+        e.itran = itran;
         check.has_vlim = true;
         check.after_vlim = detail::saved_eos_state{};
       }

@@ -12,6 +12,7 @@
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console_fixture.hpp"
+#include "eos/eos_esd.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_types.hpp"
 #include "eos/eos_volume.hpp"
@@ -286,6 +287,32 @@ TEST_F(ImportsTest, DataSetEntryIsListedAndKeptOnlyWhenAsked) {
       EXPECT_EQ(e.title, "before");
     }
   }
+}
+
+// Quartz (Tait, Holland & Powell 2011 thermal pressure, Landau transition
+// at 847 K): the states near and above the transition have values, and at
+// 0 GPa the volume grows with T through it.
+TEST_F(ImportsTest, QuartzWithItsTransitionHasValuesAboveTheTransition) {
+  const eos_type e = import_with({"1", (data_dir / "tc_small.txt").string(), "q", "Y"});
+  ASSERT_EQ(e.itran, 3);
+  const struct {
+    float p, t;
+  } states[] = {{0.0f, 700.0f}, {0.0f, 800.0f}, {0.0f, 846.9f}, {0.0f, 847.1f}, {0.0f, 900.0f},
+                {1.0f, 1200.0f}};
+  float v_before = 0.0f;
+  for (const auto& s : states) {
+    SCOPED_TRACE(std::to_string(s.p) + " GPa " + std::to_string(s.t) + " K");
+    tarn_eos::init_err_eos();
+    const tarn_eos::property_vector v = tarn_eos::eos_cal(s.p, s.t, e);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    EXPECT_GT(v(1), 22.0f);
+    EXPECT_LT(v(1), 24.5f);
+    if (s.p == 0.0f) {
+      EXPECT_GT(v(1), v_before);
+      v_before = v(1);
+    }
+  }
+  tarn_eos::init_err_eos();
 }
 
 TEST_F(ImportsTest, DataSetFilesThatCannotBeImportedAreRefused) {
