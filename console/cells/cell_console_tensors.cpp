@@ -182,7 +182,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         pressure_range ? std::string("INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP: ")
                        : "INPUT TEMPERATURE LIMITS (MIN, optional), MAX AND STEP (" +
                              scale_letter() + "): ",
-        low, high, &step);
+        low, high, &step, true);
     if (tov_console::inlen == 0) return;
     if (!pressure_range) {
       low = tov_console::tconvert(low, "in");

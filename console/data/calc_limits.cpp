@@ -9,6 +9,7 @@
 
 #include "console/data/eos_calcs.hpp"
 #include "console/shell/console_output.hpp"
+#include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
 #include "numerics/fortran_format.hpp"
@@ -28,6 +29,12 @@ bool get_table_limits(std::string_view prompt, float& low, float& high, float& s
     const std::string typed = tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen));
     if (tarn::list_read(typed, {&a, &b, &c}, &count) == tarn::read_status::error || count < 1) {
       tov_console::write_out("*****The limits must be numbers, separated by blanks or commas: try again");
+      continue;
+    }
+    // Three numbers are the minimum, the maximum and the step: a step of 0
+    // or below there is a typing slip, not the two-number form.
+    if (count == 3 && !(c > 0.0f)) {
+      tov_console::write_out("*****" + std::string(tov_console::step_refusal) + ", try again");
       continue;
     }
     if (temperatures) {
@@ -68,7 +75,7 @@ tarn::darray<float> range_points(float low, float high, float step) {
 }
 
 std::string range_refusal(float low, float high, float step, long long max_steps) {
-  if (!(step > 0.0f)) return "The step must be above zero";
+  if (!(step > 0.0f)) return std::string(tov_console::step_refusal);
   if (step > high - low) return "The step is larger than the range";
   if (range_count(low, high, step) - 1 > max_steps)
     return "The range has more than " + std::to_string(max_steps) + " steps";

@@ -125,7 +125,7 @@ void table_headings(bool reaction, bool list, std::string& line1, std::string& l
 
 // A temperature or pressure range of a table; false on an empty answer.
 bool table_range(std::string_view prompt, float& lo, float& hi, float& step) {
-  tov_console::get_input_range(prompt, lo, hi, &step);
+  tov_console::get_input_range(prompt, lo, hi, &step, true);
   return tov_console::inlen != 0;
 }
 

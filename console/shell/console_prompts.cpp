@@ -100,7 +100,8 @@ void get_input_values(std::string_view prompt, float& value1, float* value2,
   }
 }
 
-void get_input_range(std::string_view prompt, float& low, float& high, float* step) {
+void get_input_range(std::string_view prompt, float& low, float& high, float* step,
+                     bool positive_step) {
   // Step 1: an empty line leaves these; each reading starts from them, so
   // that a slash keeps them and a failed reading leaves nothing behind.
   float first = 0.0f;
@@ -117,6 +118,10 @@ void get_input_range(std::string_view prompt, float& low, float& high, float* st
     std::vector<tarn::fitem> items{&f, &s};
     if (step) items.push_back(&w);
     if (tarn::list_read(pending_text(), items) == tarn::read_status::ok) {
+      if (step && positive_step && !(w > 0.0f)) {
+        write_out("*****" + std::string(step_refusal) + ", try again");
+        continue;
+      }
       first = f;
       second = s;
       width = w;

@@ -27,8 +27,15 @@ char get_input_yn(std::string_view prompt, std::optional<std::string_view> optio
 void get_input_values(std::string_view prompt, float& value1, float* value2 = nullptr,
                       std::string_view option = {});
 
-// Two limits in ascending order, and a step when step is given.
-void get_input_range(std::string_view prompt, float& low, float& high, float* step = nullptr);
+// The refusal of a table range whose step is 0 or below.
+inline constexpr std::string_view step_refusal = "The step must be above zero";
+
+// Two limits in ascending order, and a step when step is given.  With
+// positive_step a step typed as 0 or below is refused with step_refusal and
+// asked again (a table range); otherwise it is taken as its magnitude, and
+// 0 gives a single point.
+void get_input_range(std::string_view prompt, float& low, float& high, float* step = nullptr,
+                     bool positive_step = false);
 
 void get_input_string(std::string_view prompt, std::string& text, int length,
                       std::string_view option = {});

@@ -287,6 +287,17 @@ TEST_F(CellConsole, CellcalKeepsOneRecordPerStepTaken) {
   }
 }
 
+// Three numbers whose step is 0 or below are refused and asked again.
+TEST_F(CellConsole, CellcalRefusesAStepOfZeroOrBelow) {
+  for (const char* range : {"20 5 0", "0 10 0", "0 10 -1"}) {
+    SCOPED_TRACE(range);
+    const std::string shown = run(18, {range, "0 10 5", ""});
+    EXPECT_EQ(count(shown, "*****The step must be above zero, try again"), 1);
+    EXPECT_EQ(count(shown, "INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP:"), 3);
+    EXPECT_EQ(cells_console::beta.tensors.size(), 3);
+  }
+}
+
 TEST_F(CellConsole, CellcalAsksAgainForMoreThanAThousandSteps) {
   const std::string shown = run(18, {"0 10 0.001", ""});
   EXPECT_EQ(count(shown, "INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP:"), 2);

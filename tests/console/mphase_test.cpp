@@ -433,6 +433,20 @@ TEST_F(MphaseTest, MixvcalTabulatesAndAppendsToTheTableFile) {
   EXPECT_TRUE(has(written, "    1.000  298   19.7118    71.159"));
 }
 
+// MIXVCAL: three numbers whose step is 0 or below are refused and asked
+// again.
+TEST_F(MphaseTest, MixvcalRefusesAStepOfZeroOrBelow) {
+  for (const char* range : {"20 5 0", "0 10 0", "0 10 -1"}) {
+    SCOPED_TRACE(range);
+    set_ab();
+    type({range, "0 1 1", "N", ""});
+    mphase::run_mix_vcals(false, true);
+    const std::string shown = screen_text();
+    EXPECT_EQ(korvan_test::count(shown, "*****The step must be above zero, try again"), 1);
+    EXPECT_TRUE(has(shown, "    1.000  298   19.7118    71.159"));
+  }
+}
+
 // ---- Composite EoS --------------------------------------------------------------
 
 TEST_F(MphaseTest, MixeosCombinesThePhasesAsReussOrVoigtBounds) {

@@ -46,6 +46,7 @@ const std::string many_steps =
     "*****WARNING: The range has more than 1000 steps: no table was calculated";
 const std::string not_numbers =
     "*****The limits must be numbers, separated by blanks or commas: try again";
+const std::string step_again = "*****The step must be above zero, try again";
 const std::string errors_warning =
     "*****WARNING: Some calculations generated errors: see file for details";
 
@@ -235,6 +236,10 @@ TEST_F(PvTables, PressureLimits) {
       {"negative step", {"10,-1"}, 0, 0, 0, no_step},
       {"step larger than the range", {"0,10,20"}, 0, 0, 0, wide_step},
       {"zero range", {"5,5,1"}, 0, 0, 0, wide_step},
+      {"three numbers, step 0", {"20 5 0", ""}, 0, 0, 0, step_again},
+      {"three numbers from 0, step 0", {"0 10 0", ""}, 0, 0, 0, step_again},
+      {"three numbers, negative step", {"0 10 -1", ""}, 0, 0, 0, step_again},
+      {"step 0 asked again", {"20 5 0", "20 5"}, 5, 0.0f, 20.0f, step_again},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -250,7 +255,7 @@ TEST_F(PvTables, PressureLimits) {
     const auto tables = tables_of(file(name));
     EXPECT_EQ(tov_console::unit_stream(calc_unit), nullptr);
     // A line written after a prompt follows the prompt on its screen line.
-    for (const std::string& refusal : {no_step, wide_step, many_steps, not_numbers})
+    for (const std::string& refusal : {no_step, wide_step, many_steps, not_numbers, step_again})
       EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
                               [&](const std::string& l) { return l.ends_with(refusal); }),
                 refusal == c.message ? 1 : 0)
@@ -330,6 +335,44 @@ TEST_F(PvTables, TemperatureLimitsInCelsius) {
   EXPECT_TRUE(has(screen, "INPUT TEMPERATURE LIMITS (MIN, optional), MAX AND STEP (C):"));
   EXPECT_TRUE(has(screen, tarn::edit_i(static_cast<int>(rows.size()), 6) +
                               " DATA WRITTEN TO FILE celsius.cal"));
+}
+
+// TVCAL: three numbers with a step of 0 or below are refused and asked
+// again; the two-number form goes from 0 K.
+TEST_F(PvTables, TemperatureStepOfZeroOrBelowIsAskedAgain) {
+  const struct {
+    std::vector<std::string> answers;
+    std::vector<float> temperatures;  // empty: no table
+  } cases[] = {
+      {{"500 300 0", ""}, {}},
+      {{"300 500 0", ""}, {}},
+      {{"300 500 -100", "300 500 100"}, {300.0f, 400.0f, 500.0f}},
+      {{"20 5"}, {0.0f, 5.0f, 10.0f, 15.0f, 20.0f}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.front());
+    eos_type e = model_set("alpha only", 0, 1);
+    const std::string name = "tsteps" + std::to_string(++n) + ".cal";
+    pending(name);
+    std::vector<std::string> typed{"N"};
+    typed.insert(typed.end(), c.answers.begin(), c.answers.end());
+    type(typed);
+    ASSERT_TRUE(run([&] { korvan_data::tvcal(e); }));
+    const std::vector<std::string> screen = screen_lines();
+    EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
+                            [&](const std::string& l) { return l.ends_with(step_again); }),
+              c.answers.size() > 1 ? 1 : 0);
+    const auto tables = tables_of(file(name));
+    if (c.temperatures.empty()) {
+      EXPECT_TRUE(tables.empty());
+      continue;
+    }
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), c.temperatures.size());
+    for (std::size_t i = 0; i < c.temperatures.size(); ++i)
+      EXPECT_EQ(field_of(tables[0][i], 1), c.temperatures[i]);
+  }
 }
 
 // Without the second model a command writes one table and closes the file;
