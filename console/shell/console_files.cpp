@@ -217,7 +217,8 @@ std::string with_default_extension(const console_file_type& file, std::string na
   return name;
 }
 
-void open_file(console_file_type& file, std::string_view mode) {
+void open_file(console_file_type& file, std::string_view mode,
+               const std::function<bool(const std::string&)>& refused) {
   const open_mode how = decode_mode(mode);
   write_out_blank(1);
 
@@ -253,6 +254,10 @@ void open_file(console_file_type& file, std::string_view mode) {
     const std::string named = with_default_extension(file, typed);
     path += named.substr(typed.size());
     typed = named;
+    if (refused && refused(path)) {
+      clear_input();
+      return;
+    }
 
     // Step 5: the open mode.
     const bool exists = file_exists(path);
@@ -320,6 +325,16 @@ void open_file(console_file_type& file, std::string_view mode) {
     file.is_open = true;
     file.base_name = base_of(file.name);
     write_out_blank(1);
+    // That blank line is the first line of a log: a log that could not take
+    // it was closed, with the failure shown, and is not reported opened.  A
+    // file this open made is not left behind empty.
+    if (!file.is_open) {
+      std::error_code ec;
+      if (!exists && std::filesystem::is_regular_file(path, ec) &&
+          std::filesystem::file_size(path, ec) == 0 && !ec)
+        std::filesystem::remove(path, ec);
+      return;
+    }
     write_out("Successfully opened " + tarn::trim(file.label), "NOLOG");
     write_out("Named " + as_opened(file.name), "NOLOG");
     write_out_blank(1);

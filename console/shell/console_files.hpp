@@ -1,6 +1,7 @@
 #pragma once
 // tov_console: console file records and the one routine that opens them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ struct console_file_type {
 };
 
 // Opens the record's file: the name is the pending text or is asked for;
-// mode words APPEND, NEW, OLD, REPLACE, REPLACE CONFIRM.  Callers test
-// is_open.
-void open_file(console_file_type& file, std::string_view mode = {});
+// mode words APPEND, NEW, OLD, REPLACE, REPLACE CONFIRM.  refused, when
+// given, is asked about the name (default extension added) before anything
+// is opened or asked about the file; a name it refuses (it says why) ends
+// the open.  Callers test is_open.
+void open_file(console_file_type& file, std::string_view mode = {},
+               const std::function<bool(const std::string&)>& refused = {});
 
 // The name with the record's default extension added when it has no dot.
 std::string with_default_extension(const console_file_type& file, std::string name);

@@ -183,12 +183,10 @@ void open_log_file() {
   // replayed macro would feed the replay without end.
   if (refuse_shared_file(pending_file_name(logfile), logfile, macrofile, true)) return;
   const std::string remembered = tarn::trim(logfile.name);
-  open_file(logfile, "append");
+  open_file(logfile, "append", [](const std::string& name) {
+    return refuse_shared_file(name, logfile, macrofile, true);
+  });
   if (!logfile.is_open) return;
-  if (refuse_shared_file(logfile.name, logfile, macrofile, true)) {
-    close_file(logfile);
-    return;
-  }
   if (tarn::trim(logfile.name) != remembered) write_header("logonly");
 }
 

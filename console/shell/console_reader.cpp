@@ -84,33 +84,25 @@ void ask_password() {
 // Keeping a file that was already open (the already-open question answered
 // with no) opens nothing.
 //
-// The macro file is never the open log, nor, for recording, the settings
-// file or the file being replayed: a replay that is also written to would
-// feed itself.  A name given with the command is refused before anything
-// is opened; a name answered at the prompt is checked once the file is open.
+// The macro file is never the open log nor the settings file (replayed, its
+// lines would be taken as commands and answers), nor, for recording, the
+// file being replayed: a replay that is also written to would feed itself.
+// A name is refused before anything is opened or asked about it.
 bool open_macro(std::string_view mode, bool recording) {
   macrofile.label = "file for macros";
   macrofile.unit = 91;
   macrofile.ext = "mcr";
   const std::string pending = pending_file_name(macrofile);
-  if (refuse_shared_file(pending, macrofile, logfile, recording)) return false;
+  if (refuse_shared_file(pending, macrofile, logfile, true)) return false;
   if (recording && imacro == 1 && macrofile.is_open && same_file(pending, macrofile.name)) {
     warning("File " + tarn::trim(pending) + " is the macro being replayed and cannot be recorded to");
     return false;
   }
   const unsigned long before = units_opened();
-  open_file(macrofile, mode);
-  if (!macrofile.is_open || units_opened() == before) return false;
-  const std::string name = tarn::trim(macrofile.name);
-  if (refuse_shared_file(name, macrofile, logfile, recording)) {
-    close_file(macrofile);
-    imacro = 0;
-    // Opened for recording, the settings file was emptied: written again.
-    if (recording && same_file(name, settings_path()))
-      rewrite_settings(": the settings were lost");
-    return false;
-  }
-  return true;
+  open_file(macrofile, mode, [](const std::string& name) {
+    return refuse_shared_file(name, macrofile, logfile, true);
+  });
+  return macrofile.is_open && units_opened() != before;
 }
 
 }  // namespace

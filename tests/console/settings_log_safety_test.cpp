@@ -236,6 +236,77 @@ TEST_F(SettingsLogSafety, LogAndMacroFilesAreNeverTheSettingsFileOrEachOther) {
   EXPECT_EQ(read_all(work() / "m.mcr"), logged);
 }
 
+// MACRO, LOG and RECORD with the settings file, named with the command or
+// at the prompt from the home folder: refused before anything is opened,
+// asked about or run.
+TEST_F(SettingsLogSafety, SettingsFileIsRefusedBeforeItIsOpened) {
+  write_all(settings(), "WDIR  /nowhere/at/all\n" + full_settings());
+  const std::string before = read_all(settings());
+  const struct {
+    const char* what;
+    std::vector<std::string> typed;
+    const char* label;
+  } cases[] = {
+      {"MACRO named", {"MACRO .korvan7c", "EXIT"}, "file for macros"},
+      {"MACRO at the prompt", {"MACRO", ".korvan7c", "EXIT"}, "file for macros"},
+      {"RECORD named", {"RECORD .korvan7c", "EXIT"}, "file for macros"},
+      {"RECORD at the prompt", {"RECORD", ".korvan7c", "EXIT"}, "file for macros"},
+      {"LOG at the prompt", {".korvan7c"}, "Log file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::current_path(home());
+    init_params();
+    screen_text();
+    type(c.typed);
+    if (c.typed.size() == 1) {
+      open_log_file();
+    } else {
+      int number = 0;
+      command(number);
+    }
+    EXPECT_FALSE(logfile.is_open);
+    EXPECT_FALSE(macrofile.is_open);
+    EXPECT_EQ(imacro, 0);
+    const std::string shown = screen_text();
+    EXPECT_NE(shown.find("*****WARNING: File .korvan7c is the settings file and cannot be used as the " +
+                         std::string(c.label)),
+              std::string::npos)
+        << shown;
+    for (const char* never : {"Successfully opened", "Do you want to overwrite it", "Running macro",
+                              "password", "/nowhere"})
+      EXPECT_EQ(shown.find(never), std::string::npos) << never << "\n" << shown;
+    EXPECT_EQ(fs::current_path(), home());
+    EXPECT_EQ(read_all(settings()), before);
+  }
+}
+
+// LOG with a new file where nothing can be written (korvan7c under a
+// file-size limit of 0): the failure is shown, no success line, and the
+// empty file it made is gone; an existing log keeps its bytes.
+TEST_F(SettingsLogSafety, LogThatCannotBeWrittenIsNotReportedOpened) {
+  write_all(work() / "old.log", "kept\n");
+  for (const char* name : {"new.log", "old.log"}) {
+    SCOPED_TRACE(name);
+    const std::string cmd = "cd '" + work().string() + "' && HOME='" + home().string() +
+                            "' sh -c \"(ulimit -f 0; printf 'LOG " + name + "\\nEXIT\\n' | '" + KORVAN7C +
+                            "')\" 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) shown.append(buffer, n);
+    pclose(pipe);
+    EXPECT_NE(shown.find("*****WARNING: Log file " + std::string(name) +
+                         " could not be written: the log is closed"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Successfully opened"), std::string::npos) << shown;
+  }
+  EXPECT_FALSE(fs::exists(work() / "new.log"));
+  EXPECT_EQ(read_all(work() / "old.log"), "kept\n");
+}
+
 // A replayed macro that asks to record onto itself, and to log onto itself:
 // both refused, the macro file unchanged, the replay goes on.
 TEST_F(SettingsLogSafety, ReplayedMacroCannotFeedItself) {
