@@ -363,7 +363,11 @@ void run_get_props_cell(const axis_type& direction) {
     tarn_eos::property_vector v = general ? tarn_eos::get_props_general(p, t, cell_eos, direction)
                                           : tarn_eos::get_props_third(p, t, cell_eos, direction.ieos);
     tov_console::write_eos_error();
+    // A direction whose length or derivatives could not be found at this
+    // point has no values to show.
+    const bool failed = general && tarn_eos::err_eos;
     tarn_eos::init_err_eos();
+    if (failed) continue;
     for (int i = 1; i <= 5; ++i) v(i) *= ref.factor(i);
     v(6) *= ref.alphafactor;
     // Step 5.

@@ -287,6 +287,16 @@ TEST_F(CellConsole, CellcalKeepsOneRecordPerStepTaken) {
   }
 }
 
+// A point where the direction has no length (edge c has none at -20 GPa)
+// reports the error and writes no values.
+TEST_F(CellConsole, PropsOfADirectionWithoutALengthWriteTheErrorOnly) {
+  use(monoclinic_b());
+  const std::string shown = run(11, {"[1 0 1]", "-20 298", "", "x"});
+  EXPECT_TRUE(has(shown, "*****ERROR: ")) << shown;
+  EXPECT_FALSE(has(shown, "     At  P =")) << shown;
+  EXPECT_FALSE(has(shown, "     M  ")) << shown;
+}
+
 // Three numbers whose step is 0 or below are refused and asked again.
 TEST_F(CellConsole, CellcalRefusesAStepOfZeroOrBelow) {
   for (const char* range : {"20 5 0", "0 10 0", "0 10 -1"}) {

@@ -478,4 +478,51 @@ TEST(EosCellProps, GeneralExpansionAtLowTemperature) {
   }
 }
 
+// Edge a of a cubic set in tension, its modulus falling with T: at -17 GPa
+// the 20 K temperature grid reaches where the edge has no length, so the
+// step is halved and the direction [1 0 0] follows the edge; at -18.4 GPa
+// no temperature step of 1 K or more succeeds, nor any pressure step at
+// -20 GPa, and each derivative reports an error.
+TEST(EosCellProps, GeneralDerivativesHalveTheirStepWhereASampleFails) {
+  const eos_cell_type cell =
+      make_cell("CUBIC", {{1, cell_sets::bm3_set_dmdt(5.0f, 300.0f, 12.0f, 1, true, -0.3f)}});
+  const axis_type dir = direction(1.0f, 0.0f, 0.0f, "U");
+  // Central differences over 2 K of the modulus and length of the
+  // direction, whose own samples succeed there.
+  const float p = -17.0f;
+  init_err_eos();
+  const float m_below = get_mod_general(p, 297.0f, cell, dir);
+  const float m_above = get_mod_general(p, 299.0f, cell, dir);
+  const float l_below = get_volume_general(p, 297.0f, cell, dir);
+  const float l_above = get_volume_general(p, 299.0f, cell, dir);
+  const float l = get_volume_general(p, 298.0f, cell, dir);
+  ASSERT_FALSE(err_eos) << err_eos_mess;
+  const float dmdt = (m_above - m_below) / 2.0f;
+  const float alpha = (l_above - l_below) / 2.0f / l;
+  EXPECT_NEAR(get_dmdt_general(p, 298.0f, cell, dir), dmdt, 0.03f * std::fabs(dmdt));
+  EXPECT_NEAR(get_alpha_general(p, 298.0f, cell, dir), alpha, 0.03f * alpha);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
+
+  const struct {
+    float p;
+    float (*routine)(float, float, const eos_cell_type&, const axis_type&);
+    const char* message;
+  } failures[] = {
+      {-18.4f, get_dmdt_general, "dM/dT of the direction cannot be calculated at this P and T: "},
+      {-18.4f, get_alpha_general,
+       "The expansion of the direction cannot be calculated at this P and T: "},
+      {-20.0f, get_mod_general,
+       "The modulus of the direction cannot be calculated at this P and T: "},
+      {-20.0f, get_modp_general, "dM/dP of the direction cannot be calculated at this P and T: "},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.message);
+    init_err_eos();
+    f.routine(f.p, 298.0f, cell, dir);
+    EXPECT_TRUE(err_eos);
+    EXPECT_TRUE(err_eos_mess.starts_with(f.message)) << err_eos_mess;
+  }
+  init_err_eos();
+}
+
 }  // namespace
