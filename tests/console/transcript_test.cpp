@@ -349,8 +349,10 @@ TEST_F(Korvan7c, EndOfInputAtThePasswordEndsAsExit) {
 
 TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
   fs::create_directories(work() / "sub" / "deeper");
+  write_all(home() / "plain.txt", "");
   std::string out;
-  ASSERT_EQ(run("CD sub\nCD deeper\nCD ..\nABCD " + (root_ / "home").string() + "\nCD nowhere\n",
+  ASSERT_EQ(run("CD sub\nCD deeper\nCD ..\nABCD " + (root_ / "home").string() +
+                    "\nCD nowhere\nCD plain.txt\n",
                 out),
             0);
   EXPECT_EQ(normalised(out),
@@ -358,6 +360,8 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub/deeper\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/home\n\n"
+            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
+            "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n");
