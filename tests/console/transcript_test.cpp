@@ -360,9 +360,11 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub/deeper\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/home\n\n"
-            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
+            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error: cannot enter "
+            "$TMP/home/nowhere: No such file or directory\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
-            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
+            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error: cannot enter "
+            "$TMP/home/plain.txt: Not a directory\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n");
   // The next start, from the first directory, enters the stored one, says
