@@ -101,11 +101,13 @@ class Korvan7c : public ::testing::Test {
 
   // Runs the program in the working directory on the typed text; returns
   // its exit status, and its output in out.
-  int run(const std::string& typed, std::string& out, const fs::path& cwd = {}) {
+  // args: words after the program's name on its command line.
+  int run(const std::string& typed, std::string& out, const fs::path& cwd = {},
+          const std::string& args = {}) {
     write_all(root_ / "typed.txt", typed);
     const fs::path dir = cwd.empty() ? work() : cwd;
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home().string() + "' '" +
-                            KORVAN7C + "' < '" + (root_ / "typed.txt").string() + "' > '" +
+                            KORVAN7C + "'" + args + " < '" + (root_ / "typed.txt").string() + "' > '" +
                             (root_ / "shown.txt").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     out = read_all(root_ / "shown.txt");
@@ -377,6 +379,20 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
   // Started there, it says nothing of it.
   ASSERT_EQ(run("EXIT\n", out, home()), 0);
   EXPECT_EQ(normalised(out), "\nKORVAN-7.6>");
+}
+
+// Started with arguments it says that it takes none and does nothing else:
+// no banner, no settings file.
+TEST_F(Korvan7c, ArgumentsAreRefusedWithAMessage) {
+  for (const std::string args : {" MgO.dat", " -h", " EXIT X"}) {
+    SCOPED_TRACE(args);
+    std::string out;
+    EXPECT_EQ(run("EXIT\n", out, {}, args), 2);
+    EXPECT_EQ(out,
+              "korvan7c takes no arguments: type its commands at its prompt, or pipe a script of "
+              "them in (korvan7c < commands.txt)\n");
+    EXPECT_FALSE(fs::exists(home() / ".korvan7c"));
+  }
 }
 
 TEST_F(Korvan7c, DirTakesItsWordsAsArgumentsNeverAsShellText) {
