@@ -127,8 +127,14 @@ bool on_path(std::string_view name) {
   }
 }
 
-std::string default_terminal() {
-  return on_path("x-terminal-emulator") ? "x-terminal-emulator" : "xterm";
+std::string console_terminal() {
+  std::vector<std::string> candidates;
+  if (setup_par::winm == "GDM") candidates.emplace_back("gnome-terminal");
+  if (setup_par::winm == "KDE") candidates.emplace_back("konsole");
+  candidates.insert(candidates.end(), {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"});
+  for (const std::string& name : candidates)
+    if (on_path(name)) return name;
+  return {};
 }
 
 std::string shell_word(std::string_view text) {
@@ -189,20 +195,21 @@ bool create_korvan7c_desktop() {
   const std::string& inst = setup_par::installdir;
   const std::string program = inst + "/korvan7c";
   std::string kind = "# Window Manager";
+  if (setup_par::winm == "GDM") kind = "# GNOME";
+  if (setup_par::winm == "KDE") kind = "# KDE";
+  const std::string terminal = console_terminal();
   std::string command;
-  if (setup_par::winm == "GDM") {
-    kind = "# GNOME";
+  if (terminal == "gnome-terminal") {
     // gnome-terminal splits the text after -e as a shell command line.
     command = "gnome-terminal --geometry=132x40 " + exec_argument("--working-directory=" + inst) +
               " -e " + exec_argument(shell_word(program));
-  } else if (setup_par::winm == "KDE") {
-    kind = "# KDE";
+  } else if (terminal == "konsole") {
     command =
         "konsole --vt_sz 130x40 --workdir " + exec_argument(inst) + " -e " + exec_argument(program);
-  } else {
-    // Elsewhere a terminal that every Debian desktop has; both take the
-    // program and its arguments after -e as separate words.
-    command = default_terminal() + " -e " + exec_argument(program);
+  } else if (!terminal.empty()) {
+    // x-terminal-emulator and xterm take the program and its arguments after
+    // -e as separate words.
+    command = terminal + " -e " + exec_argument(program);
   }
   return write_lines(
       dir / "korvan7c.desktop",

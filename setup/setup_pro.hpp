@@ -32,7 +32,9 @@ void detect_windowmanager();
 // korvan7_gui.  Each returns false when its file could not be written.
 bool create_korvan7gui_script();
 // korvan7c.desktop and korvan7gui.desktop in the applications directory,
-// which is made when missing.
+// which is made when missing.  The console entry starts korvan7c in the
+// terminal of console_terminal(); without one its Exec line is left empty,
+// so that it names no missing program.
 bool create_korvan7c_desktop();
 bool create_korvan7gui_desktop();
 
@@ -41,10 +43,11 @@ std::string applications_dir();
 
 // Whether an executable file of the name stands in a directory of PATH.
 bool on_path(std::string_view name);
-// The terminal of the console entry on a desktop other than GNOME and KDE:
-// x-terminal-emulator, the terminal Debian's alternatives system names on
-// every desktop, when it is installed, else xterm.
-std::string default_terminal();
+// The terminal of the console entry: the desktop's own (gnome-terminal on
+// GNOME, konsole on KDE) when it is on PATH, else x-terminal-emulator (the
+// terminal Debian's alternatives system names on every desktop), xterm,
+// gnome-terminal or konsole, the first found; blank when none is.
+std::string console_terminal();
 
 // The text as one single-quoted POSIX shell word (each ' written '\'').
 std::string shell_word(std::string_view text);

@@ -475,8 +475,18 @@ int setuplinux(int argc, char** argv) {
     }
   }
 
-  // 17. The end: a finished installation says what it put where.
-  if (failed) return stopped;
+  // 17. The end: a finished installation says what it put where, and last
+  // that the console's menu entry waits for a terminal when there is none.
+  const auto warn_no_terminal = [&] {
+    if (!install_console || !setup_pro::console_terminal().empty()) return;
+    say(" Warning: the menu entry of korvan7c needs a terminal program, and none of");
+    say(" gnome-terminal, konsole, x-terminal-emulator or xterm is on PATH: install one");
+    say(" (e.g. the Debian package xterm) and run korvan_setup again.");
+  };
+  if (failed) {
+    warn_no_terminal();
+    return stopped;
+  }
   std::vector<std::string> programs;
   if (install_console) programs.emplace_back("korvan7c");
   if (install_gui)
@@ -486,6 +496,7 @@ int setuplinux(int argc, char** argv) {
     list += (i == 0 ? "" : i + 1 == programs.size() ? " and " : ", ") + programs[i];
   say(" Installed " + list + " in " + installdir +
       " (with the examples, docs and Html; menu entries in " + setup_pro::applications_dir() + ")");
+  warn_no_terminal();
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -159,7 +160,7 @@ bool wait_ok(pid_t pid) {
 
 }  // namespace
 
-void system_command(std::string_view line, bool& failed) {
+void system_command(std::string_view line, bool& failed, std::string* reason) {
   failed = false;
   const std::string own = tarn::cut(line, 255);
   const std::string upper = tarn::upper(own);
@@ -181,6 +182,7 @@ void system_command(std::string_view line, bool& failed) {
       target = current_dir() + "/" + rest;
     }
     failed = !change_dir(target);
+    if (failed && reason != nullptr) *reason = target + ": " + std::strerror(errno);
     return;
   }
   const std::string command = tarn::trim(tarn::adjustl(own));

@@ -62,8 +62,11 @@ void write_out_console(std::string_view line);
 // ---- Shell and directories ----------------------------------------------------
 // A line of SYS mode, or the chdir line of CD: a first word containing CD or
 // CHDIR changes directory (an absolute path or ~ is taken as it is, anything
-// else below the current directory); any other line goes to /bin/sh.
-void system_command(std::string_view line, bool& failed);
+// else below the current directory); any other line goes to /bin/sh.  When a
+// directory cannot be entered and reason is given, it receives the
+// directory tried and the system's reason ("/a/b: No such file or
+// directory").
+void system_command(std::string_view line, bool& failed, std::string* reason = nullptr);
 // Runs ls with the words as its arguments, without a shell; wildcards in
 // the words are expanded here.
 void list_directory(std::string_view words, bool& failed);

@@ -218,8 +218,9 @@ void command(int& number) {
       if (failed) warning("LS command returned an error");
     } else if (has("CD")) {
       bool failed = false;
-      system_command("chdir " + tarn::trim(instring), failed);
-      if (failed) warning("CD command returned an error");
+      std::string reason;
+      system_command("chdir " + tarn::trim(instring), failed, &reason);
+      if (failed) warning("CD command returned an error: cannot enter " + reason);
       save_work_dir();
       std::string dir;
       int status = 1;

@@ -1,4 +1,5 @@
 // korvan7c: the console program.  Start-up, the main command loop, exit.
+#include <cstdio>
 #include <string>
 
 #include "console/data/eos_console.hpp"
@@ -47,7 +48,15 @@ void announce_work_dir(const std::string& start_dir) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** /*argv*/) {
+  // Commands come from the prompt or a piped script, never from arguments:
+  // an argument (a data file's name, say) would otherwise be dropped unseen.
+  if (argc > 1) {
+    std::fputs("korvan7c takes no arguments: type its commands at its prompt, or pipe a script "
+               "of them in (korvan7c < commands.txt)\n",
+               stderr);
+    return 2;
+  }
   tarn::set_flush_to_zero();
   set_identity();
   tarn_eos::init_eos_type(eos_console::eosconsole);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kit/kit_state.hpp"
 
@@ -138,7 +139,13 @@ void WInitialise(const std::string& /*ini_file*/) {
   char* argv[] = {name, nullptr};
   k.display = XtOpenDisplay(k.app, nullptr, "korvan7_gui", "Korvan", nullptr, 0, &argc, argv);
   if (k.display == nullptr) {
-    std::fputs("cannot open display\n", stderr);
+    // The display tried is DISPLAY's value, as Xlib reads it.
+    const char* tried = XDisplayName(nullptr);
+    const std::string what = tried == nullptr || *tried == '\0'
+                                 ? std::string("cannot open display: DISPLAY is not set")
+                                 : "cannot open display \"" + std::string(tried) +
+                                       "\" named by DISPLAY";
+    std::fprintf(stderr, "%s; DISPLAY names the X display to open, such as :0\n", what.c_str());
     std::exit(1);
   }
   k.top = XtVaAppCreateShell("korvan7_gui", "Korvan", applicationShellWidgetClass, k.display,

@@ -55,7 +55,8 @@ inline constexpr int Modal = 1, Modeless = 2, SemiModeless = 3;
 
 // ---- start and information
 // Starts the kit (the initialisation-file name is not used).  Without a
-// display: "cannot open display" on standard error and exit status 1.
+// display: "cannot open display", the display tried and what DISPLAY is for
+// on standard error, and exit status 1.
 void WInitialise(const std::string& ini_file = " ");
 // Item 1: operating-system code (6 Windows, 5 Linux); item 6: the path
 // separator's character code.

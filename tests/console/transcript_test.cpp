@@ -101,11 +101,13 @@ class Korvan7c : public ::testing::Test {
 
   // Runs the program in the working directory on the typed text; returns
   // its exit status, and its output in out.
-  int run(const std::string& typed, std::string& out, const fs::path& cwd = {}) {
+  // args: words after the program's name on its command line.
+  int run(const std::string& typed, std::string& out, const fs::path& cwd = {},
+          const std::string& args = {}) {
     write_all(root_ / "typed.txt", typed);
     const fs::path dir = cwd.empty() ? work() : cwd;
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home().string() + "' '" +
-                            KORVAN7C + "' < '" + (root_ / "typed.txt").string() + "' > '" +
+                            KORVAN7C + "'" + args + " < '" + (root_ / "typed.txt").string() + "' > '" +
                             (root_ / "shown.txt").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     out = read_all(root_ / "shown.txt");
@@ -349,8 +351,10 @@ TEST_F(Korvan7c, EndOfInputAtThePasswordEndsAsExit) {
 
 TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
   fs::create_directories(work() / "sub" / "deeper");
+  write_all(home() / "plain.txt", "");
   std::string out;
-  ASSERT_EQ(run("CD sub\nCD deeper\nCD ..\nABCD " + (root_ / "home").string() + "\nCD nowhere\n",
+  ASSERT_EQ(run("CD sub\nCD deeper\nCD ..\nABCD " + (root_ / "home").string() +
+                    "\nCD nowhere\nCD plain.txt\n",
                 out),
             0);
   EXPECT_EQ(normalised(out),
@@ -358,7 +362,11 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub/deeper\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/work/sub\n\n"
             "\nKORVAN-7.6>\n    Current directory is now: $TMP/home\n\n"
-            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error\n\n\n"
+            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error: cannot enter "
+            "$TMP/home/nowhere: No such file or directory\n\n\n"
+            "    Current directory is now: $TMP/home\n\n"
+            "\nKORVAN-7.6>\n*****WARNING: CD command returned an error: cannot enter "
+            "$TMP/home/plain.txt: Not a directory\n\n\n"
             "    Current directory is now: $TMP/home\n\n"
             "\nKORVAN-7.6>\n");
   // The next start, from the first directory, enters the stored one, says
@@ -371,6 +379,20 @@ TEST_F(Korvan7c, CdMovesAndTheNextRunStartsThere) {
   // Started there, it says nothing of it.
   ASSERT_EQ(run("EXIT\n", out, home()), 0);
   EXPECT_EQ(normalised(out), "\nKORVAN-7.6>");
+}
+
+// Started with arguments it says that it takes none and does nothing else:
+// no banner, no settings file.
+TEST_F(Korvan7c, ArgumentsAreRefusedWithAMessage) {
+  for (const std::string args : {" MgO.dat", " -h", " EXIT X"}) {
+    SCOPED_TRACE(args);
+    std::string out;
+    EXPECT_EQ(run("EXIT\n", out, {}, args), 2);
+    EXPECT_EQ(out,
+              "korvan7c takes no arguments: type its commands at its prompt, or pipe a script of "
+              "them in (korvan7c < commands.txt)\n");
+    EXPECT_FALSE(fs::exists(home() / ".korvan7c"));
+  }
 }
 
 TEST_F(Korvan7c, DirTakesItsWordsAsArgumentsNeverAsShellText) {

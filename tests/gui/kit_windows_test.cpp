@@ -91,14 +91,31 @@ TEST_F(GuiTest, MouseClickInThePlotPaneGivesButtonAndPosition) {
   EXPECT_LT(m.gy, 1.0f);
 }
 
+// No display, or one that does not answer: the message names the display
+// tried and says what DISPLAY is for; exit status 1.
 TEST(GuiStart, NoDisplayIsReportedAndExitsWithStatus1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        unsetenv("DISPLAY");
-        WInitialise(" ");
-      },
-      ::testing::ExitedWithCode(1), "cannot open display");
+  const struct {
+    const char* display;  // null: DISPLAY unset
+    const char* shown;
+  } cases[] = {
+      {nullptr, "cannot open display: DISPLAY is not set; DISPLAY names the X display to open, "
+                "such as :0"},
+      {":98765", "cannot open display \":98765\" named by DISPLAY; DISPLAY names the X display "
+                 "to open, such as :0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display == nullptr ? "unset" : c.display);
+    EXPECT_EXIT(
+        {
+          if (c.display == nullptr)
+            unsetenv("DISPLAY");
+          else
+            setenv("DISPLAY", c.display, 1);
+          WInitialise(" ");
+        },
+        ::testing::ExitedWithCode(1), c.shown);
+  }
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ class ProgramRun : public ::testing::Test {
   // Runs korvan7_gui in the work folder on the steps; its exit status.
   // Without KORVAN7 when installed is false: the program as scripts/run-gui
   // starts it from the build tree.
-  int run(const std::vector<std::string>& steps, bool installed = true) {
+  // args: words after the program's name on its command line.
+  int run(const std::vector<std::string>& steps, bool installed = true,
+          const std::string& args = {}) {
     std::ofstream(scratch_ / "steps.txt") << [&] {
       std::string t;
       for (const std::string& s : steps) t += s + "\n";
@@ -76,7 +78,7 @@ class ProgramRun : public ::testing::Test {
     const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home'" + korvan7 +
                                 " KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
                                 s + "/log.txt' PATH='" + s + "/bin':\"$PATH\" '" KORVAN7_GUI_PROGRAM
-                                "' </dev/null >'" + s + "/out' 2>&1";
+                                "'" + args + " </dev/null >'" + s + "/out' 2>&1";
     const int rc = std::system(command.c_str());
     log_ = read_file(scratch_ / "log.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -113,6 +115,19 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   EXPECT_EQ(log_.find("example.org"), std::string::npos) << log_;
   EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 680));
   EXPECT_GT(png_size(about_shot).first, 0);
+}
+
+// Started with arguments it says that it takes none and opens no window:
+// nothing is run from the steps, no settings file is written.
+TEST_F(ProgramRun, ArgumentsAreRefusedWithAMessage) {
+  for (const std::string args : {" MgO.dat", " -display :0"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(run({"command 40005"}, true, args), 2);
+    EXPECT_EQ(read_file(scratch_ / "out"),
+              "korvan7_gui takes no arguments: open a data file with its Open data file button\n");
+    EXPECT_EQ(log_, "");
+    EXPECT_FALSE(fs::exists(scratch_ / "home" / ".korvan7_set"));
+  }
 }
 
 // Exit and the main window's close box both end with status 0 and write the

@@ -3,7 +3,9 @@
 # (KORVAN_SOURCE_DIR): a first build says so on its first line, the program
 # starts after it with a clean standard output, a source file with a syntax
 # error gives the compiler's message naming the file and a non-zero status,
-# and arguments are refused with a message.
+# and arguments are refused with a message.  No run installs anything: the
+# packages the set-up script looks for all seem missing, and stand-ins for
+# apt-get and sudo first on PATH record any call.
 #   run_test.sh PROJECT_ROOT
 set -uo pipefail
 root="$1"
@@ -14,6 +16,19 @@ fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
+
+# dpkg-query knows no package; apt-get and sudo write their arguments to
+# installs.log.
+fake="$work/bin"
+mkdir -p "$fake"
+printf '#!/bin/sh\nexit 1\n' >"$fake/dpkg-query"
+for tool in apt-get sudo; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$work/installs.log" >"$fake/$tool"
+done
+chmod +x "$fake"/*
+export PATH="$fake:$PATH"
+# A test checks for missing packages and reports them; it never installs.
+export KORVAN_DEPS=check
 
 # A project that builds korvan7c and korvan7_gui where the suite's tree has
 # them; the source of each is given.
@@ -45,15 +60,19 @@ good="$work/good"
 make_project "$good" '#include <cstdio>
 int main() { std::puts("tiny korvan7c"); }'
 
-# First run: the first line says that it builds; the program then runs.
+# First run: after the set-up check, the first line says that it builds;
+# the program then runs.
 run_script run "$good"
 [ "$status" -eq 0 ] || fail "scripts/run on a good project: status $status: $(cat "$work/err")"
-first="$(head -n 1 "$work/err")"
+first="$(grep -v '^scripts/install-deps:' "$work/err" | head -n 1)"
 case "$first" in
   "Building the normal tree in $good/build/normal: the first build may take several minutes.") ;;
   *) fail "scripts/run: first line of output is '$first'" ;;
 esac
 [ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "scripts/run: standard output '$(cat "$work/out")'"
+# The missing packages are named, on standard error.
+grep -q "^scripts/install-deps: Debian packages not installed: .*xdg-utils xterm" "$work/err" ||
+  fail "scripts/run did not name the missing packages: $(cat "$work/err")"
 
 # A second run builds nothing new and does not call itself a first build.
 run_script run "$good"
@@ -82,6 +101,9 @@ done
 run_script run "$good" some.dat
 [ "$status" -eq 2 ] || fail "scripts/run with an argument: status $status"
 grep -q "korvan7c takes no arguments" "$work/err" || fail "scripts/run with an argument: $(cat "$work/err")"
+
+# No run installed anything.
+[ -e "$work/installs.log" ] && fail "a run tried to install packages: $(cat "$work/installs.log")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -510,6 +510,8 @@ struct DesktopCase {
   // of gnome-terminal is a shell command line, compared by its words.
   std::vector<std::string> (*exec)(const std::string& dir);
   bool shell_command;
+  // No terminal: the last lines warn that the entry needs one.
+  bool warns = false;
 };
 
 void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
@@ -529,7 +531,15 @@ std::vector<std::string> debian_exec(const std::string& dir) {
 std::vector<std::string> xterm_exec(const std::string& dir) {
   return {"xterm", "-e", dir + "/korvan7c"};
 }
-const std::vector<std::string> no_terminal, debian_terminal = {"x-terminal-emulator", "xterm"};
+std::vector<std::string> no_exec(const std::string&) { return {}; }
+const std::vector<std::string> no_terminal, debian_terminal = {"x-terminal-emulator", "xterm"},
+                                            xterm_only = {"xterm"},
+                                            gnome_terminal = {"gnome-terminal", "xterm"},
+                                            kde_terminal = {"konsole", "xterm"};
+const std::string no_terminal_warning =
+    " Warning: the menu entry of korvan7c needs a terminal program, and none of\n"
+    " gnome-terminal, konsole, x-terminal-emulator or xterm is on PATH: install one\n"
+    " (e.g. the Debian package xterm) and run korvan_setup again.\n";
 
 // The programs of the usual PATH that the installer runs.
 fs::path usual_program(const std::string& name) {
@@ -573,30 +583,40 @@ TEST_P(SetupDesktop, ConsoleEntryStartsTheInstalledProgram) {
   EXPECT_FALSE(x_made());
   EXPECT_TRUE(r.out.ends_with("?  Installed korvan7c in " + dir.string() +
                               " (with the examples, docs and Html; menu entries in " +
-                              apps().string() + ")\n"))
+                              apps().string() + ")\n" + (c.warns ? no_terminal_warning : "")))
       << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SetupDesktop,
     ::testing::Values(
-        DesktopCase{"gnome", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME"}, nullptr, "# GNOME", gnome_exec,
+        DesktopCase{"gnome", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME"}, &gnome_terminal, "# GNOME",
+                    gnome_exec, true},
+        DesktopCase{"gdm_session", {"GDMSESSION=  Ubuntu"}, &gnome_terminal, "# GNOME", gnome_exec,
                     true},
-        DesktopCase{"gdm_session", {"GDMSESSION=  Ubuntu"}, nullptr, "# GNOME", gnome_exec, true},
-        DesktopCase{"kde", {"XDG_CURRENT_DESKTOP=KDE"}, nullptr, "# KDE", kde_exec, false},
+        DesktopCase{"kde", {"XDG_CURRENT_DESKTOP=KDE"}, &kde_terminal, "# KDE", kde_exec, false},
         DesktopCase{"kde_before_gnome",
                     {"XDG_CURRENT_DESKTOP=GNOME", "GDMSESSION=plasma-kde"},
-                    nullptr,
+                    &kde_terminal,
                     "# KDE",
                     kde_exec,
                     false},
+        // The desktop's own terminal missing: one that is installed.
+        DesktopCase{"gnome_without_gnome_terminal", {"XDG_CURRENT_DESKTOP=GNOME"}, &xterm_only,
+                    "# GNOME", xterm_exec, false},
+        DesktopCase{"kde_without_konsole", {"XDG_CURRENT_DESKTOP=KDE"}, &debian_terminal, "# KDE",
+                    debian_exec, false},
         // Neither variable set: the Debian terminal when there is one, else
         // xterm.
         DesktopCase{"unknown_debian", {}, &debian_terminal, "# Window Manager", debian_exec, false},
-        DesktopCase{"unknown_without_terminal", {}, &no_terminal, "# Window Manager", xterm_exec,
-                    false},
-        DesktopCase{"unrecognised_desktop", {"XDG_CURRENT_DESKTOP=XFCE"}, &no_terminal,
-                    "# Window Manager", xterm_exec, false}),
+        DesktopCase{"unknown_xterm", {"XDG_CURRENT_DESKTOP=XFCE"}, &xterm_only, "# Window Manager",
+                    xterm_exec, false},
+        // No terminal at all: an Exec line that names no missing program,
+        // and a warning in the last lines.
+        DesktopCase{"unknown_without_terminal", {}, &no_terminal, "# Window Manager", no_exec, false,
+                    true},
+        DesktopCase{"gnome_without_terminal", {"XDG_CURRENT_DESKTOP=GNOME"}, &no_terminal,
+                    "# GNOME", no_exec, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Stops -----------------------------------------------------------------
