@@ -158,11 +158,16 @@ void plotting_graph() {
   const int k = i_plot;
   // 1. Chart data, ranges and curves.
   if (k <= 5) {
+    plot_refused = false;
     if (plot_data_of(k) == 1) {
       static constexpr void (*builders[5])() = {
           vexa_pages::volume_data_plot, vexa_pages::a_data_plot, vexa_pages::b_data_plot,
           vexa_pages::c_data_plot, vexa_pages::d_data_plot};
       builders[k - 1]();
+      // Axes the builder refused (its message shown) give no chart: the
+      // pane keeps the one it showed, rather than curves of another tab
+      // over a range that no data set.
+      if (plot_refused) return;
     }
     define_xaxis_limits();
     if (plot_eos_of(k) == 1) calc_eos_ctab(xmin, xmax);
@@ -265,16 +270,15 @@ void define_yaxis_limits() {
     ymin = b.lo;
     ymax = b.hi;
   }
-  // The curves, when they are drawn, give the range alone.  Bars of "Num.
-  // Data" are drawn without curves: the data keep the range.  A flat curve
-  // (the zero line of the residual axes, which have no curve of their own)
-  // tells nothing of the range: drawn data keep theirs, widened to hold the
-  // line, so that no residual falls off the plot.
+  // The curves, when they are drawn, join the range of the drawn data: a
+  // point the user ticked is never left off the chart, nor a curve over the
+  // data's X range.  Bars of "Num. Data" are drawn without curves: the data
+  // keep the range.  Points where a curve is not defined take no part.
   if (plot_eos_of(k) == 1 && !histog) {
     bounds b;
     for (int e = 1; e <= 3; ++e)
       for (int i = 1; i <= std::min(npe(e), 100); ++i) b.take(ye(i, e), ye(i, e));
-    if (plot_data_of(k) == 1 && b.lo == b.hi && ymin <= ymax) {
+    if (plot_data_of(k) == 1 && ymin <= ymax) {
       ymin = std::min(ymin, b.lo);
       ymax = std::max(ymax, b.hi);
     } else {
@@ -458,7 +462,9 @@ void plotting_isothermals() {
     const curve_style_type& s = isopref(k).group_style(j);
     const int e = isoth_e(j, k);
     const int slot = e + 3 * (k - 1);
-    if (s.line_on == 0 || e < 1 || e > 3 || slot > edat.eos.size()) continue;
+    if (s.line_on == 0 || e < 1 || e > 3 || slot > edat.eos.size() ||
+        !has_curve_model(edat.eos(slot)))
+      continue;
     calc_eos_curve(edat.eos(slot), isoth_t(j, k), tarn::trim(c_axis_x), tarn::trim(c_axis_y), xmin,
                    xmax, n, x, y);
     plot_line(n, x, y, s);

@@ -131,7 +131,9 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
   ASSERT_EQ(u.size(), 4u) << shown;
   EXPECT_FLOAT_EQ(u[0], 0.8f - 0.285f);
   EXPECT_FLOAT_EQ(u[2], 6.5f + 0.285f);
-  // Y: the curves alone (the data lie outside them), with 5 % margins.
+  // Y: the data and the curves together, with 5 % margins: the data lie
+  // on both sides of every curve (group 1 from 50.5, group 2 up to 201)
+  // and no point drawn is left out of the plot.
   float lo = 1e30f, hi = -1e30f;
   for (int e = 1; e <= 3; ++e)
     for (int i = 1; i <= npe(e); ++i) {
@@ -140,8 +142,8 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
     }
   EXPECT_GT(lo, 60.0f);
   EXPECT_LT(hi, 190.0f);
-  EXPECT_FLOAT_EQ(u[1], lo - 0.05f * (hi - lo));
-  EXPECT_FLOAT_EQ(u[3], hi + 0.05f * (hi - lo));
+  EXPECT_FLOAT_EQ(u[1], 50.5f - 0.05f * (201.0f - 50.5f));
+  EXPECT_FLOAT_EQ(u[3], 201.0f + 0.05f * (201.0f - 50.5f));
   // Markers with both error bars for each group; group 2's line; three
   // curves; the isotherm in its own style; no bars.
   EXPECT_EQ(lines_of(shown, "scatter ").size(), 2u);
@@ -330,6 +332,52 @@ TEST_F(PageChart, FlatCurvesLeaveTheDataTheirRange) {
     EXPECT_FLOAT_EQ(u[1], c.y_units[0]);
     EXPECT_FLOAT_EQ(u[3], c.y_units[1]);
     EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);  // the zero lines are drawn
+  }
+}
+
+// The F-f chart: F is defined on both sides of f = 0, so curves do not drop
+// to 0 at the negative strains of the data and the range stays the data's
+// and the curves' own; a tab without a model draws no curve and no
+// isotherm.
+TEST_F(PageChart, CurvesOnlyWhereTheyMeanSomething) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::size_t curves;  // "lines 100": curves and isotherms
+    float y_above;       // the lower Y limit stays above this
+  };
+  const std::vector<Case> cases = {
+      {"F against f, points of negative strain",
+       [] {
+         c_axis_x = "Strain";
+         c_axis_y = "Norm. Press.";
+         const float f[] = {-0.004f, 0.01f, 0.02f}, fn[] = {100.0f, 101.0f, 103.0f};
+         for (int i = 1; i <= 3; ++i) {
+           xx(i, 1) = f[i - 1];
+           sx(i, 1) = 0.0005f;
+           yy(i, 1) = fn[i - 1];
+           sy(i, 1) = 1.0f;
+         }
+         dat_grp(1, 2) = 0;
+       },
+       4, 80.0f},
+      {"an active tab without a model",
+       [] {
+         tarn_eos::eos_type none;
+         tarn_eos::init_eos_type(none);
+         edat.eos(2) = none;
+       },
+       2, 40.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_state();
+    c.set();
+    const std::string shown = draw();
+    EXPECT_EQ(lines_of(shown, "lines 100").size(), c.curves) << shown;
+    const std::vector<float> u = units_of(shown);
+    ASSERT_EQ(u.size(), 4u) << shown;
+    EXPECT_GT(u[1], c.y_above) << shown;
   }
 }
 
