@@ -134,6 +134,167 @@ void plotted_range(bool user, float user_min, float user_max, float lo, float hi
 
 void units() { IPgUnits(g_lim_x(1), g_lim_y(1), g_lim_x(2), g_lim_y(2)); }
 
+// ---- legend keys
+// Keys are laid out on the plot area (fractions 0-1 of it): each stays
+// inside it, clear of the keys placed before it, of the points drawn and,
+// where there is room, of the curves, as near as that allows to the
+// position of its preferences; a text too long for the plot area ends in
+// "...".  What the keys must stay clear of is gathered once per chart,
+// before anything is drawn, so that a key drawn after one group is also
+// clear of the groups and curves drawn after it.
+
+struct key_box {
+  float l, b, r, t;
+  bool overlaps(const key_box& o) const { return l < o.r && o.l < r && b < o.t && o.b < t; }
+  bool holds(float x, float y, float margin) const {
+    return x > l - margin && x < r + margin && y > b - margin && y < t + margin;
+  }
+};
+
+struct placed_key {
+  int entry, kind;
+  float x, y;
+  std::string label;
+  key_box box;
+};
+
+struct key_layout {
+  // Plot fractions of the points drawn, and of the curves and error bars.
+  std::vector<std::pair<float, float>> points, curves;
+  std::vector<placed_key> placed;                        // this chart's keys
+};
+key_layout layout;
+
+// A point of plot units as a fraction of the plotted range; false when it
+// is outside the plot area or not a number.
+bool fraction_of(float x, float y, std::pair<float, float>& f) {
+  const float dx = g_lim_x(2) - g_lim_x(1), dy = g_lim_y(2) - g_lim_y(1);
+  if (!(dx > 0.0f) || !(dy > 0.0f) || !std::isfinite(x) || !std::isfinite(y)) return false;
+  f = {(x - g_lim_x(1)) / dx, (y - g_lim_y(1)) / dy};
+  return f.first >= 0.0f && f.first <= 1.0f && f.second >= 0.0f && f.second <= 1.0f;
+}
+
+void add_point(std::vector<std::pair<float, float>>& to, float x, float y) {
+  std::pair<float, float> f;
+  if (fraction_of(x, y, f)) to.push_back(f);
+}
+
+// Whether the data points of kind k are drawn for the page's Y item: the
+// modulus and its derivatives, and the items that the data mode cannot
+// give, have none.
+bool points_drawn() {
+  return !((i_axis_y >= 1 && i_axis_y <= 3) || (i_axis_y == 7 && datamode == 1) ||
+           (i_axis_y == 9 && datamode == 2));
+}
+
+// The points (markers, bars) and curve points of the chart of kind k, with
+// the plotted range set.
+void gather_key_obstacles(int k) {
+  layout = {};
+  if (k <= 5) {
+    if (plot_data_of(k) == 1 && points_drawn())
+      for (int g = 1; g <= 5; ++g) {
+        if (dat_grp(k, g) == 0) continue;
+        const aview<const float> x = column(xx, g), y = column(yy, g);
+        const int n = std::min({npoints(k, g), x.size(), y.size()});
+        const aview<const float> ex = column(sx, g), ey = column(sy, g);
+        for (int i = 1; i <= n; ++i) {
+          if (!histog) {
+            add_point(layout.points, x(i), y(i));
+            // The error bars, as the curves are: avoided where there is room.
+            for (int j = -10; j <= 10; ++j) {
+              const float t = 0.1f * static_cast<float>(j);
+              if (i <= ey.size()) add_point(layout.curves, x(i), y(i) + t * ey(i));
+              if (i <= ex.size()) add_point(layout.curves, x(i) + t * ex(i), y(i));
+            }
+            continue;
+          }
+          // A bar stands on x = i from 0 to its value.
+          for (int j = 0; j <= 4; ++j)
+            add_point(layout.points, static_cast<float>(i), y(i) * 0.25f * static_cast<float>(j));
+        }
+      }
+  } else {
+    for (int q = 1; q <= 7; ++q) {
+      if (norm_plot(q) == 0 || q > xxp.extent(3)) continue;
+      for (int g = 1; g <= 5; ++g) {
+        if (norm_grp(q, g) == 0) continue;
+        const int n = std::min(n_p(q, g), xxp.extent(1));
+        for (int i = 1; i <= n; ++i) add_point(layout.points, xxp(i, g, q), yyp(i, g, q));
+      }
+    }
+  }
+  // Curve points, and the middle of each step between them.
+  if (k <= 5 && plot_eos_of(k) == 1 && !histog)
+    for (int e = 1; e <= 3; ++e) {
+      const int n = std::min(npe(e), 100);
+      for (int i = 1; i <= n; ++i) {
+        add_point(layout.curves, xe(i, e), ye(i, e));
+        if (i < n) add_point(layout.curves, 0.5f * (xe(i, e) + xe(i + 1, e)), 0.5f * (ye(i, e) + ye(i + 1, e)));
+      }
+    }
+}
+
+// The label of a key, shortened with "..." until the key is no wider than
+// the room given.
+std::string fitted_label(std::string label, float room, float& width, float& height) {
+  IPgKeyExtent(label, width, height);
+  if (width <= room || width <= 0.0f) return label;
+  while (!label.empty()) {
+    label.pop_back();
+    IPgKeyExtent(tarn::trim(label) + "...", width, height);
+    if (width <= room) break;
+  }
+  return tarn::trim(label) + "...";
+}
+
+// Where the key of an entry goes: the free position nearest to the
+// preferred one.  Costs: a key overlapped 1000, a point covered 100, a
+// curve point covered 1, and the distance moved.
+const placed_key& place_key(int entry, int kind, const key_pref_type& kp) {
+  for (const placed_key& p : layout.placed)
+    if (p.entry == entry && p.kind == kind) return p;
+  constexpr float edge = 0.01f, point_margin = 0.025f;
+  float w = 0.0f, h = 0.0f;
+  const std::string label = fitted_label(tarn::trim(kp.label), 1.0f - 2.0f * edge, w, h);
+  const float x_lo = edge, x_hi = std::max(edge, 1.0f - edge - w);
+  const float y_lo = edge + h / 2, y_hi = std::max(y_lo, 1.0f - edge - h / 2);
+  // The text's glyphs reach a little above and below its height, and keys
+  // need a gap between them.
+  const float pad_x = 0.01f, pad_y = 0.25f * h;
+  auto cost = [&](float x, float y) {
+    const key_box b{x - pad_x, y - h / 2 - pad_y, x + w + pad_x, y + h / 2 + pad_y};
+    float c = std::hypot(x - kp.x, y - kp.y);
+    for (const placed_key& p : layout.placed)
+      if (b.overlaps(p.box)) c += 1000.0f;
+    for (const auto& [px, py] : layout.points)
+      if (b.holds(px, py, point_margin)) c += 100.0f;
+    for (const auto& [px, py] : layout.curves)
+      if (b.holds(px, py, 0.0f)) c += 1.0f;
+    return c;
+  };
+  float best_x = std::clamp(kp.x, x_lo, x_hi), best_y = std::clamp(kp.y, y_lo, y_hi);
+  float best = cost(best_x, best_y);
+  constexpr int steps = 40;
+  // Where the preferred place (moved into the plot area) is free, it is
+  // kept; else the cheapest place of a grid over the plot area.
+  const bool preferred_free = best < 1.0f;
+  for (int i = 0; i <= steps && !preferred_free; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      const float x = x_lo + (x_hi - x_lo) * static_cast<float>(i) / steps;
+      const float y = y_lo + (y_hi - y_lo) * static_cast<float>(j) / steps;
+      const float c = cost(x, y);
+      if (c < best) {
+        best = c;
+        best_x = x;
+        best_y = y;
+      }
+    }
+  layout.placed.push_back({entry, kind, best_x, best_y, label,
+                           key_box{best_x, best_y - h / 2, best_x + w, best_y + h / 2}});
+  return layout.placed.back();
+}
+
 // A legend key (entries 1-5 data groups, 6-8 EoS tabs) of a kind, when keys
 // are on and its label is not blank.
 void key(int entry, int kind) {
@@ -141,7 +302,8 @@ void key(int entry, int kind) {
   const key_pref_type& kp = keypref(entry, k);
   if (iactive_key(k) != 1 || tarn::is_blank(kp.label)) return;
   WGrTextFont(0, -1, 0.0f, static_cast<float>(kp.size) * key_unit);
-  IPgKeySingle(1, kp.x, kp.y, tarn::trim(kp.label));
+  const placed_key& p = place_key(entry, k, kp);
+  IPgKeySingle(1, p.x, p.y, p.label);
 }
 
 // The axis-title text: the preference text, else the builder's title, cut
@@ -158,11 +320,16 @@ void plotting_graph() {
   const int k = i_plot;
   // 1. Chart data, ranges and curves.
   if (k <= 5) {
+    plot_refused = false;
     if (plot_data_of(k) == 1) {
       static constexpr void (*builders[5])() = {
           vexa_pages::volume_data_plot, vexa_pages::a_data_plot, vexa_pages::b_data_plot,
           vexa_pages::c_data_plot, vexa_pages::d_data_plot};
       builders[k - 1]();
+      // Axes the builder refused (its message shown) give no chart: the
+      // pane keeps the one it showed, rather than curves of another tab
+      // over a range that no data set.
+      if (plot_refused) return;
     }
     define_xaxis_limits();
     if (plot_eos_of(k) == 1) calc_eos_ctab(xmin, xmax);
@@ -182,6 +349,7 @@ void plotting_graph() {
   plotted_range(p.xscale_user, p.xscale_min, p.xscale_max, xmin, xmax, g_lim_x);
   plotted_range(p.yscale_user, p.yscale_min, p.yscale_max, ymin, ymax, g_lim_y);
   // 3. Points, curves and isotherms; the builder's axis titles.
+  gather_key_obstacles(k);
   if (k <= 5) {
     if (plot_data_of(k) == 1) plotting_datapoints(k);
     if (plot_eos_of(k) == 1 && !histog) {
@@ -265,16 +433,15 @@ void define_yaxis_limits() {
     ymin = b.lo;
     ymax = b.hi;
   }
-  // The curves, when they are drawn, give the range alone.  Bars of "Num.
-  // Data" are drawn without curves: the data keep the range.  A flat curve
-  // (the zero line of the residual axes, which have no curve of their own)
-  // tells nothing of the range: drawn data keep theirs, widened to hold the
-  // line, so that no residual falls off the plot.
+  // The curves, when they are drawn, join the range of the drawn data: a
+  // point the user ticked is never left off the chart, nor a curve over the
+  // data's X range.  Bars of "Num. Data" are drawn without curves: the data
+  // keep the range.  Points where a curve is not defined take no part.
   if (plot_eos_of(k) == 1 && !histog) {
     bounds b;
     for (int e = 1; e <= 3; ++e)
       for (int i = 1; i <= std::min(npe(e), 100); ++i) b.take(ye(i, e), ye(i, e));
-    if (plot_data_of(k) == 1 && b.lo == b.hi && ymin <= ymax) {
+    if (plot_data_of(k) == 1 && ymin <= ymax) {
       ymin = std::min(ymin, b.lo);
       ymax = std::max(ymax, b.hi);
     } else {
@@ -339,11 +506,7 @@ void plot_title(std::optional<int> kind) {
 void plotting_datapoints(std::optional<int> kind) {
   const int k = kind.value_or(i_plot);
   if (k < 1 || k > 7) return;
-  // The modulus and its derivatives, and the items that the data mode
-  // cannot give, have no data points.
-  if ((i_axis_y >= 1 && i_axis_y <= 3) || (i_axis_y == 7 && datamode == 1) ||
-      (i_axis_y == 9 && datamode == 2))
-    return;
+  if (!points_drawn()) return;
   const plot_pref_type& p = genpref(std::min(k, 6));
   for (int g = 1; g <= 5; ++g) {
     if (dat_grp(std::min(k, 5), g) == 0) continue;
@@ -458,7 +621,9 @@ void plotting_isothermals() {
     const curve_style_type& s = isopref(k).group_style(j);
     const int e = isoth_e(j, k);
     const int slot = e + 3 * (k - 1);
-    if (s.line_on == 0 || e < 1 || e > 3 || slot > edat.eos.size()) continue;
+    if (s.line_on == 0 || e < 1 || e > 3 || slot > edat.eos.size() ||
+        !has_curve_model(edat.eos(slot)))
+      continue;
     calc_eos_curve(edat.eos(slot), isoth_t(j, k), tarn::trim(c_axis_x), tarn::trim(c_axis_y), xmin,
                    xmax, n, x, y);
     plot_line(n, x, y, s);

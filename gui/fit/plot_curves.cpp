@@ -3,6 +3,7 @@
 // of the active EoS tabs of the current page.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_moduli.hpp"
@@ -63,16 +64,18 @@ y_kind y_kind_of(const std::string& code) {
 }
 
 // Normalised pressure F of the point of volume v and pressure p: the set's
-// own F at a pressure of zero, else F of the datum relative to vref.
+// own F at a pressure of zero, else F of the datum relative to vref, on
+// either side of the reference (f < 0 at negative pressure); not a number
+// at f = 0, where F is not defined.
 float norm_at(float v, float p, float t, float vref, const tarn_eos::eos_type& eos) {
   float fn = 0.0f, f = 0.0f;
   if (std::fabs(p) <= tarn_eos::tiny_sp) {
     tarn_eos::ffcal_eos(p, t, eos, fn, f);
     return fn;
   }
-  float sigfn = 0.0f, sigf = 0.0f;
-  tarn_eos::ffcal_dat_esd(v, 0.0f, vref, 0.0f, p, 0.0f, eos, fn, sigfn, f, sigf);
-  return fn;
+  tarn_eos::ffcal_dat(v, vref, p, eos, nullptr, &f);
+  if (f == 0.0f) return std::numeric_limits<float>::quiet_NaN();
+  return tarn_eos::normpressure_f(f, p, eos.imodel);
 }
 
 // One y value at x.  Along a temperature axis the quantity is taken at the
@@ -155,6 +158,8 @@ float y_at(y_kind yk, x_kind xk, bool v_ratio, float x, float t, float vref,
 
 }  // namespace
 
+bool has_curve_model(const tarn_eos::eos_type& set) { return set.imodel != 0 || set.itherm != 0; }
+
 void calc_eos_curve(const tarn_eos::eos_type& eos, float t, std::string_view xname,
                     std::string_view yname, float xmin, float xmax, int n, tarn::aview<float> x,
                     tarn::aview<float> y) {
@@ -174,6 +179,10 @@ void calc_eos_curve(const tarn_eos::eos_type& eos, float t, std::string_view xna
     // flag of one failing point must not flatten the rest of the curve.
     tarn_eos::init_err_eos();
     y(i) = y_at(yk, xk, xcode == "V/V", x(i), t, vref, eos);
+    // A point the library could not evaluate has no value: the curve is
+    // cut there (the chart leaves out what is not a number) rather than
+    // drawn to whatever the failing call returned.
+    if (tarn_eos::err_eos || !std::isfinite(y(i))) y(i) = std::numeric_limits<float>::quiet_NaN();
   }
 }
 
@@ -195,8 +204,9 @@ void calc_eos_ctab(float xa, float xb) {
   const int offset = 3 * (i_plot - 1);
   for (int j = 1; j <= 3; ++j) {
     if ((*active)(j) == 0 || offset + j > edat.eos.size()) continue;
-    npe(j) = n;
     const tarn_eos::eos_type& set = edat.eos(offset + j);
+    if (!has_curve_model(set)) continue;
+    npe(j) = n;
     calc_eos_curve(set, set.tref, tarn::trim(c_axis_x), tarn::trim(c_axis_y), xlo, xhi, n,
                    tarn::col(xe, j), tarn::col(ye, j));
   }

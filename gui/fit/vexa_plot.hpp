@@ -91,13 +91,18 @@ std::string axis_key(std::string_view text);
 // n points of the set along x from xmin to xmax (x and y hold at least n
 // values; all zero when n < 2): y is the quantity named by yname at the x
 // quantity named by xname, at temperature t (at the set's reference
-// pressure along a temperature axis).  Pairs without a formula give y = 0.
-// The library's error state is left as the last point set it.
+// pressure along a temperature axis).  Pairs without a formula give y = 0;
+// a point where the library fails, or F at f = 0, is not a number.  The
+// library's error state is left as the last point set it.
 void calc_eos_curve(const tarn_eos::eos_type& eos, float t, std::string_view xname,
                     std::string_view yname, float xmin, float xmax, int n, tarn::aview<float> x,
                     tarn::aview<float> y);
-// The curve table xe, ye, npe of the active EoS tabs of the current page,
-// 100 points each from the smaller to the larger of xa and xb.
+// Whether a set has a curve to draw: a P-V or a thermal model.  A set of
+// neither describes nothing; its flat line at V0 would mean nothing.
+bool has_curve_model(const tarn_eos::eos_type& set);
+// The curve table xe, ye, npe of the active EoS tabs of the current page
+// that have a model, 100 points each from the smaller to the larger of xa
+// and xb; points the library cannot evaluate are not numbers.
 void calc_eos_ctab(float xa, float xb);
 
 }  // namespace vexa_plot

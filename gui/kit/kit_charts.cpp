@@ -5,7 +5,8 @@
 // without data (nothing is divided by a zero span).  Under a test script
 // the calls that set units and styles and that draw are noted in its log
 // ("units x1 y1 x2 y2", "style ...", "lines n", "scatter n", "errorbars n
-// colour", "histogram bars colour", "key set x y \"label\"").
+// colour", "histogram bars colour", "key set x y \"label\"" followed by
+// "keyextent x1 y1 x2 y2", the key's extent in fractions of the plot area).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -372,8 +373,36 @@ void IPgHistogram(std::span<const float> values) {
   });
 }
 
+// A key: the symbol 2.5 text heights long, its text from 3 heights after
+// the key's point, both centred on the point's height.
+constexpr double key_text_at = 3.0;
+
+void IPgKeyExtent(const std::string& label, float& width, float& height) {
+  width = height = 0.0f;
+  canvas c;
+  if (const canvas* h = hardcopy_canvas()) {
+    c.width = h->width;
+    c.height = h->height;
+  } else {
+    int w = 0, hh = 0;
+    pane_size(w, hh);
+    c.width = w;
+    c.height = hh;
+  }
+  if (c.width <= 0.0 || c.height <= 0.0) return;
+  const box b = plot_box(c);
+  const double pw = b.r - b.l, ph = b.b - b.t;
+  if (pw <= 0.0 || ph <= 0.0) return;
+  const text_font f = current_font(c);
+  width = static_cast<float>((key_text_at * f.size + text_width(label, f)) / pw);
+  height = static_cast<float>(f.size / ph);
+}
+
 void IPgKeySingle(int set, float x, float y, const std::string& label) {
   log_call("key", {double(set), x, y}, label);
+  float w = 0.0f, h = 0.0f;
+  IPgKeyExtent(label, w, h);
+  log_call("keyextent", {x, y - h / 2, x + w, y + h / 2});
   draw([&](canvas& c) {
     const chart_state& st = chart();
     const set_style& s = style_of(set);
@@ -391,7 +420,7 @@ void IPgKeySingle(int set, float x, float y, const std::string& label) {
     else
       c.fill_rect(at.x + 0.5 * h, at.y - 0.4 * h, 1.5 * h, 0.8 * h);
     c.pen(line_width(c, 1), 0);
-    draw_text(c, at.x + 3.0 * h, at.y, label, f, h_align::left, v_align::middle, 0.0);
+    draw_text(c, at.x + key_text_at * h, at.y, label, f, h_align::left, v_align::middle, 0.0);
   });
 }
 

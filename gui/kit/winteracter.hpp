@@ -294,8 +294,14 @@ void IPgErrorBarsXY(std::span<const float> x1, std::span<const float> y1,
                     std::span<const float> x2, std::span<const float> y2, int n);
 // Bar i (from 1) stands on x = i, from 0 to its value.
 void IPgHistogram(std::span<const float> values);
-// A legend key of a set at (x, y), fractions of the plot area.
+// A legend key of a set at (x, y), fractions of the plot area: the set's
+// line or marker from x, its text after it, both centred on y.
 void IPgKeySingle(int set, float x, float y, const std::string& label);
+// Width and height, in fractions of the plot area, of the key that
+// IPgKeySingle would draw with the label in the current font on the
+// current target (the hard copy under way, else the drawing pane); 0 x 0
+// when there is none.
+void IPgKeyExtent(const std::string& label, float& width, float& height);
 void IPgBorder();
 // Axis of the X ticks at a Y value (and of the Y ticks at an X value).
 void IPgXTickPos(int side, float y);

@@ -181,12 +181,14 @@ void preparing_plot_page(const chart_build& b, int g) {
   if (b.no_tab_empty) return;
   if (b.x_refused) {
     tarn_io_messages::info_message("Selected EoS model incompatible for f-F plots");
+    plot_refused = true;
     return;
   }
   ffplotp0 = false;
   histog = false;
   if (b.y_refused) {
     tarn_io_messages::info_message("Selected EoS model incompatible for f-F plots");
+    plot_refused = true;
     return;
   }
   if ((b.y == chart_item::p_residual || b.y == chart_item::residual) && b.x == chart_item::number) histog = true;
@@ -222,12 +224,14 @@ int chart_tab(const page_descriptor& p) {
 
 void page_data_plot(const page_descriptor& p) {
   const int k = p.kind;
+  plot_refused = false;
   if (i_plot != k || dat.n < 1) return;
   // 1. The axis checks: a refusal leaves the chart without points.
   if (const std::string refusal = axis_refusal(p); !refusal.empty()) {
     tarn_io_messages::info_message(refusal);
     for (int g = 1; g <= 5; ++g) npoints(k, g) = 0;
     histog = false;
+    plot_refused = true;
     return;
   }
   // 2. New point arrays.

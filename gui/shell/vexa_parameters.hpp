@@ -192,6 +192,9 @@ inline int i_plot = 0;  // 0 title screen, 1 V, 2 a, 3 b, 4 c, 5 UVW/hkl, 6 norm
 inline farray<bool, 6> plot_active;
 inline bool histog = false;
 inline bool ffplotp0 = false;
+// Set by a page's data builder that refused the chosen axes (its message
+// shown): the chart is not redrawn and keeps what it showed before.
+inline bool plot_refused = false;
 inline int i_axis_x = 0, i_axis_y = 0;
 inline std::string c_axis_x, c_axis_y;            // 15
 inline std::string g_label_x, g_label_y, g_title;  // 80

@@ -21,6 +21,11 @@ constexpr const char* v0_zero_message = "V0 is zero - No strain can be calculate
 
 float normpressure_p(float f, float p, int imodel) {
   if (!(f > tiny_sp)) return 0.0f;
+  return normpressure_f(f, p, imodel);
+}
+
+float normpressure_f(float f, float p, int imodel) {
+  if (f == 0.0f) return 0.0f;
   switch (imodel) {
     case 2:  // Birch-Murnaghan: F = P / [3f (1 + 2f)^(5/2)]
       return p / (3.0f * f * std::pow(1.0f + 2.0f * f, 2.5f));

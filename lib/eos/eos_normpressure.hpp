@@ -9,8 +9,12 @@ namespace tarn_eos {
 
 struct kpp_searches_type;
 
-// F of a datum at strain f and pressure p for P-V model imodel.
+// F of a datum at strain f and pressure p for P-V model imodel (0 for
+// f <= 0).
 float normpressure_p(float f, float p, int imodel);
+// The same formulas at any strain but 0, also on the expanded side (f < 0,
+// P < 0), where F is as well defined; 0 at f = 0, where it is not.
+float normpressure_f(float f, float p, int imodel);
 
 // F and f of a datum of volume (length) v, reference v0 and pressure p; the
 // outputs that are given are written.

@@ -192,6 +192,45 @@ TEST(EosCurve, AFailingPointDoesNotFlattenTheRest) {
   for (int i = 21; i < 121; ++i) EXPECT_EQ(r.y[i], fresh_p(r.x[i])) << "V " << r.x[i];
   EXPECT_GT(r.y[115], 5.0f);
   EXPECT_EQ(r.y[120], 0.0f);  // V0
+  // The points that failed have no value: the chart cuts the curve there
+  // instead of drawing it down to what the failing call returned.
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(std::isnan(r.y[i])) << "V " << r.x[i] << " " << r.y[i];
+}
+
+// F against f on both sides of the reference: for a third-order
+// Birch-Murnaghan set F = K0 (1 + 3/2 (K' - 4) f) (Birch 1947), also at the
+// negative strains of negative pressures; at f = 0 (P = 0) the set's own F,
+// K0.
+TEST(EosCurve, NormalisedPressureAgainstStrainOnBothSides) {
+  const eos_type bm = pv_set(2, 3, 100.0f, 160.0f, 5.0f);
+  const curve r = evaluate(bm, "Strain", "Norm. Press.", -0.01f, 0.01f, 101);
+  int negative = 0;
+  for (int i = 0; i < 101; ++i) {
+    SCOPED_TRACE(r.x[i]);
+    if (r.x[i] < -1e-4f) ++negative;
+    if (std::fabs(r.x[i]) < 1e-4f && std::isnan(r.y[i])) continue;  // F undefined at f = 0
+    ASSERT_TRUE(std::isfinite(r.y[i]));
+    EXPECT_NEAR(r.y[i], 160.0 * (1.0 + 1.5 * (5.0 - 4.0) * r.x[i]), 0.2);
+  }
+  EXPECT_EQ(negative, 50);
+}
+
+// A tab with neither a P-V nor a thermal model has no curve, though active.
+TEST(EosCurve, AnActiveTabWithoutAModelHasNoCurve) {
+  tarn_eos::allocate_eos_list(15, edat);
+  edat.eos(1) = pv_set(2, 3, 100.0f, 100.0f, 4.0f);
+  edat.eos(2) = pv_set(0, 3, 1.0f, 0.0f, 0.0f);
+  i_plot = 1;
+  iactive_eosv = {{1, 1, 0}};
+  for (const char* y : {"Volume", "Volume/Vo"}) {
+    SCOPED_TRACE(y);
+    c_axis_x = "Pressure";
+    c_axis_y = y;
+    vp::calc_eos_ctab(0.0f, 10.0f);
+    EXPECT_EQ(npe, (farray<int, 3>{{100, 0, 0}}));
+  }
+  iactive_eosv.fill(0);
+  i_plot = 0;
 }
 
 }  // namespace

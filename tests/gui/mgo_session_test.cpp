@@ -13,6 +13,7 @@
 #include "eos/eos_data.hpp"
 #include "eos/eos_datafile.hpp"
 #include "eos/eos_file.hpp"
+#include "fit/vexa_plot.hpp"
 #include "independent_fit.hpp"
 #include "session_fixture.hpp"
 
@@ -29,6 +30,7 @@ class MgoSession : public DataSession {
     DataSession::SetUp();
     start_in_work_folder("MgO_PVT_Dewaele2000.dat");
   }
+  void expect_points_inside(const std::string& chart);
 };
 
 TEST_F(MgoSession, FromPublishedDataToTheConsole) {
@@ -134,8 +136,41 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_EQ(gui, (std::vector<std::string>{"74.69(20)", "164(9)", "3.7(4)"}));
   EXPECT_EQ(reported_values(console("LOAD mgo_bm3.eos\nPARAMS\nQUIT\n"), {"V0", "K0", "Kp"}), gui);
   for (const char* shot : {"mgo_session_data_tab.png", "mgo_session_fit.png", "mgo_session_chart.png",
-                           "mgo_session_eos2.png", "mgo_session_fit_window.png"})
+                           "mgo_session_eos2.png", "mgo_session_fit_window.png", "mgo_session_ff.png"})
     EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;
+
+  // X "Strain", Y "Norm. Press." with the curves of EoS1 and EoS2: the 19
+  // points of group 2 away from P = 0 all inside the plotted range (each
+  // with its error bars), also when EoS2's K0 is made -50, whose curve
+  // must not push them off the chart.
+  expect_points_inside(between(seen, "---- f-F chart", "---- f-F chart drawn"));
+  edat.eos(2).params(2) = -50.0f;
+  script({"shot main " + (shots_ / "mgo_session_ff_k0.png").string()});
+  vexa_plot::plotting_graph();
+  drain();
+  expect_points_inside(log());
+  EXPECT_GT(png_size(shots_ / "mgo_session_ff_k0.png").first, 0);
+}
+
+// The last range given to the kit (its drawing log) holds every point of
+// group 2 with its error bars, and all 19 were drawn.
+void MgoSession::expect_points_inside(const std::string& chart) {
+  SCOPED_TRACE(chart);
+  EXPECT_TRUE(has_line(chart, "scatter 19"));
+  ASSERT_EQ(npoints(1, 2), 19);
+  const std::size_t at = chart.rfind("\nunits ");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream in(chart.substr(at + 7));
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  in >> x1 >> y1 >> x2 >> y2;
+  for (int i = 1; i <= 19; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(yy(i, 2), 80.0f);  // F of the 300 K points: 85.6 to 178.5 GPa
+    EXPECT_LE(x1, xx(i, 2) - sx(i, 2));
+    EXPECT_GE(x2, xx(i, 2) + sx(i, 2));
+    EXPECT_LE(y1, yy(i, 2) - sy(i, 2));
+    EXPECT_GE(y2, yy(i, 2) + sy(i, 2));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // pressure, isotherms at 300, 1000 and 2000 K, the residuals, Export EoS,
 // Save EoS and the set loaded back into EoS2.  The fit must agree with
 // korvan7c's FIT of the same data and model, run here on typed input.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -61,6 +62,11 @@ std::vector<std::vector<float>> units_of(const std::string& text) {
 }
 
 TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTheData) {
+  // Legend keys on, at their default places, with texts of a user.
+  iactive_key(1) = 1;
+  keypref(1, 1).label = "MgO, Dewaele et al. (2000)";
+  keypref(6, 1).label = "HP 2011 fit";
+  keypref(7, 1).label = "BM3 fit";
   const std::string seen = run_clean_session("mgo_thermal_session.txt", {158, 104, 167, 166});
 
   // All 61 points, one group: the group menu offers it alone.
@@ -148,6 +154,34 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   ASSERT_FALSE(ranges.empty()) << residuals;
   EXPECT_LT(ranges.back()[1], lo) << residuals;
   EXPECT_GT(ranges.back()[3], hi) << residuals;
+  // Their keys: the group's and the fit's, whole, inside the plot area,
+  // clear of each other and of every residual.
+  const std::vector<float> u = ranges.back();
+  std::vector<std::vector<float>> boxes;
+  for (const std::string& line : split_lines(residuals)) {
+    if (line.rfind("key 1 ", 0) == 0) EXPECT_EQ(line.find("..."), std::string::npos) << line;
+    if (line.rfind("keyextent ", 0) != 0) continue;
+    std::istringstream in(line.substr(10));
+    std::vector<float> b(4);
+    for (float& x : b) in >> x;
+    if (std::find(boxes.begin(), boxes.end(), b) == boxes.end()) boxes.push_back(b);
+  }
+  ASSERT_EQ(boxes.size(), 2u) << residuals;
+  EXPECT_TRUE(has_line(residuals, "text \"MgO, Dewaele et al. (2000)\"")) << residuals;
+  EXPECT_TRUE(has_line(residuals, "text \"HP 2011 fit\"")) << residuals;
+  EXPECT_FALSE(boxes[0][0] < boxes[1][2] && boxes[1][0] < boxes[0][2] && boxes[0][1] < boxes[1][3] &&
+               boxes[1][1] < boxes[0][3]);
+  for (const std::vector<float>& b : boxes) {
+    EXPECT_GE(b[0], 0.0f);
+    EXPECT_GE(b[1], 0.0f);
+    EXPECT_LE(b[2], 1.0f);
+    EXPECT_LE(b[3], 1.0f);
+    for (int i = 1; i <= dat.n; ++i) {
+      const float r = dat.eosd(i).p - tarn_eos::get_pressure(dat.eosd(i).v, dat.eosd(i).t, e);
+      const float fx = (dat.eosd(i).p - u[0]) / (u[2] - u[0]), fy = (r - u[1]) / (u[3] - u[1]);
+      EXPECT_FALSE(fx > b[0] && fx < b[2] && fy > b[1] && fy < b[3]) << "point " << i;
+    }
+  }
 
   // Export EoS: the report and the table over the dialog's P and T ranges.
   const std::string exported = read_file(work_ / "mgo_hp.cal");

@@ -502,6 +502,42 @@ TEST_F(PageCharts, CurrentMurnaghanSetRefusesFfPlotsPerGroup) {
   EXPECT_EQ(npoints(1, 2), 0);
 }
 
+// After a refusal the chart keeps what it showed: nothing is cleared or
+// drawn, so no curve of another tab over a strain range that no data set
+// and no axis title of a quantity that is not shown.  Accepted axes draw.
+TEST_F(PageCharts, ARefusedChartKeepsWhatItShowed) {
+  set_data({{1.0f, 0.01f, 298.0f, 0.0f, 99.0f, 0.01f}, {2.0f, 0.01f, 298.0f, 0.0f, 98.0f, 0.01f}}, 0);
+  edat.eos(1) = bm3(100.0f, 100.0f, 4.0f);
+  edat.eos(2) = make_set(false, 1, 3, 0, 0);
+  iactive_eosv = {{1, 0, 0}};
+  v0g(1, 1) = 100.0f;
+  dat_grp(1, 1) = 1;
+  i_plot = 1;
+  plot_active(1) = true;
+  plot_data_v = plot_eos_v = 1;
+  c_axis_x = "Strain";
+  c_axis_y = "Norm. Press";
+  vexa_plot::init_main_graph();
+  struct refusal_case {
+    int tab;
+    strings boxes;
+    bool drawn;
+  };
+  for (const refusal_case& c :
+       {refusal_case{2, {info_box("Selected EoS model incompatible for f-F plots")}, false},
+        refusal_case{1, {}, true}}) {
+    SCOPED_TRACE(c.tab);
+    neos_vol = c.tab;
+    script(std::vector<std::string>(2, "answer 1"));
+    vexa_plot::plotting_graph();
+    drain();
+    const std::string shown = log();
+    EXPECT_EQ(boxes_of(shown), c.boxes) << shown;
+    EXPECT_EQ(shown.find("units ") != std::string::npos, c.drawn) << shown;
+    EXPECT_EQ(shown.find("lines ") != std::string::npos, c.drawn) << shown;
+  }
+}
+
 // Each observation starts from a clear library error state: a flag left
 // set must not turn every residual into the observed pressure.
 TEST_F(PageCharts, ResidualsDoNotInheritALibraryError) {

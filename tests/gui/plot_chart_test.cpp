@@ -131,7 +131,9 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
   ASSERT_EQ(u.size(), 4u) << shown;
   EXPECT_FLOAT_EQ(u[0], 0.8f - 0.285f);
   EXPECT_FLOAT_EQ(u[2], 6.5f + 0.285f);
-  // Y: the curves alone (the data lie outside them), with 5 % margins.
+  // Y: the data and the curves together, with 5 % margins: the data lie
+  // on both sides of every curve (group 1 from 50.5, group 2 up to 201)
+  // and no point drawn is left out of the plot.
   float lo = 1e30f, hi = -1e30f;
   for (int e = 1; e <= 3; ++e)
     for (int i = 1; i <= npe(e); ++i) {
@@ -140,8 +142,8 @@ TEST_F(PageChart, RangesPointsCurvesIsothermAndKeys) {
     }
   EXPECT_GT(lo, 60.0f);
   EXPECT_LT(hi, 190.0f);
-  EXPECT_FLOAT_EQ(u[1], lo - 0.05f * (hi - lo));
-  EXPECT_FLOAT_EQ(u[3], hi + 0.05f * (hi - lo));
+  EXPECT_FLOAT_EQ(u[1], 50.5f - 0.05f * (201.0f - 50.5f));
+  EXPECT_FLOAT_EQ(u[3], 201.0f + 0.05f * (201.0f - 50.5f));
   // Markers with both error bars for each group; group 2's line; three
   // curves; the isotherm in its own style; no bars.
   EXPECT_EQ(lines_of(shown, "scatter ").size(), 2u);
@@ -330,6 +332,120 @@ TEST_F(PageChart, FlatCurvesLeaveTheDataTheirRange) {
     EXPECT_FLOAT_EQ(u[1], c.y_units[0]);
     EXPECT_FLOAT_EQ(u[3], c.y_units[1]);
     EXPECT_EQ(lines_of(shown, "lines 100").size(), 4u);  // the zero lines are drawn
+  }
+}
+
+// The extents of the keys drawn ("keyextent" lines): left, bottom, right, top
+// in fractions of the plot area.
+std::vector<std::vector<float>> key_boxes(const std::string& log) {
+  std::vector<std::vector<float>> out;
+  for (const std::string& line : lines_of(log, "keyextent ")) out.push_back(numbers_of(line));
+  return out;
+}
+
+// Keys stay inside the plot area, clear of each other and of the points,
+// whatever their preferred positions: here group 1's key is asked for on
+// its own middle point, group 2's on top of it; EoS 1's long text, which
+// fits the plot area whole, ends in "..." on a plot area too narrow for it.
+TEST_F(PageChart, KeysStayInsideClearOfEachOtherAndOfThePoints) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_chart_keys.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  const std::string long_label = "Third-order Birch-Murnaghan of the 300 K";  // 40 characters
+  keypref(6, 1).label = long_label;
+  keypref(6, 1).size = 8;
+  for (int entry : {1, 2}) {
+    keypref(entry, 1).x = (2.0f - (0.8f - 0.285f)) / (6.785f - 0.515f);  // group 1's point at x = 2
+    keypref(entry, 1).y = 0.05f;
+  }
+  const std::string shown = draw({"shot main " + shot.string()});
+  const std::vector<float> u = units_of(shown);
+  ASSERT_EQ(u.size(), 4u) << shown;
+  const std::vector<std::vector<float>> boxes = key_boxes(shown);
+  ASSERT_EQ(boxes.size(), 4u) << shown;  // group 2's key twice, in one place
+  EXPECT_EQ(boxes[1], boxes[2]);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<float>& b = boxes[i];
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_GE(b[0], 0.0f);
+    EXPECT_GE(b[1], 0.0f);
+    EXPECT_LE(b[2], 1.0f);
+    EXPECT_LE(b[3], 1.0f);
+    for (std::size_t j = 0; j < boxes.size(); ++j) {
+      if (j == i || boxes[j] == b) continue;
+      EXPECT_FALSE(b[0] < boxes[j][2] && boxes[j][0] < b[2] && b[1] < boxes[j][3] && boxes[j][1] < b[3]) << j;
+    }
+    for (int g = 1; g <= 2; ++g)
+      for (int p = 1; p <= npoints(1, g); ++p) {
+        const float fx = (xx(p, g) - u[0]) / (u[2] - u[0]), fy = (yy(p, g) - u[1]) / (u[3] - u[1]);
+        EXPECT_FALSE(fx > b[0] && fx < b[2] && fy > b[1] && fy < b[3]) << "group " << g << " point " << p;
+      }
+  }
+  const std::vector<std::string> keys = lines_of(shown, "key 1 ");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_NE(keys.back().find("\"" + long_label + "\""), std::string::npos) << keys.back();
+  EXPECT_GT(png_size(shot).first, 0) << shown;
+
+  // The plot area a quarter of the pane wide: the long text is shortened
+  // to what it holds, ending in "...", and stays inside.
+  const fs::path narrow = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_chart_keys_narrow.png";
+  winkit::IPgArea(0.2f, 0.15f, 0.45f, 0.85f);
+  const std::string cut = draw({"shot main " + narrow.string()});
+  vp::init_main_graph();
+  const std::string last = lines_of(cut, "key 1 ").back();
+  EXPECT_EQ(last.substr(last.size() - 4), "...\"") << last;
+  EXPECT_EQ(last.rfind("key 1 ", 0), 0u) << last;
+  EXPECT_NE(last.find(" \"Third-"), std::string::npos) << last;
+  const std::vector<float> b = key_boxes(cut).back();
+  EXPECT_GE(b[0], 0.0f);
+  EXPECT_LE(b[2], 1.0f);
+  EXPECT_GT(png_size(narrow).first, 0) << cut;
+}
+
+// The F-f chart: F is defined on both sides of f = 0, so curves do not drop
+// to 0 at the negative strains of the data and the range stays the data's
+// and the curves' own; a tab without a model draws no curve and no
+// isotherm.
+TEST_F(PageChart, CurvesOnlyWhereTheyMeanSomething) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::size_t curves;  // "lines 100": curves and isotherms
+    float y_above;       // the lower Y limit stays above this
+  };
+  const std::vector<Case> cases = {
+      {"F against f, points of negative strain",
+       [] {
+         c_axis_x = "Strain";
+         c_axis_y = "Norm. Press.";
+         const float f[] = {-0.004f, 0.01f, 0.02f}, fn[] = {100.0f, 101.0f, 103.0f};
+         for (int i = 1; i <= 3; ++i) {
+           xx(i, 1) = f[i - 1];
+           sx(i, 1) = 0.0005f;
+           yy(i, 1) = fn[i - 1];
+           sy(i, 1) = 1.0f;
+         }
+         dat_grp(1, 2) = 0;
+       },
+       4, 80.0f},
+      {"an active tab without a model",
+       [] {
+         tarn_eos::eos_type none;
+         tarn_eos::init_eos_type(none);
+         edat.eos(2) = none;
+       },
+       2, 40.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_state();
+    c.set();
+    const std::string shown = draw();
+    EXPECT_EQ(lines_of(shown, "lines 100").size(), c.curves) << shown;
+    const std::vector<float> u = units_of(shown);
+    ASSERT_EQ(u.size(), 4u) << shown;
+    EXPECT_GT(u[1], c.y_above) << shown;
   }
 }
 
