@@ -195,6 +195,17 @@ void click_middle(Widget w) {
 
 // The keyboard focus on a widget: without a window manager its shell gets
 // the input focus by hand.
+// A key pressed and released by XTest where the focus is, and its events
+// handled.
+void press_key(KeySym key) {
+  kit_state& k = kit();
+  const KeyCode code = XKeysymToKeycode(k.display, key);
+  XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+  XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+  XSync(k.display, False);
+  pump();
+}
+
 void give_focus(Widget w) {
   kit_state& k = kit();
   Widget shell = w;
@@ -369,13 +380,7 @@ void run(const std::string& line) {
     std::vector<KeySym> keys;
     for (const char c : rest(w, 3)) keys.push_back(static_cast<KeySym>(static_cast<unsigned char>(c)));
     keys.push_back(XK_Return);
-    for (const KeySym key : keys) {
-      const KeyCode code = XKeysymToKeycode(k.display, key);
-      XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-      XTestFakeKeyEvent(k.display, code, False, CurrentTime);
-      XSync(k.display, False);
-      pump();
-    }
+    for (const KeySym key : keys) press_key(key);
   } else if (op == "click") {
     // click DIALOG FIELD: button 1 pressed and released by XTest in the
     // middle of the field, as a user clicks it.
@@ -396,11 +401,7 @@ void run(const std::string& line) {
     give_focus(f->widget);
     XSync(k.display, False);
     pump();
-    const KeyCode code = XKeysymToKeycode(k.display, XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
-    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
-    XSync(k.display, False);
-    pump();
+    press_key(XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
   } else if (op == "hit") {
     // hit chooser|box KEY: the focus given to the open chooser or box, then
     // the key (an X key name: Return, Escape ...) pressed by XTest, as a
@@ -413,11 +414,7 @@ void run(const std::string& line) {
     give_focus(open_answer->shell);
     XSync(k.display, False);
     pump();
-    const KeyCode code = XKeysymToKeycode(k.display, key);
-    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
-    XSync(k.display, False);
-    pump();
+    press_key(key);
   } else if (op == "size") {
     // size main W H: the main window resized, as a user drags its corner.
     if (w.size() < 4 || w[1] != "main" || k.top == nullptr) {
