@@ -248,8 +248,9 @@ void WSelectColour(int& colour) {
   c.answer.kind = 3;
   Widget shell = XtVaCreatePopupShell("Colour", transientShellWidgetClass, k.top, XmNtitle,
                                       "Colour", XmNtransientFor, k.top, nullptr);
+  // As high as its scales and buttons need.
   Widget form = XtVaCreateWidget("colourForm", xmFormWidgetClass, shell, XmNwidth, 300,
-                                 XmNheight, 190, nullptr);
+                                 XmNresizePolicy, XmRESIZE_ANY, nullptr);
   c.answer.shell = form;
   int start = colour < 0 ? 0 : colour;
   int parts[3] = {start & 255, (start >> 8) & 255, (start >> 16) & 255};
@@ -266,13 +267,28 @@ void WSelectColour(int& colour) {
     XmStringFree(s);
     above = c.scales[i];
   }
-  Widget ok = XtVaCreateManagedWidget("OK", xmPushButtonWidgetClass, form, XmNtopAttachment,
+  // Both buttons sized for the default button's frame, which OK shows.
+  Widget ok = XtVaCreateManagedWidget("OK", xmPushButtonWidgetClass, form, XmNdefaultButtonShadowThickness, 1,
+                                      XmNtopAttachment,
                                       XmATTACH_WIDGET, XmNtopWidget, above, XmNleftAttachment,
-                                      XmATTACH_FORM, XmNleftOffset, 8, XmNtopOffset, 8, nullptr);
+                                      XmATTACH_FORM, XmNleftOffset, 8, XmNtopOffset, 8,
+                                      XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 8,
+                                      nullptr);
   Widget cancel = XtVaCreateManagedWidget("Cancel", xmPushButtonWidgetClass, form,
-                                          XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above,
+                                          XmNdefaultButtonShadowThickness, 1, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above,
                                           XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, ok,
-                                          XmNleftOffset, 8, XmNtopOffset, 8, nullptr);
+                                          XmNleftOffset, 8, XmNtopOffset, 8,
+                                          XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 8,
+                                          nullptr);
+  // Room around each caption for the frame that marks the default button.
+  for (Widget b : {ok, cancel}) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(b, XmNwidth, &width, XmNheight, &height, nullptr);
+    XtVaSetValues(b, XmNrecomputeSize, False, XmNwidth, static_cast<Dimension>(std::max<int>(width + 12, 72)),
+                  XmNheight, static_cast<Dimension>(height + 8), nullptr);
+  }
+  // Return answers OK, Escape Cancel, wherever the focus is in the chooser.
+  XtVaSetValues(form, XmNdefaultButton, ok, XmNcancelButton, cancel, nullptr);
   XtAddCallback(ok, XmNactivateCallback, colour_button, &c);
   XtAddCallback(cancel, XmNactivateCallback, colour_button, &c);
   on_close(shell, box_closed, &c.answer);

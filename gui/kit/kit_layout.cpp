@@ -220,6 +220,26 @@ std::vector<std::string> layout_faults(int dialog) {
 std::vector<std::string> chooser_layout_faults(int path_chars) {
   using namespace detail;
   std::vector<std::string> faults;
+  if (open_answer != nullptr && open_answer->kind == 3) {
+    // The colour chooser: its form fills its window, which must hold the
+    // buttons below the scales.
+    pump();
+    Widget form = open_answer->shell;
+    Widget shell = XtParent(form);
+    const box window = geometry(shell);
+    const box all{0, 0, window.w, window.h};
+    for (const char* name : {"OK", "Cancel"}) {
+      Widget b = XtNameToWidget(form, name);
+      if (b == nullptr) continue;
+      const box where = geometry(b);
+      if (!inside(where, all))
+        faults.push_back(std::string(name) + " lies outside the chooser (" + text_of(where) + " in " +
+                         std::to_string(all.w) + " x " + std::to_string(all.h) + ")");
+      const std::string cut = cut_caption(b);
+      if (!cut.empty()) faults.push_back(cut);
+    }
+    return faults;
+  }
   if (open_answer == nullptr || open_answer->kind != 2) {
     faults.push_back("no file chooser open");
     return faults;
@@ -241,6 +261,40 @@ std::vector<std::string> chooser_layout_faults(int path_chars) {
       faults.push_back(std::string(name) + " list is " + std::to_string(width) + " pixels wide, " +
                        std::to_string(needed) + " needed for a path of " +
                        std::to_string(path_chars) + " characters");
+  }
+  return faults;
+}
+
+std::vector<std::string> status_layout_faults() {
+  using namespace detail;
+  std::vector<std::string> faults;
+  kit_state& k = kit();
+  if (k.status_bar == nullptr || !XtIsManaged(k.status_bar) || k.status_parts.empty()) {
+    faults.push_back("no status bar");
+    return faults;
+  }
+  pump();
+  const box form = geometry(k.main_form);
+  const box bar = geometry(k.status_bar);
+  if (!inside(bar, {0, 0, form.w, form.h}))
+    faults.push_back("the bar lies outside the window (" + text_of(bar) + " in " + std::to_string(form.w) +
+                     " x " + std::to_string(form.h) + ")");
+  for (std::size_t i = 0; i < k.status_parts.size(); ++i) {
+    Widget part = k.status_parts[i];
+    const std::string name = "part " + std::to_string(i + 1);
+    const box where = geometry(part);
+    if (!inside(where, {0, 0, bar.w, bar.h})) faults.push_back(name + " lies outside the bar");
+    // Measured on a line with an ascender and a descender, whatever it shows.
+    XmRenderTable table = nullptr;
+    Dimension margin = 0, shadow = 0, highlight = 0;
+    XtVaGetValues(part, XmNrenderTable, &table, XmNmarginHeight, &margin, XmNshadowThickness, &shadow,
+                  XmNhighlightThickness, &highlight, nullptr);
+    XmString line = XmStringCreateLocalized(const_cast<char*>("0gj"));
+    const int line_h = table ? XmStringHeight(table, line) : 0;
+    XmStringFree(line);
+    if (line_h > where.h - 2 * (margin + shadow + highlight))
+      faults.push_back(name + " is " + std::to_string(where.h) + " pixels high, its text " +
+                       std::to_string(line_h));
   }
   return faults;
 }

@@ -195,6 +195,17 @@ void click_middle(Widget w) {
 
 // The keyboard focus on a widget: without a window manager its shell gets
 // the input focus by hand.
+// A key pressed and released by XTest where the focus is, and its events
+// handled.
+void press_key(KeySym key) {
+  kit_state& k = kit();
+  const KeyCode code = XKeysymToKeycode(k.display, key);
+  XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+  XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+  XSync(k.display, False);
+  pump();
+}
+
 void give_focus(Widget w) {
   kit_state& k = kit();
   Widget shell = w;
@@ -369,13 +380,7 @@ void run(const std::string& line) {
     std::vector<KeySym> keys;
     for (const char c : rest(w, 3)) keys.push_back(static_cast<KeySym>(static_cast<unsigned char>(c)));
     keys.push_back(XK_Return);
-    for (const KeySym key : keys) {
-      const KeyCode code = XKeysymToKeycode(k.display, key);
-      XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-      XTestFakeKeyEvent(k.display, code, False, CurrentTime);
-      XSync(k.display, False);
-      pump();
-    }
+    for (const KeySym key : keys) press_key(key);
   } else if (op == "click") {
     // click DIALOG FIELD: button 1 pressed and released by XTest in the
     // middle of the field, as a user clicks it.
@@ -396,15 +401,35 @@ void run(const std::string& line) {
     give_focus(f->widget);
     XSync(k.display, False);
     pump();
-    const KeyCode code = XKeysymToKeycode(k.display, XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
-    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+    press_key(XK_F1 + static_cast<KeySym>(number(w, 3) - 1));
+  } else if (op == "hit") {
+    // hit chooser|box KEY: the focus given to the open chooser or box, then
+    // the key (an X key name: Return, Escape ...) pressed by XTest, as a
+    // user presses it there.
+    const KeySym key = w.size() > 2 ? XStringToKeysym(w[2].c_str()) : NoSymbol;
+    if (open_answer == nullptr || key == NoSymbol) {
+      note("refused hit");
+      return;
+    }
+    give_focus(open_answer->shell);
     XSync(k.display, False);
     pump();
-  } else if (op == "press" || op == "release" || op == "drag") {
+    press_key(key);
+  } else if (op == "size") {
+    // size main W H: the main window resized, as a user drags its corner.
+    if (w.size() < 4 || w[1] != "main" || k.top == nullptr) {
+      note("refused size");
+      return;
+    }
+    XtVaSetValues(k.top, XmNwidth, static_cast<Dimension>(number(w, 2)), XmNheight,
+                  static_cast<Dimension>(number(w, 3)), nullptr);
+    XSync(k.display, False);
+    pump();
+  } else if (op == "press" || op == "release" || op == "drag" || op == "move") {
     // press|release PANE BUTTON X Y, drag PANE BUTTON X1 Y1 X2 Y2: the
     // button pressed or released by XTest at pixels of the pane, moving
-    // there first; a drag presses, moves in two steps and releases.
+    // there first; a drag presses, moves in two steps and releases.  move
+    // PANE BUTTON X Y only moves the pointer there (the button unused).
     kit_window* win = find_window(number(w, 1));
     if (win == nullptr || win->canvas == nullptr) {
       note("step: no drawing pane " + (w.size() > 1 ? w[1] : std::string()));
@@ -419,6 +444,10 @@ void run(const std::string& line) {
     };
     const auto button = static_cast<unsigned>(number(w, 2));
     move(number(w, 3), number(w, 4));
+    if (op == "move") {
+      XSync(k.display, False);
+      return;
+    }
     if (op != "release") XTestFakeButtonEvent(k.display, button, True, CurrentTime);
     if (op == "drag") {
       move((number(w, 3) + number(w, 5)) / 2, (number(w, 4) + number(w, 6)) / 2);
@@ -485,10 +514,11 @@ void run(const std::string& line) {
     std::string path = w.size() > 2 ? w.back() : std::string("shot.png");
     if (shell == nullptr || !screenshot(shell, path)) note("shot failed: " + path);
   } else if (op == "layout") {
-    // layout DIALOG|chooser: "layout D: ok", or one line per fault.
+    // layout DIALOG|chooser|status: "layout D: ok", or one line per fault.
     const std::string what = w.size() > 1 ? w[1] : std::string();
-    const std::vector<std::string> faults =
-        what == "chooser" ? chooser_layout_faults(40) : layout_faults(number(w, 1));
+    const std::vector<std::string> faults = what == "chooser"  ? chooser_layout_faults(40)
+                                            : what == "status" ? status_layout_faults()
+                                                               : layout_faults(number(w, 1));
     if (faults.empty()) note("layout " + what + ": ok");
     for (const std::string& fault : faults) note("layout " + what + ": " + fault);
   } else if (op == "log") {

@@ -16,7 +16,11 @@ int script_failures();
 // none when it looks right.  Its tab pages are dialogs of their own.
 std::vector<std::string> layout_faults(int dialog);
 // The same for the open file chooser: its list of directories must show a
-// path of that many characters.
+// path of that many characters; for the open colour chooser: its buttons
+// inside its window and their captions whole.
 std::vector<std::string> chooser_layout_faults(int path_chars);
+// The same for the main window's status bar: inside the window, each part
+// as high as its text.
+std::vector<std::string> status_layout_faults();
 
 }  // namespace winkit

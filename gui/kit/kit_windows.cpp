@@ -10,6 +10,7 @@
 #include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kit/catalogue.hpp"
@@ -490,9 +491,27 @@ void WindowStatusBarParts(int parts, const std::vector<int>& widths) {
   XmString s = make_string(" ");
   for (Widget w : k.status_parts) XtVaSetValues(w, XmNlabelString, s, nullptr);
   XmStringFree(s);
+  // The bar keeps the height of a line of its text, also when the window is
+  // resized.  Managed, it is given the size it had without parts (1 pixel):
+  // its height is set after that.
+  Dimension height = 1;
+  for (Widget w : k.status_parts) {
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(w, nullptr, &preferred);
+    height = std::max(height, preferred.height);
+  }
+  // The window grows by the bar, so that its content keeps the room it had.
+  const bool shown = XtIsManaged(k.status_bar);
+  Dimension window = 0, before = 0;
+  XtVaGetValues(k.top, XmNheight, &window, nullptr);
+  XtVaGetValues(k.status_bar, XmNheight, &before, nullptr);
+  XtVaSetValues(k.status_bar, XmNresizePolicy, XmRESIZE_NONE, nullptr);
   XtManageChild(k.status_bar);
+  XtVaSetValues(k.status_bar, XmNheight, height, nullptr);
   XtVaSetValues(content_area(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
                 k.status_bar, nullptr);
+  const int grown = static_cast<int>(window) + height - (shown ? before : 0);
+  if (grown > 0) XtVaSetValues(k.top, XmNheight, static_cast<Dimension>(grown), nullptr);
   pump();
 }
 

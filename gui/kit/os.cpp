@@ -165,7 +165,11 @@ namespace {
 
 // Child side of IOsCommand: exec the program; on failure report errno through
 // the close-on-exec pipe and end with 127. Allocates nothing after the fork.
-[[noreturn]] void exec_child(char* const* args, int report_fd) {
+[[noreturn]] void exec_child(char* const* args, int report_fd, int error_fd) {
+  if (error_fd >= 0) {
+    ::dup2(error_fd, STDERR_FILENO);
+    ::close(error_fd);
+  }
   ::execvp(args[0], args);
   const int e = errno;
   [[maybe_unused]] const auto n = ::write(report_fd, &e, sizeof e);
@@ -174,7 +178,7 @@ namespace {
 
 }  // namespace
 
-int IOsCommand(const std::vector<std::string>& argv, int mode) {
+int IOsCommand(const std::vector<std::string>& argv, int mode, std::string* errors) {
   if (argv.empty() || argv[0].empty()) {
     kit_system_error = ENOENT;
     return 127;
@@ -189,11 +193,19 @@ int IOsCommand(const std::vector<std::string>& argv, int mode) {
     return 127;
   }
   const bool wait = mode == 2;
-  const pid_t pid = ::fork();
-  if (pid < 0) {
+  // The pipe of the program's standard error, when it is collected.
+  int err_fds[2] = {-1, -1};
+  if (wait && errors != nullptr && ::pipe2(err_fds, O_CLOEXEC) != 0) {
     kit_system_error = errno;
     ::close(fds[0]);
     ::close(fds[1]);
+    return 127;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    kit_system_error = errno;
+    for (int fd : {fds[0], fds[1], err_fds[0], err_fds[1]})
+      if (fd >= 0) ::close(fd);
     return 127;
   }
   if (pid == 0) {
@@ -209,14 +221,28 @@ int IOsCommand(const std::vector<std::string>& argv, int mode) {
       }
       if (grandchild > 0) ::_exit(0);
     }
-    exec_child(args.data(), fds[1]);
+    if (err_fds[0] >= 0) ::close(err_fds[0]);
+    exec_child(args.data(), fds[1], err_fds[1]);
   }
   ::close(fds[1]);
+  if (err_fds[1] >= 0) ::close(err_fds[1]);
   int exec_errno = 0;
   ssize_t got;
   do got = ::read(fds[0], &exec_errno, sizeof exec_errno);
   while (got < 0 && errno == EINTR);
   ::close(fds[0]);
+  if (err_fds[0] >= 0) {
+    errors->clear();
+    char buffer[1024];
+    for (;;) {
+      const ssize_t n = ::read(err_fds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      errors->append(buffer, static_cast<std::size_t>(n));
+      [[maybe_unused]] const auto echoed = ::write(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+    }
+    ::close(err_fds[0]);
+  }
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -55,8 +55,10 @@ void WTimeToString(int ihour, int iminute, int isecond, std::string& text);
 // one argument whatever characters it holds. Mode 2 waits for the program and
 // returns its exit status (128 + signal number when a signal ended it, 127
 // when it could not be started); any other mode starts it detached and
-// returns 0 (127 when it could not be started).
-int IOsCommand(const std::vector<std::string>& argv, int mode = 2);
+// returns 0 (127 when it could not be started).  With errors given, mode 2
+// also collects what the program writes to its standard error there (and
+// passes it on to this program's standard error).
+int IOsCommand(const std::vector<std::string>& argv, int mode = 2, std::string* errors = nullptr);
 
 // Takes the first blank-delimited word of the text and removes it (with the
 // blanks before it) from the text; word is blank when the text is.

@@ -6,6 +6,7 @@
 
 #include "pages/page_chart.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_pages_family {
 
@@ -18,10 +19,16 @@ bool finite_strain_set(const page_descriptor& p) {
   return tab >= 1 && finite_strain_model(edat.eos(p.offset + tab).imodel);
 }
 
+// With the unit of the chart's set, or of the data when the set names none.
+std::string pressure_title(const page_descriptor& p) {
+  const int tab = chart_tab(p);
+  return vexa_procedures::pressure_title(tab >= 1 ? edat.eos(p.offset + tab).pscale_name : "");
+}
+
 std::string x_title(const page_descriptor& p) {
   const page_chart_descriptor& c = chart_of(p);
   switch (x_item(p, c_axis_x)) {
-    case chart_item::pressure: return "Pressure";
+    case chart_item::pressure: return pressure_title(p);
     case chart_item::temperature: return "Temperature";
     case chart_item::strain: return finite_strain_set(p) ? "Strain (f)" : "";
     case chart_item::page: return c.quantity_title;
@@ -35,7 +42,7 @@ std::string y_title(const page_descriptor& p) {
   const page_chart_descriptor& c = chart_of(p);
   const std::string m = p.modulus;
   switch (y_item(p, c_axis_y)) {
-    case chart_item::pressure: return "Pressure";
+    case chart_item::pressure: return pressure_title(p);
     case chart_item::page: return c.quantity_title;
     case chart_item::ratio: return c.ratio_title;
     case chart_item::modulus: return m;

@@ -2,6 +2,7 @@
 // numbers, a model change rebuilds the set through the EoS library, choices
 // the page cannot take are refused, and unreadable entries keep the set's
 // values.
+#include "eos/eos_checks.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
@@ -11,6 +12,7 @@
 #include "pages/eos_page.hpp"
 #include "pages/tab_layout.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_pages_family {
 
@@ -42,9 +44,8 @@ int cell_box(int grid, int row) {
   return state != 0 ? 1 : 0;
 }
 
-}  // namespace
-
-void rd_eos_page_values(const page_descriptor& p, int slot, eos_type& set) {
+// The tab's fields into the set, as the steps of the read go.
+void read_tab(const page_descriptor& p, int slot, eos_type& set) {
   using namespace tarn_eos;
   const resid::eos_tab_ids& t = *p.tab;
   // A tabulated set keeps its table: its model menus show no item of it and
@@ -205,6 +206,31 @@ void rd_eos_page_values(const page_descriptor& p, int slot, eos_type& set) {
   set.iwt(1) = ticked(t.sig_p);
   set.iwt(3) = ticked(t.sig_quantity);
   set.iwt(2) = ticked(t.sig_t);
+}
+
+// A set without unit names takes those of the loaded data: pressure, and
+// volume on the Volume page or length on the others.
+void take_data_units(const page_descriptor& p, eos_type& set) {
+  if (dat.n == 0) return;
+  const std::string& volume = p.volume ? dat.vscale_name : dat.lscale_name;
+  using vexa_procedures::usual_unit_name;
+  if (tarn::is_blank(set.pscale_name) && !tarn::is_blank(dat.pscale_name))
+    set.pscale_name = usual_unit_name(dat.pscale_name);
+  if (tarn::is_blank(set.vscale_name) && !tarn::is_blank(volume)) set.vscale_name = usual_unit_name(volume);
+}
+
+}  // namespace
+
+// The read, the data's unit names, then the library's own check of the
+// values: what it resets is shown as the console shows it on loading a set.
+void rd_eos_page_values(const page_descriptor& p, int slot, eos_type& set) {
+  read_tab(p, slot, set);
+  take_data_units(p, set);
+  tarn_eos::eosparams_check(set);
+  const bool reset = tarn_eos::err_eos;
+  const std::string text = tarn::strip(tarn_eos::err_eos_mess);
+  tarn_eos::init_err_eos();
+  if (reset) tarn_io_messages::warning_message(text);
 }
 
 }  // namespace vexa_pages_family

@@ -388,9 +388,15 @@ void em_calculator() {
   // 8-10. Run it with the file as its one argument, wait, remove the file.
   // What the user typed or clicked meanwhile was meant for the calculator's
   // window, or was impatience: it is not replayed here.
-  IOsCommand({program, file}, 2);
+  std::string errors;
+  const int status = IOsCommand({program, file}, 2, &errors);
   WMessageDiscardInput();
   IOsDeleteFile(file);
+  // A calculator that could not run (no terminal to open, an unreadable
+  // file) says why on its standard error: the user sees it in a box.
+  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r' || errors.back() == ' '))
+    errors.pop_back();
+  if (status != 0 && !errors.empty()) tarn_io_messages::error_message(errors);
 }
 
 void em_plot_pointer() {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "eos/eos_data.hpp"
@@ -143,6 +145,23 @@ void load_datafile(const std::optional<std::string>& name) {
   np_grp(1) = dat.n;
   vec_t_d.clear();
   if (dat.n > 0) vec_t_d = darray3<float>(dat.n, 2, 3, 0.0f);
+}
+
+std::string usual_unit_name(const std::string& data_name) {
+  static const std::pair<const char*, const char*> spelled[] = {
+      {"GPA", "GPa"},          {"MPA", "MPa"},        {"KPA", "kPa"},   {"PA", "Pa"},
+      {"KBAR", "kbar"},        {"BAR", "bar"},        {"CM^3", "cm^3"}, {"NM^3", "nm^3"},
+      {"CM^3/MOL", "cm^3/mol"}, {"CM3/MOL", "cm3/mol"}, {"NM", "nm"}};
+  const std::string name = tarn::strip(data_name);
+  for (const auto& [upper, usual] : spelled)
+    if (name == upper) return usual;
+  return name;
+}
+
+std::string pressure_title(const std::string& set_unit) {
+  const std::string unit =
+      !tarn::is_blank(set_unit) ? tarn::strip(set_unit) : dat.n > 0 ? usual_unit_name(dat.pscale_name) : "";
+  return unit.empty() ? std::string("Pressure") : "Pressure (" + unit + ")";
 }
 
 }  // namespace vexa_procedures

@@ -13,6 +13,7 @@
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "shell/vexa_procedures.hpp"
 
 namespace vexa_dialog_e {
 
@@ -427,7 +428,7 @@ void normalised_curve(int q, int e) {
 }
 
 void preparing_legends_e() {
-  g_label_x = i_axis_ex == 1 ? "Pressure" : i_axis_ex == 2 ? "Temperature" : "";
+  g_label_x = i_axis_ex == 1 ? vexa_procedures::pressure_title() : i_axis_ex == 2 ? "Temperature" : "";
   int set = 0;
   for (int q = 1; q <= 7; ++q) set += norm_plot(q) != 0 ? 1 : 0;
   static const char* const names[4] = {"V/Vo", "a/ao", "b/bo", "c/co"};

@@ -123,20 +123,7 @@ void evento_mouse() {
   vp::plotting_graph();
 }
 
-void evento_expose() {
-  WDialogSelect(resid::id_main);
-  int tab = 0;
-  WDialogGetTab(resid::id_main_tab, tab);
-  if (tab == resid::id_data) {
-    vp::plot_header();
-  } else if (tab == resid::id_norm) {
-    vp::plotting_graph();
-  } else if (i_plot == 0) {
-    vp::plot_header();
-  } else if (i_plot >= 1 && i_plot <= 5) {
-    redraw_page(i_plot);
-  }
-}
+void evento_expose() { redraw_plot_pane(); }
 
 // True when the close request ends the program.
 bool evento_close() {
@@ -326,6 +313,21 @@ void control_toolbar_1(int state, const std::optional<std::vector<int>>& list) {
   }
   for (std::size_t i = 0; i < commands.size(); ++i)
     if (values[i] == 0 || values[i] == 1) WMenuSetState(commands[i], 1, values[i]);
+}
+
+void redraw_plot_pane() {
+  WDialogSelect(resid::id_main);
+  int tab = 0;
+  WDialogGetTab(resid::id_main_tab, tab);
+  if (tab == resid::id_data) {
+    vp::plot_header();
+  } else if (tab == resid::id_norm) {
+    vp::plotting_graph();
+  } else if (i_plot == 0) {
+    vp::plot_header();
+  } else if (i_plot >= 1 && i_plot <= 5) {
+    redraw_page(i_plot);
+  }
 }
 
 }  // namespace vexa_mproc

@@ -8,6 +8,7 @@
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
 #include "shell/vexa_init.hpp"
+#include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_preferences.hpp"
 
@@ -408,6 +409,9 @@ void dialog_plot_preferences(std::optional<int> kind) {
         WDialogGetRadioButton(radios[0], position);
         if (position >= 1 && position <= 6) k = position;
         read_both(k);
+        // The chart behind the dialog shows what was applied.
+        vexa_mproc::redraw_plot_pane();
+        WDialogSelect(dialog);
       } else if (mensaje.value1 == b_exit) {
         WDialogSelect(dialog);
         WDialogUnload(dialog);

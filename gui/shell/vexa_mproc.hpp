@@ -28,6 +28,10 @@ void main_procedure();
 // -1 from the six entries of list (0 or 1 each; entry 1 unused).
 void control_toolbar_1(int state, const std::optional<std::vector<int>>& list = std::nullopt);
 
+// The plot pane drawn again as the main tab and the plot kind show it: the
+// title screen, the Norm. Param chart, or the page's chart or ellipses.
+void redraw_plot_pane();
+
 // Toolbar commands and push buttons of the message in mensaje.
 void evento_menu();
 void evento_pushbutton();

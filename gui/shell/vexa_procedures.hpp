@@ -22,6 +22,13 @@ void load_datafile(const std::optional<std::string>& name = std::nullopt);
 // the points in use, on whole thousandths.
 void distrib_temperature();
 void distrib_pressure();
+// A unit name of the data file, which the reader keeps in capitals, in its
+// usual spelling (GPA is GPa, CM^3/MOL cm^3/mol); a name not in the list as
+// the data holds it.
+std::string usual_unit_name(const std::string& data_name);
+// The pressure axis title: "Pressure", with the unit in brackets when a
+// unit is named (that of the set, else that of the loaded data).
+std::string pressure_title(const std::string& set_unit = "");
 
 // The main tabs the data can fill: Data with points, Volume with volumes
 // or whole cells, a, b, c with their edge or whole cells, UVW/hkl with whole

@@ -3,6 +3,8 @@
 // through the message loop of the graphical program.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -424,6 +426,36 @@ TEST_F(Calculator, MissingDrelmoIsReportedAndLeavesNoFile) {
             std::string::npos)
       << log();
   EXPECT_TRUE(handoff_files().empty());
+}
+
+// The calculator itself, started where it finds no terminal (standard input
+// not a terminal, no xterm on the path): its reason is shown in a box, and
+// the hand-off file is removed.
+TEST_F(Calculator, DrelmoWithoutATerminalIsToldInABox) {
+  const fs::path program = fs::path(var_korvan) / "drelmo";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(DRELMO_PROGRAM, program, fs::copy_options::overwrite_existing);
+  const fs::path empty = scratch_ / "no programs";
+  fs::create_directories(empty);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", empty.c_str(), 1);
+  const int input = dup(STDIN_FILENO);
+  FILE* null_in = std::fopen("/dev/null", "r");
+  ASSERT_NE(null_in, nullptr);
+  dup2(fileno(null_in), STDIN_FILENO);
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "calculator_no_terminal.png";
+  fs::create_directories(shot.parent_path());
+  loop({"tab 111 1011 117", "command 40108", "shot box " + shot.string(), "answer 1"});
+  dup2(input, STDIN_FILENO);
+  close(input);
+  std::fclose(null_in);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(log().find("box \"Error Message\": drelmo: no terminal to run in, and xterm (Debian "
+                       "package xterm) is not installed to open one"),
+            std::string::npos)
+      << log();
+  EXPECT_TRUE(handoff_files().empty());
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 // Only an active EoS tab of a page hands its set over.

@@ -110,6 +110,70 @@ TEST_F(TabRead, MgdTakesItsUnits) {
   EXPECT_EQ(tarn::trim(s.vscale_name), "cm^3/mol");
 }
 
+// A value the EoS library would reset is reset when the tab is read, and the
+// library's own words are shown in a box, as the console shows them when it
+// loads such a set.
+TEST_F(TabRead, ValueTheLibraryResetsIsToldInABox) {
+  struct reset_case {
+    int page;
+    int row;  // of the parameter grid
+    const char* typed;
+    const char* message;
+    float kept;
+  };
+  const reset_case cases[] = {
+      {1, 2, "-50", "K0 was < 0. Not allowed! Reset to 10.0", 10.0f},
+      {1, 1, "-74.7", "V0 was < 0. Not allowed! Reset to 1.00", 1.0f},
+      {2, 1, "0", "a0 was < 0. Not allowed! Reset to 1.00", 1.0f},
+  };
+  for (const reset_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const eos_type s = write_edit_read(
+        c.page, make_set(c.page != 1, 2, 3, 0, 0),
+        [&](const page_descriptor& p) { WGridPutCellString(p.tab->pressure_grid, 1, c.row, c.typed); },
+        {"answer 1"});
+    EXPECT_EQ(s.params(c.row), c.kept);
+    EXPECT_TRUE(has_line(log(), std::string("box \"Warning Message\": ") + c.message)) << log();
+  }
+  // A sound set is read without a word.
+  const eos_type s = write_edit_read(1, make_set(false, 2, 3, 0, 0), [](const page_descriptor& p) {
+    WGridPutCellString(p.tab->pressure_grid, 1, 2, "160.5");
+  });
+  EXPECT_EQ(s.params(2), 160.5f);
+  EXPECT_EQ(log().find("box "), std::string::npos) << log();
+}
+
+// A set without units takes those of the loaded data (volume or length by
+// the page); a set that names its units keeps them.
+TEST_F(TabRead, UnitsComeFromTheData) {
+  vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "mgo_cell.dat").string());
+  ASSERT_GT(dat.n, 0);
+  ASSERT_EQ(tarn::strip(dat.lscale_name), "A");
+  dat.vscale_name = "A^3";
+  struct unit_case {
+    int page;
+    const char* pscale;
+    const char* vscale;
+    const char* want_p;
+    const char* want_v;
+  };
+  const unit_case cases[] = {
+      {1, "", "", "GPa", "A^3"},
+      {2, "", "", "GPa", "A"},
+      {5, "", "", "GPa", "A"},
+      {1, "kbar", "cm^3/mol", "kbar", "cm^3/mol"},
+  };
+  for (const unit_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + " " + c.pscale);
+    eos_type set = make_set(c.page != 1, 2, 3, 0, 0);
+    set.pscale_name = c.pscale;
+    set.vscale_name = c.vscale;
+    const eos_type s = write_edit_read(c.page, set, [](const page_descriptor&) {});
+    EXPECT_EQ(tarn::strip(s.pscale_name), c.want_p);
+    EXPECT_EQ(tarn::strip(s.vscale_name), c.want_v);
+  }
+}
+
 // Typed entries: a thermal value in display units, text that is no number,
 // the reference temperature.
 TEST_F(TabRead, TypedEntries) {

@@ -57,6 +57,26 @@ TEST_F(GuiTest, ColourChooserGivesRedPlus256GreenPlus65536Blue) {
   EXPECT_EQ(colour, 255 + 256 * 128 + 65536 * 1);
 }
 
+// The chooser holds its buttons (the layout step's check) and answers the
+// keys a user presses in it: Return is OK, Escape is Cancel.
+TEST_F(GuiTest, ColourChooserShowsItsButtonsAndAnswersReturnAndEscape) {
+  struct key_case {
+    const char* key;
+    int exit;
+  };
+  for (const key_case& c : {key_case{"Return", 1}, key_case{"Escape", 2}}) {
+    SCOPED_TRACE(c.key);
+    int colour = 255 + 256 * 128;
+    const std::string shot = std::string(KORVAN_GUI_SHOTS) + "/colour_chooser_" + c.key + ".png";
+    std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+    script({"layout chooser", "shot chooser " + shot, std::string("hit chooser ") + c.key});
+    winkit::WSelectColour(colour);
+    EXPECT_EQ(WInfoDialog(4), c.exit);
+    EXPECT_EQ(colour, 255 + 256 * 128);
+    EXPECT_NE(log().find("layout chooser: ok\n"), std::string::npos) << log();
+  }
+}
+
 TEST_F(GuiTest, MissingHelpPageGetsAKitErrorBox) {
   script({"answer 1"});
   winkit::WHelpFile((scratch_ / "Korvan7GUI.html").string());

@@ -84,7 +84,7 @@ TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
     const std::string chart = between(seen, from, from + " drawn");
     EXPECT_TRUE(has_line(chart, "scatter 20")) << chart;
     EXPECT_EQ(count(chart, "\nlines 100\n"), 1) << chart;
-    EXPECT_TRUE(has_line(chart, "text \"Pressure\"")) << chart;
+    EXPECT_TRUE(has_line(chart, "text \"Pressure (GPa)\"")) << chart;
     EXPECT_TRUE(has_line(chart, "text \"" + title + "\"")) << chart;
   }
   EXPECT_NE(between(seen, "---- a vcv", "---- a vcv drawn").find("\nlines "), std::string::npos) << seen;

@@ -5,6 +5,7 @@
 // Birch-Murnaghan set on the Volume page, draw and export its chart, save
 // the set, load it into a second tab and read it with the console program.
 // The expected values come from an independent double-precision fit.
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,7 +94,8 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_TRUE(has_line(chart, "scatter 20")) << chart;
   EXPECT_EQ(korvan_test::count(chart, "scatter "), 1) << chart;
   EXPECT_EQ(korvan_test::count(chart, "\nlines 100\n"), 1) << chart;
-  EXPECT_TRUE(has_line(chart, "text \"Pressure\"")) << chart;
+  // The pressure axis names the unit of the set, which took the data's.
+  EXPECT_TRUE(has_line(chart, "text \"Pressure (GPa)\"")) << chart;
   EXPECT_TRUE(has_line(chart, "text \"Volume (\xC5\xB3)\"")) << chart;
   fs::copy_file(work_ / "mgo.png", shots_ / "mgo_session_export.png", fs::copy_options::overwrite_existing);
   // The plot pane: the right part of the main window.
@@ -107,7 +109,7 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_NE(data[1].find("Korvan7-GUI Program"), std::string::npos);  // the header box
   std::size_t block = 0, curve = 0;
   for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == "Pressure     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
+    if (data[i] == "Pressure (GPa)     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
     if (data[i] == "EoS curve:   1") curve = i;
   }
   ASSERT_GT(block, 0u);
@@ -121,6 +123,9 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   ASSERT_GT(saved.size(), 18u);
   EXPECT_NE(saved[1].find("Korvan7-GUI Program"), std::string::npos);
   EXPECT_EQ(saved[17], " ");
+  // The units of the data file, which korvan7c then reports.
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), "Pscale =GPa"), 1);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), "Vscale =A^3"), 1);
   std::ostringstream set;
   tarn_eos::write_eos_file(e, set);
   std::string rest;
@@ -134,7 +139,11 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   for (int k = 1; k <= 3; ++k) EXPECT_NEAR(edat.eos(2).params(k), e.params(k), 5e-6f * e.params(k)) << k;
   const std::vector<std::string> gui = reported_values(read_file(work_ / "mgo_bm3.cal"), {"V0", "K0", "Kp"});
   EXPECT_EQ(gui, (std::vector<std::string>{"74.69(20)", "164(9)", "3.7(4)"}));
-  EXPECT_EQ(reported_values(console("LOAD mgo_bm3.eos\nPARAMS\nQUIT\n"), {"V0", "K0", "Kp"}), gui);
+  const std::string params = console("LOAD mgo_bm3.eos\nPARAMS\nQUIT\n");
+  EXPECT_EQ(reported_values(params, {"V0", "K0", "Kp"}), gui);
+  EXPECT_NE(params.find("units are A^3"), std::string::npos) << params;
+  EXPECT_NE(params.find("units are GPa"), std::string::npos) << params;
+  EXPECT_EQ(params.find("units as volume data"), std::string::npos) << params;
   for (const char* shot : {"mgo_session_data_tab.png", "mgo_session_fit.png", "mgo_session_chart.png",
                            "mgo_session_eos2.png", "mgo_session_fit_window.png", "mgo_session_ff.png"})
     EXPECT_GT(png_size(shots_ / shot).first, 0) << shot;

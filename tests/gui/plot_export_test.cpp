@@ -133,16 +133,16 @@ TEST_F(PlotExport, AsciiDataOfTheVolumePage) {
   const std::vector<std::string> l = lines_of(contents(file));
   ASSERT_GE(l.size(), 7u + 3u + 2u + 100u + 2u + 100u);
   EXPECT_NE(l[1].find("Korvan7-GUI Program"), std::string::npos);
-  EXPECT_EQ(l[7], "Pressure     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   1");
+  EXPECT_EQ(l[7], "Pressure (GPa)     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   1");
   EXPECT_EQ(l[8], "     2.5000    " "     98.000    " "     0.0000    " "    0.10000    ");
   EXPECT_EQ(l[10], "EoS curve:   1");
-  EXPECT_EQ(l[11], "Pressure     Volume (\xC5\xB3)");
+  EXPECT_EQ(l[11], "Pressure (GPa)     Volume (\xC5\xB3)");
   EXPECT_EQ(l[12].size(), 30u);
   // No header line for group 2, which has no points; then the isotherm.
   const std::size_t iso = 12 + static_cast<std::size_t>(npe(1));
   ASSERT_EQ(npe(1), 100);
   EXPECT_EQ(l[iso], "EoS curve:   2 Temp(K): 1000.00");
-  EXPECT_EQ(l[iso + 1], "Pressure     Volume (\xC5\xB3)");
+  EXPECT_EQ(l[iso + 1], "Pressure (GPa)     Volume (\xC5\xB3)");
   EXPECT_EQ(l.size(), iso + 2 + 100);
   // The isotherm starts at the chart's lower x limit.
   EXPECT_EQ(l[iso + 2].substr(0, 15), tarn::fformat("(G15.5)", {g_lim_x(1)}));
@@ -208,7 +208,7 @@ TEST_F(PlotExport, EllipseBlocksAndPrintingFromTheVcvTab) {
   ASSERT_NE(a, std::string::npos) << text;
   ASSERT_NE(b, std::string::npos) << text;
   EXPECT_LT(a, b);
-  EXPECT_EQ(text.find("Pressure     Volume (\xC5\xB3)"), std::string::npos);
+  EXPECT_EQ(text.find("Pressure (GPa)     Volume (\xC5\xB3)"), std::string::npos);
 
   // A stand-in lpr that keeps the file it is given.
   const fs::path bin = scratch_ / "bin", kept = scratch_ / "printed.ps";

@@ -42,6 +42,8 @@ class ShellLoop : public GuiTest {
     setenv("HOME", (scratch_ / "home").c_str(), 1);
     setenv("KORVAN7", (scratch_ / "korvan").c_str(), 1);
     vexa_mproc::start_program();
+    // A program starts without data: none is left from an earlier test.
+    vexa_parameters::dat = tarn_eos::eos_data_list_type{};
   }
   void TearDown() override {
     GuiTest::TearDown();

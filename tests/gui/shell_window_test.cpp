@@ -113,7 +113,8 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
                      "installation (F1)"));
   EXPECT_TRUE(logged("116 1002 kind 1 state 1: Documents: the docs folder of the installation"));
   EXPECT_EQ(log_.find("example.org"), std::string::npos) << log_;
-  EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 680));
+  // 1000 x 680 and the status bar below, one line of its text high.
+  EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 699));
   EXPECT_GT(png_size(about_shot).first, 0);
 }
 
