@@ -89,6 +89,9 @@ struct grid_cell {
   int item = 0;
   int state = Enabled;
   int foreground = -1, background = -1;
+  // What the matrix was last given (-1: nothing since it was built), so
+  // that a cell shown again costs the matrix only what changed.
+  int shown_fg = -1, shown_bg = -1, shown_box = -1;
 };
 
 struct kit_grid {
@@ -201,15 +204,20 @@ void show_cell(kit_grid& g, int column, int row) {
     XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
     XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
   } else if (col.kind == FieldCheckBox) {
-    XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
+    if (c->shown_box != c->check)
+      XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
+    c->shown_box = c->check;
   } else {
     XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(c->text).c_str()));
   }
+  if (c->state == Hidden || col.kind != FieldCheckBox || col.pushlike) c->shown_box = -1;
   bool read_only = col.state != Enabled || c->state != Enabled;
   int fg = c->foreground >= 0 ? c->foreground : (col.state == Disabled ? kGreyText : kBlack);
   int bg = c->background >= 0 ? c->background : (read_only ? kReadOnlyBack : kWhite);
-  XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
-  XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
+  if (c->shown_fg != fg) XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
+  if (c->shown_bg != bg) XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
+  c->shown_fg = fg;
+  c->shown_bg = bg;
 }
 
 void show_column(kit_grid& g, int column) {
@@ -484,6 +492,9 @@ void build_matrix(kit_grid& g) {
     if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
   }
+  // A new matrix holds nothing of the kit's cells yet.
+  for (auto& row : g.cells)
+    for (grid_cell& cell : row) cell.shown_fg = cell.shown_bg = cell.shown_box = -1;
   XbaeMatrixDisableRedisplay(g.matrix);
   for (int c = 1; c <= columns; ++c) show_column(g, c);
   XbaeMatrixEnableRedisplay(g.matrix, True);
@@ -723,7 +734,8 @@ void WGridColumns(int field, int columns, const std::vector<int>& definitions) {
 
 void WGridRows(int field, int rows) {
   kit_grid* g = grid_of(field);
-  if (g == nullptr || rows < 0) return;
+  // The same count: the matrix already holds those rows and their cells.
+  if (g == nullptr || rows < 0 || (rows == rows_of(*g) && g->matrix)) return;
   g->cells.resize(static_cast<std::size_t>(rows), fresh_row(*g));
   g->row_labels.resize(static_cast<std::size_t>(rows));
   if (g->current_row > rows) g->current_column = g->current_row = 0;
