@@ -87,14 +87,17 @@ TEST_F(DataTab, AHundredThousandRowsShowWithoutAHang) {
       std::fprintf(out, "%.4f 0.01 %.3f 0.02\n", 1.0e-4 * i, 100.0 - 1.0e-4 * i);
     std::fclose(out);
   }
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_100000.png";
+  fs::create_directories(shot.parent_path());
   const auto start = std::chrono::steady_clock::now();
   loop({"command 40102", "answer " + big.string(), "tab 111 1011 119", "expect 119 1023 100000",
         "expectcell 119 1026 3 100000 \"   10.0000\"", "expectcell 119 1026 5 100000 \"    90.000\"",
-        "push 119 1034", "push 119 1034"});
+        "push 119 1034", "push 119 1034", "shot main " + shot.string()});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   EXPECT_EQ(dat.n, rows);
   EXPECT_LT(seconds, 30.0);
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 // Without volumes and whole cells the first page with data is shown.

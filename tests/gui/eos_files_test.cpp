@@ -471,8 +471,11 @@ TEST_F(EosFiles, ExportRefusesAStepNotAboveZero) {
     SCOPED_TRACE(c.field + " " + c.text);
     datamode = c.mode;
     edat.eos(1) = make_set(2, 3, 1);
+    const std::string shot =
+        (fs::path(KORVAN_GUI_SHOTS) / ("korvan7_gui_export_step_" + std::to_string(&c - cases) + ".png")).string();
+    fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
     const std::string seen = call(pr::export_eos_tab, 158,
-                                  {"put 166 " + c.field + " " + c.text, "push 166 1",
+                                  {"put 166 " + c.field + " " + c.text, "push 166 1", "shot box " + shot,
                                    "answer 1", "answer " + out.string()});
     EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The " + c.step +
                                            " step of the Export Conditions must be above 0: no "

@@ -182,8 +182,10 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
       if (text == refused.front()) steps.push_back("shot box " + shot + "box.png");
       steps = with(steps, {"answer 1", c.show});
     }
-    steps.push_back(c.what == std::string("Export Conditions field") ? "shot 166 " + shot + "kept.png"
-                                                                       : "shot main " + shot + "kept.png");
+    // The window that holds the place: its dialog, or the main window.
+    const std::string window = c.type.substr(c.type.find(' ') + 1, 3);
+    steps.push_back("shot " + (window == "166" || window == "182" ? window : "main") + " " + shot +
+                    "kept.png");
     steps.push_back("log ---- taken");
     for (const std::string& text : taken) steps = with(steps, {c.type + " " + text, c.show});
     loop(with(steps, c.leave));
