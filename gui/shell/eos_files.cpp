@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -84,10 +85,12 @@ std::string system_reason(int error, const std::string& fallback) {
 // Writes the body to a file beside name and puts it in name's place once
 // it is complete; a file that cannot be made or written keeps the old one
 // and shows the box that failed(reason) words.  The body returns false with
-// its reason for a failure of its own.  True when the new file took its
-// place.
+// its reason for a failure of its own; check(written file, reason), when
+// given, may still refuse the complete file.  True when the new file took
+// its place.
 template <class Body, class Failed>
-bool write_replacing(const std::string& name, Body&& body, Failed&& failed) {
+bool write_replacing(const std::string& name, Body&& body, Failed&& failed,
+                     const std::function<bool(const std::string&, std::string&)>& check = {}) {
   std::string target, temp, reason;
   errno = 0;
   if (!tarn::make_replacement(name, target, temp)) {
@@ -115,6 +118,7 @@ bool write_replacing(const std::string& name, Body&& body, Failed&& failed) {
   }
   // A write the system refused says why (the first refusal's errno stays).
   if (stream_failed) reason = system_reason(errno, "the file could not be written");
+  if (written && check) written = check(temp, reason);
   errno = 0;
   if (tarn::commit_replacement(temp, target, written)) return true;
   if (reason.empty()) reason = system_reason(errno, "the file could not be put in place");
@@ -343,6 +347,17 @@ void save_eos_file() {
           [&file](const std::string& reason) {
             return "Cannot write the file " + file + ": " + reason +
                    ". The EoS parameter set was not saved";
+          },
+          // The program's own reader must take the file back (a value too
+          // large for its field is written as Inf, which it refuses).
+          [](const std::string& written, std::string& reason) {
+            tarn_eos::eos_type back;
+            tarn_eos::init_err_eos();
+            tarn_eos::read_eos_file(written, back);
+            if (!tarn_eos::err_eos) return true;
+            reason = "the program could not read it back (" + tarn::trim(tarn_eos::err_eos_mess) + ")";
+            tarn_eos::init_err_eos();
+            return false;
           }))
     edat.eos(slot).savedate = saved_before;
 }

@@ -692,6 +692,26 @@ TEST_F(EosFiles, SaveRefusesAParameterWithoutAValue) {
   }
 }
 
+// A value too large for its field of the file (written as Inf) would make
+// the file one that the program's reader refuses: the save is refused, the
+// old file kept, the box says why.
+TEST_F(EosFiles, SaveRefusesASetItsReaderWouldNotTake) {
+  const fs::path old = file("old.eos");
+  const std::string old_text = "An old file\n";
+  std::ofstream(old) << old_text;
+  edat.eos(1) = make_set(2, 3);
+  edat.eos(1).params(2) = 1.0e23f;
+  const std::string seen = call(pr::save_eos_file, 158, {"answer " + old.string(), "answer 1"});
+  EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
+                                         ": the program could not read it back (Error reading the EoS "
+                                         "Parameters: Inf is no value for K0 (parameter 2)). The EoS "
+                                         "parameter set was not saved"),
+            1)
+      << seen;
+  EXPECT_EQ(read_file(old), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), 1);
+}
+
 // A table of more than 100000 rows is a mistyped step: refused with a box,
 // before any file is asked for; nothing is left in the folder.
 TEST_F(EosFiles, ExportRefusesATableOfMoreThan100000Rows) {
