@@ -1,7 +1,7 @@
 // Time of one fill of the Data tab (write_data_dialog: the grid's columns,
 // rows, row labels and values, the sort menu) for a pressure-volume file of
 // 10,000 and of 100,000 observations, loaded by the program's own data-file
-// loader.  Needs an X display (Xvfb serves): the program's start makes its
+// loader, and the loader's own time for such a file.  Needs an X display (Xvfb serves): the program's start makes its
 // main window and the tab's grid.
 
 #include <benchmark/benchmark.h>
@@ -41,6 +41,13 @@ void BM_DataTabFill(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DataTabFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The data-file loader alone (the file read into the state, the data mode,
+// the reference values), for comparison with the fill.
+void BM_OpenDataFile(benchmark::State& state) {
+  for (auto _ : state) load_rows(static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_OpenDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
