@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 
@@ -922,17 +923,25 @@ std::string refused_real(const std::string& text, bool dp, const std::string& wh
 }
 
 namespace {
-void refusal_box(XtPointer data, XtIntervalId*) {
-  auto* text = static_cast<std::string*>(data);
-  WMessageBox(0, 3, 1, *text, "Error Message");
-  delete text;
+// Refusals waiting for their box, oldest first.
+std::deque<std::string>& waiting_refusals() {
+  static std::deque<std::string> waiting;
+  return waiting;
+}
+
+void refusal_box(XtPointer, XtIntervalId*) {
+  if (waiting_refusals().empty()) return;
+  const std::string text = waiting_refusals().front();
+  waiting_refusals().pop_front();
+  WMessageBox(0, 3, 1, text, "Error Message");
 }
 }  // namespace
 
 void show_refusal_later(const std::string& message) {
   kit_state& k = kit();
   if (!k.started) return;
-  XtAppAddTimeOut(k.app, 0, refusal_box, new std::string(message));
+  waiting_refusals().push_back(message);
+  XtAppAddTimeOut(k.app, 0, refusal_box, nullptr);
 }
 
 bool read_single(const std::string& text, float& value) {

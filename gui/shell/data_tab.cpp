@@ -67,8 +67,8 @@ int column_of(int i) {
   return 2 + rank;
 }
 
-// A row title: the number in four characters, left-adjusted.
-// Four characters, or as many as the row number needs (never asterisks).
+// A row title: the number left-adjusted in four characters, or in as many
+// as it needs (never asterisks).
 std::string row_title(int row) {
   return tarn::adjustl(tarn::edit_i(row, std::max(4, static_cast<int>(std::to_string(row).size()))));
 }
