@@ -640,7 +640,9 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
     fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
     std::vector<std::string> steps = {"answer " + old.string()};
     if (fs::exists(old)) steps.push_back("answer 1");  // Yes: overwrite
-    script(with_steps(steps, {"shot box " + shot, "answer cancel", "answer cancel"}));
+    // No screenshot under the file-size limit: it could not be written.
+    if (c.kind != where::size_limit) steps.push_back("shot box " + shot);
+    script(with_steps(steps, {"answer cancel", "answer cancel"}));
     mensaje.win = 158;
     if (c.kind == where::read_only) {
       fs::permissions(file(""), fs::perms::owner_read | fs::perms::owner_exec);
