@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 
@@ -80,6 +81,28 @@ void set_text(kit_field& f, const std::string& text) {
   XmTextFieldSetString(f.widget, const_cast<char*>(to_utf8(text).c_str()));
   f.putting = false;
   f.edited = false;
+  f.accepted = text;
+}
+
+bool is_real_entry(const kit_field& f) { return f.kind == FieldReal || f.kind == FieldDouble; }
+
+// The end of an edit of a real entry: a refused text gives its box and the
+// entry shows the text it had before; true when the typed text stands.
+bool take_real_edit(kit_field& f, bool box_now) {
+  if (!is_real_entry(f) || f.widget == nullptr) return true;
+  const std::string typed = text_of(f);
+  if (typed == f.accepted) return true;
+  const std::string why = refused_real(typed, f.kind == FieldDouble, "field");
+  if (why.empty()) {
+    f.accepted = typed;
+    return true;
+  }
+  set_text(f, f.accepted);
+  if (box_now)
+    WMessageBox(0, 3, 1, why, "Error Message");
+  else
+    show_refusal_later(why);
+  return false;
 }
 
 void set_caption(Widget w, const std::string& text) {
@@ -177,6 +200,7 @@ void text_changed(Widget, XtPointer data, XtPointer) {
 
 void text_activated(Widget, XtPointer data, XtPointer) {
   auto* f = static_cast<kit_field*>(data);
+  if (f->edited && !take_real_edit(*f, false)) return;
   if (f->edited && !f->report_edits) field_changed(*f, f->id, f->id);
   f->edited = false;
 }
@@ -192,7 +216,7 @@ void focus_gained(Widget, XtPointer data, XtPointer) {
   kit_field* lf = find_field(d, left);
   if (lf && lf->edited) {
     lf->edited = false;
-    if (!lf->report_edits) field_changed(*lf, left, f->id);
+    if (take_real_edit(*lf, false) && !lf->report_edits) field_changed(*lf, left, f->id);
   }
 }
 
@@ -860,8 +884,18 @@ std::string format_real(const std::string& own_format, double value, const std::
   if (fmt.empty()) fmt = tarn::trim(own_format);
   if (fmt.empty()) fmt = "(G14.6)";
   if (fmt.front() != '(') fmt = "(" + fmt + ")";
-  if (dp) return tarn::fformat(fmt, {value});
-  return tarn::fformat(fmt, {static_cast<float>(value)});
+  std::string text = dp ? tarn::fformat(fmt, {value}) : tarn::fformat(fmt, {static_cast<float>(value)});
+  // A finite number too wide for the format is shown in exponent form of
+  // the same width (at least 8; at most the 7 digits a single-precision
+  // value holds), never as the format's asterisks.
+  if (std::isfinite(value) && !text.empty() &&
+      text.find_first_not_of('*') == std::string::npos) {
+    const int width = std::max(8, static_cast<int>(text.size()));
+    const std::string es =
+        "(ES" + std::to_string(width) + "." + std::to_string(std::min(width - 7, 6)) + ")";
+    text = dp ? tarn::fformat(es, {value}) : tarn::fformat(es, {static_cast<float>(value)});
+  }
+  return text;
 }
 
 // Reads a real the way a list-directed read would: the whole trimmed text
@@ -876,6 +910,38 @@ bool read_real(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(t.c_str(), &end);
   return end != t.c_str() && *end == '\0';
+}
+
+std::string refused_real(const std::string& text, bool dp, const std::string& where) {
+  if (tarn::is_blank(text)) return {};
+  double v = 0.0;
+  const double largest = dp ? std::numeric_limits<double>::max() : std::numeric_limits<float>::max();
+  if (read_real(text, v) && std::isfinite(v) && std::fabs(v) <= largest) return {};
+  return "\"" + tarn::trim(text) + "\" is no number for this " + where +
+         ": please, give a finite number of at most " + (dp ? "1.8E+308" : "3.4E+38") +
+         " in size. The " + where + " keeps its value";
+}
+
+namespace {
+// Refusals waiting for their box, oldest first.
+std::deque<std::string>& waiting_refusals() {
+  static std::deque<std::string> waiting;
+  return waiting;
+}
+
+void refusal_box(XtPointer, XtIntervalId*) {
+  if (waiting_refusals().empty()) return;
+  const std::string text = waiting_refusals().front();
+  waiting_refusals().pop_front();
+  WMessageBox(0, 3, 1, text, "Error Message");
+}
+}  // namespace
+
+void show_refusal_later(const std::string& message) {
+  kit_state& k = kit();
+  if (!k.started) return;
+  waiting_refusals().push_back(message);
+  XtAppAddTimeOut(k.app, 0, refusal_box, nullptr);
 }
 
 bool read_single(const std::string& text, float& value) {
@@ -928,6 +994,8 @@ void WDialogGetReal(int field, float& value) {
 void WDialogGetDouble(int field, double& value) {
   kit_field* f = selected_field(field);
   if (f == nullptr || !is_text(*f)) return;
+  // Typed and not yet taken (the dialog closed by a button): taken now.
+  take_real_edit(*f, true);
   double v = 0.0;
   if (read_real(text_of(*f), v)) {
     value = v;

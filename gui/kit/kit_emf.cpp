@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 
 #include "kit/kit_canvas.hpp"
 
 namespace winkit::detail {
 
 struct emf_device {
+  FILE* file = nullptr;  // the metafile's own, closed by emf_close
   HDC dc = 0;
   HPEN pen = 0;
   HBRUSH brush = 0;
@@ -46,9 +49,18 @@ emf_device* emf_open(const std::string& path, double width, double height) {
   // The frame in hundredths of a millimetre, at 96 pixels per inch.
   RECT frame{0, 0, static_cast<LONG>(std::lround(width * 2540.0 / 96.0)),
              static_cast<LONG>(std::lround(height * 2540.0 / 96.0))};
-  HDC dc = CreateEnhMetaFileA(0, path.c_str(), &frame, "Korvan7-GUI\0Chart\0");
-  if (dc == 0) return nullptr;
+  // libEMF writes the records only when the metafile is closed, and tells a
+  // failed write by throwing; it neither checks nor closes a file it is
+  // given, so the kit opens, flushes and closes the file itself.
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return nullptr;
+  HDC dc = CreateEnhMetaFileWithFILEA(0, file, &frame, "Korvan7-GUI\0Chart\0");
+  if (dc == 0) {
+    std::fclose(file);
+    return nullptr;
+  }
   auto* d = new emf_device;
+  d->file = file;
   d->dc = dc;
   // Logical units are our pixels; the metafile's device has its own
   // resolution, from its size in pixels and millimetres.
@@ -60,15 +72,26 @@ emf_device* emf_open(const std::string& path, double width, double height) {
   return d;
 }
 
+// True only when every record was written and the file's flush and close
+// succeeded.
 bool emf_close(emf_device* d) {
   if (d == nullptr) return false;
   if (d->pen) DeleteObject(SelectObject(d->dc, GetStockObject(BLACK_PEN)));
   if (d->brush) DeleteObject(SelectObject(d->dc, GetStockObject(WHITE_BRUSH)));
-  HENHMETAFILE m = CloseEnhMetaFile(d->dc);
+  HENHMETAFILE m = 0;
+  try {
+    m = CloseEnhMetaFileWithFILE(d->dc);
+  } catch (const std::exception&) {
+    // A write failed half way: the device context is freed unwritten.
+    m = 0;
+    DeleteDC(d->dc);
+  }
+  bool ok = m != 0;
+  if (m != 0) DeleteEnhMetaFile(m);
+  if (std::fflush(d->file) != 0 || std::ferror(d->file)) ok = false;
+  if (std::fclose(d->file) != 0) ok = false;
   delete d;
-  if (m == 0) return false;
-  DeleteEnhMetaFile(m);
-  return true;
+  return ok;
 }
 
 void emf_colour(emf_device& d, int rgb) {

@@ -89,6 +89,9 @@ struct grid_cell {
   int item = 0;
   int state = Enabled;
   int foreground = -1, background = -1;
+  // What the matrix was last given (-1: nothing since it was built), so
+  // that a cell shown again costs the matrix only what changed.
+  int shown_fg = -1, shown_bg = -1, shown_box = -1;
 };
 
 struct kit_grid {
@@ -201,15 +204,20 @@ void show_cell(kit_grid& g, int column, int row) {
     XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
     XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
   } else if (col.kind == FieldCheckBox) {
-    XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
+    if (c->shown_box != c->check)
+      XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
+    c->shown_box = c->check;
   } else {
     XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(c->text).c_str()));
   }
+  if (c->state == Hidden || col.kind != FieldCheckBox || col.pushlike) c->shown_box = -1;
   bool read_only = col.state != Enabled || c->state != Enabled;
   int fg = c->foreground >= 0 ? c->foreground : (col.state == Disabled ? kGreyText : kBlack);
   int bg = c->background >= 0 ? c->background : (read_only ? kReadOnlyBack : kWhite);
-  XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
-  XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
+  if (c->shown_fg != fg) XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
+  if (c->shown_bg != bg) XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
+  c->shown_fg = fg;
+  c->shown_bg = bg;
 }
 
 void show_column(kit_grid& g, int column) {
@@ -324,6 +332,21 @@ void leave_cell(Widget, XtPointer data, XtPointer call) {
   if (c == nullptr || !is_text_kind(g->columns[column - 1].kind)) return;
   std::string typed = to_latin1(cb->value ? cb->value : "");
   if (typed == c->text) return;
+  if (g->columns[column - 1].kind == FieldReal) {
+    const std::string why = refused_real(typed, false, "cell");
+    if (!why.empty()) {
+      // The edit is dropped: the editor shows the cell's text again.
+      cb->doit = False;
+      Widget edit = nullptr;
+      XtVaGetValues(g->matrix, XmNtextField, &edit, nullptr);
+      if (edit && XmIsTextField(edit))
+        XmTextFieldSetString(edit, const_cast<char*>(to_utf8(c->text).c_str()));
+      else if (edit && XmIsText(edit))
+        XmTextSetString(edit, const_cast<char*>(to_utf8(c->text).c_str()));
+      show_refusal_later(why);
+      return;
+    }
+  }
   c->text = typed;
   c->exact = false;
   changed_in_place(*g, column, row);
@@ -469,6 +492,9 @@ void build_matrix(kit_grid& g) {
     if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
   }
+  // A new matrix holds nothing of the kit's cells yet.
+  for (auto& row : g.cells)
+    for (grid_cell& cell : row) cell.shown_fg = cell.shown_bg = cell.shown_box = -1;
   XbaeMatrixDisableRedisplay(g.matrix);
   for (int c = 1; c <= columns; ++c) show_column(g, c);
   XbaeMatrixEnableRedisplay(g.matrix, True);
@@ -708,7 +734,8 @@ void WGridColumns(int field, int columns, const std::vector<int>& definitions) {
 
 void WGridRows(int field, int rows) {
   kit_grid* g = grid_of(field);
-  if (g == nullptr || rows < 0) return;
+  // The same count: the matrix already holds those rows and their cells.
+  if (g == nullptr || rows < 0 || (rows == rows_of(*g) && g->matrix)) return;
   g->cells.resize(static_cast<std::size_t>(rows), fresh_row(*g));
   g->row_labels.resize(static_cast<std::size_t>(rows));
   if (g->current_row > rows) g->current_column = g->current_row = 0;
@@ -730,6 +757,28 @@ void WGridLabelRow(int field, int row, const std::string& label) {
   if (g == nullptr || row < 1 || row > rows_of(*g)) return;
   g->row_labels[row - 1] = label;
   if (g->matrix) XbaeMatrixSetRowLabel(g->matrix, row - 1, const_cast<char*>(to_utf8(label).c_str()));
+}
+
+void WGridLabelRows(int field, const std::vector<std::string>& labels) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr) return;
+  const std::size_t n = std::min(labels.size(), g->row_labels.size());
+  std::copy(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(n), g->row_labels.begin());
+  if (g->matrix == nullptr || g->row_labels.empty()) return;
+  std::vector<std::string> texts;
+  std::vector<String> pointers;
+  texts.reserve(g->row_labels.size());
+  pointers.reserve(g->row_labels.size());
+  for (const std::string& l : g->row_labels) texts.push_back(to_utf8(l));
+  std::size_t longest = 0;
+  for (std::string& t : texts) {
+    pointers.push_back(const_cast<char*>(t.c_str()));
+    longest = std::max(longest, tarn::trim(t).size());
+  }
+  // The labels get the room of their longest.
+  g->label_chars = std::max(g->label_chars, static_cast<int>(longest));
+  XtVaSetValues(g->matrix, XmNrowLabels, pointers.data(), XmNrowLabelWidth,
+                static_cast<short>(g->label_chars), nullptr);
 }
 
 void WGridLabelColumn(int field, int column, const std::string& label) {
@@ -793,6 +842,76 @@ void WGridGetCheckBox(int field, int column, std::vector<int>& states, int rows)
   if (g == nullptr || column < 1 || column > columns_of(*g) || rows < 0) return;
   states.assign(static_cast<std::size_t>(rows), 0);
   for (int r = 1; r <= std::min(rows, rows_of(*g)); ++r) states[r - 1] = g->cells[r - 1][column - 1].check;
+}
+
+namespace {
+// The kit's column of a whole-column put and the rows it takes; nullptr
+// when the column is not of that kind.
+kit_grid* column_put(int field, int column, int kind, std::size_t count, int& rows) {
+  kit_grid* g = grid_of(field);
+  if (g == nullptr || column < 1 || column > columns_of(*g)) return nullptr;
+  const int k = g->columns[column - 1].kind;
+  if (kind == FieldCheckBox ? k != FieldCheckBox : !is_text_kind(k)) return nullptr;
+  rows = std::min(static_cast<int>(count), rows_of(*g));
+  return g;
+}
+
+void show_rows(kit_grid& g, int column, int rows) {
+  if (g.matrix == nullptr) return;
+  XbaeMatrixDisableRedisplay(g.matrix);
+  for (int r = 1; r <= rows; ++r) show_cell(g, column, r);
+  XbaeMatrixEnableRedisplay(g.matrix, True);
+}
+
+void put_texts(kit_grid& g, int column, int rows, const std::vector<std::string>& texts) {
+  const int length = g.columns[column - 1].length;
+  for (int r = 1; r <= rows; ++r) {
+    grid_cell& c = g.cells[r - 1][column - 1];
+    c.text = texts[r - 1];
+    if (length > 0 && static_cast<int>(c.text.size()) > length) c.text.resize(length);
+    c.exact = false;
+  }
+}
+}  // namespace
+
+void WGridPutCheckBox(int field, int column, const std::vector<int>& states) {
+  int rows = 0;
+  kit_grid* g = column_put(field, column, FieldCheckBox, states.size(), rows);
+  if (g == nullptr) return;
+  for (int r = 1; r <= rows; ++r) g->cells[r - 1][column - 1].check = states[r - 1] != 0 ? 1 : 0;
+  show_rows(*g, column, rows);
+}
+
+void WGridPutInteger(int field, int column, const std::vector<int>& values) {
+  int rows = 0;
+  kit_grid* g = column_put(field, column, FieldInteger, values.size(), rows);
+  if (g == nullptr) return;
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(rows));
+  for (int r = 1; r <= rows; ++r) texts.push_back(std::to_string(values[r - 1]));
+  put_texts(*g, column, rows, texts);
+  show_rows(*g, column, rows);
+}
+
+void WGridPutReal(int field, int column, const std::vector<float>& values, const std::string& format) {
+  int rows = 0;
+  kit_grid* g = column_put(field, column, FieldReal, values.size(), rows);
+  if (g == nullptr) return;
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(rows));
+  std::size_t widest = 0;
+  for (int r = 1; r <= rows; ++r) {
+    texts.push_back(format_real(g->columns[column - 1].format, values[r - 1], format, false));
+    widest = std::max(widest, texts.back().size());
+  }
+  widen_for(*g, column, static_cast<int>(widest));
+  put_texts(*g, column, rows, texts);
+  for (int r = 1; r <= rows; ++r) {
+    grid_cell& c = g->cells[r - 1][column - 1];
+    c.exact = true;
+    c.value = values[r - 1];
+  }
+  show_rows(*g, column, rows);
 }
 
 void WGridPutCellCheckBox(int field, int column, int row, int state) {

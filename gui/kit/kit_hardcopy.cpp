@@ -297,7 +297,7 @@ void end_copy() {
   h.active = false;
   bool ok = true;
   if (h.target.emf != nullptr) {
-    ok = emf_close(h.target.emf) && IOsFileExists(h.path);
+    ok = emf_close(h.target.emf);
     h.target = canvas{};
   } else if (h.file != nullptr) {
     ok = finish_surface(h);

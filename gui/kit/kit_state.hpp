@@ -37,6 +37,7 @@ struct kit_field {
   int state = Enabled;
   bool report_edits = false;     // text-field option 3
   bool edited = false;           // changed by the user since it got the focus
+  std::string accepted;          // real entries: the text last put or taken
   bool putting = false;          // a put is under way: post no message
   std::string format;            // real entries: the edit format
   int max_length = -1;
@@ -199,6 +200,12 @@ bool read_real(const std::string& text, double& value);
 // as a Fortran read reports it (infinity and NaN written as such are read).
 bool read_single(const std::string& text, float& value);
 bool read_integer(const std::string& text, int& value);
+// A text typed into a real entry or cell that is refused: not blank and not
+// a finite number (beyond single precision for single, dp false).  The
+// refusal's message, empty when the text is taken.
+std::string refused_real(const std::string& text, bool dp, const std::string& where);
+// Shows a refusal's message box once the callback under way has returned.
+void show_refusal_later(const std::string& message);
 
 // A PNG of a widget's window; false when it cannot be written.
 bool screenshot(Widget w, const std::string& path);

@@ -201,6 +201,10 @@ void WGridRows(int field, int rows);
 // Items 3 and 15: the number of rows.
 int WInfoGrid(int field, int item);
 void WGridLabelRow(int field, int row, const std::string& label);
+// The labels of rows 1 to labels.size() in one call (the other rows keep
+// theirs): time linear in the rows, where a label per call costs the
+// matrix a scan of every label.
+void WGridLabelRows(int field, const std::vector<std::string>& labels);
 void WGridLabelColumn(int field, int column, const std::string& label);
 // A column's state: 0 disabled, 1 enabled, 2 read-only.
 void WGridState(int field, int column, int state);
@@ -215,6 +219,13 @@ void WGridColourCell(int field, int column, int row, int foreground, int backgro
 void WGridPos(int position, int& column, int& row);
 // The boxes of rows 1 to rows of a check-box column.
 void WGridGetCheckBox(int field, int column, std::vector<int>& states, int rows);
+// A whole column in one call, rows 1 to the number of values (the other
+// rows keep theirs): boxes, integers, and reals as WGridPutCellReal puts
+// one.
+void WGridPutCheckBox(int field, int column, const std::vector<int>& states);
+void WGridPutInteger(int field, int column, const std::vector<int>& values);
+void WGridPutReal(int field, int column, const std::vector<float>& values,
+                  const std::string& format = "");
 void WGridPutCellCheckBox(int field, int column, int row, int state);
 void WGridGetCellCheckBox(int field, int column, int row, int& state);
 // Numeric reads of an empty or unreadable cell give -999 and the conversion

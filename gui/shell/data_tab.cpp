@@ -67,8 +67,11 @@ int column_of(int i) {
   return 2 + rank;
 }
 
-// A row title: the number in four characters, left-adjusted.
-std::string row_title(int row) { return tarn::adjustl(tarn::edit_i(row, 4)); }
+// A row title: the number left-adjusted in four characters, or in as many
+// as it needs (never asterisks).
+std::string row_title(int row) {
+  return tarn::adjustl(tarn::edit_i(row, std::max(4, static_cast<int>(std::to_string(row).size()))));
+}
 
 // Sorts again by the item chosen in the sort menu and the radio buttons.
 void resort() {
@@ -93,8 +96,9 @@ void write_data_dialog() {
     WDialogPutInteger(points_field, 0);
     WDialogPutInteger(selected_field, 0);
     WGridColumns(grid, 6, {1, 2, 3, 4, 5, 6});
-    const int rows = WInfoGrid(grid, 15);
-    for (int r = 1; r <= rows; ++r) WGridLabelRow(grid, r, row_title(r));
+    std::vector<std::string> titles;
+    for (int r = 1; r <= WInfoGrid(grid, 15); ++r) titles.push_back(row_title(r));
+    WGridLabelRows(grid, titles);
     for (int c = 1; c <= 6; ++c) WGridLabelColumn(grid, c, "");
     for (const int f : {grid, show_all_button, sort_menu, ascending, descending, selection_field,
                         group_menu, set_button})
@@ -114,15 +118,14 @@ void write_data_dialog() {
   WDialogPutString(show_all_button, show_data_all ? "Show Input" : "Show All");
   WGridColumns(grid, columns, {1, 2, 3});
   WGridRows(grid, std::max(n, 10));
-  for (int r = 1; r <= std::max(n, 10); ++r) {
-    if (r <= n) {
-      WGridLabelRow(grid, r, row_title(r));
-    } else {
-      // No observation: no use box, nothing to type.
-      WGridLabelRow(grid, r, "");
-      WGridStateCell(grid, 1, r, Hidden);
-      for (int c = 2; c <= columns; ++c) WGridStateCell(grid, c, r, ReadOnly);
-    }
+  // The labels in one call: the time stays linear in the rows.
+  std::vector<std::string> titles(static_cast<std::size_t>(std::max(n, 10)));
+  for (int r = 1; r <= n; ++r) titles[static_cast<std::size_t>(r - 1)] = row_title(r);
+  WGridLabelRows(grid, titles);
+  for (int r = n + 1; r <= 10; ++r) {
+    // No observation: no use box, nothing to type.
+    WGridStateCell(grid, 1, r, Hidden);
+    for (int c = 2; c <= columns; ++c) WGridStateCell(grid, c, r, ReadOnly);
   }
   // Column titles and states; "A" and "G" stay from the column definitions.
   // The values are read-only: the tab never reads them back, so a value
@@ -179,17 +182,28 @@ void write_data_dialog() {
 }
 
 void write_data_grid() {
+  // A column per call, in display order.
+  const auto rows = static_cast<std::size_t>(std::max(dat.n, 0));
+  std::vector<int> uses(rows), groups(rows);
+  std::vector<float> values(rows);
   for (int r = 1; r <= dat.n; ++r) {
     const tarn_eos::eos_data_type& d = dat.eosd(nsort(r));
-    WGridPutCellCheckBox(grid, 1, r, d.iuse);
-    if (const auto typed = typed_groups.find(nsort(r)); typed != typed_groups.end())
-      WGridPutCellString(grid, 2, r, typed->second);
-    else
-      WGridPutCellInteger(grid, 2, r, d.igrp(1));
-    for (int i = 4; i <= 21; ++i)
-      if (const int c = column_of(i); c > 0)
-        WGridPutCellReal(grid, c, r, value_of(d, i), format_of(i));
+    uses[static_cast<std::size_t>(r - 1)] = d.iuse;
+    groups[static_cast<std::size_t>(r - 1)] = d.igrp(1);
   }
+  WGridPutCheckBox(grid, 1, uses);
+  WGridPutInteger(grid, 2, groups);
+  if (!typed_groups.empty()) {
+    std::vector<int> row_of(rows + 1, 0);  // observation -> its row
+    for (int r = 1; r <= dat.n; ++r) row_of[static_cast<std::size_t>(nsort(r))] = r;
+    for (const auto& [k, text] : typed_groups)
+      if (k >= 1 && k <= dat.n) WGridPutCellString(grid, 2, row_of[static_cast<std::size_t>(k)], text);
+  }
+  for (int i = 4; i <= 21; ++i)
+    if (const int c = column_of(i); c > 0) {
+      for (int r = 1; r <= dat.n; ++r) values[static_cast<std::size_t>(r - 1)] = value_of(dat.eosd(nsort(r)), i);
+      WGridPutReal(grid, c, values, format_of(i));
+    }
 }
 
 void e_fc_data() {

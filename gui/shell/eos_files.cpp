@@ -1,11 +1,15 @@
 // The parameter files of the EoS tabs: file chooser, header boxes, Load,
 // Save and Export EoS.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eos/eos_calctable.hpp"
@@ -72,21 +76,34 @@ void write_lines(const std::vector<std::string>& lines, std::ostream* unit) {
 
 // ---- Files written beside the old one
 
+// The system's reason for the last failed call, or the fallback when it
+// gave none.
+std::string system_reason(int error, const std::string& fallback) {
+  return error != 0 ? std::string(std::strerror(error)) : fallback;
+}
+
 // Writes the body to a file beside name and puts it in name's place once
 // it is complete; a file that cannot be made or written keeps the old one
-// and shows the open error.  True when the new file took its place.
-template <class Body>
-bool write_replacing(const std::string& name, Body&& body) {
-  std::string target, temp;
+// and shows the box that failed(reason) words.  The body returns false with
+// its reason for a failure of its own; check(written file, reason), when
+// given, may still refuse the complete file.  True when the new file took
+// its place.
+template <class Body, class Failed>
+bool write_replacing(const std::string& name, Body&& body, Failed&& failed,
+                     const std::function<bool(const std::string&, std::string&)>& check = {}) {
+  std::string target, temp, reason;
+  errno = 0;
   if (!tarn::make_replacement(name, target, temp)) {
-    tarn_io_messages::error_message(open_error);
+    tarn_io_messages::error_message(
+        failed(system_reason(errno, "it is not a regular file")));
     return false;
   }
+  errno = 0;
   std::ofstream out(temp, std::ios::trunc);
-  bool written = false;
+  bool written = false, stream_failed = !out;
   if (out) {
     try {
-      written = body(out);
+      written = body(out, reason);
     } catch (...) {
       // Nothing of a failed write stays beside the file.
       out.close();
@@ -94,13 +111,27 @@ bool write_replacing(const std::string& name, Body&& body) {
       throw;
     }
     out.flush();
-    written = written && out.good();
+    stream_failed = !out.good();
     out.close();
-    written = written && !out.fail();
+    stream_failed = stream_failed || out.fail();
+    written = written && !stream_failed;
   }
+  // A write the system refused says why (the first refusal's errno stays).
+  if (stream_failed) reason = system_reason(errno, "the file could not be written");
+  if (written && check) written = check(temp, reason);
+  errno = 0;
   if (tarn::commit_replacement(temp, target, written)) return true;
-  tarn_io_messages::error_message(open_error);
+  if (reason.empty()) reason = system_reason(errno, "the file could not be put in place");
+  tarn_io_messages::error_message(failed(reason));
   return false;
+}
+
+// The first parameter in use that holds no finite value, 0 when all do: the
+// program's own reader would refuse such a set.
+int parameter_without_value(const tarn_eos::eos_type& eos) {
+  for (int i = 1; i <= tarn_eos::n_eospar; ++i)
+    if (eos.iuse(i) != 0 && !std::isfinite(eos.params(i))) return i;
+  return 0;
 }
 
 // Data mode a parameter set implies when no data are loaded: 2 P-T, 0 P
@@ -289,19 +320,45 @@ void load_eos_file() {
 void save_eos_file() {
   const int slot = slot_of_tab(mensaje.win);
   if (slot == 0) return;
+  if (const int i = parameter_without_value(edat.eos(slot)); i != 0) {
+    const std::string label = tarn::trim(edat.eos(slot).parname(i));
+    tarn_io_messages::error_message("The parameter set holds no number for " +
+                                    (label.empty() ? "parameter " + std::to_string(i) : label) +
+                                    ": it was not saved. Please, give it a value");
+    return;
+  }
   std::string name;
   selecting_file(eos_filter, name, "save", eos_title);
   if (tarn::is_blank(name)) return;
   // A save that fails leaves the set's save date as it was.
   const std::string saved_before = edat.eos(slot).savedate;
-  if (!write_replacing(name, [slot](std::ostream& out) {
-        write_header_eos(&out);
-        tarn_eos::eos_type& eos = edat.eos(slot);
-        eos.savedate = tarn::cut(save_date_text(), 120);
-        tarn_eos::init_err_eos();
-        tarn_eos::write_eos_file(eos, out);
-        return !tarn_eos::err_eos;
-      }))
+  const std::string file = tarn::trim(name);
+  if (!write_replacing(
+          name,
+          [slot](std::ostream& out, std::string& reason) {
+            write_header_eos(&out);
+            tarn_eos::eos_type& eos = edat.eos(slot);
+            eos.savedate = tarn::cut(save_date_text(), 120);
+            tarn_eos::init_err_eos();
+            tarn_eos::write_eos_file(eos, out);
+            if (tarn_eos::err_eos) reason = tarn::trim(tarn_eos::err_eos_mess);
+            return !tarn_eos::err_eos;
+          },
+          [&file](const std::string& reason) {
+            return "Cannot write the file " + file + ": " + reason +
+                   ". The EoS parameter set was not saved";
+          },
+          // The program's own reader must take the file back (a value too
+          // large for its field is written as Inf, which it refuses).
+          [](const std::string& written, std::string& reason) {
+            tarn_eos::eos_type back;
+            tarn_eos::init_err_eos();
+            tarn_eos::read_eos_file(written, back);
+            if (!tarn_eos::err_eos) return true;
+            reason = "the program could not read it back (" + tarn::trim(tarn_eos::err_eos_mess) + ")";
+            tarn_eos::init_err_eos();
+            return false;
+          }))
     edat.eos(slot).savedate = saved_before;
 }
 
@@ -380,6 +437,21 @@ void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, floa
       tarn_io_messages::error_message(
           "Please, give a number in every field of the Export Conditions: no table was written");
       exported = false;
+    } else {
+      // A step must be a positive normal number: a table runs from the
+      // smaller to the larger bound, as the console's tables do.
+      std::string steps;
+      if (pressure && !(pstep > tarn_eos::tiny_sp)) steps = "pressure step";
+      if (temperature && !(tstep > tarn_eos::tiny_sp))
+        steps += (steps.empty() ? "" : " and the ") + std::string("temperature step");
+      if (!steps.empty()) {
+        tarn_io_messages::error_message("The " + steps +
+                                        " of the Export Conditions must be above 0: no table was "
+                                        "written");
+        exported = false;
+      }
+      if (pmin > pmax) std::swap(pmin, pmax);
+      if (tmin > tmax) std::swap(tmin, tmax);
     }
   }
   if (!exported) {
@@ -415,25 +487,28 @@ void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, 
   selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program");
   if (tarn::is_blank(name)) return;
   const tarn_eos::eos_type& eos = edat.eos(slot);
-  write_replacing(name, [&](std::ostream& out) {
-    write_header_eos(&out);
-    tarn_eos::write_info_eos(eos, &out);
-    // P-V model without a thermal model: the isotherm at tref; thermal model
-    // alone: the isobar at pref; neither: no table.
-    const bool pv = eos.imodel != 0;
-    if (pv && eos.itherm == 0) {
-      tmin = tmax = eos.tref;
-      tstep = 0.0f;
-    } else if (!pv && eos.itherm > 0) {
-      pmin = pmax = eos.pref;
-      pstep = 0.0f;
-    }
-    if (pv || eos.itherm > 0) {
-      int rows = 0, status = 0;
-      tarn_eos::write_calc_table(pmin, pmax, pstep, tmin, tmax, tstep, "K", eos, out, rows, status);
-    }
-    return true;
-  });
+  write_replacing(
+      name,
+      [&](std::ostream& out, std::string&) {
+        write_header_eos(&out);
+        tarn_eos::write_info_eos(eos, &out);
+        // P-V model without a thermal model: the isotherm at tref; thermal model
+        // alone: the isobar at pref; neither: no table.
+        const bool pv = eos.imodel != 0;
+        if (pv && eos.itherm == 0) {
+          tmin = tmax = eos.tref;
+          tstep = 0.0f;
+        } else if (!pv && eos.itherm > 0) {
+          pmin = pmax = eos.pref;
+          pstep = 0.0f;
+        }
+        if (pv || eos.itherm > 0) {
+          int rows = 0, status = 0;
+          tarn_eos::write_calc_table(pmin, pmax, pstep, tmin, tmax, tstep, "K", eos, out, rows, status);
+        }
+        return true;
+      },
+      [](const std::string&) { return open_error; });
 }
 
 }  // namespace vexa_procedures

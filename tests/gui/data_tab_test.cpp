@@ -3,6 +3,7 @@
 // through the message loop of the graphical program.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,34 @@ TEST_F(DataTab, OpenShowsTheColumnsOfTheFile) {
       << log();
   EXPECT_TRUE(logged("tooltip 40101: Close")) << log();
   EXPECT_EQ(v0g(1, 1), 100.0f);  // the point at P = 0
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+// A file of 100,000 observations opens and its Data tab shows, the last
+// row labelled whole, well within a limit that only a hang would pass (a
+// label set per row made the fill quadratic: minutes).  The
+// time is measured by the Data-tab benchmark, not here.
+TEST_F(DataTab, AHundredThousandRowsShowWithoutAHang) {
+  constexpr int rows = 100000;
+  const fs::path big = scratch_ / "big.dat";
+  {
+    FILE* out = std::fopen(big.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fprintf(out, "Title many points\nFormat P SIGP V SIGV\n");
+    for (int i = 1; i <= rows; ++i)
+      std::fprintf(out, "%.4f 0.01 %.3f 0.02\n", 1.0e-4 * i, 100.0 - 1.0e-4 * i);
+    std::fclose(out);
+  }
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_100000.png";
+  fs::create_directories(shot.parent_path());
+  const auto start = std::chrono::steady_clock::now();
+  loop({"command 40102", "answer " + big.string(), "tab 111 1011 119", "expect 119 1023 100000",
+        "expectcell 119 1026 3 100000 \"   10.0000\"", "expectcell 119 1026 5 100000 \"    90.000\"",
+        "push 119 1034", "push 119 1034", "shot main " + shot.string()});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(dat.n, rows);
+  EXPECT_LT(seconds, 120.0);
   EXPECT_GT(png_size(shot).first, 0);
 }
 
@@ -235,7 +264,8 @@ TEST_F(DataTab, TypedGroupsSurviveASortUntilSet) {
 }
 
 // The values are read-only; rows beyond the data show no use box.  Wide
-// values show whole: the columns take their formats' widths.
+// values show whole: the columns take their formats' widths, and a value
+// too wide for its format shows in exponent form.
 TEST_F(DataTab, ValuesAreReadOnlyWholeAndEmptyRowsHaveNoBox) {
   const fs::path file = scratch_ / "wide.dat";
   std::ofstream(file) << "Title wide values\nFormat P SIGP V SIGV\n1500.0 0.01 12345.678 0.02\n"
@@ -245,7 +275,7 @@ TEST_F(DataTab, ValuesAreReadOnlyWholeAndEmptyRowsHaveNoBox) {
   loop({"command 40102", "answer " + file.string(), "tab 111 1011 119",
         "putcell 119 1026 3 1 999", "expectcell 119 1026 3 1 \" 1500.0000\"",
         "expectcell 119 1026 3 2 \" -250.5000\"", "expectcell 119 1026 5 1 \" 12345.678\"",
-        "expectcell 119 1026 3 3 **********", "expectcell 119 1026 1 1 1",
+        "expectcell 119 1026 3 3 \" 1.235E+05\"", "expectcell 119 1026 1 1 1",
         "expectcell 119 1026 1 4 \"\"", "putcell 119 1026 2 1 2", "clickcell 119 1026 1 4",
         "layout 119", "shot main " + shot.string()});
   EXPECT_EQ(winkit::script_failures(), 0) << log();

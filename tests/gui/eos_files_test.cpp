@@ -9,6 +9,8 @@
 #include <csignal>
 
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -420,8 +422,9 @@ TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
       {"set with neither model: header and report", 0, titled(make_set(0, 3), "none"),
        {"push 166 1"}, true, false, {}, {}, 0},
       {"cancelled", 0, pv, {"push 166 2"}, false, false, {}, {}, 0},
-      {"a step of 0", 0, pv, {"put 166 1106 0", "push 166 1"}, false, false, {}, {}, 0},
-      {"a temperature step of 0", 2, pvt, {"put 166 1110 0", "push 166 1"}, false, false, {}, {}, 0},
+      {"Pmin above Pmax: the bounds exchanged", 0, pv,
+       {"put 166 1104 10", "put 166 1105 0", "push 166 1"}, true, true,
+       {0.0f, 10.0f, 0.1f}, {310.0f, 310.0f, 0.0f}, 101},
       {"no data mode", -1, pv, {"push 166 1"}, false, false, {}, {}, 0},
   };
   const fs::path out = file("table.cal");
@@ -450,6 +453,37 @@ TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
       EXPECT_EQ(rows, c.rows);
     }
     EXPECT_EQ(after_lines(text, 18), expected.str());
+  }
+}
+
+// A step that is not a positive normal number gives a box naming it, and no
+// chooser and no file.
+TEST_F(EosFiles, ExportRefusesAStepNotAboveZero) {
+  struct step_case {
+    int mode;
+    std::string field, text, step;
+  };
+  const step_case cases[] = {{0, "1106", "0", "pressure"},     {0, "1106", "-1", "pressure"},
+                             {0, "1106", "-0", "pressure"},    {0, "1106", "1e-45", "pressure"},
+                             {2, "1110", "0", "temperature"},  {1, "1110", "-5", "temperature"}};
+  const fs::path out = file("table.cal");
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.field + " " + c.text);
+    datamode = c.mode;
+    edat.eos(1) = make_set(2, 3, 1);
+    const std::string shot =
+        (fs::path(KORVAN_GUI_SHOTS) / ("korvan7_gui_export_step_" + std::to_string(&c - cases) + ".png")).string();
+    fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
+    const std::string seen = call(pr::export_eos_tab, 158,
+                                  {"put 166 " + c.field + " " + c.text, "push 166 1", "shot box " + shot,
+                                   "answer 1", "answer " + out.string()});
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The " + c.step +
+                                           " step of the Export Conditions must be above 0: no "
+                                           "table was written"),
+              1)
+        << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+    EXPECT_TRUE(fs::is_empty(scratch_ / "files")) << seen;
   }
 }
 
@@ -498,10 +532,14 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
     const char* name;
     void (*routine)();
     std::vector<std::string> steps;
+    std::string box;
   };
   const failure_case cases[] = {
-      {"Save", pr::save_eos_file, {"answer " + target.string(), "answer 1"}},
-      {"Export", pr::export_eos_tab, {"push 166 1", "answer " + target.string(), "answer 1"}},
+      {"Save", pr::save_eos_file, {"answer " + target.string(), "answer 1"},
+       "Cannot write the file " + target.string() +
+           ": No such file or directory. The EoS parameter set was not saved"},
+      {"Export", pr::export_eos_tab, {"push 166 1", "answer " + target.string(), "answer 1"},
+       "Error opening the EoS File"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -510,7 +548,7 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
     edat.eos(1).savedate = "before";
     const std::string seen = call(c.routine, 158, c.steps);
     EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
-    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": " + c.box), 1) << seen;
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
@@ -561,36 +599,119 @@ class without_file_space {
   void (*old_handler_)(int) = nullptr;
 };
 
-// A save that fails once the file is chosen, in a read-only directory or
-// under a file-size limit, leaves the old file as it was and nothing beside
-// it, tells the open error, and keeps the set's save date.
-TEST_F(EosFiles, FailedSaveKeepsTheOldFile) {
-  const fs::path old = file("old.eos");
+// A save that fails once the file is chosen (a read-only folder, a
+// file-size limit, a folder that does not exist, a full disk) leaves any
+// old file as it was and nothing beside it, and keeps the set's save date;
+// its box names the file, the system's reason and that the set was not
+// saved.
+TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
+  auto with_steps = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  enum class where { read_only, size_limit, missing_folder, full_disk };
+  struct Case {
+    where kind;
+    std::string reason;
+  };
+  const Case cases[] = {{where::read_only, "Permission denied"},
+                        {where::size_limit, "File too large"},
+                        {where::missing_folder, "No such file or directory"},
+                        {where::full_disk, "No space left on device"}};
   const std::string old_text = "An old file\nof two lines\n";
-  for (const bool read_only_folder : {true, false}) {
-    SCOPED_TRACE(read_only_folder ? "read-only directory" : "file-size limit");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     fs::permissions(file(""), fs::perms::owner_all);
-    std::ofstream(old) << old_text;
+    const fs::path folder = c.kind == where::missing_folder ? file("no_folder")
+                            : c.kind == where::full_disk    ? scratch_ / "full"
+                                                            : file("");
+    const fs::path old = folder / "old.eos";
+    std::optional<korvan_test::full_disk> disk;
+    if (c.kind == where::full_disk) {
+      disk.emplace(folder);
+      if (!disk->mounted()) continue;  // no tmpfs can be mounted here
+    }
+    if (c.kind != where::missing_folder) std::ofstream(old) << old_text;
+    if (disk) disk->fill();
     edat.eos(1) = titled(make_set(2, 3), "Not saved");
     edat.eos(1).savedate = "before";
-    script({"answer " + old.string(), "answer 1", "answer cancel", "answer cancel"});
+    const std::string shot =
+        (fs::path(KORVAN_GUI_SHOTS) / ("korvan7_gui_save_failed_" + std::to_string(&c - cases) + ".png")).string();
+    fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
+    std::vector<std::string> steps = {"answer " + old.string()};
+    if (fs::exists(old)) steps.push_back("answer 1");  // Yes: overwrite
+    // No screenshot under the file-size limit: it could not be written.
+    if (c.kind != where::size_limit) steps.push_back("shot box " + shot);
+    script(with_steps(steps, {"answer cancel", "answer cancel"}));
     mensaje.win = 158;
-    if (read_only_folder) {
+    if (c.kind == where::read_only) {
       fs::permissions(file(""), fs::perms::owner_read | fs::perms::owner_exec);
       const without_permission_override as_a_user;
       ASSERT_TRUE(as_a_user.holds());
       pr::save_eos_file();
-    } else {
+    } else if (c.kind == where::size_limit) {
       const without_file_space full;
+      pr::save_eos_file();
+    } else {
       pr::save_eos_file();
     }
     fs::permissions(file(""), fs::perms::owner_all);
     const std::string seen = log();
-    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Error opening the EoS File"), 1) << seen;
-    EXPECT_EQ(read_file(old), old_text);
-    EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), 1);
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
+                                           ": " + c.reason +
+                                           ". The EoS parameter set was not saved"),
+              1)
+        << seen;
+    if (c.kind == where::missing_folder) {
+      EXPECT_FALSE(fs::exists(folder));
+    } else {
+      EXPECT_EQ(read_file(old), old_text);
+      const std::size_t files = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+      EXPECT_EQ(files, disk ? 2u : 1u);  // the old file (and the filler)
+    }
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
+}
+
+// A set holding a parameter without a finite value is not saved: the
+// program's own reader would refuse the file.  No chooser is shown.
+TEST_F(EosFiles, SaveRefusesAParameterWithoutAValue) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    edat.eos(1) = make_set(2, 3);
+    edat.eos(1).params(2) = bad;
+    call(pr::save_eos_file, 158, {});
+    drain();
+    const std::string seen = log();
+    EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The parameter set holds no number "
+                                       "for K0: it was not saved"),
+              1)
+        << seen;
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+    // The box took one answer; no chooser asked for the others.
+    EXPECT_EQ(korvan_test::count(seen, "step: nothing to answer"), 2) << seen;
+    EXPECT_TRUE(fs::is_empty(scratch_ / "files"));
+  }
+}
+
+// A value too large for its field of the file (written as Inf) would make
+// the file one that the program's reader refuses: the save is refused, the
+// old file kept, the box says why.
+TEST_F(EosFiles, SaveRefusesASetItsReaderWouldNotTake) {
+  const fs::path old = file("old.eos");
+  const std::string old_text = "An old file\n";
+  std::ofstream(old) << old_text;
+  edat.eos(1) = make_set(2, 3);
+  edat.eos(1).params(2) = 1.0e23f;
+  const std::string seen = call(pr::save_eos_file, 158, {"answer " + old.string(), "answer 1"});
+  EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
+                                         ": the program could not read it back (Error reading the EoS "
+                                         "Parameters: Inf is no value for K0 (parameter 2)). The EoS "
+                                         "parameter set was not saved"),
+            1)
+      << seen;
+  EXPECT_EQ(read_file(old), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), 1);
 }
 
 // A table of more than 100000 rows is a mistyped step: refused with a box,

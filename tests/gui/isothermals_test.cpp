@@ -99,25 +99,33 @@ TEST_F(IsothermDialog, RowsAreCheckedWhenAPBoxIsClicked) {
 TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
   const std::string refused =
       "box \"Error Message\": Please, select the Temperature and choices for Isothermal  1!!";
+  // A text that is no number is refused by the cell itself, which keeps its
+  // 300 K: the row is then stored with it.
+  const std::string no_number =
+      "box \"Error Message\": \"abc\" is no number for this cell: please, give a finite number of "
+      "at most 3.4E+38 in size. The cell keeps its value";
   struct Case {
     const char* typed;
-    bool stored;
+    std::string box;  // "" for none
+    float stored;     // the temperature stored, 0 for none
   };
-  for (const Case& c : {Case{"abc", false}, Case{"-5", false}, Case{"5000.5", false},
-                        Case{"1273.15", true}}) {
+  for (const Case& c : {Case{"abc", no_number, 300.0f}, Case{"-5", refused, 0.0f},
+                        Case{"5000.5", refused, 0.0f}, Case{"1273.15", "", 1273.15f}}) {
     SCOPED_TRACE(c.typed);
     isopref(1).group_style(1).line_on = 0;
     isoth_t(1, 1) = 300.0f;
+    const bool cell_refuses = c.box == no_number;
     loop({"tab 111 1011 117", "push 117 1415", std::string("putcell 167 1201 2 1 \"") + c.typed + "\"",
-          "choosecell 167 1201 3 1 3", "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2",
-          "clickcell 167 1201 1 1", c.stored ? "log none" : "answer 1", "push 167 1202"});
+          cell_refuses ? "answer 1" : "log typed", "choosecell 167 1201 3 1 3",
+          "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2", "clickcell 167 1201 1 1",
+          c.box.empty() || cell_refuses ? "log none" : "answer 1", "push 167 1202"});
     const std::string shown = log();
-    EXPECT_EQ(boxes_of(shown), c.stored ? std::vector<std::string>{} : std::vector<std::string>{refused})
+    EXPECT_EQ(boxes_of(shown), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
         << shown;
     const curve_style_type& s = isopref(1).group_style(1);
-    EXPECT_EQ(s.line_on, c.stored ? 1 : 0);
-    if (c.stored) {
-      EXPECT_EQ(isoth_t(1, 1), 1273.15f);
+    EXPECT_EQ(s.line_on, c.stored > 0.0f ? 1 : 0);
+    if (c.stored > 0.0f) {
+      EXPECT_EQ(isoth_t(1, 1), c.stored);
       EXPECT_EQ(isoth_e(1, 1), 3);
       EXPECT_EQ(s.line_style, 2);  // "Dashed"
       EXPECT_EQ(s.line_pitch, 2);

@@ -432,7 +432,7 @@ TEST_F(ChartTest, HardCopyThatCannotBeCreatedOrWrittenGetsAnErrorBoxNamingTheFil
   }
   // A file that takes no data: the write fails when the copy ends.
   const Case full[] = {{6, 26, 3, "png"}, {6, 26, 1, "bmp"}, {6, 26, 4, "jpg"}, {2, 22, 0, "ps"},
-                       {3, 0, 0, "svg"}};
+                       {3, 0, 0, "svg"}, {11, 0, 0, "emf"}};
   for (const Case& c : full) {
     SCOPED_TRACE(std::string("/dev/full as ") + c.name);
     IGrHardCopySelect(1, c.driver);

@@ -69,6 +69,64 @@ TEST_F(DialogTest, EmptyOrBadRealReadsMinus999WithTheConversionError) {
   }
 }
 
+// Text typed into a real entry that is no finite single-precision number
+// is refused with a box as the edit ends; the entry shows its old text and
+// posts nothing.  Numbers in range are taken.
+TEST_F(DialogTest, TypedRealThatIsNoNumberIsRefusedAndTheOldValueKept) {
+  WDialogShow(-1, -1, 0, Modeless);
+  for (const std::string text : {"NaN", "nan", "Inf", "-inf", "1e39", "-1e39", "abc", "1.5x"}) {
+    SCOPED_TRACE(text);
+    WDialogPutReal(1104, 1.5f, "(f10.4)");
+    script({"put 201 1104 " + text, "answer 1"});
+    win_message m;
+    EXPECT_EQ(next(m), 0);
+    EXPECT_NE(log().find("box \"Error Message\": \"" + text +
+                         "\" is no number for this field: please, give a finite number of at "
+                         "most 3.4E+38 in size. The field keeps its value"),
+              std::string::npos)
+        << log();
+    std::string shown;
+    WDialogGetString(1104, shown);
+    EXPECT_EQ(shown, "    1.5000");
+    float v = 0.0f;
+    WDialogGetReal(1104, v);
+    EXPECT_EQ(v, 1.5f);
+    EXPECT_EQ(WInfoError(1), 0);
+  }
+  for (const std::string text : {"1e38", "-0", "3.5", "1e-45"}) {
+    SCOPED_TRACE(text);
+    script({"put 201 1104 " + text});
+    win_message m;
+    EXPECT_EQ(next(m), FieldChanged);
+    EXPECT_EQ(log().find("box \""), std::string::npos) << log();
+    float v = 0.0f;
+    WDialogGetReal(1104, v);
+    EXPECT_EQ(v, std::strtof(text.c_str(), nullptr));
+    EXPECT_EQ(WInfoError(1), 0);
+  }
+}
+
+// A number too wide for the edit format is shown whole in exponent form of
+// the format's width, never as asterisks.
+TEST_F(DialogTest, RealTooWideForItsFormatShowsInExponentForm) {
+  struct Case {
+    float value;
+    std::string format, shown;
+  } cases[] = {
+      {1.0e23f, "(f10.4)", " 1.000E+23"},
+      {-1.0e23f, "(f10.4)", "-1.000E+23"},
+      {123456.7f, "(f7.2)", " 1.2E+05"},
+      {3.4e38f, "(F15.4)", "   3.400000E+38"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WDialogPutReal(1104, c.value, c.format);
+    std::string text;
+    WDialogGetString(1104, text);
+    EXPECT_EQ(text, c.shown);
+  }
+}
+
 TEST_F(DialogTest, PutsPostNoMessageAndMissingFieldsAreNoOps) {
   WDialogPutString(1017, "Mg2SiO4");
   WDialogPutReal(1104, 2.0f, "(f10.4)");

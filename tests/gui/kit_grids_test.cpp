@@ -62,7 +62,7 @@ TEST_F(GridTest, RealPutShowsItsFormatAndReadsBackTheValuePut) {
       {160.123456f, "(f12.4)", "    160.1235"},
       {2.5e-5f, "(f12.4)", "      0.0000"},
       {-4.0001f, "", "  -4.00"},        // the column's own format (f7.2)
-      {123456.7f, "(f7.2)", "*******"},  // too wide: asterisks, the value kept
+      {123456.7f, "(f7.2)", " 1.2E+05"},  // too wide: exponent form, the value kept
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -99,6 +99,52 @@ TEST_F(GridTest, TypedRealReadsWhatWasTypedAndEndsTheValuePut) {
   WGridGetCellInteger(kGrid, 2, 4, n);
   EXPECT_EQ(n, -999);
   EXPECT_EQ(WInfoError(1), 1);
+}
+
+// Text typed into a real cell that is no finite single-precision number is
+// refused with a box; the cell keeps its text and the value put, and no
+// edit is posted.
+TEST_F(GridTest, TypedRealThatIsNoNumberIsRefusedAndTheCellKept) {
+  for (const std::string text : {"NaN", "Inf", "-inf", "1e39", "abc"}) {
+    SCOPED_TRACE(text);
+    WGridPutCellReal(kGrid, 3, 1, 1.23456789f, "(f8.4)");
+    script({"putcell 201 1026 3 1 " + text, "answer 1", "expectcell 201 1026 3 1 \"  1.2346\""});
+    drain();
+    EXPECT_EQ(script_failures(), 0) << log();
+    EXPECT_NE(log().find("box \"Error Message\": \"" + text + "\" is no number for this cell"),
+              std::string::npos)
+        << log();
+    float v = 0.0f;
+    WGridGetCellReal(kGrid, 3, 1, v);
+    EXPECT_EQ(v, 1.23456789f);
+    EXPECT_EQ(WInfoError(1), 0);
+  }
+}
+
+// Whole columns and all row labels in one call each: shown and read back as
+// the cell routines put them; labels wider than the label column widen it.
+TEST_F(GridTest, WholeColumnPutsAndRowLabelsInOneCall) {
+  WGridRows(kGrid, 12);
+  WGridPutCheckBox(kGrid, 1, {1, 0, 1});
+  WGridPutInteger(kGrid, 2, {7, -3});
+  WGridPutReal(kGrid, 3, {1.23456789f, 1.0e23f}, "(f8.4)");
+  std::vector<std::string> labels;
+  for (int r = 1; r <= 12; ++r) labels.push_back(std::to_string(100000 - 12 + r));
+  WGridLabelRows(kGrid, labels);
+  int box = -1;
+  WGridGetCellCheckBox(kGrid, 1, 3, box);
+  EXPECT_EQ(box, 1);
+  int n = 0;
+  WGridGetCellInteger(kGrid, 2, 2, n);
+  EXPECT_EQ(n, -3);
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 1, v);
+  EXPECT_EQ(v, 1.23456789f);
+  script({"expectcell 201 1026 3 1 \"  1.2346\"", "expectcell 201 1026 3 2 \" 1.0E+23\"",
+          "expectcell 201 1026 2 1 \"7\"", "layout 201"});
+  drain();
+  EXPECT_EQ(script_failures(), 0) << log();
+  EXPECT_EQ(log().find("row label"), std::string::npos) << log();
 }
 
 // Texts cross the kit as ISO 8859-1, typed or put, and keep to the column's

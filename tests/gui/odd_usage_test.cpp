@@ -11,13 +11,22 @@
 #include "../eos/eos_sets.hpp"
 #include "eos/eos_data.hpp"
 #include "eos/eos_file.hpp"
+#include "numerics/text.hpp"
 #include "eos_pages_fixture.hpp"
+#include "session_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vexa_parameters;
+
+// The box of a text refused where a real is taken.
+std::string refusal(const std::string& text, const std::string& where) {
+  return "box \"Error Message\": \"" + text + "\" is no number for this " + where +
+         ": please, give a finite number of at most 3.4E+38 in size. The " + where +
+         " keeps its value";
+}
 
 class OddUsage : public EosPages {
  protected:
@@ -112,20 +121,16 @@ TEST_F(OddUsage, NewDataShowsTheFirstEosTabOfThePage) {
   }
 }
 
-// Export Conditions with a field that holds no number, or no finite one:
-// the program says so and writes no table (the kit reads unreadable text as
-// -999, which gave a table from -999 GPa).
+// Export Conditions with a field left blank: the program says so and
+// writes no table (the kit reads a blank as -999, which gave a table from
+// -999 GPa).  Texts that are no number are refused as they are typed (the
+// test of refused reals below).
 TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
-  struct typed_case {
-    int field;
-    const char* text;
-  };
-  const typed_case cases[] = {{1104, "abc"}, {1105, "1e39"}, {1106, "nan"}, {1104, "-inf"}};
   const std::string table = path("typed.cal");
-  for (const typed_case& c : cases) {
-    SCOPED_TRACE(c.text);
+  for (const int field : {1104, 1105, 1106}) {
+    SCOPED_TRACE(field);
     loop({"command 40102", "answer " + path("bm3_ten.dat"), "tick 158 1046 1", "choose 158 1047 3",
-          "push 158 1200", "put 166 " + std::to_string(c.field) + " " + c.text, "push 166 1", "answer 1",
+          "push 158 1200", "put 166 " + std::to_string(field), "push 166 1", "answer 1",
           "answer " + table});
     const std::string seen = log();
     EXPECT_EQ(boxes_of(seen), std::vector<std::string>{"box \"Error Message\": Please, give a number in every "
@@ -136,6 +141,98 @@ TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
     EXPECT_EQ(iactive_eosv(1), 1);
     EXPECT_EQ(edat.eos(1).imodel, 2);
   }
+}
+
+// Texts that are no finite single-precision number, typed where a real is
+// taken: each is refused with a box and the place shows its old value
+// again; numbers in range are taken, and one too wide for its cell is shown
+// whole in exponent form.  The Data tab's values are shown, not edited: its
+// cells take no typing.  A set saved after the refusals loads in korvan7c.
+TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
+  struct place_case {
+    const char* what;
+    std::vector<std::string> reach;  // the steps that reach the place
+    std::string type;                // the step that types, less its text
+    std::string show;                // the step that logs what it shows
+    std::string where;               // "cell" or "field"
+    bool takes_input;
+    std::vector<std::string> leave;
+  };
+  const std::vector<std::string> bm3 = {"tick 158 1046 1", "choose 158 1047 3"};
+  const place_case places[] = {
+      {"parameter cell", bm3, "putcell 158 1052 1 2", "getcell 158 1052 1 2", "cell", true,
+       {"putcell 158 1052 1 2 160", "push 158 1190", "answer " + path("saved.eos")}},
+      {"Data-tab cell", {"tab 111 1011 119"}, "putcell 119 1026 5 1", "getcell 119 1026 5 1", "cell",
+       false, {"tab 111 1011 117"}},
+      {"Define Vo cell", {"push 117 1308"}, "putcell 182 1307 1 1", "getcell 182 1307 1 1", "cell",
+       true, {"push 182 2"}},
+      {"Export Conditions field", with(bm3, {"push 158 1200"}), "put 166 1106", "get 166 1106",
+       "field", true, {"push 166 2"}},
+  };
+  const std::vector<std::string> refused = {"NaN", "nan", "Inf", "-inf", "1e39", "abc"};
+  const std::vector<std::string> taken = {"1e38", "-0", "3.5", "1e23"};
+  for (const place_case& c : places) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> steps = with({"command 40102", "answer " + path("bm3_ten.dat")}, c.reach);
+    steps.push_back("log ---- before");
+    steps.push_back(c.show);
+    const std::string shot = (shots_ / ("korvan7_gui_refused_" + std::to_string(&c - places) + "_")).string();
+    for (const std::string& text : refused) {
+      steps.push_back(c.type + " " + text);
+      if (text == refused.front()) steps.push_back("shot box " + shot + "box.png");
+      steps = with(steps, {"answer 1", c.show});
+    }
+    // The window that holds the place: its dialog, or the main window.
+    const std::string window = c.type.substr(c.type.find(' ') + 1, 3);
+    steps.push_back("shot " + (window == "166" || window == "182" ? window : "main") + " " + shot +
+                    "kept.png");
+    steps.push_back("log ---- taken");
+    for (const std::string& text : taken) steps = with(steps, {c.type + " " + text, c.show});
+    loop(with(steps, c.leave));
+    const std::string seen = log();
+    const std::size_t before = seen.find("---- before"), after = seen.find("---- taken");
+    ASSERT_NE(after, std::string::npos) << seen;
+    const std::string refusals = seen.substr(before, after - before), takes = seen.substr(after);
+    // What the place shows: the show step's lines, in order.
+    auto shown = [&](const std::string& part) {
+      const std::string prefix = c.show.substr(c.show.find(' ') + 1) + " = ";
+      std::vector<std::string> out;
+      for (const std::string& line : korvan_test::split_lines(part))
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+      return out;
+    };
+    const std::vector<std::string> kept = shown(refusals);
+    ASSERT_EQ(kept.size(), refused.size() + 1) << seen;
+    for (const std::string& value : kept) EXPECT_EQ(value, kept.front()) << seen;
+    std::vector<std::string> boxes;
+    if (c.takes_input)
+      for (const std::string& text : refused) boxes.push_back(refusal(text, c.where));
+    EXPECT_EQ(boxes_of(refusals), boxes) << seen;
+    if (!c.takes_input) {
+      EXPECT_EQ(korvan_test::count(seen, "refused 119 1026 5 1"), 10) << seen;
+      continue;
+    }
+    // Taken: no box, and the place shows each number.
+    EXPECT_EQ(boxes_of(takes), std::vector<std::string>{}) << seen;
+    const std::vector<std::string> values = shown(takes);
+    ASSERT_EQ(values.size(), taken.size()) << seen;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      SCOPED_TRACE(taken[i]);
+      EXPECT_EQ(values[i].find('*'), std::string::npos) << values[i];
+      EXPECT_EQ(std::stof(values[i]), std::stof(taken[i])) << values[i];
+    }
+    // The parameter cell is written again from the set: in exponent form,
+    // whole; the other places show the text as typed.
+    if (c.show.rfind("getcell 158", 0) == 0)
+      EXPECT_NE(values.back().find("E+23"), std::string::npos) << values.back();
+    else
+      EXPECT_EQ(tarn::trim(values.back()), "1e23");
+  }
+  // The parameter set saved after the refusals: korvan7c loads it.
+  ASSERT_TRUE(fs::exists(path("saved.eos")));
+  const std::string console = run_korvan7c(scratch_, "LOAD saved.eos\nQUIT\n");
+  EXPECT_EQ(console.find("*****ERROR"), std::string::npos) << console;
+  EXPECT_NE(console.find("saved.eos"), std::string::npos) << console;
 }
 
 // Pressures mistyped by many orders of magnitude: the scale numbers of the
@@ -173,9 +270,9 @@ TEST_F(OddUsage, ScaleNumbersOfHugeAndTinyValuesShowWhole) {
 }
 
 // Numbers typed beyond what the program holds (reals beyond single
-// precision, integers beyond 32 bits) are read as no number, as a Fortran
-// read reports them: 1e39 became an infinite V0, and 4294967298 in the group
-// column wrapped to group 2.
+// precision, integers beyond 32 bits) are no number: 1e39 became an
+// infinite V0, and 4294967298 in the group column wrapped to group 2.  A
+// real is refused as it is typed, the cell keeping its value.
 TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
   struct typed_case {
     const char* what;
@@ -187,10 +284,12 @@ TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
        {"tab 111 1011 119", "putcell 119 1026 2 1 4294967298", "put 119 1017 3", "choose 119 1109 3",
         "push 119 1108", "answer 1"},
        "box \"Information Message\": Error Group number in row 1"},
-      {"Define Vo", {"push 117 1308", "putcell 182 1307 1 1 1e39", "push 182 1", "answer 1"},
-       "box \"Error Message\": Value is required in the Group 1"},
+      {"Define Vo", {"push 117 1308", "putcell 182 1307 1 1 1e39", "answer 1", "push 182 1"},
+       refusal("1e39", "cell")},
       {"parameter grid",
-       {"tick 158 1046 1", "choose 158 1047 3", "putcell 158 1052 1 1 1e39", "getcell 158 1052 1 1"}, ""},
+       {"tick 158 1046 1", "choose 158 1047 3", "putcell 158 1052 1 1 1e39", "answer 1",
+        "getcell 158 1052 1 1"},
+       refusal("1e39", "cell")},
   };
   for (const typed_case& c : cases) {
     SCOPED_TRACE(c.what);

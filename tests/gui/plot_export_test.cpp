@@ -21,6 +21,7 @@
 #include "shell/vexa_isothermals.hpp"
 #include "eos_sets.hpp"
 #include "shell_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -177,6 +178,49 @@ TEST_F(PlotExport, AsciiFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(fs::is_regular_file(name));
   }
   EXPECT_TRUE(fs::is_empty(scratch_ / "folder.dat"));
+}
+
+// Export onto a full file system, by the toolbar (with Yes to the overwrite
+// question for an old file): the program runs on with the "Cannot write"
+// box, an old file keeps its bytes and nothing new is left in the folder.
+TEST_F(PlotExport, PictureOntoAFullDiskKeepsTheOldFile) {
+  struct Case {
+    std::string name;
+    bool old;           // the file exists before the export
+    bool empty_chart;   // no data and no curve drawn
+  };
+  const Case cases[] = {{"old.emf", true, false},
+                        {"new.emf", false, false},
+                        {"empty.emf", false, true},
+                        {"old.png", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_ / "full";
+    const korvan_test::full_disk disk(folder);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string old_bytes = "old picture bytes\n";
+    if (c.old) std::ofstream(folder / c.name) << old_bytes;
+    disk.fill();
+    const std::vector<std::string> before = disk.names();
+    plot_data_v = plot_eos_v = c.empty_chart ? 0 : 1;
+    vp::plotting_graph();
+    std::vector<std::string> steps = {"answer " + (folder / c.name).string()};
+    if (c.old) steps.push_back("answer 1");  // Yes: overwrite
+    steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) / ("korvan7_gui_export_full_" + c.name + ".png")).string());
+    steps.push_back("answer 1");  // the box of the failed write
+    script(steps);
+    mensaje.value1 = resid::id_export_plot;
+    vexa_mproc::evento_menu();
+    drain();
+    const std::vector<std::string> boxes = boxes_of(log());
+    ASSERT_EQ(boxes.size(), c.old ? 2u : 1u) << log();
+    EXPECT_EQ(boxes.back(), "box \"Hard Copy\": Cannot write the file " + (folder / c.name).string())
+        << log();
+    EXPECT_EQ(disk.names(), before);
+    if (c.old) {
+      EXPECT_EQ(contents(folder / c.name), old_bytes);
+    }
+  }
 }
 
 // The V-CV tab with EoS 1 and 2 chosen: an ellipse block per set, each

@@ -19,6 +19,21 @@
 #include "layout_check.hpp"
 #include "support/test_support.hpp"
 
+// korvan7c in the folder (its settings there too) given the typed lines on
+// standard input; what it prints.
+inline std::string run_korvan7c(const std::filesystem::path& folder, const std::string& typed) {
+  std::ofstream(folder / "typed.txt") << typed;
+  const std::string cmd = "cd '" + folder.string() + "' && HOME='" + folder.string() + "' '" KORVAN7C
+                          "' < typed.txt 2>&1";
+  FILE* child = popen(cmd.c_str(), "r");
+  if (child == nullptr) return {};
+  std::string shown;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
+  pclose(child);
+  return shown;
+}
+
 class DataSession : public EosPages {
  protected:
   // The data file copied from tests/data (or a folder below it) into the
@@ -71,18 +86,7 @@ class DataSession : public EosPages {
   }
   // korvan7c in the work folder (its settings there too) given the typed
   // lines on standard input; what it prints.
-  std::string console(const std::string& typed) const {
-    std::ofstream(work_ / "typed.txt") << typed;
-    const std::string cmd = "cd '" + work_.string() + "' && HOME='" + work_.string() + "' '" KORVAN7C
-                            "' < typed.txt 2>&1";
-    FILE* child = popen(cmd.c_str(), "r");
-    if (child == nullptr) return {};
-    std::string shown;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
-    pclose(child);
-    return shown;
-  }
+  std::string console(const std::string& typed) const { return run_korvan7c(work_, typed); }
   std::filesystem::path work_, cwd_, shots_;
 };
 

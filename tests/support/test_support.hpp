@@ -2,7 +2,11 @@
 // Small helpers shared by the test programs.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,5 +65,47 @@ inline int count(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
+
+// A full file system while the object lives: a 16 kB tmpfs mounted on
+// folder (made if need be), holding the files put before fill() and a
+// filler that takes every byte left.  mounted() is false where no tmpfs can
+// be mounted (not the superuser); the caller then skips.
+class full_disk {
+ public:
+  explicit full_disk(const std::filesystem::path& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=16k") == 0;
+  }
+  ~full_disk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  full_disk(const full_disk&) = delete;
+  full_disk& operator=(const full_disk&) = delete;
+  bool mounted() const { return mounted_; }
+  // Writes the filler until the file system refuses a byte more.
+  void fill() const {
+    FILE* f = std::fopen((folder_ / filler_name).c_str(), "wb");
+    if (f == nullptr) return;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const char block[512] = {};
+    while (std::fwrite(block, 1, sizeof block, f) == sizeof block) {
+    }
+    while (std::fwrite(block, 1, 1, f) == 1) {
+    }
+    std::fclose(f);
+  }
+  // The names in the folder, the filler's among them, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder_)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static constexpr const char* filler_name = "filler";
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
 
 }  // namespace korvan_test
