@@ -160,8 +160,9 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
   };
   const std::vector<std::string> bm3 = {"tick 158 1046 1", "choose 158 1047 3"};
   const place_case places[] = {
-      {"parameter cell", bm3, "putcell 158 1052 1 2", "getcell 158 1052 1 2", "cell", true,
-       {"putcell 158 1052 1 2 160", "push 158 1190", "answer " + path("saved.eos")}},
+      // K' (row 3): the library resets a K0 of -0, with a box of its own.
+      {"parameter cell", bm3, "putcell 158 1052 1 3", "getcell 158 1052 1 3", "cell", true,
+       {"putcell 158 1052 1 3 4", "push 158 1190", "answer " + path("saved.eos")}},
       {"Data-tab cell", {"tab 111 1011 119"}, "putcell 119 1026 5 1", "getcell 119 1026 5 1", "cell",
        false, {"tab 111 1011 117"}},
       {"Define Vo cell", {"push 117 1308"}, "putcell 182 1307 1 1", "getcell 182 1307 1 1", "cell",
