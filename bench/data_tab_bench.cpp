@@ -1,8 +1,9 @@
 // Time of one fill of the Data tab (write_data_dialog: the grid's columns,
 // rows, row labels and values, the sort menu) for a pressure-volume file of
 // 10,000 and of 100,000 observations, loaded by the program's own data-file
-// loader, and the loader's own time for such a file.  Needs an X display (Xvfb serves): the program's start makes its
-// main window and the tab's grid.
+// loader, and the loader's own time for such a file.  Needs an X display
+// (Xvfb serves): the program's start makes its main window and the tab's
+// grid.
 
 #include <benchmark/benchmark.h>
 
