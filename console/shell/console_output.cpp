@@ -99,11 +99,11 @@ std::string pending_file_name(const console_file_type& file) {
 }
 
 bool refuse_shared_file(std::string_view name, const console_file_type& file,
-                        const console_file_type& other, bool settings_too) {
+                        const console_file_type& other) {
   if (tarn::is_blank(name)) return false;
   const std::string use = " and cannot be used as the " + tarn::trim(file.label);
   std::string why;
-  if (settings_too && same_file(name, settings_path())) why = " is the settings file";
+  if (same_file(name, settings_path())) why = " is the settings file";
   else if (other.is_open && same_file(name, other.name))
     why = " is already open as the " + tarn::trim(other.label);
   if (why.empty()) return false;
@@ -181,10 +181,10 @@ void write_header(std::string_view control) {
 void open_log_file() {
   // Never the settings file, nor the macro file: a log written into a
   // replayed macro would feed the replay without end.
-  if (refuse_shared_file(pending_file_name(logfile), logfile, macrofile, true)) return;
+  if (refuse_shared_file(pending_file_name(logfile), logfile, macrofile)) return;
   const std::string remembered = tarn::trim(logfile.name);
   open_file(logfile, "append", [](const std::string& name) {
-    return refuse_shared_file(name, logfile, macrofile, true);
+    return refuse_shared_file(name, logfile, macrofile);
   });
   if (!logfile.is_open) return;
   if (tarn::trim(logfile.name) != remembered) write_header("logonly");

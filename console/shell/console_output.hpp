@@ -39,9 +39,9 @@ bool same_file(std::string_view a, std::string_view b);
 // extension added when the name has none); empty when there are none.
 std::string pending_file_name(const console_file_type& file);
 // Refuses (a warning, true) the name for the record when it is the settings
-// file (with settings_too) or the file of the other record while open.
+// file or the file of the other record while open.
 bool refuse_shared_file(std::string_view name, const console_file_type& file,
-                        const console_file_type& other, bool settings_too);
+                        const console_file_type& other);
 
 // Today's date and the time as dd-Mon-yyyy hh:mm.
 std::string date_time_text();

@@ -93,14 +93,14 @@ bool open_macro(std::string_view mode, bool recording) {
   macrofile.unit = 91;
   macrofile.ext = "mcr";
   const std::string pending = pending_file_name(macrofile);
-  if (refuse_shared_file(pending, macrofile, logfile, true)) return false;
+  if (refuse_shared_file(pending, macrofile, logfile)) return false;
   if (recording && imacro == 1 && macrofile.is_open && same_file(pending, macrofile.name)) {
     warning("File " + tarn::trim(pending) + " is the macro being replayed and cannot be recorded to");
     return false;
   }
   const unsigned long before = units_opened();
   open_file(macrofile, mode, [](const std::string& name) {
-    return refuse_shared_file(name, macrofile, logfile, true);
+    return refuse_shared_file(name, macrofile, logfile);
   });
   return macrofile.is_open && units_opened() != before;
 }
