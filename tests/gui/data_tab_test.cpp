@@ -90,14 +90,23 @@ TEST_F(DataTab, AHundredThousandRowsShowWithoutAHang) {
   }
   const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_100000.png";
   fs::create_directories(shot.parent_path());
+  // Under the sanitizers, with every core busy, the script may take over the
+  // watchdog's usual minute; the limit below still tells a hang.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr double limit = 280.0;
+#else
+  constexpr double limit = 120.0;
+#endif
+  setenv("KORVAN_GUI_WATCHDOG", "300", 1);
   const auto start = std::chrono::steady_clock::now();
   loop({"command 40102", "answer " + big.string(), "tab 111 1011 119", "expect 119 1023 100000",
         "expectcell 119 1026 3 100000 \"   10.0000\"", "expectcell 119 1026 5 100000 \"    90.000\"",
         "push 119 1034", "push 119 1034", "shot main " + shot.string()});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  unsetenv("KORVAN_GUI_WATCHDOG");
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   EXPECT_EQ(dat.n, rows);
-  EXPECT_LT(seconds, 120.0);
+  EXPECT_LT(seconds, limit);
   EXPECT_GT(png_size(shot).first, 0);
 }
 
