@@ -187,7 +187,7 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
 
   // Step 5.
   std::string phase;
-  if (eos.itran != 0)
+  if (eos.itran > 0)
     phase = tarn_eos::transition_phase(p, t, eos) ? " in the low-symmetry phase"
                                                   : " in the high-symmetry phase";
 
@@ -328,7 +328,7 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
     }
   }
   // Item 15.
-  if (eos.itran != 0) write_transition(eos, p, t, phase);
+  if (eos.itran > 0) write_transition(eos, p, t, phase);
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ namespace tarn_eos {
 
 namespace {
 
-// The local equations use five consecutive rows of a column, the temperature
-// interpolation two columns below the last one.
+// The local equations use five consecutive rows of a column.
 constexpr int min_rows = 5;
 constexpr int min_columns = 3;
 
@@ -170,11 +169,17 @@ float get_props_ptvtable(float p, float t, float v, const eos_type& eos,
                  ": Linear guess made");
     jt = 2;
   }
-  if (jt == nt + 1)
-    set_warn_eos("PTV table request for T = " + tarn::edit_f(t, 6, 1) + " bigger than Tmax = " +
-                 tarn::edit_f(tab.tmax, 6, 1) + " at P =" + tarn::edit_f(p, 6, 1) +
-                 ": Linear guess made");
-  if (jt >= nt) jt = nt - 1;
+  // A temperature up to the last column interpolates between the two columns
+  // that bracket it, so that the last column's volumes are used and a node
+  // gives its own value; only beyond the last column is the last pair
+  // extrapolated, with the warning.
+  if (jt == nt + 1) {
+    if (t > tt(1, nt))
+      set_warn_eos("PTV table request for T = " + tarn::edit_f(t, 6, 1) + " bigger than Tmax = " +
+                   tarn::edit_f(tab.tmax, 6, 1) + " at P =" + tarn::edit_f(p, 6, 1) +
+                   ": Linear guess made");
+    jt = nt;
+  }
 
   // 5.
   const float tf = (t - tt(1, jt - 1)) / (tt(1, jt) - tt(1, jt - 1));

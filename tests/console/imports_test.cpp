@@ -7,8 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/data/eos_calcs.hpp"
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console_fixture.hpp"
@@ -429,6 +431,54 @@ TEST_F(ImportsTest, TableAnswersItsGridVolumesExactly) {
       EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
     }
   }
+}
+
+TEST_F(ImportsTest, TableUsesItsLastColumnAndHasNoTransition) {
+  // MgO volumes of BM3 (V0 74.71, K0 160, K' 4) with an Einstein thermal
+  // pressure (alpha0 3e-5, theta 535 K), 0-50 GPa by 5, 298-2098 K by 300.
+  eos_type e = import_with(
+      {"2", (data_dir / "ptv_mgo.tab").string(), "Y", "GPa", "cm3/mol", "K", "Y"});
+  ASSERT_EQ(e.table.np, 11);
+  ASSERT_EQ(e.table.nt, 7);
+  const float v0 = e.params(1);
+  EXPECT_NEAR(v0, 74.71f, 1e-4f);
+  auto node = [&e, v0](int i, int j) { return static_cast<double>(e.table.ptv(i, j, 3)) * v0; };
+  // Every node whose row has its own local equation (rows 1 to np - 2) in
+  // every column, the last one too, is the table's volume.
+  for (int i = 1; i <= e.table.np - 2; ++i) {
+    for (int j = 1; j <= e.table.nt; ++j) {
+      SCOPED_TRACE(testing::Message() << "row " << i << ", column " << j);
+      tarn_eos::init_err_eos();
+      const float v = tarn_eos::get_volume(e.table.ptv(i, 1, 1), e.table.ptv(1, j, 2), e);
+      EXPECT_NEAR(v, node(i, j), 1e-6 * node(i, j));
+      EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
+    }
+  }
+  EXPECT_NEAR(tarn_eos::get_volume(0.0f, 2098.0f, e), 80.87084, 1e-6 * 80.87084);
+  EXPECT_NEAR(tarn_eos::get_volume(5.0f, 2098.0f, e), 77.70945, 1e-6 * 77.70945);
+  // Between the last two columns the two columns' mean at their middle, as
+  // between any other pair (1798 K: 79.61668, 2098 K: 80.87084).
+  for (const auto& [t, lo] : {std::pair{1948.0f, 6}, std::pair{1648.0f, 5}, std::pair{448.0f, 1}}) {
+    SCOPED_TRACE(t);
+    tarn_eos::init_err_eos();
+    const double expected = (node(1, lo) + node(1, lo + 1)) / 2.0;
+    EXPECT_NEAR(tarn_eos::get_volume(0.0f, t, e), expected, 1e-6 * expected);
+    EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
+  }
+  EXPECT_NEAR(tarn_eos::get_volume(0.0f, 1948.0f, e), 80.24376, 1e-6 * 80.24376);
+
+  // PROPS at a point: no transition lines for the table.
+  screen_text();
+  type({"", "0 2098", ""});
+  try {
+    korvan_data::get_props(e);
+  } catch (const keyboard_ended&) {
+    ADD_FAILURE() << "PROPS did not end at the empty answer";
+  }
+  const std::string shown = screen_text();
+  EXPECT_TRUE(contains(shown, "80.8708")) << shown;
+  for (const char* transition : {"symmetry phase", "transition", "Transition"})
+    EXPECT_FALSE(contains(shown, transition)) << transition << "\n" << shown;
 }
 
 TEST_F(ImportsTest, CelsiusTableIsListedAsReadAndStoredInKelvin) {

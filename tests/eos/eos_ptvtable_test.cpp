@@ -104,10 +104,10 @@ TEST(EosPtvTable, GridPointsReturnTheTable) {
   const eos_type e = make_table();
   const float v0 = e.params(1);
   // Rows up to np - 2 have their own local equations ("V"); for "P" the
-  // row np - 1 lies on the linear segment to the last row.  Every column
-  // but the last lies within the searched range.
+  // row np - 1 lies on the linear segment to the last row.  Every column,
+  // the last one too, gives its own volumes.
   for (int i = 1; i <= grid_np - 1; ++i) {
-    for (int j = 1; j <= grid_nt - 1; ++j) {
+    for (int j = 1; j <= grid_nt; ++j) {
       SCOPED_TRACE(testing::Message() << "row " << i << ", column " << j);
       const float p = tab_p(e, i);
       const float t = tab_t(e, j);
@@ -302,8 +302,6 @@ TEST(EosPtvTable, WarningsOutsideTheGrid) {
   const warning_case cases[] = {
     {"V", 3.0f, 1200.0f, 0.0f,
      "PTV table request for T = 1200.0 bigger than Tmax = 1100.0 at P =   3.0: Linear guess made"},
-    {"V", 3.0f, 1100.0f, 0.0f,
-     "PTV table request for T = 1100.0 bigger than Tmax = 1100.0 at P =   3.0: Linear guess made"},
     {"V", 3.0f, 250.0f, 0.0f,
      "PTV table request for T =  250.0 smaller than Tmin =  300.0 at P =  3.00: Linear guess made"},
     {"V", -1.0f, 500.0f, 0.0f,
@@ -324,9 +322,12 @@ TEST(EosPtvTable, WarningsOutsideTheGrid) {
      "PTV table request for T = 1200.0 bigger than Tmax = 1100.0 at P =   0.0: Linear guess made"},
     {"P", 0.0f, 250.0f, 31.0f,
      "PTV table request for T =  250.0 smaller than Tmin =  300.0 at P =  0.00: Linear guess made"},
-    // Inside the searched range: T between the last two columns, P between
-    // the last two rows, V between the volumes of the last two rows.
+    // Inside the searched range: T between the last two columns or on the
+    // last, P between the last two rows, V between the volumes of the last
+    // two rows.
     {"V", 3.0f, 1000.0f, 0.0f, ""},
+    {"V", 3.0f, 1100.0f, 0.0f, ""},
+    {"P", 0.0f, 1100.0f, 31.0f, ""},
     {"V", 13.0f, 500.0f, 0.0f, ""},
     {"P", 0.0f, 500.0f, 30.0f, ""},
   };
@@ -344,16 +345,18 @@ TEST(EosPtvTable, WarningsOutsideTheGrid) {
 }
 
 TEST(EosPtvTable, ExtrapolatedValues) {
-  // Temperatures beyond T(nt - 1) use columns nt - 2 and nt - 1, below T(1)
-  // columns 1 and 2; pressures below P(1) the local equation of row 1.
+  // Temperatures between T(nt - 1) and T(nt) interpolate between those two
+  // columns, beyond T(nt) extrapolate from them, below T(1) from columns 1
+  // and 2; pressures below P(1) use the local equation of row 1.
   const eos_type e = make_table();
   const float v0 = e.params(1);
   struct column_case {
     float t;
     int lo;  // the lower column of the pair
   };
-  for (const column_case& c : {column_case{1000.0f, 3}, column_case{1100.0f, 3},
-                               column_case{1300.0f, 3}, column_case{250.0f, 1}}) {
+  for (const column_case& c : {column_case{800.0f, 3}, column_case{900.0f, 4},
+                               column_case{1000.0f, 4}, column_case{1100.0f, 4},
+                               column_case{1300.0f, 4}, column_case{250.0f, 1}}) {
     for (int i = 1; i <= grid_np - 2; ++i) {
       SCOPED_TRACE(testing::Message() << "T = " << c.t << ", row " << i);
       const double v1 = tab_v(e, i, c.lo);
@@ -365,7 +368,7 @@ TEST(EosPtvTable, ExtrapolatedValues) {
   }
   // Pressures at and above P(np - 1) use the local equation of row np - 2:
   // V0 (1 + K' dP / K0)^(-1/K') with dP from P(np - 2), in double.
-  for (int j = 1; j <= grid_nt - 1; ++j) {
+  for (int j = 1; j <= grid_nt; ++j) {
     const eos_type m = murn_ptv_table(grid_np - 2, j, e);
     for (float p : {tab_p(e, grid_np - 1), 13.0f, tab_p(e, grid_np), 16.0f}) {
       SCOPED_TRACE(testing::Message() << "column " << j << ", P = " << p);
