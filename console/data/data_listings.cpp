@@ -1,5 +1,6 @@
 // LIST: the data with calculated values and residuals, and the unit cells.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -63,14 +64,11 @@ std::string int_field(long long value) {
 // ... while more than 10 data follow it.
 bool heading_before(int i, int n) { return i == 1 || ((i - 1) % 50 == 0 && n - i > 10); }
 
-// The value(esd) text of setnum_std left-adjusted in a field of the given
+// A value(esd) text of setnum_std left-adjusted in a field of the given
 // width: the blank of the sign column goes when the digits need the whole
 // field, so that 74.690(10) fits ten characters; a text that still does
 // not fit is asterisks.
-std::string value_esd(float value, float esd, int width) {
-  std::string text;
-  tarn_string_utilities::setnum_std(value, esd, text);
-  text = tarn::trim(text);
+std::string fit_text(std::string text, int width) {
   if (static_cast<int>(text.size()) > width) {
     text = tarn::adjustl(text);
     text = tarn::trim(text);
@@ -280,29 +278,78 @@ void list_cells(const tarn_eos::eos_data_list_type& list, std::string_view optio
       groups ? "  N USE GP   P        T          a         b         c       alpha    beta      gamma       V"
              : "  N USE   P        T          a         b         c       alpha    beta      gamma       V";
   const int c = groups ? 11 : 8;
+
+  // The value(esd) texts of the nine columns P, T, a, b, c, alpha, beta,
+  // gamma, V.  A column is 10 wide while each of its texts fits (the
+  // temperature with its sign blank, since the edge a overwrites the rest
+  // of its field); otherwise it is as wide as its longest text with the
+  // sign blank, so that every value and esd stays readable and apart.
+  constexpr int ncol = 9;
+  auto column_text = [&list](int i, int k) {
+    const tarn_eos::eos_data_type& d = list.eosd(i);
+    std::string text;
+    if (k == 0) tarn_string_utilities::setnum_std(d.p, d.sigp, text);
+    else if (k == 1) tarn_string_utilities::setnum_std(d.t, d.sigt, text);
+    else if (k <= 4) tarn_string_utilities::setnum_std(d.cell(k - 1), d.sigcell(k - 1), text);
+    else if (k <= 7) tarn_string_utilities::setnum_std(d.ang(k - 4), d.sigang(k - 4), text);
+    else tarn_string_utilities::setnum_std(d.v, d.sigv, text);
+    return tarn::trim(text);
+  };
+  std::array<int, ncol> width{};
+  std::array<int, ncol> longest{};
+  std::array<bool, ncol> fits{};
+  fits.fill(true);
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 0; k < ncol; ++k) {
+      const std::string text = column_text(i, k);
+      const int with_blank = static_cast<int>(text.size());
+      const int without = static_cast<int>(tarn::strip(text).size());
+      longest[static_cast<std::size_t>(k)] = std::max(longest[static_cast<std::size_t>(k)], with_blank);
+      if ((k == 1 ? with_blank : without) > 10) fits[static_cast<std::size_t>(k)] = false;
+    }
+  }
+  for (int k = 0; k < ncol; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    width[u] = fits[u] ? 10 : std::max(10, longest[u]);
+  }
+  // Blanks added to a column move every column right of it.
+  auto extra_before = [&width](int k) {
+    int sum = 0;
+    for (int j = 0; j < k; ++j) sum += width[static_cast<std::size_t>(j)] - 10;
+    return sum;
+  };
+
+  // The heading's label of each column keeps its place at the column's start.
+  std::string wide_heading = heading.substr(0, static_cast<std::size_t>(c - 1));
+  for (int k = 0; k < ncol; ++k) {
+    const std::size_t from = static_cast<std::size_t>(c - 1 + 10 * k);
+    wide_heading += k < ncol - 1 ? heading.substr(from, 10) : heading.substr(from);
+    if (k < ncol - 1) wide_heading.append(static_cast<std::size_t>(width[static_cast<std::size_t>(k)] - 10), ' ');
+  }
   std::string units;
   put_unit(units, c, 2, list.pscale_name);
-  put_unit(units, 40, 0, list.lscale_name);
-  put_at(units, 65, "degrees");
-  put_unit(units, 87, 0, list.vscale_name);
+  put_unit(units, 40 + extra_before(3), 0, list.lscale_name);
+  put_at(units, 65 + extra_before(5), "degrees");
+  put_unit(units, 87 + extra_before(8), 0, list.vscale_name);
 
   // Steps 6 and 7.
   for (int i = 1; i <= n; ++i) {
     if (heading_before(i, n)) {
-      write_out(heading);
+      write_out(wide_heading);
       write_out(units);
     }
     const tarn_eos::eos_data_type& d = list.eosd(i);
     std::string line = int_field(i) + int_field(d.iuse);
     if (groups) line += int_field(d.igrp(1));
     // Columns move right by the digits of numbers wider than their fields.
-    const int at = c + static_cast<int>(line.size()) - (groups ? 9 : 6);
-    put_at(line, at, value_esd(d.p, d.sigp, 10));
-    // The temperature field is 20 wide; the edge a overwrites its second half.
-    put_at(line, at + 10, value_esd(d.t, d.sigt, 20));
-    for (int k = 1; k <= 3; ++k) put_at(line, at + 10 + 10 * k, value_esd(d.cell(k), d.sigcell(k), 10));
-    for (int k = 1; k <= 3; ++k) put_at(line, at + 40 + 10 * k, value_esd(d.ang(k), d.sigang(k), 10));
-    put_at(line, at + 80, value_esd(d.v, d.sigv, 10));
+    int at = c + static_cast<int>(line.size()) - (groups ? 9 : 6);
+    for (int k = 0; k < ncol; ++k) {
+      const int w = width[static_cast<std::size_t>(k)];
+      // The temperature field is 20 wide; the edge a overwrites its second half.
+      const int field = k == 1 ? std::max(20, w) : w;
+      put_at(line, at, fit_text(column_text(i, k), field));
+      at += w;
+    }
     write_out(line);
   }
 }

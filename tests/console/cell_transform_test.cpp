@@ -8,6 +8,7 @@
 #include "console/data/data_commands.hpp"
 #include "console/data/eos_console.hpp"
 #include "dataset_fixture.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -162,6 +163,25 @@ TEST_F(CellTransformTest, PreviewShowsTheFirstCellBeforeTheDatasetChanges) {
   EXPECT_NE(text.find("Is this ok? (Y/N) <Y>?", at), std::string::npos);
   EXPECT_EQ(eos_console::dat, before_);
   EXPECT_FALSE(changed);
+}
+
+// The listings of TRANSFORM show a triclinic cell whose texts pass 10
+// characters whole: the data before, the preview and the data after.
+TEST_F(CellTransformTest, ListingsShowWideCellTextsWhole) {
+  load({{.p = 1.5f, .t = 298.0f, .v = 1234.5f, .sigp = 0.03f, .sigv = 0.3f, .a = 15.12345f,
+         .b = 25.5432f, .c = 110.123f, .al = 100.0f, .be = 120.0f, .ga = 95.5f, .siga = 0.00123f,
+         .sigb = 0.0456f, .sigc = 0.005f}});
+  const float sigang[3] = {0.02f, 0.015f, 0.3f};
+  for (int k = 1; k <= 3; ++k) eos_console::dat.eosd(1).sigang(k) = sigang[k - 1];
+  screen_text();
+  EXPECT_TRUE(run({"1 0 0", "0 1 0", "0 0 1", "Y"}));
+  EXPECT_EQ(shown.find("**********"), std::string::npos) << shown;
+  // Before: every value with its esd; preview and after: the edges (the
+  // transformed angles carry no esds).
+  EXPECT_NE(shown.find(" 15.1235(12) 25.54(5) 110.123(5) 100.000(20) 120.000(15) 95.5(3)"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(korvan_test::count(shown, " 15.1235(12) 25.54(5) 110.123(5)"), 3) << shown;
 }
 
 TEST_F(CellTransformTest, EmptyDatasetOnlyReports) {

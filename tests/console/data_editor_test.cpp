@@ -145,6 +145,26 @@ TEST_F(DataEditorTest, DeleteRemovesTheListedDataOrGroups) {
   }
 }
 
+// LIST of the editor shows a triclinic cell whose texts pass 10 characters
+// whole, each in its own column.
+TEST_F(DataEditorTest, ListShowsWideCellTextsWhole) {
+  load({{.p = 1.5f, .t = 298.0f, .v = 1234.5f, .sigp = 0.03f, .sigv = 0.3f, .a = 15.12345f,
+         .b = 25.5432f, .c = 110.123f, .al = 100.0f, .be = 120.0f, .ga = 95.5f, .siga = 0.00123f,
+         .sigb = 0.0456f, .sigc = 0.005f}});
+  const float sigang[3] = {0.02f, 0.015f, 0.3f};
+  for (int k = 1; k <= 3; ++k) eos_console::dat.eosd(1).sigang(k) = sigang[k - 1];
+  screen_text();
+  edit({"LIST", "EXIT"});
+  const std::string screen = screen_text();
+  const std::string shown = screen.substr(std::min(screen.find("unit cell data are:"), screen.size()));
+  EXPECT_NE(shown, "") << screen;
+  EXPECT_EQ(shown.find('*'), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  1  1  1.50(3)   298.000   15.1235(12) 25.54(5) 110.123(5) 100.000(20) "
+                       "120.000(15) 95.5(3)   1234.5(3)\n"),
+            std::string::npos)
+      << shown;
+}
+
 TEST_F(DataEditorTest, AfterDeletingAllDataOnlyReadAndLogAreCarriedOut) {
   load(six_rows());
   edit({"DELETE all", "LIST", "SORT P", "CHANGE", "READ", "", "EXIT"});

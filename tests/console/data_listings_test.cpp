@@ -2,6 +2,7 @@
 // repeated headings, the cell listing and the library message lines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -417,22 +418,80 @@ TEST_F(DataListingsTest, CellListingColumnsAndValueEsdTexts) {
     expected.push_back("");
     expected.push_back("           The   2 unit cell data are:");
     expected.push_back("");
+    // The temperature 1273.15(12) needs 12 columns: its column widens by 2
+    // and the heading and units right of it move with it.
     expected.push_back(std::string(groups ? "  N USE GP" : "  N USE") +
-                       "   P        T          a         b         c       alpha    beta      "
+                       "   P        T            a         b         c       alpha    beta      "
                        "gamma       V");
-    expected.push_back(blanks(col + 1) + "GPA" + blanks(39 - col - 4) + "A" + blanks(24) +
+    expected.push_back(blanks(col + 1) + "GPA" + blanks(39 - col - 4 + 2) + "A" + blanks(24) +
                        "degrees" + blanks(15) + "A^3");
     const std::string edge = " 5.4321(3)";
     const std::string angle = " 90.0000  ";
     // V = 74.690(10) needs the whole field and gives up its sign blank.
-    expected.push_back(std::string(groups ? "  1  1  1 " : "  1  1 ") + " 1.50(3)  " + " 298.000  " +
-                       edge + edge + edge + angle + angle + angle + "74.690(10)");
-    // The temperature text longer than 10 is cut by the edge a, not starred.
-    expected.push_back(std::string(groups ? "  2  1  2 " : "  2  1 ") + " 3.00(3)  " + " 1273.15(1" +
-                       " 5.41000  " + " 5.41000  " + " 5.41000  " + angle + angle + angle +
-                       " 159.100");
+    expected.push_back(std::string(groups ? "  1  1  1 " : "  1  1 ") + " 1.50(3)  " +
+                       " 298.000    " + edge + edge + edge + angle + angle + angle + "74.690(10)");
+    expected.push_back(std::string(groups ? "  2  1  2 " : "  2  1 ") + " 3.00(3)  " +
+                       " 1273.15(12)" + " 5.41000  " + " 5.41000  " + " 5.41000  " + angle + angle +
+                       angle + " 159.100");
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(expected[expected.size() - 4].size(), groups ? 93u : 90u);
+    EXPECT_EQ(expected[expected.size() - 4].size(), groups ? 95u : 92u);
+  }
+}
+
+// Cells whose value(esd) texts pass 10 characters: a triclinic cell with a
+// long edge, a 3-digit edge with 3 decimals and 3-digit angles with 2-digit
+// esds, and a monoclinic cell whose beta has esds 0.02 and 0.001.  Each
+// column is as wide as its longest text with its sign blank; every value
+// and esd is shown whole, apart from its neighbours.
+TEST_F(DataListingsTest, WideCellTextsWidenTheirColumns) {
+  struct wide_case {
+    const char* name;
+    std::vector<korvan_test::obs_row> rows;
+    std::vector<std::array<float, 6>> angles;  // alpha, beta, gamma and their esds
+    std::vector<std::string> expected;         // heading, units, data lines
+  };
+  const std::vector<wide_case> cases = {
+      {"triclinic",
+       {{.p = 1.5f, .t = 298.0f, .v = 1234.5f, .sigp = 0.03f, .sigv = 0.3f, .a = 15.12345f,
+         .b = 25.5432f, .c = 110.123f, .siga = 0.00123f, .sigb = 0.0456f, .sigc = 0.005f}},
+       {{100.0f, 120.0f, 95.5f, 0.02f, 0.015f, 0.3f}},
+       {std::string("  N USE") + "   P      " + "  T       " + "   a        " + "   b      " +
+            "   c      " + " alpha      " + "beta        " + "gamma     " + "  V",
+        std::string(9, ' ') + "GPA" + std::string(29, ' ') + "A" + std::string(24, ' ') +
+            "degrees" + std::string(19, ' ') + "A^3",
+        std::string("  1  1 ") + " 1.50(3)  " + " 298.000  " + " 15.1235(12)" + " 25.54(5) " +
+            "110.123(5)" + " 100.000(20)" + " 120.000(15)" + " 95.5(3)  " + " 1234.5(3)"}},
+      {"monoclinic",
+       {{.p = 1.5f, .t = 298.0f, .v = 150.0f, .sigp = 0.03f, .a = 5.4321f, .siga = 0.0003f,
+         .sigb = 0.0003f, .sigc = 0.0003f},
+        {.p = 3.0f, .t = 298.0f, .v = 149.0f, .sigp = 0.03f, .a = 5.4321f, .siga = 0.0003f,
+         .sigb = 0.0003f, .sigc = 0.0003f}},
+       {{90.0f, 100.0f, 90.0f, 0.0f, 0.02f, 0.0f}, {90.0f, 95.0f, 90.0f, 0.0f, 0.001f, 0.0f}},
+       {std::string("  N USE") + "   P      " + "  T       " + "   a      " + "   b      " +
+            "   c      " + " alpha    " + "beta        " + "gamma     " + "  V",
+        std::string(9, ' ') + "GPA" + std::string(27, ' ') + "A" + std::string(24, ' ') +
+            "degrees" + std::string(17, ' ') + "A^3",
+        std::string("  1  1 ") + " 1.50(3)  " + " 298.000  " + " 5.4321(3)" + " 5.4321(3)" +
+            " 5.4321(3)" + " 90.0000  " + " 100.000(20)" + " 90.0000  " + " 150.000",
+        std::string("  2  1 ") + " 3.00(3)  " + " 298.000  " + " 5.4321(3)" + " 5.4321(3)" +
+            " 5.4321(3)" + " 90.0000  " + " 95.0000(10)" + " 90.0000  " + " 149.000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korvan_test::reset_console_state();
+    tarn_eos::eos_data_list_type list = korvan_test::dataset_of(c.rows);
+    for (int i = 1; i <= list.n; ++i) {
+      const auto& a = c.angles[static_cast<std::size_t>(i - 1)];
+      for (int k = 1; k <= 3; ++k) {
+        list.eosd(i).ang(k) = a[static_cast<std::size_t>(k - 1)];
+        list.eosd(i).sigang(k) = a[static_cast<std::size_t>(k + 2)];
+      }
+    }
+    list_cells(list, "noinfo");
+    const auto lines = screen_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), c.expected);
+    for (const auto& l : lines) EXPECT_EQ(l.find('*'), std::string::npos) << l;
   }
 }
 
