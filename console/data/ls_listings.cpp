@@ -118,7 +118,7 @@ void print_ls_results(const eos_type& eos, tarn::aview<const float> weights) {
   // Steps 5 to 7.
   write_out_blank(1);
   write_out("  FITTING STATISTICS FOR " + tarn::edit_i(m, 1) + " PARAMETERS FITTED TO " +
-            tarn::edit_i(eos_console::ndatls, 3) + " DATA:");
+            tarn::edit_i(eos_console::ndatls, eos_console::ndatls > 999 ? 0 : 3) + " DATA:");
   if (any_weights(eos)) write_out("      CHI^2 (WEIGHTED)= " + tarn::edit_f(eos.wchi2, 8, 4));
   write_out("      MAXIMUM DELTA-PRESSURE=" + tarn::edit_f(eos.delpmax, 6, 3));
 

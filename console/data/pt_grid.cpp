@@ -435,7 +435,7 @@ void pvcal_list(eos_type& eos) {
   // Step 8.
   if (found > 0 && calculated > 0) {
     write_out(tarn::edit_i(found, 8) + " data points found in the file");
-    write_out(std::string(8, ' ') + " Eos data calculated for " + tarn::edit_i(calculated, 5) +
+    write_out(std::string(8, ' ') + " Eos data calculated for " + tarn::edit_i(calculated, calculated > 99999 ? 0 : 5) +
               " data points and written to file");
   } else if (found > 0) {
     write_out("     No PT points calculated");

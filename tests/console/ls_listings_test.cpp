@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/data/data_commands.hpp"
@@ -312,6 +313,26 @@ TEST_F(LsListingsReportTest, StatisticsAndMatrixLabelFollowWeightsChiSquareAndCo
     ASSERT_GT(tail.size(), label_at);
     EXPECT_EQ(tail[label_at], c.matrix_label_line);
     EXPECT_EQ(tail.size(), label_at + 2 + m);
+  }
+}
+
+// The count of data keeps its field of 3 while it fits and widens for more
+// digits, up to counts of seven digits and beyond.
+TEST_F(LsListingsReportTest, CountOfDataIsPrintedWhateverItsDigits) {
+  const std::pair<int, const char*> cases[] = {
+      {999, "  FITTING STATISTICS FOR 3 PARAMETERS FITTED TO 999 DATA:"},
+      {1000, "  FITTING STATISTICS FOR 3 PARAMETERS FITTED TO 1000 DATA:"},
+      {9999999, "  FITTING STATISTICS FOR 3 PARAMETERS FITTED TO 9999999 DATA:"},
+      {12345678, "  FITTING STATISTICS FOR 3 PARAMETERS FITTED TO 12345678 DATA:"},
+  };
+  for (const auto& [count, heading] : cases) {
+    SCOPED_TRACE(count);
+    eos_console::ndatls = count;
+    type({""});
+    print_ls_results(report_set(), weights_);
+    const auto tail = tail_from_statistics(screen_lines());
+    ASSERT_GT(tail.size(), 1u);
+    EXPECT_EQ(tail[1], heading);
   }
 }
 

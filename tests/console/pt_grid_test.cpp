@@ -531,6 +531,17 @@ TEST_F(PtGridPvfileTest, RowsFollowThePointsOfTheFile) {
   }
 }
 
+// A file of 100,000 points: both counts printed in full.
+TEST_F(PtGridPvfileTest, CountsOfLargeFilesArePrinted) {
+  std::string points;
+  for (int i = 0; i < 100000; ++i) points += "1 300\n";
+  eos_type eos = grid_set();
+  fs::path out;
+  const auto lines = pvfile(eos, points, "Y", "K", out);
+  EXPECT_TRUE(has_line(lines, "  100000 data points found in the file"));
+  EXPECT_TRUE(has_line(lines, "         Eos data calculated for 100000 data points and written to file"));
+}
+
 TEST_F(PtGridPvfileTest, HeaderLineFirstGivesNoPoints) {
   eos_type eos = grid_set();
   fs::path out;
