@@ -83,9 +83,16 @@ bool ask_fixed_value(bool pressure_range, float& value) {
 const char* const axes_parallel =
     "     The  Cartesian axes are parallel to the unit cell axes (or X // [210] in Hex and Trig)";
 
+// A copy of a record whose final temperature is in the user's scale, for
+// the listings: the records keep kelvin.
+strain_tensor_type in_user_scale(strain_tensor_type record) {
+  record.temperature(2) = tov_console::tconvert(record.temperature(2), "out");
+  return record;
+}
+
 void list_tensors(const strain_tensor_list_type& list) {
   const int n = list.tensors.size();
-  for (int i = 1; i <= n; ++i) eosstrain::list_property_vals(list.tensors(i), true);
+  for (int i = 1; i <= n; ++i) eosstrain::list_property_vals(in_user_scale(list.tensors(i)), true);
 }
 
 }  // namespace
@@ -238,7 +245,8 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
       // Step 7.
       const strain_tensor_list_type& cells = alpha_list != nullptr ? *alpha_list : *beta_list;
       eosstrain::list_cells_tensor_header(tov_console::tscale);
-      for (int k = 1; k <= nsteps; ++k) eosstrain::list_cells_tensor(cells.tensors(k), 0);
+      for (int k = 1; k <= nsteps; ++k)
+        eosstrain::list_cells_tensor(in_user_scale(cells.tensors(k)), 0);
       // Step 8.
       if (oblique(cell_eos.system)) {
         write_out(
@@ -295,7 +303,7 @@ void run_tensor_list_cell() {
       case 1:
         tov_console::announce("Unit cells calculated from Cell Eos");
         eosstrain::list_cells_tensor_header(tov_console::tscale);
-        for (int k = 1; k <= n; ++k) eosstrain::list_cells_tensor(list.tensors(k), 0);
+        for (int k = 1; k <= n; ++k) eosstrain::list_cells_tensor(in_user_scale(list.tensors(k)), 0);
         break;
       case 2:
         tov_console::announce("Calculated " + name + " calculated from Cell Eos");
@@ -310,7 +318,8 @@ void run_tensor_list_cell() {
       case 3:
         tov_console::announce("Eigenvalues of " + name + " calculated from Cell Eos");
         eosstrain::list_eigenvalues_header(true, true);
-        for (int k = 1; k <= n; ++k) eosstrain::list_eigenvalues(list.tensors(k), true, true);
+        for (int k = 1; k <= n; ++k)
+          eosstrain::list_eigenvalues(in_user_scale(list.tensors(k)), true, true);
         break;
       default: {
         static const char* const kinds[] = {"CART", "CELL", "RECIP", "DIR"};

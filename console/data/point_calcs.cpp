@@ -305,6 +305,10 @@ void run_get_pthermal(eos_type& eos) {
     input_pt(eos, p, t, status);
     if (tov_console::inlen == 0) return;
     if (status != 0) continue;
+    // A state below 0 K is refused, as VCAL refuses it.
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check(eos, p, t);
+    if (point_refused()) continue;
     // Step 4.
     write_pthermal_lines(eos, p, t, true, true);
   }

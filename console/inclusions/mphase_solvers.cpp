@@ -303,17 +303,20 @@ void run_pmix() {
     tarn_eos::init_err_eos();
     err_mphase = false;
     const float p = calc_mpressure(t, v);
+    // A pressure the solver did not find is not shown as a result: the
+    // interpolating solver reports its failures in err_mphase, the
+    // iterative one in the library's error state.
+    if (err_mphase || (oldpress && tarn_eos::err_eos)) {
+      tov_console::warning(tarn::trim(err_mphase ? err_mphase_mess : tarn_eos::err_eos_mess));
+      continue;
+    }
     if (eosc.itherm >= 1) {
       write_out(tarn::fformat("(10X,'   PRESSURE AT ',A9,'= ',F10.5,' AND T = ',F6.1,A1,' IS ',F7.3)",
                               {name, v, tov_console::tconvert(t, "out"), scale_letter(), p}));
     } else {
       write_out(tarn::fformat("(10X,'   PRESSURE AT ',A9,'= ',F10.5,' IS ',F7.3)", {name, v, p}));
     }
-    if (err_mphase) {
-      tov_console::warning(tarn::trim(err_mphase_mess));
-    } else if (tarn_eos::err_eos) {
-      tov_console::warning(tarn::trim(tarn_eos::err_eos_mess));
-    }
+    if (tarn_eos::err_eos) tov_console::warning(tarn::trim(tarn_eos::err_eos_mess));
   }
 }
 

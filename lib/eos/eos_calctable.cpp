@@ -106,9 +106,11 @@ bool advance(float& value, const loop_variable& v) {
   return true;
 }
 
-// The error line of a point: P, T (kelvin) and the library message.
-void error_line(float p, float t, std::ostream& unit) {
-  unit << field(p, 6) << "  " << field(t, 6) << " :   " << tarn::trim(err_eos_mess) << '\n';
+// The error line of a point: P, T in the scale of the rows and the library
+// message.
+void error_line(float p, float t, std::string_view scale, std::ostream& unit) {
+  unit << field(p, 6) << "  " << field(shown_temperature(t, scale_letter(scale)), 6) << " :   "
+       << tarn::trim(err_eos_mess) << '\n';
 }
 
 // The error of a row with a NaN or infinite value that raised no error of
@@ -132,14 +134,14 @@ void parameter_set_point(float p, float t, std::string_view scale, const eos_typ
   init_err_eos();
   physical_check(set.check, p, t);
   if (err_eos) {
-    error_line(p, t, unit);
+    error_line(p, t, scale, unit);
     ierr = -1;
     return;
   }
   std::string text;
   if (!parameter_set_row(p, t, scale, eos, set, text)) {
     flag_not_finite(p, t);
-    error_line(p, t, unit);
+    error_line(p, t, scale, unit);
     ierr = -1;
     return;
   }
@@ -159,7 +161,7 @@ void cell_set_point(float p, float t, std::string_view scale, const eos_cell_typ
   std::string text;
   if (!cell_set_row(p, t, scale, cell, axis, text)) {
     flag_not_finite(p, t);
-    error_line(p, t, unit);
+    error_line(p, t, scale, unit);
     ierr = -1;
     return;
   }

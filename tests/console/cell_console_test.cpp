@@ -287,6 +287,46 @@ TEST_F(CellConsole, CellcalKeepsOneRecordPerStepTaken) {
   }
 }
 
+// CELLCAL along T in the Celsius scale: the cell rows under T(C) and the
+// rows of the tensor tables give the temperatures in Celsius.
+TEST_F(CellConsole, CellcalAlongTPrintsTheUserScale) {
+  tov_console::tscale = 'C';
+  use(cell_set("CUBIC", {{1, 4.0f}}, 1));
+  const std::string shown = run(18, {"T", "726.85 926.85 100", "10", "", ""});
+  tov_console::tscale = 'K';
+  const std::vector<std::string> lines = korvan_test::split_lines(shown);
+  // The second number of the n rows after the first line holding the heading.
+  const auto second_numbers = [&lines](const std::string& heading, std::size_t n) {
+    std::vector<float> found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!has(lines[i], heading)) continue;
+      for (std::size_t k = i + 1; k < lines.size() && found.size() < n; ++k) {
+        std::istringstream in(lines[k]);
+        float first = 0.0f, second = 0.0f;
+        if (in >> first >> second) found.push_back(second);
+      }
+      break;
+    }
+    return found;
+  };
+  const std::vector<float> cells = second_numbers("T(C)", 3);
+  EXPECT_EQ(cells, (std::vector<float>{727.0f, 827.0f, 927.0f})) << shown;
+  int tables = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!has(lines[i], "Pcell     Tcell")) continue;
+    ++tables;
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_LT(i + static_cast<std::size_t>(k), lines.size());
+      std::istringstream in(lines[i + static_cast<std::size_t>(k)]);
+      float p = 0.0f, t = 0.0f;
+      ASSERT_TRUE(in >> p >> t) << lines[i + static_cast<std::size_t>(k)];
+      EXPECT_EQ(p, 10.0f);
+      EXPECT_NEAR(t, 626.85f + 100.0f * static_cast<float>(k), 0.01f);
+    }
+  }
+  EXPECT_EQ(tables, 2) << shown;  // compressibility, then thermal expansion
+}
+
 // A point where the direction has no length (edge c has none at -20 GPa)
 // reports the error and writes no values.
 TEST_F(CellConsole, PropsOfADirectionWithoutALengthWriteTheErrorOnly) {

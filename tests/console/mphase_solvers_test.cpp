@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_fixture.hpp"
@@ -127,15 +128,23 @@ TEST_F(MphaseSolvers, PmixGivesThePressureOfTheMixtureWithEitherSolver) {
   }
 }
 
+// A volume the mixture cannot reach: either solver's failure is warned of
+// and no pressure is printed as a result.
 TEST_F(MphaseSolvers, PmixWarnsWhenTheSolveFailedAndEndsOnATinyVolume) {
-  set_ab();
-  mphase::oldpress = true;
-  type({"100", "0.0005", "19.71181"});
-  mphase::run_pmix();
-  const std::string shown = screen_text();
-  EXPECT_TRUE(has(shown, "PRESSURE AT VOLUME   =  100.00000 IS"));
-  EXPECT_TRUE(has(shown, "*****WARNING: Convergence failure in calc_mpressure after 20 cycle limit"));
-  EXPECT_FALSE(has(shown, "19.71181"));
+  const std::pair<bool, const char*> cases[] = {
+      {true, "*****WARNING: Convergence failure in calc_mpressure after 20 cycle limit"},
+      {false, "*****WARNING: No solution found in calc_mvolume"}};
+  for (const auto& [old, warning] : cases) {
+    SCOPED_TRACE(old);
+    set_ab();
+    mphase::oldpress = old;
+    type({"100", "0.0005", "19.71181"});
+    mphase::run_pmix();
+    const std::string shown = screen_text();
+    EXPECT_FALSE(has(shown, "PRESSURE AT")) << shown;
+    EXPECT_TRUE(has(shown, warning)) << shown;
+    EXPECT_FALSE(has(shown, "19.71181"));
+  }
 }
 
 TEST_F(MphaseSolvers, MixchorTracesOneIsochorWithReussProperties) {

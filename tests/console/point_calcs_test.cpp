@@ -7,12 +7,14 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_fixture.hpp"
 #include "console/data/eos_calcs.hpp"
 #include "console/model_sets.hpp"
 #include "console/shell/console_settings.hpp"
+#include "eos/eos_checks.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_use.hpp"
@@ -350,8 +352,8 @@ TEST_F(PointCalcs, PthermalTotalMatchesTypedPressure) {
                       "you input, there is a problem");
 }
 
-// A pressure at which the volume search finds no volume (far below the
-// spinodal of BM3) is reported; no line is built on the volume.
+// A pressure at which no volume can be found (far below the spinodal of
+// BM3) is refused by the check VCAL makes; no line is built on a volume.
 TEST_F(PointCalcs, PthermalReportsAVolumeThatCannotBeFound) {
   eos_type e = korvan_test::model_set("HP thermal pressure", 2, 6);
   e.params(10) = 3.0e-5f;
@@ -359,8 +361,9 @@ TEST_F(PointCalcs, PthermalReportsAVolumeThatCannotBeFound) {
   e.params(13) = 5.0f;
   tarn_eos::set_eos_use(e);
   tarn_eos::set_eos_implied_values(e);
+  // The point is refused by the physical check that VCAL makes too.
   tarn_eos::init_err_eos();
-  (void)tarn_eos::get_volume(-100.0f, 800.0f, e);
+  tarn_eos::physical_check(e, -100.0f, 800.0f);
   ASSERT_TRUE(tarn_eos::err_eos) << "the set must fail at this pressure";
   const std::string message = tarn::trim(tarn_eos::err_eos_mess);
   tarn_eos::init_err_eos();
@@ -370,6 +373,31 @@ TEST_F(PointCalcs, PthermalReportsAVolumeThatCannotBeFound) {
   EXPECT_TRUE(has(text, "*****EoS Error: " + message)) << text;
   EXPECT_FALSE(has(text, "Volume is = "));
   EXPECT_FALSE(has(text, "Thermal Pressure is"));
+}
+
+// A state below 0 K is refused as VCAL refuses it, in either scale, and the
+// next point is asked for.
+TEST_F(PointCalcs, PthermalRefusesAStateBelowZeroKelvin) {
+  const std::pair<char, const char*> cases[] = {{'K', "0 -26.85"}, {'C', "0 -300"}};
+  for (const auto& [scale, typed] : cases) {
+    SCOPED_TRACE(typed);
+    tov_console::tscale = scale;
+    eos_type e = korvan_test::model_set("HP thermal pressure", 2, 6);
+    e.params(10) = 3.0e-5f;
+    e.params(11) = 500.0f;
+    e.params(13) = 5.0f;
+    tarn_eos::set_eos_use(e);
+    tarn_eos::set_eos_implied_values(e);
+    const auto lines = run(korvan_data::run_get_pthermal, e, {typed, "0 300", ""});
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    EXPECT_TRUE(has(text, "*****EoS Error: T is less than zero K")) << text;
+    // Only the second point, at 300 in the scale, gets its lines.
+    int volumes = 0;
+    for (const auto& l : lines) volumes += has(l, "Volume is = ") ? 1 : 0;
+    EXPECT_EQ(volumes, 1) << text;
+  }
+  tov_console::tscale = 'K';
 }
 
 TEST_F(PointCalcs, DpSaysItIsNotAvailable) {

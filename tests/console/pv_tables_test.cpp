@@ -337,6 +337,26 @@ TEST_F(PvTables, TemperatureLimitsInCelsius) {
                               " DATA WRITTEN TO FILE celsius.cal"));
 }
 
+// TVCAL in Celsius from -300 C: the error row of the state below 0 K gives
+// its temperature in Celsius, as the other rows do.
+TEST_F(PvTables, ErrorRowsInCelsius) {
+  tov_console::tscale = 'C';
+  eos_type e = model_set("alpha only", 0, 1);
+  pending("below.cal");
+  type({"N", "-300,100,100"});
+  ASSERT_TRUE(run([&] { korvan_data::tvcal(e); }));
+  const auto tables = tables_of(file("below.cal"));
+  ASSERT_EQ(tables.size(), 1u);
+  const auto& rows = tables[0];
+  ASSERT_EQ(rows.size(), 5u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    EXPECT_NEAR(field_of(rows[i], 1), -300.0f + 100.0f * static_cast<float>(i), 0.05f);
+    EXPECT_EQ(is_error_line(rows[i]), i == 0);
+  }
+  EXPECT_TRUE(has(rows[0], " :   T is less than zero K"));
+}
+
 // TVCAL: three numbers with a step of 0 or below are refused and asked
 // again; the two-number form goes from 0 K.
 TEST_F(PvTables, TemperatureStepOfZeroOrBelowIsAskedAgain) {
