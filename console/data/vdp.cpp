@@ -194,7 +194,12 @@ void run_vdp(eos_type& eos) {
     write_out_blank(1);
     write_out(block_head("|      Results of VdP integrals from P=0 to P=", eos, p, t));
     write_out(energy_line("         Linear approximation with average K: ", r.i1 * factor));
-    write_out(energy_line("         Murnaghan approximation, analytic  : ", r.i2 * factor));
+    // The Murnaghan form has no value for K' = 1 (or 0), where it is 0/0.
+    if (std::isfinite(r.i2))
+      write_out(energy_line("         Murnaghan approximation, analytic  : ", r.i2 * factor));
+    else
+      write_out("         Murnaghan approximation, analytic  : does not exist for K' =" +
+                tarn::edit_f(eos.params(3), 6, 3));
     write_out(energy_line("         Numerical integration              : ", r.i3 * factor));
   }
 }

@@ -204,6 +204,35 @@ TEST_F(Vdp, RefusalsAndNegativePressure) {
   EXPECT_EQ(results(lines).size(), 5u);
 }
 
+// With K' = 1 the Murnaghan form is 0/0: the line says so and the other
+// results are printed.  For a Murnaghan set with K' = 1, V = V0 K0 / (K0 + P)
+// and the integral of V dP is V0 K0 ln(1 + P / K0).
+TEST_F(Vdp, MurnaghanFormDoesNotExistForKpOne) {
+  eos_type vinet = korvan_test::model_set("Vinet", 3);
+  vinet.iorder = 2;
+  eos_type murn = murnaghan_set("GPa", "cm3/mol", 40.0f, 160.0f);
+  for (eos_type* e : {&vinet, &murn}) {
+    SCOPED_TRACE(e->title);
+    e->params(3) = 1.0f;
+    tarn_eos::set_eos_use(*e);
+    tarn_eos::set_eos_implied_values(*e);
+    ASSERT_EQ(e->params(3), 1.0f);
+    const auto lines = run(*e, {"10", ""});
+    int said = 0;
+    for (const auto& l : lines) {
+      EXPECT_FALSE(has(l, "NaN")) << l;
+      said += l == "         Murnaghan approximation, analytic  : does not exist for K' = 1.000";
+    }
+    EXPECT_EQ(said, 1);
+    const auto values = results(lines);
+    ASSERT_EQ(values.size(), 4u);
+    if (e == &murn) {
+      const double exact = 40.0 * 160.0 * std::log(1.0 + 10.0 / 160.0);
+      EXPECT_NEAR(values[3], exact, 1.0e-3 * exact);
+    }
+  }
+}
+
 // TEST prints the library's thermal-pressure quantities of the console's
 // set at the typed point; without a thermal model it asks for P only and
 // works at Tref.
