@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "eos/eos_names.hpp"
 #include "numerics/fortran_format.hpp"
@@ -23,8 +24,28 @@ namespace {
 
 bool is_parameter(int i) { return i >= 1 && i <= n_eospar; }
 
-// A number as rformat writes it in 10 columns, without trailing blanks.
-std::string number_text(float value) { return tarn::trim(tarn_string_utilities::rformat(value, 10)); }
+// The significant digits a fixed-point text shows: its digits from the
+// first non-zero one on.
+int significant_digits(std::string_view text) {
+  int count = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') continue;
+    if (count > 0 || ch != '0') ++count;
+  }
+  return count;
+}
+
+// A number as rformat writes it in 10 columns, without trailing blanks;
+// a non-zero number that the fixed point there shows with fewer than 4
+// significant digits (a small variance or a small parameter) in E13.6, so
+// that it keeps 6.
+std::string number_text(float value) {
+  const std::string fixed = tarn::trim(tarn_string_utilities::rformat(value, 10));
+  if (value == 0.0f || !std::isfinite(value) || fixed.find('E') != std::string::npos ||
+      significant_digits(fixed) >= 4)
+    return fixed;
+  return tarn::edit_e(static_cast<double>(value), 13, 6);
+}
 
 }  // namespace
 

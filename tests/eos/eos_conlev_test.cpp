@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eos/eos.hpp"
 #include "eos_sets.hpp"
@@ -186,6 +187,91 @@ TEST(EosConlev, HeadingText) {
             "   The covariance of the two variables =  -0.012300\n"
             "\n\nData points for plotting: first column is X with two columns with the two Y "
             "values at that X\n\n\n");
+}
+
+// The significant digits of a number as written: the digits of its
+// mantissa from the first non-zero one on.
+int significant(const std::string& token) {
+  int count = 0;
+  for (const char ch : token.substr(0, token.find_first_of("Ee"))) {
+    if (ch < '0' || ch > '9') continue;
+    if (count > 0 || ch != '0') ++count;
+  }
+  return count;
+}
+
+// The numbers of the text after the marker on each line that has it.
+std::vector<double> numbers_after(const std::string& text, const std::string& marker) {
+  std::vector<double> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    std::istringstream rest(line.substr(at + marker.size()));
+    for (std::string token; rest >> token;) {
+      EXPECT_GE(significant(token), 4) << token;
+      found.push_back(std::stod(token));
+    }
+  }
+  return found;
+}
+
+// V0 and alpha0 of an MgO fit (74.69(2) A^3, 3.15(13) x 10^-5 /K, correlation
+// -0.6): the file keeps the small variance and covariance and every point
+// with the digits that put it on the ellipse of the printed matrix.
+TEST(EosConlev, SmallParameterKeepsItsDigitsInTheFile) {
+  eos_type e = eos_sets::make_set(2, 3, 6);
+  e.params(1) = 74.69f;
+  e.params(10) = 3.15e-5f;
+  const float sv = 0.02f, sa = 1.3e-6f;
+  e.vcv(1, 1) = sv * sv;
+  e.vcv(10, 10) = sa * sa;
+  e.vcv(1, 10) = e.vcv(10, 1) = -0.6f * sv * sa;
+  const int level = 3;
+  std::ostringstream out;
+  tarn_eos::write_info_conlev(e, 1, 10, level, &out);
+  ellipse r;
+  r.xy = dmatrix<float>(3, 200, 0.0f);
+  tarn_eos::init_err_eos();
+  tarn_eos::calc_conlev(e, 1, 10, level, r.xy, r.n);
+  ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+  ASSERT_GT(r.n, 10);
+  tarn_eos::write_data_conlev(r.xy, r.n, &out);
+  const std::string text = out.str();
+
+  const std::vector<double> vxx = numbers_after(text, "X axis as V0 with variance =");
+  const std::vector<double> vyy = numbers_after(text, "Y axis as alph0 with variance =");
+  const std::vector<double> vxy = numbers_after(text, "The covariance of the two variables =");
+  ASSERT_EQ(vxx.size(), 1u);
+  ASSERT_EQ(vyy.size(), 1u);
+  ASSERT_EQ(vxy.size(), 1u);
+  EXPECT_NEAR(vxx[0], 4.0e-4, 1e-9);
+  EXPECT_NEAR(vyy[0], 1.69e-12, 1e-17);
+  EXPECT_NEAR(vxy[0], -1.56e-8, 1e-13);
+  EXPECT_NE(text.find("alph0 with variance =  0.169000E-11\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("variables = -0.156000E-07\n"), std::string::npos) << text;
+
+  // The point lines: three numbers each.
+  std::vector<double> xy;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("   ", 0) != 0 || line.find_first_not_of(" 0123456789.E+-") != std::string::npos)
+      continue;
+    std::istringstream row(line);
+    for (std::string token; row >> token;) {
+      EXPECT_GE(significant(token), 4) << line;
+      xy.push_back(std::stod(token));
+    }
+  }
+  ASSERT_EQ(xy.size(), 3u * static_cast<std::size_t>(r.n));
+  const double d = tarn_eos::delchi(level);
+  for (std::size_t i = 0; i < xy.size(); i += 3) {
+    SCOPED_TRACE(i / 3 + 1);
+    const double dx = xy[i] - static_cast<double>(e.params(1));
+    for (std::size_t k : {1u, 2u})
+      EXPECT_NEAR(quadratic_form(vxx[0], vyy[0], vxy[0], dx, xy[i + k] - static_cast<double>(e.params(10))),
+                  d, 5e-3 * d);
+  }
 }
 
 TEST(EosConlev, PointLines) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "eos/eos_file.hpp"
+#include "eos/eos_names.hpp"
 #include "eos/eos_pressure.hpp"
 #include "numerics/text.hpp"
 #include "session_fixture.hpp"
@@ -124,6 +125,58 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   EXPECT_EQ(shown(vcv, 104, 1205), "1 68.3");  // the level drawn until one is chosen
   EXPECT_EQ(level_conf, 3);
   EXPECT_NE(vcv.find("\nlines "), std::string::npos) << vcv;
+
+  // The V0-alpha0 ellipse exported: the small variance and covariance as
+  // values, and points with 4 significant digits or more on the ellipse of
+  // the printed matrix, (x y) C^-1 (x y)^T = delta chi^2.
+  const std::string ellipse = read_file(work_ / "mgo_v0_alpha.dat");
+  const auto significant = [](const std::string& token) {
+    int count = 0;
+    for (const char ch : token.substr(0, token.find_first_of("Ee"))) {
+      if (ch < '0' || ch > '9') continue;
+      if (count > 0 || ch != '0') ++count;
+    }
+    return count;
+  };
+  const auto value_after = [&ellipse, &significant](const std::string& marker) {
+    const std::size_t at = ellipse.find(marker);
+    if (at == std::string::npos) return 0.0;
+    std::istringstream in(ellipse.substr(at + marker.size()));
+    std::string token;
+    in >> token;
+    EXPECT_GE(significant(token), 4) << token;
+    return std::stod(token);
+  };
+  const double vxx = value_after("X axis as V0 with variance =");
+  const double vyy = value_after("Y axis as alph0 with variance =");
+  const double vxy = value_after("The covariance of the two variables =");
+  EXPECT_NEAR(vxx, e.vcv(1, 1), 1e-5 * e.vcv(1, 1)) << ellipse;
+  EXPECT_NEAR(vyy, e.vcv(10, 10), 1e-5 * e.vcv(10, 10)) << ellipse;
+  EXPECT_NEAR(vxy, e.vcv(1, 10), 1e-5 * std::fabs(e.vcv(1, 10))) << ellipse;
+  EXPECT_GT(vyy, 0.0);
+  EXPECT_NE(vxy, 0.0);
+  const double det = vxx * vyy - vxy * vxy;
+  const double delta = tarn_eos::delchi(level_conf);
+  int points = 0;
+  const std::size_t data_at = ellipse.find("Data points for plotting");
+  ASSERT_NE(data_at, std::string::npos) << ellipse;
+  for (const std::string& line : split_lines(ellipse.substr(data_at))) {
+    if (line.rfind("   ", 0) != 0 || line.find_first_not_of(" 0123456789.E+-") != std::string::npos)
+      continue;
+    std::istringstream row(line);
+    std::vector<std::string> tokens;
+    for (std::string t; row >> t;) tokens.push_back(t);
+    ASSERT_EQ(tokens.size(), 3u) << line;
+    for (const std::string& t : tokens) EXPECT_GE(significant(t), 4) << line;
+    const double dx = std::stod(tokens[0]) - e.params(1);
+    for (int k : {1, 2}) {
+      const double dy = std::stod(tokens[static_cast<std::size_t>(k)]) - e.params(10);
+      EXPECT_NEAR((vyy * dx * dx - 2.0 * vxy * dx * dy + vxx * dy * dy) / det, delta, 5e-3 * delta)
+          << line;
+    }
+    ++points;
+  }
+  EXPECT_GT(points, 10) << ellipse;
 
   // Volume against temperature, then against pressure: the axis titles.
   for (const char* axis : {"temperature", "pressure"}) {
