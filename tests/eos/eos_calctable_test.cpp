@@ -354,12 +354,13 @@ TEST(CalcTable, TemperatureScale) {
 }
 
 TEST(CalcTable, ErrorLinesForPointsThatFailTheCheck) {
-  // The error line shows T in kelvin also in a Celsius table.
+  // The error line shows T in the table's scale, as its rows do: -10 K is
+  // -283.15 C, which a 6-character field gives as -283.
   const table_run r = run_table(0.0f, 5.0f, 5.0f, -10.0f, 290.0f, 300.0f, "C", make_set(2, 3, 1));
   const auto blocks = blocks_of(r.text);
   ASSERT_EQ(blocks.size(), 2u);
-  EXPECT_EQ(blocks[0], (std::vector<std::string>{" 0.000  -10.00 :   T is less than zero K",
-                                                 " 5.000  -10.00 :   T is less than zero K"}));
+  EXPECT_EQ(blocks[0], (std::vector<std::string>{" 0.000   -283. :   T is less than zero K",
+                                                 " 5.000   -283. :   T is less than zero K"}));
   ASSERT_EQ(blocks[1].size(), 2u);
   EXPECT_EQ(blocks[1][0].substr(0, 14), " 0.000   16.85");
   EXPECT_EQ(r.nrows, 4);
