@@ -23,6 +23,7 @@
 #include "eos/eos.hpp"
 #include "eos_sets.hpp"
 #include "numerics/float_mode.hpp"
+#include "statistics.hpp"
 
 namespace {
 
@@ -151,9 +152,6 @@ void run_plain_newton(benchmark::State& state, int imodel) {
   state.counters["result"] = plain_newton(imodel, v0, k0, kp, p_bench);
 }
 
-// The smallest time of the repetitions of a case.
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 // The sets stay in place while the cases that refer to them run.
 std::deque<eos_type> sets;
 
@@ -166,9 +164,9 @@ void register_cases() {
     for (const auto& m : models) sets.push_back(eos_sets::make_set(m.imodel, m.iorder, th.itherm));
 
   benchmark::RegisterBenchmark("plain_newton/BM3/none", run_plain_newton, 2)
-      ->ComputeStatistics("min", minimum);
+      ->ComputeStatistics("min", korvan_bench::minimum);
   benchmark::RegisterBenchmark("plain_newton/Vinet3/none", run_plain_newton, 3)
-      ->ComputeStatistics("min", minimum);
+      ->ComputeStatistics("min", korvan_bench::minimum);
 
   for (const auto& c : eos_calls) {
     auto set = sets.cbegin();
@@ -176,7 +174,7 @@ void register_cases() {
       for (const auto& m : models) {
         const std::string name = std::string(c.name) + "/" + m.name + "/" + th.name;
         benchmark::RegisterBenchmark(name.c_str(), run_case, c, std::cref(*set))
-            ->ComputeStatistics("min", minimum);
+            ->ComputeStatistics("min", korvan_bench::minimum);
         ++set;
       }
     }

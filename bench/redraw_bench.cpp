@@ -23,6 +23,7 @@
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "statistics.hpp"
 
 namespace {
 
@@ -82,7 +83,9 @@ void BM_VolumeChartRedraw(benchmark::State& state) {
     winkit::IGrHardCopy("S");
   }
 }
-BENCHMARK(BM_VolumeChartRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VolumeChartRedraw)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", korvan_bench::minimum);
 
 }  // namespace
 

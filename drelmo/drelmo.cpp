@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -27,6 +28,12 @@ std::string own_path(const char* argv0) {
 // Replaces this process by the terminal window running the program on the
 // file (argument vector, no shell); returns only when that fails.
 int open_terminal_window(const char* argv0, const std::string& file) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::cerr << "drelmo: standard input is not a terminal and DISPLAY names no X display to open "
+                 "a terminal window on: run drelmo FILE in a terminal\n";
+    return 1;
+  }
   const std::vector<std::string> command = drelmo::terminal_command(own_path(argv0), file);
   std::vector<char*> args;
   for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));

@@ -9,7 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "numerics/fortran_format.hpp"
@@ -112,7 +114,7 @@ std::string applications_dir() {
   return home + "/.local/share/applications";
 }
 
-bool on_path(std::string_view name) {
+std::string path_of(std::string_view name) {
   const std::string path = env_text("PATH");
   std::size_t start = 0;
   for (;;) {
@@ -121,19 +123,32 @@ bool on_path(std::string_view name) {
     const std::string dir = end > start ? path.substr(start, end - start) : std::string(".");
     const fs::path file = fs::path(dir) / name;
     std::error_code ec;
-    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return true;
-    if (end >= path.size()) return false;
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return file.string();
+    if (end >= path.size()) return {};
     start = end + 1;
   }
 }
+
+bool on_path(std::string_view name) { return !path_of(name).empty(); }
 
 std::string console_terminal() {
   std::vector<std::string> candidates;
   if (setup_par::winm == "GDM") candidates.emplace_back("gnome-terminal");
   if (setup_par::winm == "KDE") candidates.emplace_back("konsole");
   candidates.insert(candidates.end(), {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"});
-  for (const std::string& name : candidates)
-    if (on_path(name)) return name;
+  for (const std::string& name : candidates) {
+    const std::string found = path_of(name);
+    if (found.empty()) continue;
+    if (name != "x-terminal-emulator") return name;
+    // The alternatives link names the terminal program, or a ".wrapper"
+    // beside it that reads x-terminal-emulator's options.
+    std::error_code ec;
+    const fs::path real = fs::canonical(found, ec);
+    if (ec) return name;
+    std::string program = real.filename().string();
+    if (program.ends_with(".wrapper")) program.resize(program.size() - 8);
+    return (real.parent_path() / program).string();
+  }
   return {};
 }
 
@@ -198,24 +213,37 @@ bool create_korvan7c_desktop() {
   if (setup_par::winm == "GDM") kind = "# GNOME";
   if (setup_par::winm == "KDE") kind = "# KDE";
   const std::string terminal = console_terminal();
+  // A terminal found by its name is written by its name, a resolved one
+  // by its path.
+  const std::string word =
+      terminal.find('/') == std::string::npos ? terminal : exec_argument(terminal);
+  const std::string kind_of_terminal = fs::path(terminal).filename().string();
+  // 132 columns hold korvan7c's 119-column lines.
+  const auto one_of = [&](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), kind_of_terminal) != names.end();
+  };
   std::string command;
-  if (terminal == "gnome-terminal") {
-    // gnome-terminal splits the text after -e as a shell command line.
-    command = "gnome-terminal --geometry=132x40 " + exec_argument("--working-directory=" + inst) +
+  if (one_of({"gnome-terminal", "xfce4-terminal", "lxterminal"})) {
+    // These split the text after -e as a shell command line.
+    command = word + " --geometry=132x40 " + exec_argument("--working-directory=" + inst) +
               " -e " + exec_argument(shell_word(program));
-  } else if (terminal == "konsole") {
-    command =
-        "konsole --vt_sz 130x40 --workdir " + exec_argument(inst) + " -e " + exec_argument(program);
-  } else if (!terminal.empty()) {
-    // x-terminal-emulator and xterm take the program and its arguments after
-    // -e as separate words.
-    command = terminal + " -e " + exec_argument(program);
+  } else if (kind_of_terminal == "konsole") {
+    command = word + " --vt_sz 130x40 --workdir " + exec_argument(inst) + " -e " +
+              exec_argument(program);
+  } else if (one_of({"xterm", "uxterm", "lxterm", "koi8rxterm", "urxvt", "rxvt-unicode"})) {
+    // These take the program and its arguments after -e as separate words.
+    command = word + " -geometry 132x40 -e " + exec_argument(program);
   }
+  // No terminal, or one of unknown options: the desktop starts the program
+  // in a terminal of its own choice.
+  const bool own_terminal = command.empty();
+  if (own_terminal) command = exec_argument(program);
   return write_lines(
       dir / "korvan7c.desktop",
       {"[Desktop Entry]", "Name=Korvan7c", "Comment=EoS Fitting Program", kind,
        "Exec=" + entry_string(command), "Icon=" + entry_string(inst + "/korvan_7c.ico"),
-       "Terminal=false", "Type=Application", "Categories=Application;Science;"});
+       own_terminal ? "Terminal=true" : "Terminal=false", "Type=Application",
+       "Categories=Application;Science;"});
 }
 
 bool create_korvan7gui_desktop() {

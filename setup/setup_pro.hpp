@@ -33,20 +33,27 @@ void detect_windowmanager();
 bool create_korvan7gui_script();
 // korvan7c.desktop and korvan7gui.desktop in the applications directory,
 // which is made when missing.  The console entry starts korvan7c in the
-// terminal of console_terminal(); without one its Exec line is left empty,
-// so that it names no missing program.
+// terminal of console_terminal(), sized to hold its lines; without one, or
+// with a terminal whose options it does not know, its Exec line names
+// korvan7c alone with Terminal=true, and the desktop picks the terminal.
 bool create_korvan7c_desktop();
 bool create_korvan7gui_desktop();
 
 // $HOME/.local/share/applications; empty when HOME is blank.
 std::string applications_dir();
 
+// The first executable file of the name in the directories of PATH; blank
+// when there is none.
+std::string path_of(std::string_view name);
 // Whether an executable file of the name stands in a directory of PATH.
 bool on_path(std::string_view name);
 // The terminal of the console entry: the desktop's own (gnome-terminal on
 // GNOME, konsole on KDE) when it is on PATH, else x-terminal-emulator (the
 // terminal Debian's alternatives system names on every desktop), xterm,
 // gnome-terminal or konsole, the first found; blank when none is.
+// x-terminal-emulator, which takes no size option of its own, is given as
+// the path of the terminal its link resolves to (a Debian ".wrapper" as the
+// terminal beside it).
 std::string console_terminal();
 
 // The text as one single-quoted POSIX shell word (each ' written '\'').

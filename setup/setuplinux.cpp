@@ -240,10 +240,34 @@ int setuplinux(int argc, char** argv) {
   if (!answer(line)) return stopped;
   installdir = tarn::strip(line);
   if (installdir.empty()) installdir = proposal;
+  // A leading "~" is the home folder, as a shell would read it: never a
+  // folder named "~" in the start directory.
+  if (installdir == "~" || installdir.starts_with("~/")) {
+    const std::string home = tarn::strip(setup_pro::env_text("HOME"));
+    if (home.empty() || home.front() != '/') {
+      say(" The Directory " + installdir + " starts with ~, but HOME names no home folder.");
+      say(" Sorry but in this case, The installation will be stopped!");
+      return stopped;
+    }
+    installdir = home + installdir.substr(1);
+  } else if (!installdir.empty() && installdir.front() == '~') {
+    say(" The Directory " + installdir + " starts with ~ followed by a name: type the full path.");
+    say(" Sorry but in this case, The installation will be stopped!");
+    return stopped;
+  }
   if (!installdir.empty() && installdir.back() == '/') installdir.pop_back();
   if (!installdir.empty() && installdir.front() != '/' && !actualdir.empty())
     installdir = (fs::path(actualdir) / installdir).string();
   debug_block(" ==>> Installation directory is " + installdir);
+
+  // 11, asked here: not into the start directory itself, said before any
+  // question that would be answered for nothing (manual mode installs
+  // nowhere, so it has no such check).
+  if (!install_manual && !installdir.empty() && same_directory(actualdir, installdir)) {
+    say(" You are trying to install the programs in the actual directory!");
+    say(" Please, uses a different directory to final installation!");
+    return stopped;
+  }
 
   // 6. Existence.
   if (can_enter(installdir)) {
@@ -336,13 +360,6 @@ int setuplinux(int argc, char** argv) {
     }
     say(" Manual Mode Finished the installation!");
     return 0;
-  }
-
-  // 11. Not into the start directory itself.
-  if (same_directory(actualdir, installdir)) {
-    say(" You are trying to install the programs in the actual directory!");
-    say(" Please, uses a different directory to final installation!");
-    return stopped;
   }
 
   const fs::path target(installdir);

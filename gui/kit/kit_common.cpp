@@ -10,10 +10,12 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -372,6 +374,74 @@ void WEditPutTextPart(const std::string& text, int position) {
 
 void WHelpViewer(const std::string& program) { kit().help_viewer = tarn::trim(program); }
 
+namespace {
+
+// A help viewer that has been started and not yet seen to end: its process,
+// the memory file that holds what it writes on standard error, and what
+// the box names when it fails.
+struct help_watch {
+  pid_t pid = 0;
+  int errors = -1;
+  std::string viewer, page;
+};
+
+std::vector<help_watch>& help_watches() {
+  static std::vector<help_watch> watches;
+  return watches;
+}
+
+// Why the viewer failed: the last line it wrote on standard error, and its
+// exit status or the signal that ended it.
+std::string viewer_reason(int errors, int status) {
+  std::string text, line;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(errors, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  std::istringstream lines(text);
+  for (std::string l; std::getline(lines, l);)
+    if (!tarn::trim(l).empty()) line = tarn::trim(l);
+  const std::string how = WIFSIGNALED(status)
+                              ? "ended by signal " + std::to_string(WTERMSIG(status))
+                              : "exit status " + std::to_string(WEXITSTATUS(status));
+  return line.empty() ? how : line + " (" + how + ")";
+}
+
+// Looks every fifth of a second whether a watched viewer has ended; one that
+// ended with a failure gets a box with its reason and the page.
+void watch_help_viewers(XtPointer, XtIntervalId*) {
+  std::vector<std::string> failures;
+  std::vector<help_watch>& watches = help_watches();
+  for (auto it = watches.begin(); it != watches.end();) {
+    int status = 0;
+    const pid_t done = waitpid(it->pid, &status, WNOHANG);
+    if (done == 0) {
+      ++it;
+      continue;
+    }
+    if (done == it->pid && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)))
+      failures.push_back("Cannot start the help viewer " + it->viewer + ": " +
+                         viewer_reason(it->errors, status) + "\nHelp page: " + it->page);
+    if (it->errors >= 0) close(it->errors);
+    it = watches.erase(it);
+  }
+  kit_state& k = kit();
+  if (!watches.empty()) XtAppAddTimeOut(k.app, 200, watch_help_viewers, nullptr);
+  for (const std::string& text : failures) {
+    k.system_error = 3;
+    WMessageBox(0, 1, 1, text, "Help");
+  }
+}
+
+}  // namespace
+
+namespace detail {
+bool help_viewer_running() { return !help_watches().empty(); }
+}  // namespace detail
+
 void WHelpFile(const std::string& file, int /*topic*/) {
   kit_state& k = kit();
   std::string page = tarn::trim(file);
@@ -384,20 +454,27 @@ void WHelpFile(const std::string& file, int /*topic*/) {
   std::string viewer = k.help_viewer;
   if (viewer.empty()) viewer = "xdg-open";
   // The viewer runs on its own from an argument vector: no shell sees the
-  // page's name.  A first child starts it and ends, so no zombie remains.
-  pid_t first = fork();
-  if (first == 0) {
-    char* argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(page.c_str()), nullptr};
-    pid_t viewer_pid = 0;
-    int rc = posix_spawnp(&viewer_pid, viewer.c_str(), nullptr, nullptr, argv, environ);
-    _exit(rc == 0 ? 0 : 1);
-  }
-  int status = 0;
-  if (first > 0) waitpid(first, &status, 0);
-  if (first < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // page's name.  xdg-open ends only when the browser it starts ends, so it
+  // is watched from the message loop, never waited for here.
+  const int errors = memfd_create("help-viewer-errors", MFD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  char* argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(page.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, viewer.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    if (errors >= 0) close(errors);
     k.system_error = 3;
-    WMessageBox(0, 1, 1, "Cannot start the help viewer " + viewer, "Help");
+    WMessageBox(0, 1, 1,
+                "Cannot start the help viewer " + viewer + ": " + std::strerror(rc) +
+                    "\nHelp page: " + page,
+                "Help");
+    return;
   }
+  help_watches().push_back({pid, errors, viewer, page});
+  if (help_watches().size() == 1) XtAppAddTimeOut(k.app, 200, watch_help_viewers, nullptr);
 }
 
 }  // namespace winkit

@@ -14,6 +14,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -521,6 +522,17 @@ void run(const std::string& line) {
                                                                : layout_faults(number(w, 1));
     if (faults.empty()) note("layout " + what + ": ok");
     for (const std::string& fault : faults) note("layout " + what + ": " + fault);
+  } else if (op == "wait") {
+    // wait help: the message loop runs until the help viewer has ended and
+    // its box, if any, is answered (10 s at most).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (help_viewer_running() && std::chrono::steady_clock::now() < until) {
+      if (XtAppPending(k.app) != 0)
+        XtAppProcessEvent(k.app, XtIMAll);
+      else
+        usleep(10000);
+    }
+    if (help_viewer_running()) note("wait: the help viewer has not ended");
   } else if (op == "log") {
     note(rest(w, 1));
   } else {

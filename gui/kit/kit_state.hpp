@@ -206,6 +206,8 @@ bool read_integer(const std::string& text, int& value);
 std::string refused_real(const std::string& text, bool dp, const std::string& where);
 // Shows a refusal's message box once the callback under way has returned.
 void show_refusal_later(const std::string& message);
+// Whether a help viewer that WHelpFile started has not yet been seen to end.
+bool help_viewer_running();
 
 // A PNG of a widget's window; false when it cannot be written.
 bool screenshot(Widget w, const std::string& path);

@@ -89,9 +89,10 @@ class DrelmoTest : public ::testing::Test {
   };
 
   // Runs the built drelmo with the arguments, the typed text through a pipe
-  // on its standard input (closed when typed is null), PATH as given.
+  // on its standard input (closed when typed is null), PATH and DISPLAY as
+  // given (DISPLAY unset when null).
   result run(const std::vector<std::string>& arguments, const std::string* typed,
-             const std::string& path = "/usr/bin:/bin") {
+             const std::string& path = "/usr/bin:/bin", const char* display = ":0") {
     std::vector<std::string> argv{DRELMO};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
@@ -117,6 +118,10 @@ class DrelmoTest : public ::testing::Test {
         close(0);
       close(pipe_fds[0]);
       putenv(const_cast<char*>(path_setting.c_str()));
+      if (display)
+        setenv("DISPLAY", display, 1);
+      else
+        unsetenv("DISPLAY");
       execv(args[0], args.data());
       _exit(127);
     }
@@ -387,6 +392,20 @@ TEST_F(DrelmoTest, WithoutATerminalItOpensXterm) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(has(missing.err, "xterm (Debian package xterm) is not installed")) << missing.err;
+
+  // No display to open the window on, blank or unset: one line says why,
+  // and xterm is not tried.
+  for (const char* display : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(display ? "DISPLAY blank" : "DISPLAY unset");
+    fs::remove(record);
+    const result headless = run({file.string()}, nullptr, bin.string() + ":/usr/bin:/bin", display);
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_EQ(headless.out, "");
+    EXPECT_EQ(headless.err,
+              "drelmo: standard input is not a terminal and DISPLAY names no X display to open a "
+              "terminal window on: run drelmo FILE in a terminal\n");
+    EXPECT_FALSE(fs::exists(record));
+  }
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   const std::vector<float> u = ranges.back();
   std::vector<std::vector<float>> boxes;
   for (const std::string& line : split_lines(residuals)) {
-    if (line.rfind("key 1 ", 0) == 0) EXPECT_EQ(line.find("..."), std::string::npos) << line;
+    if (line.rfind("key 1 ", 0) == 0) {
+      EXPECT_EQ(line.find("..."), std::string::npos) << line;
+    }
     if (line.rfind("keyextent ", 0) != 0) continue;
     std::istringstream in(line.substr(10));
     std::vector<float> b(4);

@@ -162,6 +162,30 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
   EXPECT_EQ(wait_for_viewer(seen), page.string() + "\n");
 }
 
+// A viewer that ends with a failure, as xdg-open does when no browser is
+// installed, gives a box with its reason and the page's path.
+TEST_F(ProgramRun, FailingHelpViewerGivesABox) {
+  const fs::path page = scratch_ / "korvan" / "Html" / "Korvan7GUI.html";
+  fs::create_directories(page.parent_path());
+  std::ofstream(page) << "<html></html>\n";
+  const fs::path shots = KORVAN_GUI_SHOTS;
+  fs::create_directories(shots);
+  const fs::path shot = shots / "korvan7_gui_help_viewer_failed.png";
+  fs::remove(shot);
+  std::ofstream(scratch_ / "bin" / "xdg-open")
+      << "#!/bin/sh\necho 'Some early line' >&2\necho \"Couldn't find a suitable web browser!\" >&2\n"
+         "echo >&2\nexit 3\n";
+  fs::permissions(scratch_ / "bin" / "xdg-open", fs::perms::owner_all);
+  ASSERT_EQ(run({"key 301", "wait help", "shot box " + shot.string(), "answer 1", "command 40005"}),
+            0);
+  EXPECT_NE(log_.find("box \"Help\": Cannot start the help viewer xdg-open: Couldn't find a "
+                      "suitable web browser! (exit status 3)\nHelp page: " + page.string() + "\n"),
+            std::string::npos)
+      << log_;
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_EQ(log_.find("step: nothing to answer"), std::string::npos) << log_;
+}
+
 // F1 in a field of the Data tab opens the Data tab's page; F1 in a field of
 // an EoS tab that of the pages; Help the general page.  Installed (KORVAN7
 // set) and from the build tree (KORVAN7 unset: the sources' pages), the

@@ -71,7 +71,7 @@ case "$first" in
 esac
 [ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "scripts/run: standard output '$(cat "$work/out")'"
 # The missing packages are named, on standard error.
-grep -q "^scripts/install-deps: Debian packages not installed: .*xdg-utils xterm" "$work/err" ||
+grep -q "^scripts/install-deps: Debian packages not installed: g++ .* dillo .*xterm" "$work/err" ||
   fail "scripts/run did not name the missing packages: $(cat "$work/err")"
 
 # A second run builds nothing new and does not call itself a first build.
@@ -101,6 +101,55 @@ done
 run_script run "$good" some.dat
 [ "$status" -eq 2 ] || fail "scripts/run with an argument: status $status"
 grep -q "korvan7c takes no arguments" "$work/err" || fail "scripts/run with an argument: $(cat "$work/err")"
+
+# A machine where every package is there but one: dpkg-query knows all
+# packages but $absent; apt-get fails on $absent as when another package
+# manager holds the lock.  $1 is the absent package.
+installs_but() {
+  local absent="$1" bin="$work/bin-$1"
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nfor a; do p="$a"; done\n[ "$p" = "%s" ] && exit 1\nprintf "install ok installed"\n' \
+    "$absent" >"$bin/dpkg-query"
+  printf '#!/bin/sh\necho "apt-get $*" >>"%s"\ncase " $* " in *" %s "*)\n  echo "E: Could not get lock /var/lib/dpkg/lock-frontend" >&2; exit 100 ;;\nesac\n' \
+    "$work/apt.log" "$absent" >"$bin/apt-get"
+  printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+  chmod +x "$bin"/*
+  echo "$bin"
+}
+
+# An optional package that cannot be installed: one warning naming it and
+# what does not work, and the build and the program go on.
+for script in run run-gui; do
+  bin="$(installs_but cups-bsd)"
+  rm -f "$work/apt.log"
+  PATH="$bin:$PATH" KORVAN_DEPS= run_script "$script" "$good"
+  [ "$status" -eq 0 ] || fail "scripts/$script with cups-bsd failing: status $status: $(cat "$work/err")"
+  case "$script" in
+    run) [ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "scripts/run with cups-bsd failing: '$(cat "$work/out")'" ;;
+    run-gui) [ "$(cat "$work/out")" = "tiny korvan7_gui" ] || fail "scripts/run-gui with cups-bsd failing: '$(cat "$work/out")'" ;;
+  esac
+  [ "$(grep -c 'warning' "$work/err")" -eq 1 ] || fail "scripts/$script: not one warning: $(cat "$work/err")"
+  grep -qx "scripts/install-deps: warning: could not install cups-bsd: charts cannot be printed (lpr); everything else goes on" "$work/err" ||
+    fail "scripts/$script: no warning naming cups-bsd: $(cat "$work/err")"
+  grep -q "apt-get install .*cups-bsd" "$work/apt.log" || fail "scripts/$script did not try to install cups-bsd"
+done
+
+# A package the build needs that cannot be installed stops scripts/run.
+bin="$(installs_but libmotif-dev)"
+PATH="$bin:$PATH" KORVAN_DEPS= run_script run "$good"
+[ "$status" -ne 0 ] || fail "scripts/run with libmotif-dev failing: status 0"
+grep -qx "scripts/install-deps: could not install libmotif-dev, which the build needs" "$work/err" ||
+  fail "scripts/run with libmotif-dev failing: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "scripts/run with libmotif-dev failing started something: $(cat "$work/out")"
+
+# --check names a missing help viewer and what it is for, with status 1.
+bin="$(installs_but dillo)"
+PATH="$bin:$PATH" KORVAN_DEPS= "$root/scripts/install-deps" --check 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "install-deps --check without dillo: status $status"
+grep -qx "scripts/install-deps: Debian packages not installed: dillo (scripts/install-deps installs them)" "$work/err" &&
+  grep -qx "scripts/install-deps: without dillo, the help pages do not open (dillo is the HTML viewer that xdg-open finds)" "$work/err" ||
+  fail "install-deps --check without dillo: $(cat "$work/err")"
 
 # No run installed anything.
 [ -e "$work/installs.log" ] && fail "a run tried to install packages: $(cat "$work/installs.log")"

@@ -497,45 +497,83 @@ TEST_F(SetupTest, RelativeDirectoryIsTakenFromTheStartDirectory) {
   EXPECT_FALSE(fs::exists(dir / "korvan7c"));
 }
 
+// A leading "~" is the home folder, never a folder named "~" in the start
+// directory; installing twice into it is an update.
+TEST_F(SetupTest, TildeIsTheHomeFolder) {
+  make_package();
+  for (const char* typed : {"~/K7\nY\nC\n", "~/K7/\nC\n"}) {
+    SCOPED_TRACE(typed);
+    const run_result r = setup(typed);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(home() / "K7" / "korvan7c")) << r.out;
+    EXPECT_FALSE(fs::exists(start() / "~")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Installed korvan7c in " + (home() / "K7").string())) << r.out;
+  }
+}
+
 // ---- The console entry for each desktop ---------------------------------
 
 struct DesktopCase {
   const char* name;
   std::vector<std::string> env;
-  // Stand-in terminals on a PATH of their own beside tar and gzip; null
-  // keeps the usual PATH.
+  // Stand-in terminals on a PATH of their own beside tar and gzip ("a->b"
+  // is a link a to the stand-in b, as Debian's alternatives make them);
+  // null keeps the usual PATH.
   const std::vector<std::string>* terminals;
   std::string comment;
-  // The expected Exec arguments for the installation directory; the last
-  // of gnome-terminal is a shell command line, compared by its words.
-  std::vector<std::string> (*exec)(const std::string& dir);
+  // The expected Exec arguments for the installation directory and the
+  // stand-ins' folder; the last of gnome-terminal is a shell command line,
+  // compared by its words.
+  std::vector<std::string> (*exec)(const std::string& dir, const std::string& bin);
   bool shell_command;
   // No terminal: the last lines warn that the entry needs one.
   bool warns = false;
+  // The Terminal key: true where the desktop picks the terminal.
+  std::string terminal_key = "false";
 };
 
 void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
 
 class SetupDesktop : public SetupTest, public ::testing::WithParamInterface<DesktopCase> {};
 
-std::vector<std::string> gnome_exec(const std::string& dir) {
+std::vector<std::string> gnome_exec(const std::string& dir, const std::string&) {
   return {"gnome-terminal", "--geometry=132x40", "--working-directory=" + dir, "-e",
           dir + "/korvan7c"};
 }
-std::vector<std::string> kde_exec(const std::string& dir) {
+std::vector<std::string> kde_exec(const std::string& dir, const std::string&) {
   return {"konsole", "--vt_sz", "130x40", "--workdir", dir, "-e", dir + "/korvan7c"};
 }
-std::vector<std::string> debian_exec(const std::string& dir) {
-  return {"x-terminal-emulator", "-e", dir + "/korvan7c"};
+// At least 120 columns: korvan7c writes lines of 119.
+std::vector<std::string> xterm_exec(const std::string& dir, const std::string&) {
+  return {"xterm", "-geometry", "132x40", "-e", dir + "/korvan7c"};
 }
-std::vector<std::string> xterm_exec(const std::string& dir) {
-  return {"xterm", "-e", dir + "/korvan7c"};
+// x-terminal-emulator resolved to the terminal its link names.
+std::vector<std::string> resolved_xterm_exec(const std::string& dir, const std::string& bin) {
+  return {bin + "/xterm", "-geometry", "132x40", "-e", dir + "/korvan7c"};
 }
-std::vector<std::string> no_exec(const std::string&) { return {}; }
-const std::vector<std::string> no_terminal, debian_terminal = {"x-terminal-emulator", "xterm"},
-                                            xterm_only = {"xterm"},
-                                            gnome_terminal = {"gnome-terminal", "xterm"},
-                                            kde_terminal = {"konsole", "xterm"};
+std::vector<std::string> resolved_lxterm_exec(const std::string& dir, const std::string& bin) {
+  return {bin + "/lxterm", "-geometry", "132x40", "-e", dir + "/korvan7c"};
+}
+std::vector<std::string> resolved_gnome_exec(const std::string& dir, const std::string& bin) {
+  return {bin + "/gnome-terminal", "--geometry=132x40", "--working-directory=" + dir, "-e",
+          dir + "/korvan7c"};
+}
+std::vector<std::string> resolved_xfce_exec(const std::string& dir, const std::string& bin) {
+  return {bin + "/xfce4-terminal", "--geometry=132x40", "--working-directory=" + dir, "-e",
+          dir + "/korvan7c"};
+}
+// No terminal the installer knows: the program alone, with Terminal=true.
+std::vector<std::string> program_exec(const std::string& dir, const std::string&) {
+  return {dir + "/korvan7c"};
+}
+const std::vector<std::string> no_terminal,
+    debian_terminal = {"x-terminal-emulator->xterm", "xterm"},
+    debian_lxterm = {"x-terminal-emulator->lxterm", "lxterm", "xterm"},
+    debian_gnome = {"x-terminal-emulator->gnome-terminal.wrapper", "gnome-terminal"},
+    debian_xfce = {"x-terminal-emulator->xfce4-terminal.wrapper", "xfce4-terminal"},
+    debian_unknown = {"x-terminal-emulator->stand-in-terminal", "xterm"},
+    xterm_only = {"xterm"}, gnome_terminal = {"gnome-terminal", "xterm"},
+    kde_terminal = {"konsole", "xterm"};
 const std::string no_terminal_warning =
     " Warning: the menu entry of korvan7c needs a terminal program, and none of\n"
     " gnome-terminal, konsole, x-terminal-emulator or xterm is on PATH: install one\n"
@@ -552,14 +590,17 @@ TEST_P(SetupDesktop, ConsoleEntryStartsTheInstalledProgram) {
   const DesktopCase& c = GetParam();
   make_package();
   const fs::path dir = root_ / awkward_name;
+  const fs::path bin = root_ / "bin";
   std::vector<std::string> env = c.env;
   if (c.terminals != nullptr) {
-    const fs::path bin = root_ / "bin";
     fs::create_directories(bin);
     for (const char* tool : {"tar", "gzip"}) fs::create_symlink(usual_program(tool), bin / tool);
     for (const std::string& t : *c.terminals) {
-      write_all(bin / t, "#!/bin/sh\n");
-      fs::permissions(bin / t, fs::perms(0755));
+      const std::size_t arrow = t.find("->");
+      const std::string file = arrow == std::string::npos ? t : t.substr(arrow + 2);
+      write_all(bin / file, "#!/bin/sh\n");
+      fs::permissions(bin / file, fs::perms(0755));
+      if (arrow != std::string::npos) fs::create_symlink(file, bin / t.substr(0, arrow));
     }
     env.push_back("PATH=" + bin.string());
   }
@@ -578,7 +619,8 @@ TEST_P(SetupDesktop, ConsoleEntryStartsTheInstalledProgram) {
     ASSERT_EQ(words.size(), 1u) << args.back();
     args.back() = words[0];
   }
-  EXPECT_EQ(args, c.exec(dir.string()));
+  EXPECT_EQ(args, c.exec(dir.string(), bin.string()));
+  EXPECT_EQ(entry_value(entry, "Terminal"), c.terminal_key);
   EXPECT_EQ(entry_unescape(entry_value(entry, "Icon")), (dir / "korvan_7c.ico").string());
   EXPECT_FALSE(x_made());
   EXPECT_TRUE(r.out.ends_with("?  Installed korvan7c in " + dir.string() +
@@ -605,18 +647,28 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopCase{"gnome_without_gnome_terminal", {"XDG_CURRENT_DESKTOP=GNOME"}, &xterm_only,
                     "# GNOME", xterm_exec, false},
         DesktopCase{"kde_without_konsole", {"XDG_CURRENT_DESKTOP=KDE"}, &debian_terminal, "# KDE",
-                    debian_exec, false},
-        // Neither variable set: the Debian terminal when there is one, else
-        // xterm.
-        DesktopCase{"unknown_debian", {}, &debian_terminal, "# Window Manager", debian_exec, false},
+                    resolved_xterm_exec, false},
+        // Neither variable set: the Debian terminal when there is one,
+        // resolved to the terminal it stands for, else xterm.
+        DesktopCase{"unknown_debian", {}, &debian_terminal, "# Window Manager",
+                    resolved_xterm_exec, false},
+        DesktopCase{"debian_lxterm", {}, &debian_lxterm, "# Window Manager", resolved_lxterm_exec,
+                    false},
+        DesktopCase{"debian_gnome_wrapper", {}, &debian_gnome, "# Window Manager",
+                    resolved_gnome_exec, true},
+        DesktopCase{"debian_xfce_wrapper", {}, &debian_xfce, "# Window Manager", resolved_xfce_exec,
+                    true},
         DesktopCase{"unknown_xterm", {"XDG_CURRENT_DESKTOP=XFCE"}, &xterm_only, "# Window Manager",
                     xterm_exec, false},
-        // No terminal at all: an Exec line that names no missing program,
-        // and a warning in the last lines.
-        DesktopCase{"unknown_without_terminal", {}, &no_terminal, "# Window Manager", no_exec, false,
-                    true},
+        // A terminal of unknown options: the desktop picks the terminal.
+        DesktopCase{"debian_unknown_terminal", {}, &debian_unknown, "# Window Manager",
+                    program_exec, false, false, "true"},
+        // No terminal at all: an Exec line that names the program, the
+        // desktop's terminal, and a warning in the last lines.
+        DesktopCase{"unknown_without_terminal", {}, &no_terminal, "# Window Manager", program_exec,
+                    false, true, "true"},
         DesktopCase{"gnome_without_terminal", {"XDG_CURRENT_DESKTOP=GNOME"}, &no_terminal,
-                    "# GNOME", no_exec, true, true}),
+                    "# GNOME", program_exec, false, true, "true"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Stops -----------------------------------------------------------------
@@ -628,6 +680,8 @@ struct StopCase {
                       // here and in the lines shown
   void (*prepare)(const fs::path& root, const fs::path& start);
   std::vector<std::string> shown;
+  // Texts that must not be shown (a question asked for nothing).
+  std::vector<std::string> not_shown = {};
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -653,6 +707,7 @@ TEST_P(SetupStops, StopsWithMessageAndNonZeroStatus) {
     const std::string line = expand(shown, "$ROOT", root_.string());
     EXPECT_TRUE(contains(r.out, line + "\n")) << line << "\n" << r.out;
   }
+  for (const auto& text : c.not_shown) EXPECT_FALSE(contains(r.out, text)) << text << "\n" << r.out;
   EXPECT_EQ(snapshot(start()), before);
   EXPECT_TRUE(fs::is_empty(tmp()));
   EXPECT_FALSE(fs::exists(apps() / "korvan7gui.desktop"));
@@ -701,20 +756,31 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {" ==>> Error uncompressing the Package file! Please, check it!",
                   " Error uncompressing the Package file!. Please, check it!"}},
+        // The start directory is refused before the program choice.
         StopCase{"start_directory",
                  {},
                  "$START/./\nB\n",
                  nullptr,
-                 {" The Directory exists! The program will do an update.",
-                  " You are trying to install the programs in the actual directory!",
-                  " Please, uses a different directory to final installation!"}},
+                 {" Installation Directory ($ROOT/home/Korvan7) ?  You are trying to install the "
+                  "programs in the actual directory!",
+                  " Please, uses a different directory to final installation!"},
+                 {"Which Programs", "The Directory exists"}},
         StopCase{"start_directory_through_link",
                  {},
                  "$ROOT/link\nB\n",
                  [](const fs::path& root, const fs::path& start) {
                    fs::create_directory_symlink(start, root / "link");
                  },
-                 {" You are trying to install the programs in the actual directory!"}},
+                 {" You are trying to install the programs in the actual directory!"},
+                 {"Which Programs"}},
+        // "~name" is not guessed at.
+        StopCase{"tilde_with_a_name",
+                 {},
+                 "~someone/K7\nY\nC\n",
+                 nullptr,
+                 {" The Directory ~someone/K7 starts with ~ followed by a name: type the full path.",
+                  declined},
+                 {"Which Programs"}},
         StopCase{"program_not_copied",
                  {},
                  "$ROOT/inst\nC\n",
