@@ -201,9 +201,14 @@ void set_crystal_cell(const vec3& lengths, const vec3& angles, cell_metrics_type
   // Angles that cannot form a cell (or a length or angle that is not a
   // number) leave the frame matrix with NaN elements, which the singularity
   // test of the inversion does not see; they are reported the same way.
+  // An edge that is not positive or an angle of 180 degrees or more gives a
+  // left-handed frame or a negative volume with a regular matrix: refused too.
+  bool impossible = false;
+  for (int i = 1; i <= 3; ++i)
+    impossible = impossible || !(cell.lengths(i) > 0.0f) || !(cell.angles(i) < 180.0f);
   int ifail = 0;
   tarn_math_3d::matrix_inverse(cell.Cr_Orth_cel, cell.Orth_Cr_cel, ifail);
-  if (ifail != 0 || !all_finite(cell.Cr_Orth_cel) || !all_finite(cell.Orth_Cr_cel)) {
+  if (impossible || ifail != 0 || !all_finite(cell.Cr_Orth_cel) || !all_finite(cell.Orth_Cr_cel)) {
     set_err_crys(" Bad cell parameters ");
     return;
   }
@@ -323,7 +328,9 @@ void get_cryst_family(const cell_params& p, std::string& family, std::string& sy
   const float alpha = p(4);
   const float beta = p(5);
   const float gamma = p(6);
-  const int m = 1 + (eq(beta, alpha) ? 1 : 0) + (eq(gamma, alpha) ? 1 : 0);
+  const bool a90 = eq(alpha, 90.0f);
+  const bool b90 = eq(beta, 90.0f);
+  const bool g90 = eq(gamma, 90.0f);
   const int n = 1 + (eq(b, a) ? 1 : 0) + (eq(c, a) ? 1 : 0);
 
   auto take = [&](const char* f, const char* s, const char* y) {
@@ -331,25 +338,11 @@ void get_cryst_family(const cell_params& p, std::string& family, std::string& sy
     symbol = s;
     system = y;
   };
+  // Right angles are recognised against 90 degrees itself, and the hexagonal
+  // family needs alpha = beta = 90 and gamma = 120: an angle is never judged
+  // by its distance from alpha alone where the family asks for 90 or 120.
   bool ok = true;
-  if (m == 1) {
-    take("Triclinic", "a", "Triclinic");
-  } else if (m == 2) {
-    if (eq(beta, alpha)) {
-      if (eq(gamma, 120.0f)) {
-        if (eq(b, a))
-          take("Hexagonal", "h", "Hexagonal");
-        else
-          ok = false;
-      } else {
-        take("Monoclinic", "m", "Monoclinic");
-      }
-    } else if (eq(alpha, 90.0f)) {
-      take("Monoclinic", "m", "Monoclinic");
-    } else {
-      ok = false;
-    }
-  } else if (eq(alpha, 90.0f)) {
+  if (a90 && b90 && g90) {
     if (n == 1)
       take("Orthorhombic", "o", "Orthorhombic");
     else if (n == 2 && eq(b, a))
@@ -358,10 +351,24 @@ void get_cryst_family(const cell_params& p, std::string& family, std::string& sy
       take("Cubic", "c", "Cubic");
     else
       ok = false;
-  } else if (n == 3) {
-    take("Hexagonal", "h", "Trigonal");
-  } else {
+  } else if (a90 && b90) {
+    if (eq(gamma, 120.0f) && eq(b, a))
+      take("Hexagonal", "h", "Hexagonal");
+    else
+      take("Monoclinic", "m", "Monoclinic");
+  } else if (a90 && g90) {
+    take("Monoclinic", "m", "Monoclinic");
+  } else if (eq(beta, alpha) && eq(gamma, alpha)) {
+    if (n == 3)
+      take("Hexagonal", "h", "Trigonal");
+    else
+      ok = false;
+  } else if (eq(beta, alpha) && !a90) {
+    take("Monoclinic", "m", "Monoclinic");
+  } else if (eq(gamma, alpha)) {
     ok = false;
+  } else {
+    take("Triclinic", "a", "Triclinic");
   }
   if (!ok) set_err_crys(" Error obtaining Crystal Familiy");
 }

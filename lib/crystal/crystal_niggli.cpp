@@ -1,12 +1,11 @@
 // tarn_crystal_metrics: Niggli reduction of a cell, Krivy & Gruber (1976)
-// with an absolute tolerance, and the entry points that build the Niggli
+// with a tolerance from the cell being reduced, and the entry points that build the Niggli
 // matrix from cell parameters, a cell record or three Cartesian vectors.
 
 #include "crystal/crystal_niggli.hpp"
 
 #include <cmath>
 
-#include "crystal/crystal_settings.hpp"
 #include "crystal/crystal_strain.hpp"
 #include "numerics/math_3d.hpp"
 #include "numerics/math_general.hpp"
@@ -72,24 +71,82 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
   float xi = 2.0f * n(2, 1);
   float eta = 2.0f * n(2, 2);
   float zeta = 2.0f * n(2, 3);
-  const float e = 1.0e-4f * std::cbrt(a * b * c);
+  float e = 0.0f;
+  // The tolerance comes from the cell being reduced, pass by pass, not from
+  // the input, whose skewed axes can make it as large as the differences
+  // the reduction must see.
+  // The input metric in double, from which the reduced one is formed at the
+  // end as m^T G m, free of the roundings of the steps.
+  double g0[3][3];
+  g0[0][0] = a;
+  g0[1][1] = b;
+  g0[2][2] = c;
+  g0[1][2] = g0[2][1] = n(2, 1);
+  g0[0][2] = g0[2][0] = n(2, 2);
+  g0[0][1] = g0[1][0] = n(2, 3);
+  // A form that is not positive definite has no cell: it keeps the
+  // tolerance of the input and runs into the limit of passes.
+  const double minor2 = g0[0][0] * g0[1][1] - g0[0][1] * g0[0][1];
+  const double det = g0[0][0] * (g0[1][1] * g0[2][2] - g0[1][2] * g0[1][2]) -
+                     g0[0][1] * (g0[0][1] * g0[2][2] - g0[1][2] * g0[0][2]) +
+                     g0[0][2] * (g0[0][1] * g0[1][2] - g0[1][1] * g0[0][2]);
+  const bool definite = g0[0][0] > 0.0 && minor2 > 0.0 && det > 0.0;
+  const float e_input = 1.0e-4f * std::cbrt(a * b * c);
+  auto tolerance = [&] { e = definite ? 1.0e-4f * std::cbrt(a * b * c) : e_input; };
 
-  // Step 2: the unreduced cell, the start of the search for T.
-  cell_metrics_type unreduced;
-  if (t != nullptr) cell_of_niggli(a, b, c, xi, eta, zeta, unreduced);
+  // Step 2: the transformation is carried through every step as an integer
+  // matrix m, the new axes (a', b', c') = (a, b, c) m (Grosse-Kunstleve,
+  // Sauter & Adams 2004, Acta Cryst. A60, 1); each step matrix has
+  // determinant +1.
+  using imat = tarn::fmatrix<long long, 3, 3>;
+  imat m = tarn::identity_matrix<long long, 3>();
+  auto apply = [&m](const imat& step) {
+    imat r;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        long long s = 0;
+        for (int k = 1; k <= 3; ++k) s += m(i, k) * step(k, j);
+        r(i, j) = s;
+      }
+    m = r;
+  };
+  auto step_matrix = [](std::initializer_list<long long> rows) {
+    imat s;
+    auto it = rows.begin();
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) s(i, j) = *it++;
+    return s;
+  };
+  // Sign changes of the axes, diag(i, j, k) of determinant +1, that give xi,
+  // eta and zeta the signs wanted (+1, -1; 0 where either will do).
+  auto flip_signs = [&](int want_xi, int want_eta, int want_zeta) {
+    for (int i : {1, -1})
+      for (int j : {1, -1})
+        for (int k : {1, -1}) {
+          if (i * j * k != 1) continue;
+          if ((want_xi != 0 && j * k != want_xi) || (want_eta != 0 && i * k != want_eta) ||
+              (want_zeta != 0 && i * j != want_zeta))
+            continue;
+          apply(step_matrix({i, 0, 0, 0, j, 0, 0, 0, k}));
+          return;
+        }
+  };
 
   // Step 3: Krivy & Gruber steps 1-8, each change starting a new pass.
   bool reduced = false;
   for (int pass = 1; pass <= max_passes && !reduced; ++pass) {
+    tolerance();
     // Step 3.1.
     if (a > b + e || (equal_within(a, b, e) && std::fabs(xi) > std::fabs(eta) + e)) {
       swap_sp(a, b);
       swap_sp(xi, eta);
+      apply(step_matrix({0, -1, 0, -1, 0, 0, 0, 0, -1}));
     }
     // Step 3.2.
     if (b > c + e || (equal_within(b, c, e) && std::fabs(eta) > std::fabs(zeta) + e)) {
       swap_sp(b, c);
       swap_sp(eta, zeta);
+      apply(step_matrix({-1, 0, 0, 0, 0, -1, 0, -1, 0}));
       continue;
     }
     // Step 3.3.
@@ -97,52 +154,87 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     if (!(xi < -e)) ++not_negative;
     if (!(eta < -e)) ++not_negative;
     if (!(zeta < -e)) ++not_negative;
+    // The sign change wanted for a value x: none (1), a change (-1), or
+    // either (0) for a value within the tolerance of zero.
+    auto change = [&](float x, bool positive) {
+      if (std::fabs(x) < e) return 0;
+      return (x > 0.0f) == positive ? 1 : -1;
+    };
     if (not_negative % 2 == 1 && std::fabs(xi) >= e && std::fabs(eta) >= e &&
         std::fabs(zeta) >= e) {
+      flip_signs(change(xi, true), change(eta, true), change(zeta, true));
       xi = std::fabs(xi);
       eta = std::fabs(eta);
       zeta = std::fabs(zeta);
     } else {
+      flip_signs(change(xi, false), change(eta, false), change(zeta, false));
       xi = -std::fabs(xi);
       eta = -std::fabs(eta);
       zeta = -std::fabs(zeta);
     }
-    // Step 3.4.
+    // Step 3.4: c' = c - s b.
     if (std::fabs(xi) > b + e || (equal_within(xi, b, e) && 2.0f * eta < zeta - e) ||
         (equal_within(xi, -b, e) && zeta < -e)) {
       const float s = sign_of(xi, e);
       c = c + b - s * xi;
       eta = eta - s * zeta;
       xi = xi - 2.0f * s * b;
+      apply(step_matrix({1, 0, 0, 0, 1, static_cast<long long>(-s), 0, 0, 1}));
       continue;
     }
-    // Step 3.5.
+    // Step 3.5: c' = c - s a.
     if (std::fabs(eta) > a + e || (equal_within(eta, a, e) && 2.0f * xi < zeta - e) ||
         (equal_within(eta, -a, e) && zeta < -e)) {
       const float s = sign_of(eta, e);
       c = c + a - s * eta;
       xi = xi - s * zeta;
       eta = eta - 2.0f * s * a;
+      apply(step_matrix({1, 0, static_cast<long long>(-s), 0, 1, 0, 0, 0, 1}));
       continue;
     }
-    // Step 3.6.
+    // Step 3.6: b' = b - s a.
     if (std::fabs(zeta) > a + e || (equal_within(zeta, a, e) && 2.0f * xi < eta - e) ||
         (equal_within(zeta, -a, e) && eta < -e)) {
       const float s = sign_of(zeta, e);
       b = b + a - s * zeta;
       xi = xi - s * eta;
       zeta = zeta - 2.0f * s * a;
+      apply(step_matrix({1, static_cast<long long>(-s), 0, 0, 1, 0, 0, 0, 1}));
       continue;
     }
-    // Step 3.7.
+    // Step 3.7: c' = c + a + b.
     const float sum = xi + eta + zeta + a + b;
     if (sum < -e || (std::fabs(sum) < e && 2.0f * (a + eta) + zeta > e)) {
       c = c + sum;
       xi = 2.0f * b + xi + zeta;
       eta = 2.0f * a + eta + zeta;
+      apply(step_matrix({1, 0, 1, 0, 1, 1, 0, 0, 1}));
       continue;
     }
     reduced = true;
+  }
+
+  if (reduced) {
+    double g[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (int p = 0; p < 3; ++p)
+          for (int q = 0; q < 3; ++q)
+            sum += static_cast<double>(m(p + 1, i + 1)) * g0[p][q] * static_cast<double>(m(q + 1, j + 1));
+        g[i][j] = sum;
+      }
+    a = static_cast<float>(g[0][0]);
+    b = static_cast<float>(g[1][1]);
+    c = static_cast<float>(g[2][2]);
+    // A value the steps took as zero keeps the sign pattern they chose.
+    const bool all_positive = xi > 0.0f && eta > 0.0f && zeta > 0.0f;
+    xi = static_cast<float>(2.0 * g[1][2]);
+    eta = static_cast<float>(2.0 * g[0][2]);
+    zeta = static_cast<float>(2.0 * g[0][1]);
+    if (!all_positive)
+      for (float* x : {&xi, &eta, &zeta})
+        if (*x > 0.0f && *x <= e) *x = 0.0f;
   }
 
   // Step 4.
@@ -168,22 +260,12 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     (*point)(5) = zeta / c;
   }
 
-  // Step 7.  The search for T needs the reduced record, which is built
-  // even when only T is requested.
-  if (cell == nullptr && t == nullptr) return;
-  cell_metrics_type local;
-  cell_metrics_type& out = cell != nullptr ? *cell : local;
-  cell_of_niggli(a, b, c, xi, eta, zeta, out);
+  // Step 7: T has the reduced axes in its rows, the columns of m.
   if (t != nullptr) {
-    cell_params target;
-    for (int i = 1; i <= 3; ++i) {
-      target(i) = out.lengths(i);
-      target(i + 3) = out.angles(i);
-    }
-    bool found = false;
-    get_transfm_matrix(unreduced, target, *t, found);
-    if (!found) *t = identity;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) (*t)(i, j) = static_cast<float>(m(j, i));
   }
+  if (cell != nullptr) cell_of_niggli(a, b, c, xi, eta, zeta, *cell);
 }
 
 void niggli_cell_abc(cell_params& p, niggli_point* point, cell_metrics_type* cell, mat3* t) {
@@ -204,8 +286,8 @@ void niggli_cell_abc(cell_params& p, niggli_point* point, cell_metrics_type* cel
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
                         niggli_point* point, cell_metrics_type* cell, mat3* t) {
   init_err_crys();
-  if (!(alpha + 1.0f < beta + gamma) || !(beta + 1.0f < alpha + gamma) ||
-      !(gamma + 1.0f < alpha + beta)) {
+  // The cells that have a volume, as niggli_cell_abc reduces them.
+  if (!(alpha < beta + gamma) || !(beta < alpha + gamma) || !(gamma < alpha + beta)) {
     set_err_crys(" The provided angles cannot set a unit cell!");
     return;
   }

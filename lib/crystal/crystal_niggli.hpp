@@ -1,6 +1,6 @@
 #pragma once
 // tarn_crystal_metrics: reduction of a cell to its Niggli cell, after
-// Krivy & Gruber (1976) with an absolute tolerance, on the Niggli matrix
+// Krivy & Gruber (1976) with a tolerance from the cell being reduced, on the Niggli matrix
 //   N = | a^2        b^2        c^2       |
 //       | b c cos(al) a c cos(be) a b cos(ga) |
 // and entry points that build N from parameters, a cell record or three
@@ -9,8 +9,9 @@
 // The last three arguments of every routine are optional outputs: the
 // Niggli point (A/C, B/C, xi/C, eta/C, zeta/C of the reduced cell), the
 // reduced cell record (frame CA, no deviations), and the transformation
-// whose rows are the reduced axes in terms of the input axes (the identity
-// when the search for it fails).  Failures set err_crys.
+// whose rows are the reduced axes in terms of the input axes (integer,
+// determinant +1, carried through every step: T G T^T is the reduced metric).
+// Failures set err_crys.
 
 #include "crystal/crystal_metrics.hpp"
 #include "numerics/matrix_ops.hpp"

@@ -4,6 +4,7 @@
 #include "crystal/reflections_asu.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "numerics/string_utilities.hpp"
@@ -28,6 +29,8 @@ enum class region {
   trigonal_3,
   trigonal_3m,
   trigonal_31m,
+  rhombohedral_3,
+  rhombohedral_3m,
   hexagonal_6m,
   hexagonal_6mmm,
   cubic_m3,
@@ -47,6 +50,9 @@ std::string_view description_of(region r) {
     case region::trigonal_3: return "hkl: h+k>0, l>0    hk0: h>0, k>=0";
     case region::trigonal_3m: return "hkl: h >=0  h >=k  and   hhl: h >=0, l >=0 ";
     case region::trigonal_31m: return "hkl: h >=0, h >=k >0   and  h0l: h >=0, l >=0";
+    case region::rhombohedral_3:
+      return "hkl: h >=k, h >=l (rhombohedral axes), the first of its cyclic orders and their negatives";
+    case region::rhombohedral_3m: return "hkl: h >=k >=l, h+l >0  and  hk-h: k >=0 (rhombohedral axes)";
     case region::hexagonal_6m: return "hkl: h > 0, k > 0, l >=0   and  0kl: k >=0, l >=0 ";
     case region::hexagonal_6mmm: return "hkl: h >=0, k >=0, l >=0 with h >=k";
     case region::cubic_m3: return "hkl: h > l, k > l, l >=0  and   hkk: k >=0, h >=k";
@@ -93,9 +99,61 @@ std::optional<region> region_by_laue(std::string_view laue_class, bool with_31m)
   return std::nullopt;
 }
 
+}  // namespace
+
+bool on_rhombohedral_axes(const space_group_record& sg) {
+  constexpr int numbers[] = {146, 148, 155, 160, 161, 166, 167};
+  if (std::find(std::begin(numbers), std::end(numbers), sg.number) == std::end(numbers))
+    return false;
+  // A record without operators says nothing of its axes: hexagonal, as before.
+  const int n = std::min(sg.operator_count, sg.operators.size());
+  if (n < 1) return false;
+  for (int i = 1; i <= n; ++i) {
+    const sym_oper_type& op = sg.operators(i);
+    if (!(op.rotation == tarn::identity_matrix<int, 3>())) continue;
+    for (int j = 1; j <= 3; ++j) {
+      const float t = op.translation(j) - std::floor(op.translation(j));
+      if (t > 1.0e-4f && t < 1.0f - 1.0e-4f) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 std::optional<region> region_of(const space_group_record& sg, bool with_31m) {
+  if (on_rhombohedral_axes(sg))
+    return sg.number <= 148 ? region::rhombohedral_3 : region::rhombohedral_3m;
   if (sg.number >= 1 && sg.number <= 231) return region_by_number(sg.number, asu_unique_axis(sg));
   return region_by_laue(sg.laue_class, with_31m);
+}
+
+// Rhombohedral axes: the three-fold axis along [111] permutes h, k, l
+// cyclically, and in -3m the two-fold axes with the inversion swap two of
+// them.  Of each set of equivalents the region holds the member that comes
+// first in lexicographic order from above: for -3m the sorted h >= k >= l
+// that beats its negative (h + l > 0, or h + l = 0 and k >= 0); for -3 the
+// largest of the three cyclic orders of h and of -h.
+bool first_of_orders(const ivec3& h, bool all_permutations) {
+  auto larger = [](const ivec3& a, const ivec3& b) {
+    for (int i = 1; i <= 3; ++i)
+      if (a(i) != b(i)) return a(i) > b(i);
+    return false;
+  };
+  for (const ivec3& g : {h, negated(h)}) {
+    for (int shift = 0; shift < 3; ++shift) {
+      const ivec3 c{g(shift + 1), g((shift + 1) % 3 + 1), g((shift + 2) % 3 + 1)};
+      if (larger(c, h)) return false;
+      if (all_permutations && larger(ivec3{c(2), c(1), c(3)}, h)) return false;
+    }
+  }
+  return true;
+}
+
+ivec3 asu_hkl_rhombohedral(const ivec3& h, bool all_permutations) {
+  if (first_of_orders(h, all_permutations)) return h;
+  if (first_of_orders(negated(h), all_permutations)) return negated(h);
+  return ivec3{};
 }
 
 // A class text without leading blanks, in lower case, cut to its first n
@@ -154,6 +212,8 @@ ivec3 asu_hkl(const ivec3& h, const space_group_record& sg) {
     case region::trigonal_3: return asu_hkl_trigonal(h, "-3");
     case region::trigonal_3m: return asu_hkl_trigonal(h, "-3m");
     case region::trigonal_31m: return asu_hkl_trigonal(h, "-31m");
+    case region::rhombohedral_3: return asu_hkl_rhombohedral(h, false);
+    case region::rhombohedral_3m: return asu_hkl_rhombohedral(h, true);
     case region::hexagonal_6m: return asu_hkl_hexagonal(h, "6/m");
     case region::hexagonal_6mmm: return asu_hkl_hexagonal(h, "6/mmm");
     case region::cubic_m3: return asu_hkl_cubic(h, "m-3");

@@ -34,6 +34,12 @@ ivec3 asu_hkl_cubic(const ivec3& h, std::string_view laue);       // "m-3", "m-3
 // when it is that letter (in either case), 'b' for anything else.
 char asu_unique_axis(const space_group_record& sg);
 
+// A record of one of the seven R groups (146, 148, 155, 160, 161, 166, 167)
+// with operators and without a centring translation (an operator of unit
+// rotation and a fractional translation) is on rhombohedral axes; asu_hkl
+// then uses the region of its Laue class in those axes.
+bool on_rhombohedral_axes(const space_group_record& sg);
+
 // The space groups of Laue class -31m: 149, 151, 153, 157, 159, 162, 163.
 bool trigonal_31m_group(int number);
 

@@ -108,6 +108,37 @@ fmatrix<T, 3, 3> tensor(const farray<T, 3>& u, const farray<T, 3>& v) {
   return t;
 }
 
+// Integer products are formed in 128 bits (a triple product of 32-bit
+// components needs 95); a result outside the 32-bit range sets the error state
+// and comes back as 0, never as a wrapped value.
+__extension__ typedef __int128 wide;
+
+int narrowed(wide x) {
+  if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min()) {
+    set_err_math3d("Integer overflow: the result does not fit in 32 bits");
+    return 0;
+  }
+  return static_cast<int>(x);
+}
+
+farray<int, 3> cross_i(const farray<int, 3>& u, const farray<int, 3>& v) {
+  const wide w1 = wide{u(2)} * v(3) - wide{u(3)} * v(2);
+  const wide w2 = wide{u(3)} * v(1) - wide{u(1)} * v(3);
+  const wide w3 = wide{u(1)} * v(2) - wide{u(2)} * v(1);
+  const bool was_set = err_math3d;
+  err_math3d = false;
+  farray<int, 3> w{{narrowed(w1), narrowed(w2), narrowed(w3)}};
+  if (err_math3d) w = farray<int, 3>{};
+  err_math3d = err_math3d || was_set;
+  return w;
+}
+
+int triple_i(const farray<int, 3>& a, const farray<int, 3>& b, const farray<int, 3>& c) {
+  return narrowed(wide{a(1)} * (wide{b(2)} * c(3) - wide{b(3)} * c(2)) +
+                  wide{a(2)} * (wide{b(3)} * c(1) - wide{b(1)} * c(3)) +
+                  wide{a(3)} * (wide{b(1)} * c(2) - wide{b(2)} * c(1)));
+}
+
 bool in_degrees(std::optional<std::string_view> mode) {
   return mode && !mode->empty() && (mode->front() == 'D' || mode->front() == 'd');
 }
@@ -185,7 +216,7 @@ farray<double, 3> cross_product_dp(const farray<double, 3>& u, const farray<doub
   return cross(u, v);
 }
 farray<int, 3> cross_product_in(const farray<int, 3>& u, const farray<int, 3>& v) {
-  return cross(u, v);
+  return cross_i(u, v);
 }
 farray<std::complex<float>, 3> cross_product_cmpl_sp(const farray<std::complex<float>, 3>& u,
                                                      const farray<std::complex<float>, 3>& v) {
@@ -197,13 +228,17 @@ farray<std::complex<double>, 3> cross_product_cmpl_dp(const farray<std::complex<
 }
 
 int determ_v_i(const farray<int, 3>& a, const farray<int, 3>& b, const farray<int, 3>& c) {
-  return triple(a, b, c);
+  return triple_i(a, b, c);
 }
 float determ_v_r(const farray<float, 3>& a, const farray<float, 3>& b,
                  const farray<float, 3>& c) {
   return triple(a, b, c);
 }
-int determ_a_i(const fmatrix<int, 3, 3>& a) { return determ_first_column(a); }
+// Expanded down the first column: the triple product of the columns.
+int determ_a_i(const fmatrix<int, 3, 3>& a) {
+  return triple_i({{a(1, 1), a(2, 1), a(3, 1)}}, {{a(1, 2), a(2, 2), a(3, 2)}},
+                  {{a(1, 3), a(2, 3), a(3, 3)}});
+}
 float determ_a_r(const fmatrix<float, 3, 3>& a) { return determ_first_column(a); }
 
 fmatrix<float, 3, 3> invert_sp(const fmatrix<float, 3, 3>& a) { return invert(a); }
@@ -224,7 +259,15 @@ void matrix_inverse(const fmatrix<float, 3, 3>& a, fmatrix<float, 3, 3>& b, int&
 
 fmatrix<float, 3, 3> mat_cross_sp(const farray<float, 3>& v) { return mat_cross(v); }
 fmatrix<double, 3, 3> mat_cross_dp(const farray<double, 3>& v) { return mat_cross(v); }
-fmatrix<int, 3, 3> mat_cross_in(const farray<int, 3>& v) { return mat_cross(v); }
+fmatrix<int, 3, 3> mat_cross_in(const farray<int, 3>& v) {
+  // -INT_MIN has no 32-bit value.
+  for (int i = 1; i <= 3; ++i)
+    if (v(i) == std::numeric_limits<int>::min()) {
+      set_err_math3d("Integer overflow: the result does not fit in 32 bits");
+      return fmatrix<int, 3, 3>{};
+    }
+  return mat_cross(v);
+}
 fmatrix<std::complex<float>, 3, 3> mat_cross_cmpl_sp(const farray<std::complex<float>, 3>& v) {
   return mat_cross(v);
 }
@@ -239,7 +282,14 @@ fmatrix<double, 3, 3> tensor_product_dp(const farray<double, 3>& u, const farray
   return tensor(u, v);
 }
 fmatrix<int, 3, 3> tensor_product_in(const farray<int, 3>& u, const farray<int, 3>& v) {
-  return tensor(u, v);
+  fmatrix<int, 3, 3> t;
+  const bool was_set = err_math3d;
+  err_math3d = false;
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) t(i, j) = narrowed(wide{u(i)} * v(j));
+  if (err_math3d) t = fmatrix<int, 3, 3>{};
+  err_math3d = err_math3d || was_set;
+  return t;
 }
 fmatrix<std::complex<float>, 3, 3> tensor_product_cmpl_sp(
     const farray<std::complex<float>, 3>& u, const farray<std::complex<float>, 3>& v) {

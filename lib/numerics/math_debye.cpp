@@ -1,6 +1,7 @@
 // tarn_math_general: Debye functions (ACM algorithm 757, MacLeod 1996).
 #include "numerics/math_general.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -103,6 +104,43 @@ double debye_low_order(int n, const std::array<double, 19>& table, double x) {
   return asym - dn * e * sum;
 }
 
+// D_n(x) for x > 0 and any order n >= 1 as the sum over k of the Debye
+// integral of t^n e^(-k t): D_n(x) = (n n! / x^n) sum_k P(n + 1, k x) / k^(n+1),
+// P the regularised lower incomplete gamma function (Abramowitz & Stegun
+// 6.5.29 and 27.1).  Below z = n + 1 the series P = e^(-z) z^(n+1)/(n+1)!
+// sum_i z^i (n+1)!/(n+1+i)! makes the k-th term n x e^(-z) S / (n + 1), with
+// no large factor; above it P = 1 - Q, Q = e^(-z) sum_(j<=n) z^j / j!.  Every
+// term is positive, so nothing cancels.  Used beyond the reach of the
+// twelve-term Bernoulli series.
+double debye_incomplete_gamma(int n, double x) {
+  const double dn = static_cast<double>(n);
+  const double lfact = std::lgamma(dn + 1.0);
+  double sum = 0.0;
+  int small_terms = 0;
+  for (long k = 1; k <= 10000000L; ++k) {
+    const double dk = static_cast<double>(k);
+    const double z = dk * x;
+    double term = 0.0;
+    if (z < dn + 1.0) {
+      double s = 1.0, q = 1.0;
+      for (int i = 1; i <= 1000000 && q > 1e-18 * s; ++i) {
+        q *= z / (dn + 1.0 + i);
+        s += q;
+      }
+      term = dn * x * std::exp(-z) * s / (dn + 1.0);
+    } else {
+      double qsum = 0.0;
+      for (int j = 0; j <= n; ++j) qsum += std::exp(-z + j * std::log(z) - std::lgamma(j + 1.0));
+      const double p = std::max(0.0, 1.0 - qsum);
+      term = std::exp(std::log(dn) + lfact - dn * std::log(x) - (dn + 1.0) * std::log(dk)) * p;
+    }
+    sum += term;
+    small_terms = term <= 1e-17 * sum ? small_terms + 1 : 0;
+    if (small_terms >= 2) break;
+  }
+  return sum;
+}
+
 }  // namespace
 
 double debye_dp(int n, double x) {
@@ -111,12 +149,19 @@ double debye_dp(int n, double x) {
     set_err_mathgen("The order for Debye function was ZERO!");
     return 0.0;
   }
+  // The twelve-term Bernoulli series is right to 1e-13 within abs(x) <= 2;
+  // nearer its radius of convergence 2 pi it is not, and there a negative
+  // argument goes by D_n(-y) = D_n(y) + n y / (n + 1).
+  constexpr double series_reach = 2.0;
   if (x < 0.0) {
     if (std::fabs(x) > two_pi) {
       set_err_mathgen("The argument is negative and less than 2Pi");
       return 0.0;
     }
-    return debyen(n, x);
+    if (-x <= series_reach) return debyen(n, x);
+    const double y = -x;
+    const double positive = n <= 4 ? debye_dp(n, y) : debye_incomplete_gamma(n, y);
+    return positive + static_cast<double>(n) * y / (static_cast<double>(n) + 1.0);
   }
   switch (n) {
     case 1: return debye1(x);
@@ -125,11 +170,14 @@ double debye_dp(int n, double x) {
     case 4: return debye4(x);
     default: break;
   }
-  if (x > two_pi) {
-    set_err_mathgen("The argument was greater then 2Pi and the order >= 5!");
+  // Orders 1 to 4 pass a NaN on, as the thermal models expect.
+  if (std::isnan(x)) {
+    set_err_mathgen("The argument for Debye function is not a number");
     return 0.0;
   }
-  return debyen(n, x);
+  if (x <= series_reach) return debyen(n, x);
+  if (std::isinf(x)) return 0.0;
+  return debye_incomplete_gamma(n, x);
 }
 
 float debye_sp(int n, float x) {

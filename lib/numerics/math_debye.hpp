@@ -2,8 +2,10 @@
 // tarn_math_general: Debye functions D_n(x) = (n / x^n) * integral_0^x t^n / (e^t - 1) dt.
 // Orders 1 to 4 for x >= 0 follow DEBYE1..DEBYE4 and CHEVAL of ACM algorithm
 // 757, MISCFUN (MacLeod 1996): Chebyshev expansions on [0, 4], an exponential
-// series beyond.  Other orders and negative x use the Bernoulli-number series,
-// valid for abs(x) <= 2 pi.
+// series beyond.  debyen is the Bernoulli-number series, valid for
+// abs(x) <= 2 pi; debye_dp uses it for other orders and negative x within
+// abs(x) <= 2, a sum of incomplete gamma functions for orders >= 5 beyond,
+// and D_n(-x) = D_n(x) + n x / (n + 1) for -2 pi <= x < -2.
 //
 // debye_dp, debye_sp and debyen clear the error state on entry; debye1..debye4
 // set it for a negative argument but do not clear it.  Every failure gives 0.

@@ -3,7 +3,9 @@
 // 1971), in single precision with ep_ss in place of the exact-zero tests.
 #include "numerics/math_general.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tarn_math_general {
 
@@ -148,6 +150,18 @@ void ql_implicit(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<
   }
 }
 
+// Power of two that brings the largest element magnitude amax into [1/2, 1)
+// when it lies outside [2^-20, 2^50], where the absolute tests against ep_ss
+// (1e-12) or the squares of the elements would decide the result; 1 inside,
+// so that those matrices are decomposed exactly as they are.  Scaling by a
+// power of two is exact, and so is undoing it.
+float power_of_two_scale(float amax) {
+  if (!(amax > 0.0f) || (amax >= 0x1p-20f && amax <= 0x1p50f)) return 1.0f;
+  int ex = 0;
+  std::frexp(amax, &ex);
+  return std::ldexp(1.0f, -ex);
+}
+
 }  // namespace
 
 void tred1(tarn::mview<float> a, int n, tarn::aview<float> d, tarn::aview<float> e) {
@@ -200,9 +214,19 @@ void diagonalize_symm(tarn::mview<const float> a, int n, tarn::aview<float> e,
     return;
   }
   if (n < 1) return;
+  float amax = 0.0f;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(a(i, j))) {
+        set_err_mathgen(" Diagonalize_SYMM: the matrix holds an element that is not a finite number");
+        return;
+      }
+      amax = std::max(amax, std::fabs(a(i, j)));
+    }
+  const float factor = power_of_two_scale(amax);
   tarn::dmatrix<float> w(n, n);
   for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) w(i, j) = a(i, j);
+    for (int i = 1; i <= n; ++i) w(i, j) = a(i, j) * factor;
   tarn::darray<float> d(n);
   tarn::darray<float> sub(n);
   if (v) {
@@ -218,6 +242,13 @@ void diagonalize_symm(tarn::mview<const float> a, int n, tarn::aview<float> e,
     tqli1(d, sub, n);
     if (!no_sort) eigsrt(d, w, n, 0);
   }
+  for (int i = 1; i <= n; ++i) {
+    d(i) /= factor;
+    if (!std::isfinite(d(i))) {
+      set_err_mathgen(" Diagonalize_SYMM: the eigenvalues are out of range");
+      return;
+    }
+  }
   const int ne = e.size() < n ? e.size() : n;
   for (int i = 1; i <= ne; ++i) e(i) = d(i);
 }
@@ -231,15 +262,27 @@ void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::avi
     return;
   }
   if (n < 1) return;
+  float amax = 0.0f;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) {
+      const std::complex<float> z = a(i, j);
+      if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+        set_err_mathgen(" Diagonalize_HERM: the matrix holds an element that is not a finite number");
+        return;
+      }
+      amax = std::max({amax, std::fabs(z.real()), std::fabs(z.imag())});
+    }
+  const float factor = power_of_two_scale(amax);
   const int n2 = 2 * n;
-  // Real symmetric form [[Re A, -Im A], [Im A, Re A]].
+  // Real symmetric form [[Re A, -Im A], [Im A, Re A]]: every eigenvalue of A
+  // appears twice, with the columns (x; y) and (-y; x) of v = x + i y and i v.
   tarn::dmatrix<float> m(n2, n2);
   for (int j = 1; j <= n; ++j) {
     for (int i = 1; i <= n; ++i) {
-      m(i, j) = a(i, j).real();
-      m(n + i, n + j) = a(i, j).real();
-      m(n + i, j) = a(i, j).imag();
-      m(i, n + j) = -a(i, j).imag();
+      m(i, j) = a(i, j).real() * factor;
+      m(n + i, n + j) = a(i, j).real() * factor;
+      m(n + i, j) = a(i, j).imag() * factor;
+      m(i, n + j) = -a(i, j).imag() * factor;
     }
   }
   tarn::darray<float> d(n2);
@@ -247,15 +290,73 @@ void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::avi
   if (v) {
     tred2(m, n2, d, sub);
     tqli2(d, sub, n2, m);
-    if (!no_sort) eigsrt(d, m, n2, 1);
-    const int nr = v->rows() < n ? v->rows() : n;
-    const int nc = v->cols() < n ? v->cols() : n;
-    for (int j = 1; j <= nc; ++j)
-      for (int i = 1; i <= nr; ++i) (*v)(i, j) = {m(i, 2 * j - 1), m(n + i, 2 * j - 1)};
+    // The pairs must stand side by side to be taken apart.
+    eigsrt(d, m, n2, 1);
   } else {
     tred1(m, n2, d, sub);
     tqli1(d, sub, n2);
     if (!no_sort) eigsrt(d, m, n2, 0);
+  }
+  const bool failed = err_mathgen;
+  for (int i = 1; i <= n2; ++i) d(i) /= factor;
+  if (v) {
+    // Within each run of equal eigenvalues (2k columns of the real form,
+    // complex rank k) take k columns by Gram-Schmidt in the complex inner
+    // product, each time the column with the largest remainder: the chosen
+    // vectors are orthonormal, and V is unitary.
+    using cvec = std::vector<std::complex<double>>;
+    std::vector<cvec> chosen;
+    float dmax = 0.0f;
+    for (int i = 1; i <= n2; ++i) dmax = std::max(dmax, std::fabs(d(i)));
+    const double tol = 1.0e-5 * dmax;
+    int first = 1;
+    while (first <= n2) {
+      int last = first;
+      while (last + 1 <= n2 && std::fabs(static_cast<double>(d(last + 1)) - d(first)) <= tol) ++last;
+      const int k = (last - first + 2) / 2;
+      std::vector<cvec> cols;
+      for (int c = first; c <= last; ++c) {
+        cvec x(static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i) x[static_cast<std::size_t>(i - 1)] = {m(i, c), m(n + i, c)};
+        cols.push_back(std::move(x));
+      }
+      for (int pick = 0; pick < k && static_cast<int>(chosen.size()) < n; ++pick) {
+        // Remainders of every column after the vectors chosen so far.
+        int best = -1;
+        double best_norm = -1.0;
+        cvec best_vec;
+        for (const cvec& col : cols) {
+          cvec r = col;
+          for (const cvec& q : chosen) {
+            std::complex<double> dot = 0.0;
+            for (std::size_t i = 0; i < r.size(); ++i) dot += std::conj(q[i]) * r[i];
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] -= dot * q[i];
+          }
+          double norm = 0.0;
+          for (const auto& z : r) norm += std::norm(z);
+          if (norm > best_norm) {
+            best_norm = norm;
+            best_vec = std::move(r);
+            best = 1;
+          }
+        }
+        if (best < 0 || !(best_norm > 0.0)) break;
+        const double len = std::sqrt(best_norm);
+        for (auto& z : best_vec) z /= len;
+        chosen.push_back(std::move(best_vec));
+      }
+      first = last + 1;
+    }
+    if (static_cast<int>(chosen.size()) < n && !failed)
+      set_err_mathgen(" Diagonalize_HERM: no orthonormal set of eigenvectors was found");
+    const int nr = v->rows() < n ? v->rows() : n;
+    const int nc = v->cols() < n ? v->cols() : n;
+    for (int j = 1; j <= nc; ++j)
+      for (int i = 1; i <= nr; ++i)
+        (*v)(i, j) = j <= static_cast<int>(chosen.size())
+                         ? std::complex<float>(chosen[static_cast<std::size_t>(j - 1)]
+                                                     [static_cast<std::size_t>(i - 1)])
+                         : std::complex<float>{};
   }
   const int ne = e.size() < n ? e.size() : n;
   for (int j = 1; j <= ne; ++j) e(j) = d(2 * j - 1);

@@ -539,6 +539,22 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
   darray<vec3> r(n);
   for (int k = 1; k <= n; ++k) r(k) = minus(row_of(vertices, k), interior);
 
+  // The tolerances for a plane through the interior point and for a vertex
+  // in a face plane scale with the polyhedron: size is the largest distance
+  // of a vertex from the interior point, so a polyhedron and any copy of it
+  // scaled by a power of two take the same decisions.  A vertex counts as in
+  // a face plane within 2e-5 size^2 of the product t below (distance from
+  // the plane times the plane's distance from the interior point), some ten
+  // times the single-precision noise of t.
+  float size = 0.0f;
+  for (int k = 1; k <= n; ++k) size = std::max(size, length(r(k)));
+  if (!(size > 0.0f) || !std::isfinite(size)) {
+    set_err_math3d("The vertices of the polyhedron do not span a volume");
+    return 0.0f;
+  }
+  const float tol_h = 1.0e-5f * size;
+  const float tol_t = 2.0e-5f * size * size;
+
   // Step 3. A triple spans a face when no other vertex lies beyond its plane;
   // the face is every vertex in that plane, counted once, as the pyramid over
   // its polygon with apex at the interior point.
@@ -552,15 +568,15 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
         const float len = length(nrm);
         if (!(len > 0.0f)) continue;  // collinear vertices span no plane
         const float h = tarn::dot_product(r(i), nrm) / len;
-        if (std::fabs(h) < 1.0e-5f) continue;
+        if (std::fabs(h) < tol_h) continue;
         face.assign({i, j, k});
         bool is_face = true;
         for (int m = 1; m <= n && is_face; ++m) {
           if (m == i || m == j || m == k) continue;
           const float t = (tarn::dot_product(minus(r(i), r(m)), nrm) / len) * h;
-          if (t < -0.001f) {
+          if (t < -tol_t) {
             is_face = false;
-          } else if (std::fabs(t) < 0.001f) {
+          } else if (std::fabs(t) < tol_t) {
             face.push_back(m);
           }
         }

@@ -385,8 +385,111 @@ void resolv_sist_2x3(const fmatrix<int, 2, 3>& w, const farray<float, 2>& t, far
   }
 }
 
+namespace {
+
+// True when x = c + f t_p solves W x = t for every value of the parameters
+// (checked at t = 0 and at each parameter set to 1 alone, which by linearity
+// is every value), within a tolerance relative to the terms of each row.
+bool solves(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, const farray<float, 3>& c,
+            const farray<float, 3>& f, const farray<int, 3>& p) {
+  for (int param = 0; param <= 3; ++param) {
+    for (int i = 1; i <= 3; ++i) {
+      double lhs = 0.0, size = std::fabs(static_cast<double>(t(i)));
+      for (int j = 1; j <= 3; ++j) {
+        double xj = c(j);
+        if (param > 0) xj = p(j) == param ? f(j) : 0.0;  // the change for t_param = 1
+        lhs += static_cast<double>(w(i, j)) * xj;
+        size += std::fabs(static_cast<double>(w(i, j))) * (std::fabs(c(j)) + std::fabs(f(j)));
+      }
+      const double rhs = param == 0 ? static_cast<double>(t(i)) : 0.0;
+      if (!(std::fabs(lhs - rhs) <= 1.0e-4 * size + eps)) return false;
+    }
+  }
+  return true;
+}
+
+// The solution set of a system of rank 2: the null vector nv = r1 x r2 of
+// two independent rows, variable m with the largest |nv(m)| free, the other
+// two from the 2 x 2 system of those rows without column m (its determinant
+// is +-nv(m)).  False when the third row contradicts.
+bool rank_two_solution(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t,
+                       farray<float, 3>& c, farray<float, 3>& f, farray<int, 3>& p) {
+  for (int r1 = 1; r1 <= 2; ++r1)
+    for (int r2 = r1 + 1; r2 <= 3; ++r2) {
+      long long nv[3];
+      for (int k = 0; k < 3; ++k) {
+        const int a = (k + 1) % 3 + 1, b = a % 3 + 1;  // component k + 1 of r1 x r2
+        nv[k] = static_cast<long long>(w(r1, a)) * w(r2, b) -
+                static_cast<long long>(w(r1, b)) * w(r2, a);
+      }
+      int m = 0;
+      for (int k = 1; k < 3; ++k)
+        if (std::llabs(nv[k]) > std::llabs(nv[m])) m = k;
+      if (nv[m] == 0) continue;
+      const int fm = m + 1;                  // the free variable
+      const int a = fm % 3 + 1, b = a % 3 + 1;  // the other two, cyclic
+      const double det = static_cast<double>(nv[m]);
+      const double xa = (static_cast<double>(t(r1)) * w(r2, b) - static_cast<double>(t(r2)) * w(r1, b)) / det;
+      const double xb = (static_cast<double>(w(r1, a)) * t(r2) - static_cast<double>(w(r2, a)) * t(r1)) / det;
+      c.fill(0.0f);
+      f.fill(0.0f);
+      p.fill(0);
+      c(a) = static_cast<float>(xa);
+      c(b) = static_cast<float>(xb);
+      f(a) = static_cast<float>(static_cast<double>(nv[a - 1]) / det);
+      f(b) = static_cast<float>(static_cast<double>(nv[b - 1]) / det);
+      p(a) = f(a) != 0.0f ? fm : 0;
+      p(b) = f(b) != 0.0f ? fm : 0;
+      f(fm) = 1.0f;
+      p(fm) = fm;
+      return true;
+    }
+  return false;
+}
+
+void reduce_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, farray<float, 3>& c,
+                farray<float, 3>& f, farray<int, 3>& p);
+
+}  // namespace
+
+// The reduction below divides integer coefficients, which can lose the
+// solution set of a singular system: its result is checked against W and t,
+// a system of rank 2 that fails is solved by its null vector, and a set the
+// common form cannot express (a plane with three variables each depending on
+// both parameters) sets the error state.
 void resolv_sist_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, farray<float, 3>& c,
                      farray<float, 3>& f, farray<int, 3>& p) {
+  reduce_3x3(w, t, c, f, p);
+  if (err_math3d || solves(w, t, c, f, p)) return;
+  bool consistent = true;
+  if (rank_two_solution(w, t, c, f, p)) {
+    if (solves(w, t, c, f, p)) return;
+    consistent = false;  // the third row contradicts the other two
+  } else {
+    // Rank 1: every row a multiple of the first non-zero row r; the
+    // right-hand sides must be the same multiples of t(r).
+    int r = 1;
+    while (r < 3 && zeros_in_row(w, r) == 3) ++r;
+    int j = 1;
+    while (j < 3 && w(r, j) == 0) ++j;
+    for (int i = 1; i <= 3; ++i) {
+      const double k = static_cast<double>(w(i, j)) / w(r, j);
+      const double want = k * t(r);
+      const double size = std::fabs(want) + std::fabs(static_cast<double>(t(i)));
+      if (!(std::fabs(t(i) - want) <= 1.0e-5 * size + eps)) consistent = false;
+    }
+  }
+  c.fill(0.0f);
+  f.fill(0.0f);
+  p.fill(0);
+  set_err_math3d(consistent ? "The solutions of the system (3 x 3) cannot be expressed"
+                            : "Inconsistent system (3 x 3)");
+}
+
+namespace {
+
+void reduce_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, farray<float, 3>& c,
+                farray<float, 3>& f, farray<int, 3>& p) {
   fmatrix<int, 3, 3> m = w;
   farray<float, 3> tt = t;
   start(c, f, p);
@@ -460,6 +563,8 @@ void resolv_sist_3x3(const fmatrix<int, 3, 3>& w, const farray<float, 3>& t, far
   }
 }
 
+}  // namespace
+
 // Cyclic Jacobi method with the reflections R = (c, s; s, -c) in the plane
 // (p, q); convergence on the relative change of the sum of squared diagonal
 // elements over a sweep.
@@ -467,14 +572,34 @@ void matrix_diageigen(const fmatrix<float, 3, 3>& a, farray<float, 3>& v,
                       fmatrix<float, 3, 3>& c) {
   // Step 1.
   init_err_math3d();
+  // The thresholds 1e-7 below are meant for elements of order 1: the matrix
+  // is scaled by the power of two that brings its largest element into
+  // [1/2, 1) (exact), and the eigenvalues scaled back.
+  float amax = 0.0f;
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= j; ++i) {
+      if (!std::isfinite(a(i, j))) {
+        v.fill(0.0f);
+        c = tarn::identity_matrix<float, 3>();
+        set_err_math3d(" The matrix holds an element that is not a finite number ");
+        return;
+      }
+      amax = std::max(amax, std::fabs(a(i, j)));
+    }
+  float factor = 1.0f;
+  if (amax > 0.0f) {
+    int ex = 0;
+    std::frexp(amax, &ex);
+    factor = std::ldexp(1.0f, -ex);
+  }
   fmatrix<float, 3, 3> e;
   for (int j = 1; j <= 3; ++j)
-    for (int i = 1; i <= j; ++i) e(i, j) = e(j, i) = a(i, j);
+    for (int i = 1; i <= j; ++i) e(i, j) = e(j, i) = a(i, j) * factor;
   fmatrix<float, 3, 3> vec = tarn::identity_matrix<float, 3>();
   auto diag_squares = [&] { return e(1, 1) * e(1, 1) + e(2, 2) * e(2, 2) + e(3, 3) * e(3, 3); };
   float sa = diag_squares();
   auto finish = [&] {
-    for (int k = 1; k <= 3; ++k) v(k) = e(k, k);
+    for (int k = 1; k <= 3; ++k) v(k) = e(k, k) / factor;
     c = vec;
   };
 

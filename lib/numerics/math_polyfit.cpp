@@ -1,10 +1,12 @@
 // tarn_math_general: polynomial least-squares fit.
 #include "numerics/math_polyfit.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
-#include "numerics/math_small_tools.hpp"
 
 namespace tarn_math_general {
 
@@ -40,50 +42,81 @@ void polynomial_fit(std::vector<float>& c, tarn::aview<const float> x,
   if (n <= m) return;
   if (!has_distinct_values(x, n, m + 1)) return;
 
+  // The fit is made in u = (x - centre) / scale, centre the mean of the x
+  // values and scale their largest distance from it, so that the powers of u
+  // lie within [-1, 1] and the normal equations keep their digits wherever
+  // the x values lie; the coefficients are then those of the polynomial in x.
+  // Everything is in double precision, the coefficients rounded at the end.
+  double centre = 0.0;
+  for (int j = 1; j <= n; ++j) centre += static_cast<double>(x(j));
+  centre /= n;
+  double scale = 0.0;
+  for (int j = 1; j <= n; ++j) scale = std::max(scale, std::fabs(static_cast<double>(x(j)) - centre));
+  if (!std::isfinite(scale)) return;
+  if (!(scale > 0.0)) scale = 1.0;  // degree 0 over equal x values: the mean
+  std::vector<double> u(static_cast<std::size_t>(n));
+  for (int j = 1; j <= n; ++j) u[static_cast<std::size_t>(j - 1)] = (static_cast<double>(x(j)) - centre) / scale;
+
   // Step 3: power sums S(k), k = 1..2m.
-  tarn::darray<float> sp(2 * m);
+  tarn::darray<double> sp(2 * m);
   for (int k = 1; k <= 2 * m; ++k) {
-    float sum = 0.0f;
-    for (int j = 1; j <= n; ++j) sum += integer_power(x(j), k);
+    double sum = 0.0;
+    for (double uj : u) sum += std::pow(uj, k);
     sp(k) = sum;
   }
-  // Step 4: right-hand side B(1) = sum y, B(i + 1) = T(i) = sum x^i y.
-  tarn::darray<float> rhs(m + 1);
-  {
-    float sum = 0.0f;
-    for (int j = 1; j <= n; ++j) sum += y(j);
-    rhs(1) = sum;
-  }
-  for (int i = 1; i <= m; ++i) {
-    float sum = 0.0f;
-    for (int j = 1; j <= n; ++j) sum += integer_power(x(j), i) * y(j);
+  // Step 4: right-hand side B(1) = sum y, B(i + 1) = T(i) = sum u^i y.
+  tarn::darray<double> rhs(m + 1);
+  for (int i = 0; i <= m; ++i) {
+    double sum = 0.0;
+    for (int j = 1; j <= n; ++j) sum += std::pow(u[static_cast<std::size_t>(j - 1)], i) * y(j);
     rhs(i + 1) = sum;
   }
   // Step 5: the Hankel normal matrix A(r, s) = S(r + s - 2), S(0) = n.
-  tarn::dmatrix<float> am(m + 1, m + 1);
+  tarn::dmatrix<double> am(m + 1, m + 1);
   for (int col = 1; col <= m + 1; ++col)
     for (int row = 1; row <= m + 1; ++row)
-      am(row, col) = row + col == 2 ? static_cast<float>(n) : sp(row + col - 2);
+      am(row, col) = row + col == 2 ? static_cast<double>(n) : sp(row + col - 2);
 
   // Step 6: forward elimination in the natural order, no pivoting; a zero
   // pivot leaves the coefficients at zero.
   for (int i = 1; i <= m; ++i) {
-    if (am(i, i) == 0.0f) return;
+    if (am(i, i) == 0.0) return;
     for (int j = i + 1; j <= m + 1; ++j) {
-      const float f = am(j, i) / am(i, i);
+      const double f = am(j, i) / am(i, i);
       for (int k = i + 1; k <= m + 1; ++k) am(j, k) = am(j, k) - f * am(i, k);
       rhs(j) = rhs(j) - f * rhs(i);
     }
   }
-  if (am(m + 1, m + 1) == 0.0f) return;
+  if (am(m + 1, m + 1) == 0.0) return;
 
-  // Step 7: back substitution, c[i] holding c(i).
-  std::vector<float> coef(static_cast<std::size_t>(m) + 1, 0.0f);
-  coef[static_cast<std::size_t>(m)] = rhs(m + 1) / am(m + 1, m + 1);
+  // Step 7: back substitution, b[i] the coefficient of u^i.
+  std::vector<double> b(static_cast<std::size_t>(m) + 1, 0.0);
+  b[static_cast<std::size_t>(m)] = rhs(m + 1) / am(m + 1, m + 1);
   for (int i = m - 1; i >= 0; --i) {
-    float sum = 0.0f;
-    for (int k = i + 1; k <= m; ++k) sum += am(i + 1, k + 1) * coef[static_cast<std::size_t>(k)];
-    coef[static_cast<std::size_t>(i)] = (rhs(i + 1) - sum) / am(i + 1, i + 1);
+    double sum = 0.0;
+    for (int k = i + 1; k <= m; ++k) sum += am(i + 1, k + 1) * b[static_cast<std::size_t>(k)];
+    b[static_cast<std::size_t>(i)] = (rhs(i + 1) - sum) / am(i + 1, i + 1);
+  }
+
+  // Back to powers of x: b_k u^k = b_k / scale^k sum_i C(k, i) x^i (-centre)^(k-i).
+  // A coefficient below the rounding error of its own sum is zero.
+  std::vector<double> cx(static_cast<std::size_t>(m) + 1, 0.0);
+  std::vector<double> size(static_cast<std::size_t>(m) + 1, 0.0);
+  for (int k = 0; k <= m; ++k) {
+    double binom = 1.0;  // C(k, i), i from 0
+    for (int i = 0; i <= k; ++i) {
+      const double term = b[static_cast<std::size_t>(k)] / std::pow(scale, k) * binom *
+                          std::pow(-centre, k - i);
+      cx[static_cast<std::size_t>(i)] += term;
+      size[static_cast<std::size_t>(i)] += std::fabs(term);
+      binom = binom * (k - i) / (i + 1);
+    }
+  }
+  std::vector<float> coef(static_cast<std::size_t>(m) + 1, 0.0f);
+  for (std::size_t i = 0; i < coef.size(); ++i) {
+    if (std::fabs(cx[i]) <= 64.0 * std::numeric_limits<double>::epsilon() * size[i]) continue;
+    coef[i] = static_cast<float>(cx[i]);
+    if (!std::isfinite(coef[i])) return;
   }
   c = coef;
 }

@@ -337,12 +337,13 @@ int pgcd(int a, int b) {
 }
 
 int ppcm(int a, int b) {
-  int u = std::max(a, b);
-  int v = std::min(a, b);
-  if (v <= 1) return u;
-  const int top = static_cast<int>(std::sqrt(static_cast<float>(u))) + 1;
+  // The multiple of the magnitudes: ppcm(-4, 6) = ppcm(4, 6) = 12.
+  long long u = std::max(std::llabs(static_cast<long long>(a)), std::llabs(static_cast<long long>(b)));
+  long long v = std::min(std::llabs(static_cast<long long>(a)), std::llabs(static_cast<long long>(b)));
+  if (v <= 1) return static_cast<int>(u);
+  const long long top = static_cast<long long>(std::sqrt(static_cast<float>(u))) + 1;
   long long result = 1;
-  for (int i = 2; i <= top; ++i) {
+  for (long long i = 2; i <= top; ++i) {
     while (u % i == 0 || v % i == 0) {
       result *= i;
       if (u % i == 0) u /= i;
@@ -350,7 +351,7 @@ int ppcm(int a, int b) {
     }
   }
   // Leftover factors: 1 or primes above the trial bound, a common one once.
-  result *= (u == v) ? static_cast<long long>(u) : static_cast<long long>(u) * v;
+  result *= (u == v) ? u : u * v;
   return static_cast<int>(result);
 }
 

@@ -81,12 +81,13 @@ void rotate_columns(mview<T> x, int nr, int p, int q, T c, T s) {
 }
 
 template <class T>
+void svd_scaled(mview<T> a, aview<T> w, mview<T> v, int m, int n);
+
+template <class T>
 void svdcmp_impl(mview<T> a, aview<T> w, mview<T> v) {
   using K = svd_kind<T>;
-  const T tiny = K::tiny;
   const T zero = 0;
   const T one = 1;
-  const T two = 2;
   init_err_mathgen();
   const int m = a.rows();
   const int n = a.cols();
@@ -95,6 +96,45 @@ void svdcmp_impl(mview<T> a, aview<T> w, mview<T> v) {
     return;
   }
   if (n == 0) return;
+
+  // A matrix with an element that is not finite has no decomposition; one
+  // whose elements are so small or large that the squares in the reduction
+  // underflow or overflow is scaled by a power of two (exact) and w scaled
+  // back at the end.  Matrices within the range are decomposed as they are.
+  T amax = zero;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= m; ++i) {
+      if (!std::isfinite(a(i, j))) {
+        set_err_mathgen(K::no_convergence);
+        return;
+      }
+      amax = std::max(amax, std::fabs(a(i, j)));
+    }
+  const int reach = std::numeric_limits<T>::max_exponent / 2;
+  int ex = 0;
+  if (amax > zero && (amax < std::ldexp(one, -reach) || amax > std::ldexp(one, reach))) {
+    std::frexp(amax, &ex);
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= m; ++i) a(i, j) = std::ldexp(a(i, j), -ex);
+  }
+  svd_scaled(a, w, v, m, n);
+  if (err_mathgen) return;
+  for (int i = 1; i <= n; ++i) {
+    w(i) = std::ldexp(w(i), ex);
+    if (!std::isfinite(w(i))) {
+      set_err_mathgen(K::no_convergence);
+      return;
+    }
+  }
+}
+
+template <class T>
+void svd_scaled(mview<T> a, aview<T> w, mview<T> v, int m, int n) {
+  using K = svd_kind<T>;
+  const T tiny = K::tiny;
+  const T zero = 0;
+  const T one = 1;
+  const T two = 2;
 
   darray<T> e(n);      // e(i) couples w(i - 1) and w(i); e(1) = 0
   darray<T> tempn(n);

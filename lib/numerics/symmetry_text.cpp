@@ -193,50 +193,45 @@ std::string get_symb_from_mat(const fmatrix<float, 3, 3>& mat, std::string_view 
 void get_mat_from_symb(std::string_view symb, fmatrix<float, 3, 3>& mat, std::string_view letters) {
   // Step 1.
   init_err_string();
+  // Axis letters are read in either case.
+  const std::string text = l_case(symb);
+  const std::string lower = l_case(letters);
   // Step 2: split at the first and the last comma (none: the whole symbol is
   // the third component).
-  const std::size_t f = symb.find(',');
-  const std::size_t l = symb.rfind(',');
+  const std::size_t f = text.find(',');
+  const std::size_t l = text.rfind(',');
   const int i1 = f == npos ? 0 : static_cast<int>(f) + 1;
   const int i2 = l == npos ? 0 : static_cast<int>(l) + 1;
-  const int n = static_cast<int>(symb.size());
-  const farray<std::string, 3> comp = {packed(part(symb, 1, i1 - 1)),
-                                       packed(part(symb, i1 + 1, i2 - 1)),
-                                       packed(part(symb, i2 + 1, n))};
+  const int n = static_cast<int>(text.size());
+  const farray<std::string, 3> comp = {packed(part(text, 1, i1 - 1)),
+                                       packed(part(text, i1 + 1, i2 - 1)),
+                                       packed(part(text, i2 + 1, n))};
   // Step 3.
   for (int i = 1; i <= 3; ++i) {
     farray<float, 3> row;
-    get_num_string(comp(i), row, letters);
+    get_num_string(comp(i), row, lower);
     for (int j = 1; j <= 3; ++j) mat(i, j) = row(j);
   }
+  // A rotation symbol has exactly three components.
+  if (std::count(text.begin(), text.end(), ',') != 2)
+    set_err_string(" The symbol has not three components: " + trim(packed(symb)));
 }
 
 void get_num_string(std::string_view component, farray<float, 3>& coefs, std::string_view letters) {
   const std::string letter = fit(letters, 3);
   const int n = len_trim(component);
 
-  // Step 1: the signs.
-  farray<int, 3> plus, minus;
-  int nplus = 0, nminus = 0;
-  get_separator_pos(component, '+', plus, nplus);
-  get_separator_pos(component, '-', minus, nminus);
-
-  // Step 2: terms between the signs; a "-" opens its term, a "+" is dropped.
-  // Three signs without one at the front make four terms, all of which are
-  // read.
+  // Step 1 and 2: terms between the signs; a "-" opens its term, a "+" is
+  // dropped.  Every term is read, however many there are.
   std::vector<std::string> terms;
-  if (nplus + nminus <= 3) {
-    std::vector<int> signs;
-    for (int k = 1; k <= nplus; ++k) signs.push_back(plus(k));
-    for (int k = 1; k <= nminus; ++k) signs.push_back(minus(k));
-    std::sort(signs.begin(), signs.end());
-    int start = 1;
-    for (int q : signs) {
-      if (q > 1) terms.push_back(packed(part(component, start, q - 1)));
-      start = component[static_cast<std::size_t>(q - 1)] == '-' ? q : q + 1;
-    }
-    terms.push_back(packed(part(component, start, n)));
+  int start = 1;
+  for (int q = 1; q <= n; ++q) {
+    const char ch = component[static_cast<std::size_t>(q - 1)];
+    if (ch != '+' && ch != '-') continue;
+    if (q > 1) terms.push_back(packed(part(component, start, q - 1)));
+    start = ch == '-' ? q : q + 1;
   }
+  terms.push_back(packed(part(component, start, n)));
 
   // Step 3.
   coefs.fill(0.0f);
@@ -250,7 +245,19 @@ void get_num_string(std::string_view component, farray<float, 3>& coefs, std::st
       p = term.find(letter[static_cast<std::size_t>(m - 1)]);
       k = m;
     }
-    if (p == npos) continue;  // a constant term
+    if (p == npos) {
+      // A constant term must still be a number ('1/2', not 'q' or '1/0').
+      if (term.empty() || term == "-") continue;
+      const bool earlier = err_string;
+      const std::string earlier_mess = err_string_mess;
+      err_string = false;
+      float constant = 0.0f;
+      read_fract(term, constant);
+      if (err_string) return;
+      err_string = earlier;
+      err_string_mess = earlier_mess;
+      continue;
+    }
     // Step 4.1.
     if (used[k - 1]) {
       set_err_string(illegal + trim(component));
@@ -265,6 +272,8 @@ void get_num_string(std::string_view component, farray<float, 3>& coefs, std::st
     // Step 4.3.
     read_fract(packed(term), coefs(k));
   }
+  // A component names at least one axis.
+  if (!used[0] && !used[1] && !used[2]) set_err_string(illegal + trim(component));
 }
 
 void read_fract(std::string_view text, float& value) {
@@ -292,10 +301,14 @@ void read_fract(std::string_view text, float& value) {
       return;
     }
     value = num / den;
+    if (den == 0.0f || !std::isfinite(value)) {
+      value = 0.0f;
+      set_err_string(" Zero or invalid denominator: " + trim(packed(text)));
+    }
     return;
   }
   // Step 3: a number.
-  if (!read_real(text, value)) {
+  if (!read_real(text, value) || !std::isfinite(value)) {
     value = 0.0f;
     set_err_string(illegal + trim(text));
   }

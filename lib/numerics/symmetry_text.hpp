@@ -44,21 +44,23 @@ std::string get_symb_from_mat(const tarn::fmatrix<float, 3, 3>& mat, std::string
                               int length);
 
 // The matrix of a rotation symbol: row i from component i (split at the first
-// and the last comma).  Clears the error state first; every row is read, and
-// a failure leaves the message of the last one.
+// and the last comma), axis letters in either case.  Clears the error state
+// first; every row is read, and a failure leaves the message of the last one.
+// A symbol of other than three components sets the error state.
 void get_mat_from_symb(std::string_view symb, tarn::fmatrix<float, 3, 3>& mat,
                        std::string_view letters);
 
 // The coefficients of the three axis letters in one component of a symbol
-// ('x-y/2' gives 1, -0.5, 0); constant terms are skipped, and a component
-// with more than three signs gives zeros.  A letter in two terms sets the
-// error state.
+// ('x-y/2' gives 1, -0.5, 0); every term is read and constant terms are
+// skipped.  A letter in two terms, a term that is not a number ('q', '1/0')
+// or a component without an axis letter sets the error state.
 void get_num_string(std::string_view component, tarn::farray<float, 3>& coefs,
                     std::string_view letters);
 
 // A real number or fraction read free-form ('3/4', '1.5/2', '-2'); a blank
-// text and "+" give 1, "-" gives -1.  A text that cannot be read gives 0 and
-// sets the error state (which is not cleared on success).
+// text and "+" give 1, "-" gives -1.  A text that cannot be read, a zero
+// denominator or a value that is not finite gives 0 and sets the error state
+// (which is not cleared on success).
 void read_fract(std::string_view text, float& value);
 
 // The basis matrix and origin of a transformation text such as

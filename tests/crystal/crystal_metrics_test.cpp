@@ -259,7 +259,12 @@ TEST(CellRecord, ImpossibleCellsAreReported) {
                                  {v3(5, 6, 7), v3(100, 100, 170)},
                                  {v3(5, 6, 7), v3(180, 90, 90)},
                                  {v3(nan, 6, 7), v3(90, 90, 90)},
-                                 {v3(5, 6, 7), v3(90, nan, 90)}};
+                                 {v3(5, 6, 7), v3(90, nan, 90)},
+                                 // regular frame matrices, but left-handed or of negative volume
+                                 {v3(5, 6, 7), v3(200, 90, 90)},
+                                 {v3(5, 6, 7), v3(90, 90, 250)},
+                                 {v3(-5, 6, 7), v3(90, 90, 90)},
+                                 {v3(5, 6, -7), v3(80, 95, 100)}};
   for (const row& r : rows) {
     for (const char* code : {"CA", "AC", "BC", "BA", "CB"}) {
       SCOPED_TRACE(testing::Message() << r.a(1) << " " << r.a(2) << " " << r.a(3) << " " << code);
@@ -348,7 +353,11 @@ TEST(CrystalFamily, Classification) {
       {cp(5, 6, 7, 100, 90, 90), "Triclinic", "a", "Triclinic"},
       {cp(5, 5, 7, 90, 90, 90), "Tetragonal", "t", "Tetragonal"},
       {cp(5, 6, 6, 90, 90, 90), "Orthorhombic", "o", "Orthorhombic"},
-      {cp(5, 6, 7, 90, 90, 120), "", "", ""},
+      {cp(5, 6, 7, 90, 90, 120), "Monoclinic", "m", "Monoclinic"},  // unique axis c
+      {cp(5, 5, 7, 100, 100, 120), "Monoclinic", "m", "Monoclinic"},  // not hexagonal
+      {cp(5, 6, 7, 89.99995f, 90, 90.00005f), "Orthorhombic", "o", "Orthorhombic"},
+      {cp(5, 5, 7, 90.00005f, 89.99995f, 120.00005f), "Hexagonal", "h", "Hexagonal"},
+      {cp(5, 6, 7, 80, 70, 110), "Triclinic", "a", "Triclinic"},
       {cp(5, 6, 7, 90, 90, 110), "Monoclinic", "m", "Monoclinic"},
       {cp(5, 6, 7, 80, 90, 80), "", "", ""},
       {cp(5, 5, 6, 80, 80, 80), "", "", ""},

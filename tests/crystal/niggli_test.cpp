@@ -267,14 +267,39 @@ TEST(NiggliParams, OrthorhombicCells) {
   }
 }
 
-TEST(NiggliParams, ReducedCellGivesTheFirstMatrixOntoItself) {
+// A cell that is already reduced is its own reduced cell: T is the identity.
+TEST(NiggliParams, ReducedCellGivesTheIdentity) {
   float a = 3.0f, b = 4.0f, c = 5.0f, alpha = 90.0f, beta = 90.0f, gamma = 90.0f;
   cell_metrics_type out;
   mat3 t;
   niggli_cell_params(a, b, c, alpha, beta, gamma, nullptr, &out, &t);
   ASSERT_FALSE(err_crys) << err_crys_mess;
   expect_params_near(params_of(out), {3, 4, 5, 90, 90, 90}, 1e-5f);
-  expect_matrix_eq(t, rows(v3(-1, 0, 0), v3(0, -1, 0), v3(0, 0, 1)));
+  expect_matrix_eq(t, tarn::identity_matrix<float, 3>());
+}
+
+// Within a degree of the angle-sum limit the cell still has a volume:
+// niggli_cell_params reduces it as niggli_cell_abc does.
+TEST(NiggliParams, CellsNearTheAngleSumLimitReduceByBothEntries) {
+  const std::vector<params6> cells = {{5, 6, 7, 60, 60, 119.5f},
+                                      {5, 6, 7, 119.2f, 60, 60},
+                                      {4, 4.5f, 9, 30, 100, 129.3f},
+                                      {5, 5, 5, 119.7f, 119.7f, 119.7f}};
+  for (const params6& c : cells) {
+    SCOPED_TRACE(testing::Message() << c[3] << " " << c[4] << " " << c[5]);
+    params6 by_params = c;
+    init_err_crys();
+    niggli_cell_params(by_params[0], by_params[1], by_params[2], by_params[3], by_params[4],
+                       by_params[5]);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    cell_params by_abc;
+    for (int i = 1; i <= 6; ++i) by_abc(i) = c[static_cast<std::size_t>(i - 1)];
+    init_err_crys();
+    niggli_cell_abc(by_abc);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    for (int i = 1; i <= 6; ++i)
+      EXPECT_NEAR(by_params[static_cast<std::size_t>(i - 1)], by_abc(i), 1e-3f) << i;
+  }
 }
 
 // ---- Errors ----------------------------------------------------------------------------
@@ -301,17 +326,17 @@ TEST(NiggliErrors, MessagesAndUntouchedOutputs) {
          return p == before;
        },
        no_cell},
-      {"params, angles 60 60 119 (119 + 1 is not below 120)",
+      {"params, angles 60 60 121",
        [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
-         params6 p{5, 6, 7, 60, 60, 119};
+         params6 p{5, 6, 7, 60, 60, 121};
          const params6 before = p;
          niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
          return p == before;
        },
        no_cell},
-      {"params, angles 119 60 60",
+      {"params, angles 121 60 60",
        [](cell_metrics_type& out, niggli_point& pt, mat3& t) {
-         params6 p{5, 6, 7, 119, 60, 60};
+         params6 p{5, 6, 7, 121, 60, 60};
          const params6 before = p;
          niggli_cell_params(p[0], p[1], p[2], p[3], p[4], p[5], &pt, &out, &t);
          return p == before;
@@ -503,9 +528,9 @@ TEST(NiggliContract, InputsReplacedOrKeptByRecordOutput) {
   }
 }
 
-// c + 5 a is out of reach of the search grid (elements -2..2): T is the
-// identity.
-TEST(NiggliContract, TransformationIsTheIdentityWhenNotFound) {
+// c + 5 a, far from the reduced axes: T still carries the input onto the
+// reduced cell (it is the inverse of the matrix that made the input).
+TEST(NiggliContract, TransformationOfADistantSetting) {
   mat3 m = tarn::identity_matrix<float, 3>();
   m(3, 1) = 5.0f;
   cell_metrics_type input;
@@ -516,7 +541,9 @@ TEST(NiggliContract, TransformationIsTheIdentityWhenNotFound) {
   niggli_cell_type(input, nullptr, &out, &t);
   ASSERT_FALSE(err_crys) << err_crys_mess;
   expect_params_near(params_of(out), reduced_cell, 2e-3f);
-  expect_matrix_eq(t, tarn::identity_matrix<float, 3>());
+  cell_metrics_type moved;
+  change_setting_cell(input, t, moved);
+  expect_params_near(params_of(moved), params_of(out), 2e-3f);
 }
 
 // ---- Identities on random cells --------------------------------------------------------
@@ -690,6 +717,78 @@ TEST_F(NiggliRandom, TransformationCarriesInputOntoReducedCell) {
     expect_params_near(p, params_of(base), 2e-3f);
   }
   EXPECT_GT(nontrivial, 30);
+}
+
+// Supercells of random reduced cells, made by seeded random unimodular
+// matrices of up to eight shears: every result meets the Niggli conditions
+// with the tolerance of the reduced cell, reproduces the reduced forms of
+// the cell it came from, and the returned T gives T G T^T = G of the reduced
+// cell within 1e-4 of the largest element of G.
+TEST_F(NiggliRandom, SupercellsReduceAndTTransformsTheMetric) {
+  for (int k = 0; k < 400; ++k) {
+    SCOPED_TRACE(k);
+    cell_metrics_type base = cell_of(random_cell());
+    niggli_cell_type(base);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const cell_metrics_type input = transformed(base, random_unimodular(2 + k % 7));
+    ASSERT_FALSE(err_crys);
+    cell_metrics_type out;
+    mat3 t;
+    cell_metrics_type copy = input;
+    init_err_crys();
+    niggli_cell_type(copy, nullptr, &out, &t);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    // T G T^T in double from the input metric.
+    double gmax = 0.0;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) gmax = std::max(gmax, std::fabs(static_cast<double>(out.GD(i, j))));
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        double s = 0.0;
+        for (int p = 1; p <= 3; ++p)
+          for (int q = 1; q <= 3; ++q)
+            s += static_cast<double>(t(i, p)) * input.GD(p, q) * t(j, q);
+        EXPECT_NEAR(s, out.GD(i, j), 1e-4 * gmax) << i << "," << j;
+      }
+    // The Niggli conditions on the reduced forms.
+    const double a = out.GD(1, 1), b = out.GD(2, 2), c = out.GD(3, 3);
+    const double xi = 2 * out.GD(2, 3), eta = 2 * out.GD(1, 3), zeta = 2 * out.GD(1, 2);
+    const double e = 2e-4 * std::cbrt(a * b * c);
+    EXPECT_LE(a, b + e);
+    EXPECT_LE(b, c + e);
+    EXPECT_LE(std::fabs(xi), b + e);
+    EXPECT_LE(std::fabs(eta), a + e);
+    EXPECT_LE(std::fabs(zeta), a + e);
+    EXPECT_GE(xi + eta + zeta + a + b, -e);
+    const bool positive = xi > -e && eta > -e && zeta > -e;
+    const bool negative = xi < e && eta < e && zeta < e;
+    EXPECT_TRUE(positive || negative) << xi << " " << eta << " " << zeta;
+    // The same lattice as the cell it was made from: the same A, B, C, to
+    // the precision of the input's single-precision metric.
+    double gin = 0.0;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) gin = std::max(gin, std::fabs(static_cast<double>(input.GD(i, j))));
+    const double tol = 2e-4 * c + 1e-5 * gin;
+    EXPECT_NEAR(a, base.GD(1, 1), tol);
+    EXPECT_NEAR(b, base.GD(2, 2), tol);
+    EXPECT_NEAR(c, base.GD(3, 3), tol);
+  }
+}
+
+// The supercell of the near-cubic cell 6, 6.001, 6, 89.999, 90.001, 90 in a
+// skewed basis: a = 6.001 must not come before b = 6.
+TEST(NiggliContract, SkewedSupercellOfANearCubicCell) {
+  cell_params p;
+  const float v[6] = {6.0f, 27.495f, 13.416f, 167.39f, 26.565f, 150.79f};
+  for (int i = 1; i <= 6; ++i) p(i) = v[i - 1];
+  mat3 t;
+  init_err_crys();
+  niggli_cell_abc(p, nullptr, nullptr, &t);
+  ASSERT_FALSE(err_crys) << err_crys_mess;
+  EXPECT_LE(p(1), p(2) + 1e-4f);
+  EXPECT_LE(p(2), p(3) + 1e-4f);
+  // The parameters are given to five figures: the lengths to 5e-3.
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(p(i), 6.0f, 5e-3f) << i;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <array>
+#include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -544,4 +549,92 @@ TEST(HklUni, BoxesTooLargeToScanAreRefused) {
     EXPECT_EQ(ru::err_refl_mess, " Too many index triples in the box of " + routine);
   }
   ru::init_err_refl();
+}
+
+// The seven R groups on rhombohedral axes (no centring translation), cell
+// 6.1 6.1 6.1 75 75 75 to sin(theta)/lambda 0.5: hkl_gen and hkl_uni_reflect
+// list every non-absent orbit of the sphere once.  Orbits and absences are
+// computed here from the group's own operators: the orbit of h is every
+// h R (and -h R, Friedel's law), h is absent when some operator keeps it
+// (h R = h) with a phase h.t that is not an integer.
+TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
+  struct Group {
+    int number;
+    const char* laue;
+    std::vector<std::string_view> generators;
+    bool centric;
+  };
+  const std::vector<Group> groups = {
+      {146, "-3", {"z,x,y"}, false},
+      {148, "-3", {"z,x,y"}, true},
+      {155, "-3m", {"z,x,y", "-y,-x,-z"}, false},
+      {160, "-3m", {"z,x,y", "y,x,z"}, false},
+      {161, "-3m", {"z,x,y", "y+1/2,x+1/2,z+1/2"}, false},
+      {166, "-3m", {"z,x,y", "-y,-x,-z"}, true},
+      {167, "-3m", {"z,x,y", "-y+1/2,-x+1/2,-z+1/2"}, true},
+  };
+  const cell_metrics_type cell = make_cell(6.1f, 6.1f, 6.1f, 75, 75, 75);
+  const float stl_max = 0.5f;
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.number);
+    const std::vector<sym_oper_type> reduced = close_group(g.generators);
+    std::vector<std::string> triplets;
+    space_group_record sg = make_group(reduced, g.centric);
+    sg.number = g.number;
+    sg.crystal_system = "Trigonal";
+    sg.laue_class = g.laue;
+    sg.lattice_symbol = "R";
+    ASSERT_TRUE(ru::on_rhombohedral_axes(sg));
+    auto times = [](const ivec3& h, const sym_oper_type& op) {
+      ivec3 r;
+      for (int j = 1; j <= 3; ++j) r(j) = h(1) * op.rotation(1, j) + h(2) * op.rotation(2, j) + h(3) * op.rotation(3, j);
+      return r;
+    };
+    // The orbits of the sphere, by their smallest member in a fixed order.
+    auto key = [](const ivec3& h) { return std::array<int, 3>{h(1), h(2), h(3)}; };
+    std::map<std::array<int, 3>, std::array<int, 3>> orbit_of;
+    const int lim = 8;
+    for (int h = -lim; h <= lim; ++h)
+      for (int k = -lim; k <= lim; ++k)
+        for (int l = -lim; l <= lim; ++l) {
+          const ivec3 hh{{h, k, l}};
+          if (hh == ivec3{} || ru::hs_i(hh, cell) > stl_max) continue;
+          bool absent = false;
+          std::array<int, 3> smallest = key(hh);
+          for (int i = 1; i <= sg.operator_count; ++i) {
+            const sym_oper_type& op = sg.operators(i);
+            const ivec3 r = times(hh, op);
+            if (r == hh) {
+              const float phase = h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
+              if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
+            }
+            const ivec3 mr{{-r(1), -r(2), -r(3)}};
+            smallest = std::min({smallest, key(r), key(mr)});
+          }
+          if (!absent) orbit_of[key(hh)] = smallest;
+        }
+    std::set<std::array<int, 3>> orbits;
+    for (const auto& [h, o] : orbit_of) orbits.insert(o);
+    ASSERT_GT(orbits.size(), 50u);
+    // Sphere limit and the lattice box: lim covers the sphere.
+    ASSERT_LT(ru::hs_i(ivec3{{lim, 0, 0}}, cell), stl_max * 2.0f);
+
+    for (int routine = 0; routine < 2; ++routine) {
+      SCOPED_TRACE(routine == 0 ? "hkl_gen" : "hkl_uni_reflect");
+      tarn::darray<reflect_entry> list(5000);
+      int n = 0;
+      if (routine == 0)
+        ru::hkl_gen(cell, sg, true, 0.0f, stl_max, n, list);
+      else
+        ru::hkl_uni_reflect(cell, sg, true, 0.0f, stl_max, "s", n, list);
+      std::map<std::array<int, 3>, int> listed;
+      for (int i = 1; i <= n; ++i) {
+        const auto it = orbit_of.find(key(list(i).h));
+        ASSERT_NE(it, orbit_of.end()) << text(list(i).h) << " is absent or outside the sphere";
+        ++listed[it->second];
+      }
+      for (const auto& o : orbits) EXPECT_EQ(listed[o], 1) << o[0] << " " << o[1] << " " << o[2];
+      EXPECT_EQ(n, static_cast<int>(orbits.size()));
+    }
+  }
 }

@@ -251,6 +251,76 @@ TEST(Math3dProducts, DeterminantsMatchACofactorExpansion) {
   EXPECT_EQ(m3::determ_v_i({{0, 1, 0}}, {{1, 0, 0}}, {{0, 0, 1}}), -1);
 }
 
+// Integer products whose exact value leaves the 32-bit range set the error
+// state and return zeros, never a wrapped value; those that fit are exact
+// even where a 32-bit intermediate would overflow.
+TEST(Math3dProducts, IntegerProductsOutsideThe32BitRangeSetTheErrorState) {
+  constexpr int big = 2147483647;
+  constexpr int low = -2147483647 - 1;
+  using iv = farray<int, 3>;
+  struct Case {
+    const char* what;
+    iv a, b, c;
+    bool overflows;
+    std::vector<long long> expected;  // the exact result where it fits
+  };
+  // kind by the name's first letter: x cross, v determ_v_i, a determ_a_i (rows a, b, c), t tensor
+  const std::vector<Case> cases = {
+      {"x (2^31-1)^2 - 1", {{big, 1, 0}}, {{1, big, 0}}, {}, true, {}},
+      {"x -(2^31)^2", {{low, 0, 0}}, {{0, low, 0}}, {}, true, {}},
+      {"x 2^16 x 2^16 - 2^32", {{65536, 65536, 0}}, {{65536, 65535, 0}}, {}, false, {0, 0, -65536}},
+      {"x 2^31-1 fits", {{big, 0, 0}}, {{0, 1, 0}}, {}, false, {0, 0, big}},
+      {"v diagonal 2^31-1", {{big, 0, 0}}, {{0, big, 0}}, {{0, 0, big}}, true, {}},
+      {"v rows near 2^31", {{big, 1, 0}}, {{1, big, 0}}, {{0, 0, 1}}, true, {}},
+      {"v -(-2^31)", {{low, 0, 0}}, {{0, -1, 0}}, {{0, 0, 1}}, true, {}},
+      {"v -2^31 fits", {{low, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, false, {low}},
+      {"v 2^32 - 2^32 + 7", {{65536, 65536, 0}}, {{65536, 65536, 7}}, {{0, 0, 1}}, false, {0}},
+      {"a diagonal 2^31-1", {{big, 0, 0}}, {{0, big, 0}}, {{0, 0, big}}, true, {}},
+      {"a rows near 2^31", {{big, 1, 0}}, {{1, big, 0}}, {{0, 0, 1}}, true, {}},
+      {"a 2^31-1 fits", {{big, 5, 0}}, {{0, 1, 0}}, {{3, 0, 1}}, false, {big}},
+      {"t 2^16 2^16", {{65536, 1, 1}}, {{65536, 1, 1}}, {}, true, {}},
+      {"t -2^31 times -1", {{low, 1, 1}}, {{-1, 1, 1}}, {}, true, {}},
+      {"t 46340^2 fits", {{46340, 1, -2}}, {{46340, 3, 0}}, {}, false,
+       {2147395600, 139020, 0, 46340, 3, 0, -92680, -6, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m3::init_err_math3d();
+    std::vector<long long> got;
+    switch (c.what[0]) {
+      case 'x': {
+        const iv w = m3::cross_product_in(c.a, c.b);
+        got = {w(1), w(2), w(3)};
+        break;
+      }
+      case 'v':
+        got = {m3::determ_v_i(c.a, c.b, c.c)};
+        break;
+      case 'a':
+        got = {m3::determ_a_i(rows3<int>({{c.a(1), c.a(2), c.a(3)},
+                                          {c.b(1), c.b(2), c.b(3)},
+                                          {c.c(1), c.c(2), c.c(3)}}))};
+        break;
+      default: {
+        const auto t = m3::tensor_product_in(c.a, c.b);
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) got.push_back(t(i, j));
+      }
+    }
+    EXPECT_EQ(m3::err_math3d, c.overflows);
+    if (c.overflows) {
+      EXPECT_FALSE(m3::err_math3d_mess.empty());
+      for (long long x : got) EXPECT_EQ(x, 0);
+    } else {
+      EXPECT_EQ(got, c.expected);
+    }
+  }
+  // -(-2^31) has no 32-bit value either.
+  m3::init_err_math3d();
+  EXPECT_EQ(m3::mat_cross_in({{low, 0, 0}}), (fmatrix<int, 3, 3>{}));
+  EXPECT_TRUE(m3::err_math3d);
+}
+
 TEST(Math3dProducts, LengthOfATransformedVector) {
   EXPECT_EQ(m3::veclength(rows3<float>({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), {{3, 4, 12}}), 13.0f);
   EXPECT_FLOAT_EQ(m3::veclength(rows3<float>({{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}), {{1, 1, 0}}),

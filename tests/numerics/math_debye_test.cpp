@@ -105,6 +105,27 @@ TEST(DebyeFunctions, BernoulliSeriesAgreesWithQuadrature) {
   }
 }
 
+// Beyond abs(x) = 2, where twelve Bernoulli terms lose digits: orders >= 5
+// up to large x, and negative x down to -2 pi for every order, against the
+// quadrature (with D_n(-x) = D_n(x) + n x / (n + 1)).
+TEST(DebyeFunctions, BeyondTheSeriesAgreesWithQuadrature) {
+  for (int n : {1, 2, 3, 4, 5, 6, 9, 20, 40}) {
+    for (double x : {2.0000001, 2.5, 3.2, 4.5, 5.6, 6.0, 6.283185307179586, 7.0, 12.0, 30.0, 80.0}) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " x=" << x);
+      mg::init_err_mathgen();
+      const double q = debye_by_quadrature(n, x);
+      if (n >= 5) {
+        EXPECT_NEAR(mg::debye_dp(n, x), q, 1e-10 * q);
+      }
+      if (x <= 6.283185307179586) {
+        const double qneg = q + n * x / (n + 1.0);
+        EXPECT_NEAR(mg::debye_dp(n, -x), qneg, 1e-10 * qneg);
+      }
+      EXPECT_FALSE(mg::err_mathgen);
+    }
+  }
+}
+
 TEST(DebyeFunctions, StatedValuesWithoutError) {
   struct Case {
     const char* what;
@@ -129,7 +150,6 @@ TEST(DebyeFunctions, StatedValuesWithoutError) {
       // powering); pow(x, 2k) of the maths library differs in the last bit.
       {"debyen(5, 3.2)", mg::debyen(5, 3.2), 0x1.ab234d2ab2cd8p-3},
       {"D6(-1.9)", mg::debye_dp(6, -1.9), 0x1.03cf981bca405p+1},
-      {"D2(-5.6)", mg::debye_dp(2, -5.6), 0x1.ef9e2e2c0e077p+1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,11 +160,11 @@ TEST(DebyeFunctions, StatedValuesWithoutError) {
   // Bernoulli series for a negative argument of order 3.
   EXPECT_NEAR(mg::debye_dp(3, -1.0), mg::debye3(1.0) + 0.75, 4e-16);
   EXPECT_FALSE(mg::err_mathgen);
-  // Order 5 at exactly 2 pi is accepted and summed with twelve terms, at the
-  // edge of the series' convergence: the twelve-term value (computed at 30
-  // digits) is far from D5(2 pi) = 0.0377, and 11 or 13 terms would differ
-  // from it by about 0.3.
-  EXPECT_NEAR(mg::debye_dp(5, 6.283185307179586), -0.12875263055399929, 1e-14);
+  // Order 5 at exactly 2 pi, the edge of the Bernoulli series' convergence,
+  // where twelve terms give -0.1288: D5(2 pi) = 0.0377.
+  EXPECT_NEAR(mg::debye_dp(5, 6.283185307179586), debye_by_quadrature(5, 6.283185307179586),
+              1e-10 * 0.0377);
+  EXPECT_NEAR(mg::debye_dp(5, 6.283185307179586), 0.0377, 1e-4);
   EXPECT_FALSE(mg::err_mathgen);
   // Large orders: no integer overflow in n + 2k or 2n + 2.
   const double x = -6.283185307179586;
@@ -178,13 +198,11 @@ TEST(DebyeFunctions, FailuresGiveZeroAndTheirMessages) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {5, 7.0, "The argument was greater then 2Pi and the order >= 5!"},
       {2, -7.0, "The argument is negative and less than 2Pi"},
       {4, -6.3, "The argument is negative and less than 2Pi"},
       {0, 1.0, "The order for Debye function was ZERO!"},
       {-2, 1.0, "The order for Debye function was ZERO!"},
-      {5, std::nextafter(6.283185307179586, 7.0),
-       "The argument was greater then 2Pi and the order >= 5!"},
+      {5, std::nan(""), "The argument for Debye function is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.x);
@@ -238,9 +256,10 @@ TEST(DebyeFunctions, SinglePrecisionRoundsTheDoubleResult) {
     }
   }
   EXPECT_FLOAT_EQ(mg::debye_sp(3, 30.0f), static_cast<float>(mg::debye3(30.0)));
-  // The 2 pi test is made on the widened single value, which lies above 2 pi.
-  EXPECT_EQ(mg::debye_sp(5, 6.2831855f), 0.0f);
-  EXPECT_EQ(mg::err_mathgen_mess, "The argument was greater then 2Pi and the order >= 5!");
+  // Just above 2 pi, order 5 has its value too.
+  EXPECT_EQ(mg::debye_sp(5, 6.2831855f), static_cast<float>(mg::debye_dp(5, static_cast<double>(6.2831855f))));
+  EXPECT_NEAR(mg::debye_sp(5, 6.2831855f), 0.0377f, 1e-4f);
+  EXPECT_FALSE(mg::err_mathgen);
 }
 
 // Clenshaw with the Reinsch modification against T_k(t) = cos(k acos t),

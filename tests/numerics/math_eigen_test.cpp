@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -390,4 +391,165 @@ TEST(EigenBlocks, ToleranceGovernsConvergence) {
   EXPECT_FALSE(mg::err_mathgen);
   EXPECT_EQ(e, (tarn::darray<float>{2, 2}));
   EXPECT_EQ(v, from_rows({{0, 1}, {1, 0}}));
+}
+
+namespace {
+
+// Eigenvalues of a symmetric 3 x 3 matrix in double precision by the
+// trigonometric closed form (Smith 1961), largest first.
+std::vector<double> closed_form_eigenvalues(const double a[3][3]) {
+  const double q = (a[0][0] + a[1][1] + a[2][2]) / 3.0;
+  const double p1 = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+  const double p2 = (a[0][0] - q) * (a[0][0] - q) + (a[1][1] - q) * (a[1][1] - q) +
+                    (a[2][2] - q) * (a[2][2] - q) + 2.0 * p1;
+  const double p = std::sqrt(p2 / 6.0);
+  double b[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) b[i][j] = (a[i][j] - (i == j ? q : 0.0)) / p;
+  const double detb = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                      b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                      b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+  const double r = std::max(-1.0, std::min(1.0, detb / 2.0));
+  const double phi = std::acos(r) / 3.0;
+  const double e1 = q + 2.0 * p * std::cos(phi);
+  const double e3 = q + 2.0 * p * std::cos(phi + 2.0 * M_PI / 3.0);
+  return {e1, 3.0 * q - e1 - e3, e3};
+}
+
+const double base_matrix[3][3] = {{2.0, 1.0, 0.5}, {1.0, 2.0, 0.3}, {0.5, 0.3, 1.0}};
+
+}  // namespace
+
+// A fixed symmetric matrix times factors far from 1: the eigenvalues are
+// those of the matrix times the factor (or the error state), never values
+// of the zero tests or NaN; an element that is not a number sets the error.
+TEST(SymmEigen, ScaledMatricesKeepTheirEigenvalues) {
+  for (double factor : {1e-30, 1e-16, 1e-13, 1e-12, 1e-8, 1.0, 1e12, 1e19, 1e20, 1e30}) {
+    SCOPED_TRACE(factor);
+    double scaled[3][3];
+    tarn::dmatrix<float> a(3, 3);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        a(i + 1, j + 1) = static_cast<float>(base_matrix[i][j] * factor);
+        scaled[i][j] = static_cast<double>(a(i + 1, j + 1));
+      }
+    const std::vector<double> ref = closed_form_eigenvalues(scaled);
+    for (bool with_vectors : {false, true}) {
+      SCOPED_TRACE(with_vectors);
+      tarn::darray<float> e(3);
+      tarn::dmatrix<float> v(3, 3);
+      if (with_vectors)
+        mg::diagonalize_symm(a, 3, e, v);
+      else
+        mg::diagonalize_symm(a, 3, e);
+      if (mg::err_mathgen) continue;
+      for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(e(i), ref[static_cast<std::size_t>(i - 1)], 1e-4 * std::fabs(ref[0])) << i;
+      if (with_vectors) {
+        // A v = e v, relative to the largest eigenvalue.
+        for (int j = 1; j <= 3; ++j)
+          for (int i = 1; i <= 3; ++i) {
+            double av = 0.0;
+            for (int k = 1; k <= 3; ++k) av += scaled[i - 1][k - 1] * v(k, j);
+            EXPECT_NEAR(av, static_cast<double>(e(j)) * v(i, j), 1e-4 * std::fabs(ref[0]));
+          }
+      }
+    }
+  }
+  // The Must-show factors are within reach: no error for them.
+  for (double factor : {1e-13, 1e-12, 1e19, 1e20, 1e30}) {
+    tarn::dmatrix<float> a(3, 3);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) a(i + 1, j + 1) = static_cast<float>(base_matrix[i][j] * factor);
+    tarn::darray<float> e(3);
+    mg::diagonalize_symm(a, 3, e);
+    EXPECT_FALSE(mg::err_mathgen) << factor;
+  }
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    tarn::dmatrix<float> a = from_rows<float>({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}});
+    a(2, 3) = a(3, 2) = bad;
+    tarn::darray<float> e(3);
+    tarn::dmatrix<float> v(3, 3);
+    mg::diagonalize_symm(a, 3, e, v);
+    EXPECT_TRUE(mg::err_mathgen) << bad;
+    mg::diagonalize_symm(a, 3, e);
+    EXPECT_TRUE(mg::err_mathgen) << bad;
+  }
+}
+
+// Matrices with a repeated eigenvalue: V is unitary and A V = V diag(e).
+TEST(HermEigen, RepeatedEigenvaluesGiveAUnitaryV) {
+  std::mt19937 gen(4242);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  // Random unitary matrix: Gram-Schmidt of random complex columns.
+  auto random_unitary = [&](int n) {
+    std::vector<std::vector<std::complex<double>>> q;
+    while (static_cast<int>(q.size()) < n) {
+      std::vector<std::complex<double>> x(static_cast<std::size_t>(n));
+      for (auto& z : x) z = {u(gen), u(gen)};
+      for (const auto& p : q) {
+        std::complex<double> d = 0.0;
+        for (int i = 0; i < n; ++i) d += std::conj(p[i]) * x[i];
+        for (int i = 0; i < n; ++i) x[i] -= d * p[i];
+      }
+      double len = 0.0;
+      for (const auto& z : x) len += std::norm(z);
+      len = std::sqrt(len);
+      for (auto& z : x) z /= len;
+      q.push_back(x);
+    }
+    return q;  // q[j] is column j
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> diag;
+    bool conjugate;
+  };
+  const std::vector<Case> cases = {
+      {"identity 2", {1, 1}, false},          {"diag(2, 2, 5)", {2, 2, 5}, false},
+      {"identity 3", {1, 1, 1}, false},       {"U diag(2, 2, 5) U^H", {2, 2, 5}, true},
+      {"U diag(1, 1, 1, -3) U^H", {1, 1, 1, -3}, true},
+      {"U diag(4, -1, 4, -1, 4) U^H", {4, -1, 4, -1, 4}, true},
+      {"U diag(0.5, 0.5) U^H", {0.5, 0.5}, true},
+  };
+  for (const auto& c : cases) {
+    for (int rep = 0; rep < (c.conjugate ? 4 : 1); ++rep) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << rep);
+      const int n = static_cast<int>(c.diag.size());
+      tarn::dmatrix<cf> a(n, n);
+      std::vector<std::vector<std::complex<double>>> ad(n, std::vector<std::complex<double>>(n));
+      const auto q = c.conjugate ? random_unitary(n) : std::vector<std::vector<std::complex<double>>>{};
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          std::complex<double> s = 0.0;
+          if (c.conjugate) {
+            for (int k = 0; k < n; ++k) s += q[k][i] * c.diag[k] * std::conj(q[k][j]);
+          } else if (i == j) {
+            s = c.diag[i];
+          }
+          ad[i][j] = s;
+        }
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) a(i + 1, j + 1) = cf(ad[i][j]);
+      tarn::darray<float> e(n);
+      tarn::dmatrix<cf> v(n, n);
+      mg::diagonalize_herm(a, n, e, v);
+      ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          std::complex<double> dot = 0.0, av = 0.0;
+          for (int k = 1; k <= n; ++k) {
+            dot += std::conj(std::complex<double>(v(k, i))) * std::complex<double>(v(k, j));
+            av += std::complex<double>(a(i, k)) * std::complex<double>(v(k, j));
+          }
+          EXPECT_NEAR(std::abs(dot - (i == j ? 1.0 : 0.0)), 0.0, 1e-5) << i << "," << j;
+          EXPECT_NEAR(std::abs(av - static_cast<double>(e(j)) * std::complex<double>(v(i, j))), 0.0,
+                      1e-4)
+              << i << "," << j;
+        }
+      std::vector<double> sorted = c.diag;
+      std::sort(sorted.rbegin(), sorted.rend());
+      for (int i = 1; i <= n; ++i) EXPECT_NEAR(e(i), sorted[static_cast<std::size_t>(i - 1)], 1e-5);
+    }
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -627,7 +628,7 @@ TEST(PolyhedronVolume, ConvexSolids) {
   for (int k = 0; k < 6; ++k)
     for (const float z : {0.0f, 1.0f})
       prism.push_back({std::cos(k * 1.04719755f), std::sin(k * 1.04719755f), z});
-  rows_t raised = cube;  // one corner 2e-4 above the top face: still in it
+  rows_t raised = cube;  // one corner 2e-4 above the top face: the volume moves by less
   raised.back()[2] += 2e-4f;
   struct Case {
     const char* name;
@@ -655,6 +656,91 @@ TEST(PolyhedronVolume, ConvexSolids) {
     EXPECT_NEAR(m3::polyhedron_volume(v.rows(), v, c.interior), c.volume, c.tolerance * c.volume);
     EXPECT_FALSE(m3::err_math3d);
   }
+}
+
+// Volume of the convex hull of points in general position (no four in a
+// plane), in double precision: the facets are the triangles with every other
+// point on one side, each the base of a tetrahedron with apex at the centroid.
+double hull_volume(const rows_t& pts) {
+  const std::size_t n = pts.size();
+  std::vector<std::array<double, 3>> p(n);
+  std::array<double, 3> c{0, 0, 0};
+  for (std::size_t k = 0; k < n; ++k)
+    for (int d = 0; d < 3; ++d) {
+      p[k][d] = pts[k][d];
+      c[d] += p[k][d] / static_cast<double>(n);
+    }
+  auto det = [](const std::array<double, 3>& a, const std::array<double, 3>& b,
+                const std::array<double, 3>& q, const std::array<double, 3>& o) {
+    const double u[3] = {a[0] - o[0], a[1] - o[1], a[2] - o[2]};
+    const double v[3] = {b[0] - o[0], b[1] - o[1], b[2] - o[2]};
+    const double w[3] = {q[0] - o[0], q[1] - o[1], q[2] - o[2]};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+           u[2] * (v[0] * w[1] - v[1] * w[0]);
+  };
+  double volume = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      for (std::size_t k = j + 1; k < n; ++k) {
+        int above = 0, below = 0;
+        for (std::size_t m = 0; m < n; ++m) {
+          if (m == i || m == j || m == k) continue;
+          (det(p[m], p[i], p[j], p[k]) > 0.0 ? above : below)++;
+        }
+        if (above == 0 || below == 0) volume += std::fabs(det(p[i], p[j], p[k], c)) / 6.0;
+      }
+  return volume;
+}
+
+// Small polyhedra: the face tolerances follow the polyhedron's size, so a
+// cube of side 0.01 or 30 points on a sphere of radius 0.05 give the volume
+// of their convex hull as the same shapes at unit size do.
+TEST(PolyhedronVolume, SmallPolyhedraGiveTheirHullVolume) {
+  auto cube = [](float side) {
+    rows_t v;
+    for (int x = 0; x <= 1; ++x)
+      for (int y = 0; y <= 1; ++y)
+        for (int z = 0; z <= 1; ++z) v.push_back({x * side, y * side, z * side});
+    return v;
+  };
+  auto sphere = [](float radius) {
+    std::mt19937 gen(2024);
+    std::normal_distribution<double> g(0.0, 1.0);
+    rows_t v;
+    for (int k = 0; k < 30; ++k) {
+      const double x = g(gen), y = g(gen), z = g(gen);
+      const double r = std::sqrt(x * x + y * y + z * z);
+      v.push_back({float(radius * x / r), float(radius * y / r), float(radius * z / r)});
+    }
+    return v;
+  };
+  rows_t prism;
+  for (int k = 0; k < 6; ++k)
+    for (const float z : {0.0f, 1.0f})
+      prism.push_back({float(std::cos(k * M_PI / 3)), float(std::sin(k * M_PI / 3)), z});
+  struct Case {
+    const char* name;
+    rows_t vertices;
+    vec3 interior;
+    double volume;
+  };
+  const rows_t s1 = sphere(1.0f), s005 = sphere(0.05f);
+  const std::vector<Case> cases = {
+      {"cube of side 1", cube(1.0f), {{0.5f, 0.5f, 0.5f}}, 1.0},
+      {"cube of side 0.03", cube(0.03f), {{0.015f, 0.015f, 0.015f}}, 2.7e-5},
+      {"cube of side 0.01", cube(0.01f), {{0.004f, 0.005f, 0.006f}}, 1.0e-6},
+      {"30 points on a sphere of radius 1", s1, {{0, 0, 0}}, hull_volume(s1)},
+      {"30 points on a sphere of radius 0.05", s005, {{0, 0, 0}}, hull_volume(s005)},
+      {"hexagonal prism", prism, {{0, 0, 0.5f}}, 1.5 * std::sqrt(3.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto v = from_rows(c.vertices);
+    EXPECT_NEAR(m3::polyhedron_volume(v.rows(), v, c.interior), c.volume, 1e-4 * c.volume);
+    EXPECT_FALSE(m3::err_math3d);
+  }
+  // The sphere points span most of the ball (a guard on the reference).
+  EXPECT_GT(hull_volume(s1), 0.6 * 4.0 / 3.0 * M_PI);
 }
 
 TEST(PolyhedronVolume, FewerThanFourVertices) {

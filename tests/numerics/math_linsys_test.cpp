@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -146,20 +147,23 @@ TEST(ResolvSist, SolutionsAndErrors) {
        "Inconsistent system (3 x 3)"},
       {{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}, {0.5f, 1, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
        {1, 1, 0}, ""},
-      // the same with a contradicting t2: right-hand sides are not compared
-      {{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}, {0.5f, 7, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
-       {1, 1, 0}, ""},
+      // the same with a contradicting t2: the solution set is checked against t
+      {{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}, {0.5f, 7, 0.25f}, {}, {}, {}, "Inconsistent system (3 x 3)"},
       // row 1 = 2 row 2: row 1 and t1 are replaced by row 2 and t2
-      {{{2, 2, 0}, {1, 1, 0}, {0, 0, 1}}, {7, 0.5f, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
+      {{{2, 2, 0}, {1, 1, 0}, {0, 0, 1}}, {1, 0.5f, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
        {1, 1, 0}, ""},
-      {{{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, {5, 1, 7}, {0, 0.5f, 0}, {1, 0, 1}, {1, 0, 3}, ""},
+      {{{2, 2, 0}, {1, 1, 0}, {0, 0, 1}}, {7, 0.5f, 0.25f}, {}, {}, {}, "Inconsistent system (3 x 3)"},
+      {{{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, {0, 1, 0}, {0, 0.5f, 0}, {1, 0, 1}, {1, 0, 3}, ""},
+      {{{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, {5, 1, 7}, {}, {}, {}, "Inconsistent system (3 x 3)"},
       {{{0, 1, 2}, {0, 2, 4}, {0, 3, 6}}, {1, 2, 3}, {0, 0, 0.5f}, {1, 1, -0.5f}, {1, 2, 2}, ""},
       {{{1, 1, 1}, {0, 0, 0}, {2, 3, 4}}, {1, 0, 1}, {}, {}, {}, full},
       // equal magnitudes: row 2 = -row 1 is replaced by row 1 and t1
-      {{{1, 1, 0}, {-1, -1, 0}, {0, 0, 1}}, {0.5f, 7, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
+      {{{1, 1, 0}, {-1, -1, 0}, {0, 0, 1}}, {0.5f, -0.5f, 0.25f}, {0, 0.5f, 0.25f}, {1, -1, 0},
        {1, 1, 0}, ""},
+      {{{1, 1, 0}, {-1, -1, 0}, {0, 0, 1}}, {0.5f, 7, 0.25f}, {}, {}, {}, "Inconsistent system (3 x 3)"},
       // pairs in the order (1, 2), (1, 3): row 1 becomes row 2, row 3 is kept
-      {{{6, 6, 0}, {2, 2, 0}, {3, 3, 0}}, {0, 2, 6}, {0, 1, 0}, {1, -1, 1}, {1, 1, 3}, ""},
+      {{{6, 6, 0}, {2, 2, 0}, {3, 3, 0}}, {6, 2, 3}, {0, 1, 0}, {1, -1, 1}, {1, 1, 3}, ""},
+      {{{6, 6, 0}, {2, 2, 0}, {3, 3, 0}}, {0, 2, 6}, {}, {}, {}, "Inconsistent system (3 x 3)"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(w_text(k.w) + " t(1)=" + std::to_string(k.t[0]));
@@ -367,4 +371,118 @@ TEST(MatrixDiagEigen, RandomSymmetricMatrices) {
         EXPECT_NEAR(ct, i == k ? 1.0 : 0.0, 1e-5) << "C^T C, " << i << "," << k;
       }
   }
+}
+
+// Consistent singular 3 x 3 systems made in the test (rank 2: the third row
+// a combination of two random rows; rank 1: multiples of one row), with
+// t = W x0: every point of the returned set solves W x = t, or the error
+// state is set.  The two systems of the reduction that lost the set first.
+TEST(ResolvSist, SingularSystemsGiveSolutionsOrTheError) {
+  struct Case {
+    Rows w;
+    std::vector<float> t;
+  };
+  std::vector<Case> cases = {
+      {{{1, 0, 1}, {0, 1, -3}, {2, 1, -1}}, {0.303366f, -2.260033f, -1.653301f}},
+      {{{-1, -2, 0}, {0, 2, 3}, {-1, -2, 0}}, {0.010229f, 1.404222f, 0.010229f}},
+  };
+  std::mt19937 gen(8383);
+  std::uniform_int_distribution<int> coef(-3, 3), mult(-2, 2);
+  std::uniform_real_distribution<double> xr(-2.0, 2.0);
+  for (int trial = 0; trial < 200; ++trial) {
+    Rows w(3, std::vector<int>(3));
+    const bool rank_one = trial % 4 == 3;
+    for (int j = 0; j < 3; ++j) {
+      w[0][j] = coef(gen);
+      w[1][j] = rank_one ? 0 : coef(gen);
+    }
+    const int a = mult(gen), b = mult(gen);
+    for (int j = 0; j < 3; ++j) {
+      if (rank_one) w[1][j] = a * w[0][j];
+      w[2][j] = (rank_one ? b * w[0][j] : a * w[0][j] + b * w[1][j]);
+    }
+    std::shuffle(w.begin(), w.end(), gen);
+    const double x0[3] = {xr(gen), xr(gen), xr(gen)};
+    std::vector<float> t;
+    for (const auto& row : w) t.push_back(static_cast<float>(row[0] * x0[0] + row[1] * x0[1] + row[2] * x0[2]));
+    cases.push_back({w, t});
+  }
+  int solved = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(w_text(k.w));
+    const Solution s = solve(k.w, k.t);
+    if (m3::err_math3d) continue;
+    ++solved;
+    for (double t1 : {-1.5, 0.0, 2.0})
+      for (double t2 : {-1.0, 0.5})
+        for (double t3 : {0.0, 3.0}) {
+          const double tp[4] = {0.0, t1, t2, t3};
+          double x[3];
+          for (int j = 0; j < 3; ++j) {
+            ASSERT_GE(s.p[j], 0);
+            ASSERT_LE(s.p[j], 3);
+            x[j] = s.p[j] == 0 ? s.c[j] : s.c[j] + static_cast<double>(s.f[j]) * tp[s.p[j]];
+          }
+          for (int i = 0; i < 3; ++i) {
+            double lhs = 0.0, scale = 1.0;
+            for (int j = 0; j < 3; ++j) {
+              lhs += k.w[i][j] * x[j];
+              scale += std::fabs(k.w[i][j] * x[j]);
+            }
+            EXPECT_NEAR(lhs, k.t[i], 1e-5 * scale) << "row " << i + 1;
+          }
+        }
+  }
+  // The two systems of the issue have a line of solutions, which the form
+  // holds: both are solved.
+  EXPECT_GT(solved, 100);
+  for (std::size_t i = 0; i < 2; ++i) {
+    solve(cases[i].w, cases[i].t);
+    EXPECT_FALSE(m3::err_math3d) << i;
+  }
+}
+
+// The Jacobi thresholds act on the matrix scaled to order 1: entries of
+// 1e-8 ... 1e-16 (and 1e15) give the eigenvalues of the matrix times the
+// factor, from the trigonometric closed form in double precision; an
+// element that is not a number sets the error state.
+TEST(MatrixDiagEigen, ScaledMatricesKeepTheirEigenvalues) {
+  const double base[3][3] = {{2.0, 1.0, 0.5}, {1.0, 2.0, 0.3}, {0.5, 0.3, 1.0}};
+  for (double factor : {1e-8, 1e-10, 1e-12, 1e-14, 1e-16, 1.0, 1e15}) {
+    SCOPED_TRACE(factor);
+    fmatrix<float, 3, 3> a;
+    double d[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        a(i + 1, j + 1) = static_cast<float>(base[i][j] * factor);
+        d[i][j] = a(i + 1, j + 1);
+      }
+    // Smith (1961).
+    const double q = (d[0][0] + d[1][1] + d[2][2]) / 3.0;
+    const double p1 = d[0][1] * d[0][1] + d[0][2] * d[0][2] + d[1][2] * d[1][2];
+    const double p = std::sqrt(((d[0][0] - q) * (d[0][0] - q) + (d[1][1] - q) * (d[1][1] - q) +
+                                (d[2][2] - q) * (d[2][2] - q) + 2.0 * p1) / 6.0);
+    double b[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) b[i][j] = (d[i][j] - (i == j ? q : 0.0)) / p;
+    const double detb = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                        b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                        b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+    const double phi = std::acos(std::max(-1.0, std::min(1.0, detb / 2.0))) / 3.0;
+    std::vector<double> ref = {q + 2 * p * std::cos(phi), 0.0, q + 2 * p * std::cos(phi + 2 * M_PI / 3)};
+    ref[1] = 3 * q - ref[0] - ref[2];
+    farray<float, 3> v;
+    fmatrix<float, 3, 3> c;
+    m3::matrix_diageigen(a, v, c);
+    ASSERT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+    std::vector<double> got = {v(1), v(2), v(3)};
+    std::sort(got.rbegin(), got.rend());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], ref[i], 1e-4 * ref[0]) << i;
+  }
+  fmatrix<float, 3, 3> a = rows3({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}});
+  a(1, 2) = a(2, 1) = std::nanf("");
+  farray<float, 3> v;
+  fmatrix<float, 3, 3> c;
+  m3::matrix_diageigen(a, v, c);
+  EXPECT_TRUE(m3::err_math3d);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -71,8 +72,6 @@ TEST(PolynomialFit, NoFitLeavesZeroCoefficients) {
       {"no points", {}, 0, 0},
       {"all x equal", {0.1f, 0.1f, 0.1f, 0.1f}, 4, 1},
       {"two distinct x for a parabola", {1.0f, 1.0f, 2.0f, 2.0f, 2.0f}, 5, 2},
-      {"powers underflow to a zero pivot", {1.0e-30f, 2.0e-30f, 3.0e-30f}, 3, 1},
-      {"zero pivot before the last row", {1.0e-30f, 2.0e-30f, 3.0e-30f}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +85,50 @@ TEST(PolynomialFit, NoFitLeavesZeroCoefficients) {
   EXPECT_NEAR(got[0], 1.0f, 2.0e-5f);
   EXPECT_NEAR(got[1], 0.0f, 2.0e-5f);
   EXPECT_NEAR(got[2], 1.0f, 2.0e-5f);
+}
+
+// Far from zero the fit is made about the centre of the x values: the line
+// y = 4x - 399999 through x = 1e5 ... 1e5 + 1, a quintic through six points
+// at x = 2 ... 7 and a line at x near 1e-30 come back with their coefficients.
+TEST(PolynomialFit, XFarFromZeroKeepsTheCoefficients) {
+  struct Case {
+    const char* what;
+    fvec x;
+    std::vector<double> truth;  // c(0) .. c(m)
+  };
+  const std::vector<Case> cases = {
+      {"line at 1e5", {1.0e5f, 1.0e5f + 0.25f, 1.0e5f + 0.5f, 1.0e5f + 0.75f, 1.0e5f + 1.0f},
+       {-399999.0, 4.0}},
+      {"line at -3e4", {-3.0e4f, -3.0e4f + 0.5f, -3.0e4f + 1.0f, -3.0e4f + 2.0f}, {2.5, -0.5}},
+      {"quintic at 2 ... 7", {2, 3, 4, 5, 6, 7}, {7.0, -1.0, 2.0, 0.0, -3.0, 1.0}},
+      {"parabola at 1000", {1000, 1001, 1002, 1003, 1004}, {1.0e6, -2000.0, 1.0}},
+      {"line at 1e-30", {1.0e-30f, 2.0e-30f, 3.0e-30f}, {3.0, 2.0e30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fvec y;
+    for (float xj : c.x) {
+      double v = 0.0;
+      for (std::size_t i = c.truth.size(); i-- > 0;) v = v * xj + c.truth[i];
+      y.push_back(static_cast<float>(v));
+    }
+    const int m = static_cast<int>(c.truth.size()) - 1;
+    const fvec got = fit(c.x, y, static_cast<int>(c.x.size()), m);
+    ASSERT_EQ(got.size(), c.truth.size());
+    double largest = 0.0;
+    for (double t : c.truth) largest = std::max(largest, std::fabs(t));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      const double tol = 1.0e-3 * (c.truth[i] != 0.0 ? std::fabs(c.truth[i]) : 1.0e-3 * largest);
+      EXPECT_NEAR(got[i], c.truth[i], tol);
+    }
+    // The fitted polynomial goes through the points.
+    for (std::size_t j = 0; j < c.x.size(); ++j) {
+      double p = 0.0;
+      for (std::size_t i = got.size(); i-- > 0;) p = p * c.x[j] + got[i];
+      EXPECT_NEAR(p, y[j], 1.0e-3 * std::max(1.0, std::fabs(static_cast<double>(y[j]))));
+    }
+  }
 }
 
 TEST(PolynomialFit, NegativeDegreeFitsNothing) {

@@ -234,6 +234,21 @@ TEST(MathPredicates, GreatestCommonDivisorAndLeastCommonMultiple) {
   }
 }
 
+// ppcm of negative arguments is the least common multiple of their magnitudes.
+TEST(MathPredicates, PpcmOfNegativeArguments) {
+  struct Case {
+    int a, b, expected;
+  };
+  const std::vector<Case> cases = {
+      {-4, 6, 12}, {-3, -4, 12}, {4, -6, 12}, {-9, 1, 9}, {-9, 0, 9}, {-7, -7, 7}, {-14, 21, 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    EXPECT_EQ(mg::ppcm(c.a, c.b), c.expected);
+    EXPECT_EQ(mg::ppcm(c.b, c.a), c.expected);
+  }
+}
+
 // pgcd with a zero or negative argument works on the magnitudes.
 TEST(MathPredicates, PgcdOfZeroAndNegativeArguments) {
   struct Case {

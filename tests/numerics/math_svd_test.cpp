@@ -290,15 +290,10 @@ TEST(SvdDecomposition, RandomMatricesSingleReconstructAndAreOrthonormal) {
 TEST(SvdDecomposition, OverflowingInputFailsToConverge) {
   const double inf_d = std::numeric_limits<double>::infinity();
   const float inf_f = std::numeric_limits<float>::infinity();
-  // An infinite element, and a finite one whose products overflow.
-  for (const double big : {inf_d, 1.0e308}) {
-    SCOPED_TRACE(big);
+  // An infinite element.
+  {
     tarn::dmatrix<double> a = from_rows<double>({{1, 2}, {3, 4}});
-    if (big == inf_d) {
-      a(2, 2) = big;
-    } else {
-      a(1, 2) = big;
-    }
+    a(2, 2) = inf_d;
     const tarn::dmatrix<double> input = a;
     tarn::darray<double> w(2);
     tarn::dmatrix<double> v(2, 2);
@@ -325,6 +320,50 @@ TEST(SvdDecomposition, OverflowingInputFailsToConverge) {
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(mg::err_mathgen);
   EXPECT_EQ(mg::err_mathgen_mess, " => SVDcmp_sp: convergence not reached ! ");
+}
+
+// A well-conditioned matrix times 1e-300 or 1e300, or one with an element of
+// 1e308 (whose squares underflow or overflow), is decomposed: its singular values
+// are those of the matrix times the factor, from the 2 x 2 closed form.
+TEST(SvdDecomposition, ScaledMatricesKeepTheirSingularValues) {
+  struct Case {
+    double a11, a12, a21, a22;
+  };
+  const std::vector<Case> cases = {
+      {1e-300, 2e-300, 3e-300, 4e-300}, {3e-290, -1e-290, 2e-290, 5e-290},
+      {1e300, 2e300, 3e300, 4e300},     {1.0, 1.0e308, 3.0, 4.0},
+      {2e-200, 0.0, 1e-200, 3e-200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a11 << " " << c.a12 << " " << c.a21 << " " << c.a22);
+    // Closed form on the matrix scaled to order 1 in the test: s1 s2 = |det|,
+    // s1^2 + s2^2 = the sum of squares.
+    const double k = std::max({std::fabs(c.a11), std::fabs(c.a12), std::fabs(c.a21), std::fabs(c.a22)});
+    const double b11 = c.a11 / k, b12 = c.a12 / k, b21 = c.a21 / k, b22 = c.a22 / k;
+    const double sq = b11 * b11 + b12 * b12 + b21 * b21 + b22 * b22;
+    const double det = std::fabs(b11 * b22 - b12 * b21);
+    const double root = std::sqrt(std::max(0.0, sq * sq - 4.0 * det * det));
+    const double s1 = std::sqrt((sq + root) / 2.0) * k;
+    const double s2 = (sq + root) > 0 ? det / std::sqrt((sq + root) / 2.0) * k : 0.0;
+    tarn::dmatrix<double> a = from_rows<double>({{c.a11, c.a12}, {c.a21, c.a22}});
+    tarn::darray<double> w(2);
+    tarn::dmatrix<double> v(2, 2);
+    mg::svdcmp_dp(a, w, v);
+    ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+    const double big = std::max(w(1), w(2));
+    const double small = std::min(w(1), w(2));
+    EXPECT_NEAR(big, s1, 1e-4 * s1);
+    EXPECT_NEAR(small, s2, 1e-4 * s1);
+    if (s2 > 1e-3 * s1) {
+      EXPECT_NEAR(small, s2, 1e-4 * s2);
+    }
+  }
+  // An element that is not a number: the error state.
+  tarn::dmatrix<double> a = from_rows<double>({{1, std::nan("")}, {3, 4}});
+  tarn::darray<double> w(2);
+  tarn::dmatrix<double> v(2, 2);
+  mg::svdcmp_dp(a, w, v);
+  EXPECT_TRUE(mg::err_mathgen);
 }
 
 TEST(SvdDecomposition, NonFiniteInputEndsWithinTheArrays) {

@@ -149,15 +149,14 @@ TEST(SymmetryText, MatricesFromSymbols) {
       {" a - b , a+b ,c ", "abc", {{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}},
       {"2x,3y/4,-z/2", "xyz", {{2, 0, 0}, {0, 0.75f, 0}, {0, 0, -0.5f}}},
       {"1/2x+z,+x+y+z,-11y/12", "xyz", {{0.5f, 0, 1}, {1, 1, 1}, {0, -11.0f / 12.0f, 0}}},
-      {"x,,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
-      // Split at the first and the last comma.
-      {"x,,,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
-      // More than three signs: no terms.
-      {"x,-y-z+x-1,z", "xyz", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
-      // Three signs without one in front make four terms, all read.
+      // Every term is read, however many signs.
+      {"x,-y-z+x-1,z", "xyz", {{1, 0, 0}, {1, -1, -1}, {0, 0, 1}}},
+      {"-x-y-z+1,y,z", "xyz", {{-1, -1, -1}, {0, 1, 0}, {0, 0, 1}}},
       {"y+z+1/2-x,y,z", "xyz", {{-1, 1, 1}, {0, 1, 0}, {0, 0, 1}}},
-      // Letters of another set are constants.
-      {"a,y,z", "xyz", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      // Upper-case axis letters read as lower case.
+      {"X,Y,Z", "xyz", unit},
+      {"-Y,X-y,Z+1/2", "xyz", {{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}},
+      {"a-B,A+b,C", "abc", {{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
@@ -184,6 +183,20 @@ TEST(SymmetryText, IllegalSymbolsSetTheErrorState) {
       {"x,y/k,z", " The provided symbol is illegal: k", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
       // The first letter in letter order gives the coefficient; the other is left.
       {"yx,y,z", " The provided symbol is illegal: y", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      // A zero denominator, an unknown letter, a component without an axis
+      // letter, a wrong number of components.
+      {"x/0,y,z", " Zero or invalid denominator: 1/0", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"x,y+1/0,z", " Zero or invalid denominator: 1/0", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"x,q,z", " The provided symbol is illegal: q", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      {"x,y+q,z", " The provided symbol is illegal: q", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"a,y,z", " The provided symbol is illegal: a", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"x,1/2,z", " The provided symbol is illegal: 1/2", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      {",,", " The provided symbol is illegal: ", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"x,,z", " The provided symbol is illegal: ", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      {"x,y", " The symbol has not three components: x,y", {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}},
+      {"x,y,z,w", " The symbol has not three components: x,y,z,w",
+       {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"x,,,z", " The symbol has not three components: x,,,z", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
@@ -216,6 +229,9 @@ TEST(SymmetryText, ReadFract) {
       {"3/b", 0.0f, " The provided symbol is illegal: b"},
       {"/2", 0.0f, " The provided symbol is illegal: "},
       {"zz  ", 0.0f, " The provided symbol is illegal: zz"},
+      {"1/0", 0.0f, " Zero or invalid denominator: 1/0"},
+      {"0/0", 0.0f, " Zero or invalid denominator: 0/0"},
+      {"-3/0.0", 0.0f, " Zero or invalid denominator: -3/0.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -282,6 +298,10 @@ TEST(SymmetryText, BadTransformationTexts) {
       {"  0,0;a,b,c", " Bad origin setting...: 0,0"},  // the text is left-adjusted
       {"a+a,b,c;0,0,0", " Bad matrix setting...:  The provided symbol is illegal: a+a"},
       {"a,b,c;q,0,1/x", " Bad origing setting...:  The provided symbol is illegal: x :: q,0,1/x"},
+      {"a,b,c;1/0,0,0", " Bad origing setting...:  Zero or invalid denominator: 1/0 :: 1/0,0,0"},
+      {"a/0,b,c;0,0,0", " Bad matrix setting...:  Zero or invalid denominator: 1/0"},
+      {"a,b;0,0,0", " Bad matrix setting...:  The symbol has not three components: a,b"},
+      {"a,q,c;0,0,0", " Bad matrix setting...:  The provided symbol is illegal: q"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -326,7 +346,11 @@ TEST(SymmetryText, SymbolRoundTripGivesTheMatrixBack) {
       SCOPED_TRACE(symbol);
       fmatrix<float, 3, 3> back;
       su::get_mat_from_symb(symbol, back, letters);
-      EXPECT_FALSE(su::err_string);
+      // A zero row is a component without an axis letter: reported, and
+      // still read back as zeros.
+      bool zero_row = false;
+      for (int i = 1; i <= 3; ++i) zero_row = zero_row || (m(i, 1) == 0 && m(i, 2) == 0 && m(i, 3) == 0);
+      EXPECT_EQ(su::err_string, zero_row);
       EXPECT_TRUE(back == m);
     }
   }
