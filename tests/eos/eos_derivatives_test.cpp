@@ -501,24 +501,27 @@ TEST(EosDerivatives, GroupScaleDerivative) {
 }
 
 // The K'' step of a fourth-order Tait set stays on the set's side of the
-// pole of its coefficient a (K'' = -(1 + K')/K0 = -0.0344 here, 0.0094 from
+// pole of its coefficient a (K'' = -(1 + K')/K0 = -0.0347 here, 0.0097 from
 // K'' = -0.025): the derivative is the double-precision one of the closed
-// form, where the ordinary step of 0.01 crossed the pole and gave none.
+// form, where the ordinary step of 0.01 crossed the pole and gave NaN.
 TEST(EosDerivatives, TaitKppStepStaysOffThePole) {
+  // The start of a fit: V0 99, K0 150, K' 4.2, K'' -0.025.
   eos_type e = make_set(5, 4);
-  e.params(1) = 100.0f;
+  e.params(1) = 99.0f;
+  e.params(2) = 150.0f;
+  e.params(3) = 4.2f;
   e.params(4) = -0.025f;
   set_eos_implied_values(e);
   e.iref.fill(0);
   for (int j = 1; j <= 4; ++j) e.iref(j) = 1;
-  for (double v : {99.0, 93.0, 85.0}) {
+  for (double v : {98.0, 92.0, 84.0, 75.0}) {
     SCOPED_TRACE(v);
     init_err_eos();
     const deriv_vector td = deriv_partial_p_numeric(static_cast<float>(v), e.tref, e, 0);
     EXPECT_FALSE(err_eos || warn_eos) << warn_eos_mess;
     const double h = 1e-7;
-    const double exact = (reference_fits::tait_pressure(v, 100.0, 160.0, 4.5, -0.025 + h) -
-                          reference_fits::tait_pressure(v, 100.0, 160.0, 4.5, -0.025 - h)) /
+    const double exact = (reference_fits::tait_pressure(v, 99.0, 150.0, 4.2, -0.025 + h) -
+                          reference_fits::tait_pressure(v, 99.0, 150.0, 4.2, -0.025 - h)) /
                          (2.0 * h);
     // Where P hardly depends on K'' (little compression) its rounding is
     // seen: 0.02 GPa per unit K''.
