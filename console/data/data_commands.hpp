@@ -16,7 +16,8 @@ namespace korvan_data {
 // ---- READ, CLEAR, WRITE -----------------------------------------------------
 // READ: a file replaces the dataset or is added to it as a new data group;
 // with skip true the choice of the fitted quantity is left to the caller.
-void read_data(bool skip = false);
+// True when the file's data replaced the dataset.
+bool read_data(bool skip = false);
 // The summary of a data list written after reading it.
 void report_data(const tarn_eos::eos_data_list_type& list);
 void clear_data();

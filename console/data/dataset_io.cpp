@@ -120,11 +120,11 @@ eos_data_list_type header_of(const eos_data_list_type& list) {
   return h;
 }
 
-void read_data(bool skip) {
+bool read_data(bool skip) {
   using namespace tov_console;
   // Step 1.
   open_file(data_file, "OLD");
-  if (!data_file.is_open) return;
+  if (!data_file.is_open) return false;
   // Step 2.
   const std::string name = name_for_reader(data_file);
   eos_data_list_type from_file;
@@ -136,18 +136,20 @@ void read_data(bool skip) {
     if (tarn_eos::err_eos_mess.ends_with("file ")) message += " " + name;
     write_out_blank(1);
     write_out("ERROR READING DATA FILE: " + message);
-    return;
+    return false;
   }
   // Step 4.
   if (count_of(from_file) <= 0) {
     write_out("    No data in data file");
-    return;
+    return false;
   }
   // Data that the reader omitted (impossible cells) are named by line.
   if (tarn_eos::warn_eos) warning(tarn::trim(tarn_eos::warn_eos_mess));
+  bool replaced = false;
   if (count_of(dat) <= 0) {
     // Step 5.
     dat = from_file;
+    replaced = true;
     report_data(dat);
   } else {
     // Step 6.
@@ -157,13 +159,14 @@ void read_data(bool skip) {
         get_answer("Do you want to overwrite the current data or add this new data", 'O', 'A', "A");
     if (choice == 'O') {
       dat = from_file;
+      replaced = true;
     } else {
       const std::string differences = unit_differences(dat, from_file);
       if (!differences.empty()) {
         warning("The units of the new data are not those of the loaded data:" + differences);
         if (get_answer_yn("Do you want to add the new data to the loaded data", "N") != 'Y') {
           write_out("     Data in Korvan has not been changed");
-          return;
+          return false;
         }
       }
       merge_new_group(from_file);
@@ -174,6 +177,7 @@ void read_data(bool skip) {
   tarn_eos::set_xdatatypes(eos_console::xdatatypes, dat, false);
   // Step 8.
   if (!skip) select_data();
+  return replaced;
 }
 
 void report_data(const eos_data_list_type& list) {

@@ -17,6 +17,11 @@ namespace eos_kfit {
 // (i), when given, is the data group (1-9, 0 none) whose scale factor
 // applies to row i.  Always ends with err_eos set and err_eos_mess telling
 // why; returns true only when the fit converged.
+// True after a fit whose report is of its final parameters (converged, or
+// stopped at the last cycle allowed); false after a fit that stopped on a
+// failure, whose set then carries no W-CHI^2, esds or vcv.
+inline bool ls_final_report = false;
+
 bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
                         tarn::darray<float>& weights, int n, tarn_eos::eos_type& eos,
                         int listing, float limit, float damping, bool continue_on_error,

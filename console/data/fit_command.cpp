@@ -314,7 +314,7 @@ pass_end fit_pass() {
   // Step 17.
   eos.imodel = backup.imodel;
   eos.itherm = backup.itherm;
-  print_ls_results(eos, wt);
+  print_ls_results(eos, wt, eos_kfit::ls_final_report);
   if (!tarn::is_blank(text2)) warning(text2);
 
   // Step 18: after a fit that did not converge an empty answer keeps the

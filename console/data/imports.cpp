@@ -109,6 +109,9 @@ void list_dataset_import(eos_type& eos) {
   if (tarn_eos::err_eos) {
     write_out_blank(2);
     write_out(tarn_eos::err_eos_mess);
+    // A value the check reset changes what is derived from it (the
+    // Grueneisen parameter from K0).
+    tarn_eos::set_eos_implied_values(eos);
   }
   write_out_blank(2);
   write_out("***** These are the eos parameters read in from the file:");
@@ -215,7 +218,7 @@ void find_thermocalc_phase(tarn::aview<const std::string> lines, int nlines,
 }
 
 void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type& eos,
-                           int& status, std::string& message) {
+                           int& status, std::string& message, int first_line) {
   message.clear();
   if (entry_lines.size() < 4) {
     status = 1;
@@ -225,8 +228,42 @@ void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type&
   status = 0;
   const std::string label = tarn::fit(entry_lines(1), 8);
   const bool liquid = label[7] == 'L';
+  // An entry whose fields cannot be read as written is refused, naming the
+  // line: nothing of it is taken.
+  auto refuse = [&](int k, std::string_view why) {
+    status = 1;
+    const std::string where = first_line > 0 ? "line " + std::to_string(first_line + k - 1)
+                                             : "line " + std::to_string(k) + " of the entry";
+    message = tarn::cut("*****The entry for " + tarn::strip(label) + " cannot be read: " + where +
+                            " (" + tarn::trim(entry_lines(k)) + ") " + std::string(why) +
+                            ": Import aborted!",
+                        256);
+  };
+  {
+    const std::string& first = entry_lines(1);
+    const numbers_of<max_dataset_numbers> line1(first.size() > 8 ? first.substr(8, 247) : "");
+    const int elements = line1.count >= 1 ? line1.ints(1) : 0;
+    if (first.size() > 8 && first[8] != ' ')
+      return refuse(1, "has a label longer than its 8 columns");
+    if (line1.count < 3 || elements < 1 || line1.count < 1 + 2 * elements)
+      return refuse(1, "does not hold the number of elements and a code and amount for each");
+    if (elements > max_pairs)
+      return refuse(1, "has more than " + std::to_string(max_pairs) + " element pairs");
+    for (int k = 1; k <= elements; ++k)
+      if (!known_element(line1.ints(2 * k)))
+        return refuse(1, "has an element code outside 1-19");
+    const numbers_of<max_dataset_numbers> line2(entry_lines(2));
+    if (line2.count < 3) return refuse(2, "does not hold the enthalpy, entropy and volume");
+    if (!(line2.reals(3) > 0.0f)) return refuse(2, "has a volume that is not positive");
+    const numbers_of<max_dataset_numbers> line4(entry_lines(4));
+    if (line4.count < (liquid ? 5 : 4))
+      return refuse(4, liquid ? "does not hold the expansion, K0, K', K'' and dK/dT"
+                              : "does not hold the expansion, K0, K' and K''");
+  }
   // Step 1.
   tarn_eos::init_eos_type(eos, std::nullopt, liquid ? 2 : 6, 0);
+  // A liquid's dK/dT is the linear cross term K(T) = K0 + dK/dT (T - Tref).
+  if (liquid) eos.icross = 1;
   eos.imodel = 5;
   eos.iorder = 4;
   eos.pscale_name = "GPa";
@@ -279,7 +316,12 @@ void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type&
   eos.params(13) = natom;
   eos.comment(1) = tarn::cut(composition, 120);
   // Step 6.
-  if (!liquid && natom > 0.0f) eos.params(11) = 10636.0f / (entropy / natom + 6.44f);
+  if (!liquid && natom > 0.0f) {
+    const float einstein = 10636.0f / (entropy / natom + 6.44f);
+    if (!std::isfinite(einstein) || !(einstein > 0.0f))
+      return refuse(2, "has an entropy that gives no Einstein temperature");
+    eos.params(11) = einstein;
+  }
   // Step 7: the low-symmetry phase at 298.15 K holds the Landau excess volume.
   if (eos.itran > 0 && tarn_eos::transition_phase(0.0f, 298.15f, eos)) {
     const float tc = eos.params(21);
@@ -307,6 +349,8 @@ void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type&
   // Step 10, on use flags rebuilt for the models set above.
   tarn_eos::set_eos_use(eos);
   tarn_eos::set_eos_implied_values(eos);
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j)
+    if (!std::isfinite(eos.params(j))) return refuse(4, "gives parameters that are not numbers");
 }
 
 }  // namespace thermocalc
@@ -355,7 +399,8 @@ void run_import_thermocalc(tarn::aview<const std::string> lines, int nlines, eos
   }
   // Step 8.3.
   std::string message;
-  thermocalc::read_thermocalc_phase(lines.sub(line_no, line_no + 3), eos, status, message);
+  thermocalc::read_thermocalc_phase(lines.sub(line_no, line_no + 3), eos, status, message,
+                                    line_no);
   if (status != 0) write_out(message);
   if (status > 0) return;
   eos.title = tarn::cut(tarn::trim(eos.title) + " Version" + tarn::edit_i(version, 2), 80);

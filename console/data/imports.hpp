@@ -48,8 +48,10 @@ void find_thermocalc_phase(tarn::aview<const std::string> lines, int nlines,
 
 // The parameter set of the entry whose four lines are entry_lines(1..4):
 // status 0 success, -1 success with a note in message (terms that were not
-// imported), 1 when fewer than four lines are given (nothing read).
+// imported), 1 when fewer than four lines are given or a field cannot be
+// read as written (the message names the line: the file line first_line +
+// k - 1 of entry line k when first_line is given).
 void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, tarn_eos::eos_type& eos,
-                           int& status, std::string& message);
+                           int& status, std::string& message, int first_line = 0);
 
 }  // namespace thermocalc

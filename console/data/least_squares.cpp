@@ -98,6 +98,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
   eos_type& work = ls.work;
 
   // Set-up, steps 1 and 2.
+  ls_final_report = false;
   work = eos;
   if (n <= 0) {
     set_err_eos("No Data points are present in the LSQ routine. Please check it!");
@@ -166,6 +167,12 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
       tarn_eos::err_eos_mess = std::string(message.substr(0, 256));
     }
     work.imodel = eos.imodel;
+    if (!ls_final_report) {
+      // A fit that stopped has no statistics of its own.
+      work.wchi2 = 0.0f;
+      work.esd.fill(0.0f);
+      work.vcv.fill(0.0f);
+    }
     eos = work;
     return converged;
   };
@@ -180,16 +187,17 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     return false;
   };
 
-  for (;;) {
-    // Step 1
-    ++cycle;
+  // Steps 1 and 2 of a cycle: the normal equations at the parameters of the
+  // working copy, row by row.  Returns the message of a stop (empty for
+  // none, or the library's own when failed is set).
+  bool failed = false;
+  auto normal_equations = [&](bool first_cycle) -> std::string {
+    failed = false;
     for (int j = 1; j <= nref; ++j) {
       for (int i = 1; i <= nref; ++i) ls.normal(i, j) = 0.0;
       ls.gradient(j) = 0.0;
       ls.shifts(j) = 0.0;
     }
-
-    // Step 2: the normal equations, row by row.
     for (int i = 1; i <= n; ++i) {
       const int g = group_of(i);
       if (g != 0) {
@@ -207,27 +215,29 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
         const float variance = tarn_eos::ls_recalculated_variance(
             x, t, table(i, 4), table(i, 5), table(i, 6), kind, work, pc, pc);
         if (variance < tiny_sp)
-          return stop("Recalculated sigma for data point " + row_text(i) +
-                          " is too small or zero!",
-                      false);
+          return "Recalculated sigma for data point " + row_text(i) + " is too small or zero!";
         weights(i) = 1.0f / variance;
-      } else if (cycle == 1) {
+      } else if (first_cycle) {
         if (unit_weights) {
           weights(i) = 1.0f;
         } else {
           const float sigp = table(i, 4);
           if (sigp < tiny_sp)
-            return stop("Input sigma(P) for data point " + row_text(i) +
-                            " is too small or zero!",
-                        false);
+            return "Input sigma(P) for data point " + row_text(i) + " is too small or zero!";
           weights(i) = 1.0f / (sigp * sigp);
         }
       }
-      if (library_failed()) return stop("", false);
+      if (library_failed()) {
+        failed = true;
+        return "";
+      }
 
       tarn_eos::deriv_vector td = tarn_eos::deriv_partial_p_numeric(x, t, work, kind);
       if (g != 0) td(50 + g) = tarn_eos::deriv_partial_p_scales(x, t, work, kind, g);
-      if (library_failed()) return stop("", false);
+      if (library_failed()) {
+        failed = true;
+        return "";
+      }
 
       const float w = weights(i);
       const double wd = w;
@@ -242,6 +252,65 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     }
     for (int k = 2; k <= nref; ++k)
       for (int j = 1; j < k; ++j) ls.normal(j, k) = ls.normal(k, j);
+    return "";
+  };
+
+  // The weighted chi-square of the calculated pressures of the last rows.
+  auto weighted_chi2 = [&] {
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const float r = ls.pcalc(i) - table(i, 1);
+      sum += weights(i) * r * r;
+    }
+    return n > nref ? static_cast<float>(sum / (n - nref)) : 0.0f;
+  };
+
+  // The report of a fit that ends with its parameters: W-CHI^2, the
+  // rescaling, the esds, the vcv and the largest misfit from the normal
+  // equations and residuals at the final parameters (a cycle's own are
+  // those of the parameters before its shift).  When they cannot be
+  // formed, the last cycle's stand.
+  auto final_statistics = [&] {
+    const eos_type last = work;
+    const tarn::darray<float> last_weights = weights;
+    const std::string message = normal_equations(false);
+    bool usable = message.empty() && !failed && !any_nan(ls.normal, nref) &&
+                  !any_not_finite(ls.gradient, nref);
+    if (usable)
+      usable = doolittle_inverse(ls.inverse, tarn::mview<const double>(ls.normal), nref,
+                                 tarn_math_general::normal_pivot_fraction,
+                                 true) != inverse_status::vanishing_pivot &&
+               !any_nan(ls.inverse, nref);
+    for (int k = 1; k <= nref && usable; ++k) usable = ls.inverse(k, k) > 0.0;
+    const float chi2 = usable ? weighted_chi2() : 0.0f;
+    if (!usable || !std::isfinite(chi2)) {
+      work = last;
+      weights = last_weights;
+      tarn_eos::init_err_eos();
+      return;
+    }
+    work.wchi2 = chi2;
+    const double f = chi2 > 1.0f || unit_weights ? chi2 : 1.0;
+    tarn_eos::ls_set_vcv(work, tarn::mview<const double>(ls.inverse),
+                         tarn::aview<const int>(ls.refined), nref, f);
+    work.delpmax = tarn_eos::ls_largest_misfit(table, kinds, n, work, ls.pcalc);
+  };
+  // A stop of a fit that ends with its parameters.
+  auto stop_final = [&](std::string_view message, bool converged) {
+    final_statistics();
+    ls_final_report = true;
+    return stop(message, converged);
+  };
+
+  for (;;) {
+    // Steps 1 and 2
+    ++cycle;
+    {
+      const std::string message = normal_equations(cycle == 1);
+      if (failed) return stop("", false);
+      if (!message.empty()) return stop(message, false);
+    }
+
 
     // A NaN from a calculation would spread to every result.
     if (any_nan(ls.normal, nref) || any_not_finite(ls.gradient, nref))
@@ -280,12 +349,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     if (any_not_finite(ls.shifts, nref)) return stop(nan_message, false);
 
     // Step 6: the weighted chi-square of the parameters before the shift.
-    double sum = 0.0;
-    for (int i = 1; i <= n; ++i) {
-      const float r = ls.pcalc(i) - table(i, 1);
-      sum += weights(i) * r * r;
-    }
-    const float chi2 = n > nref ? static_cast<float>(sum / (n - nref)) : 0.0f;
+    const float chi2 = weighted_chi2();
     if (!std::isfinite(chi2)) return stop(nan_message, false);
     for (int k = 1; k <= nref; ++k) ls.values(k) += damping_used * ls.shifts(k);
 
@@ -351,8 +415,9 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     for (int k = 1; k <= nref; ++k)
       ratio_sum += static_cast<float>(std::fabs(ls.ratios(ls.refined(k))));
     if (ratio_sum < limit_used) {
-      if (n > nref) return stop("Least Squares converged, indicated by small shift/esd", true);
-      return stop(
+      if (n > nref)
+        return stop_final("Least Squares converged, indicated by small shift/esd", true);
+      return stop_final(
           "Least Squares converged, because number of refined parameters is equal | to the "
           "number of data points.  Esds and wchi2 are meaningless ",
           true);
@@ -360,12 +425,12 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
 
     // Step 17
     if (cycle == max_cycles)
-      return stop("No convergence in Least-squares after maximum of cycles allowed", false);
+      return stop_final("No convergence in Least-squares after maximum of cycles allowed", false);
 
     // Step 18: the count of cycles without decrease is never reset.
     if (cycle >= 3 && change_ratio > -0.001f) {
       if (no_decrease == 4)
-        return stop("Least Squares converged, indicated by no decrease in wChi2", true);
+        return stop_final("Least Squares converged, indicated by no decrease in wChi2", true);
       ++no_decrease;
     }
   }

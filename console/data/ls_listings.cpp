@@ -60,6 +60,13 @@ std::string weighting_line(const eos_type& eos) {
   return tarn_eos::ls_wchi2_line(eos.wchi2, eos.wchi2 > 1.0f);
 }
 
+// An element of the variance-covariance matrix in F10.5, or in ES10.3 when
+// it is not zero but F10.5 would show it as zero.
+std::string vcv_text(float v) {
+  if (v != 0.0f && std::fabs(v) < 0.000005f) return tarn::edit_es(v, 10, 3);
+  return tarn::edit_f(v, 10, 5);
+}
+
 }  // namespace
 
 void write_range_heading(int parameter, range_headings_written& written) {
@@ -96,11 +103,27 @@ void wrt_ls_cycle(int, int cycle, const eos_type& eos, tarn::aview<const float>)
   write_out_lsparams(eos);
 }
 
-void print_ls_results(const eos_type& eos, tarn::aview<const float> weights) {
+void print_ls_results(const eos_type& eos, tarn::aview<const float> weights, bool statistics) {
   // Step 1.
   write_out_blank(2);
-  write_out("   RESULTS AFTER FINAL REFINEMENT CYCLE");
-  write_out_lsparams(eos);
+  if (statistics) {
+    write_out("   RESULTS AFTER FINAL REFINEMENT CYCLE");
+    write_out_lsparams(eos);
+  } else {
+    write_out("   PARAMETERS WHEN THE FIT STOPPED");
+    write_out(" PARA REF        VALUE");
+    range_headings_written written;
+    for (int i = 1; i <= n_eospar; ++i) {
+      if (eos.iuse(i) < 1) continue;
+      write_range_heading(i, written);
+      write_out(eos.iref(i) == 1
+                    ? tarn::fformat("(1X,A5,3X,I1,1X,5X,F10.5)",
+                                    {name_of(eos, i), 1, eos.params(i) * eos.factor(i)})
+                    : tarn_eos::ls_other_line(eos, i));
+    }
+    if (eos.itherm != 0) write_out(tarn_eos::ls_tref_line(eos));
+    write_out("  THE FIT STOPPED: NO W-CHI^2, ESD'S OR CORRELATIONS ARE GIVEN");
+  }
 
   // Step 2.
   std::vector<int> refined;
@@ -114,6 +137,8 @@ void print_ls_results(const eos_type& eos, tarn::aview<const float> weights) {
 
   // Step 4.
   list_data("Nohead weight", weights);
+
+  if (!statistics) return;
 
   // Steps 5 to 7.
   write_out_blank(1);
@@ -147,7 +172,7 @@ void print_ls_results(const eos_type& eos, tarn::aview<const float> weights) {
   for (int i : refined) {
     std::string row = blanks(4) + name_of(eos, i) + ":";
     for (int j : refined)
-      row += tarn::edit_f(eos.vcv(i, j) * eos.factor(i) * eos.factor(j), 10, 5);
+      row += vcv_text(eos.vcv(i, j) * eos.factor(i) * eos.factor(j));
     write_out(row);
   }
 }

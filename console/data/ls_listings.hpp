@@ -24,6 +24,9 @@ void write_out_lsparams(const tarn_eos::eos_type& eos);
 void wrt_ls_cycle(int listing, int cycle, const tarn_eos::eos_type& eos,
                   tarn::aview<const float> ratios = {});
 // The final report; weights(i) is the weight of datum i of the dataset.
-void print_ls_results(const tarn_eos::eos_type& eos, tarn::aview<const float> weights);
+// Without statistics (a fit that stopped on a failure) it lists the
+// parameters and the data only: no esds, W-CHI^2, correlations or vcv.
+void print_ls_results(const tarn_eos::eos_type& eos, tarn::aview<const float> weights,
+                      bool statistics = true);
 
 }  // namespace korvan_data

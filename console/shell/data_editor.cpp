@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/data/data_commands.hpp"
@@ -125,6 +127,27 @@ bool load_standard(tarn_eos::eos_type& eos, std::string_view not_loaded) {
   return loaded;
 }
 
+// The refusal of a recalibration between pressure units that differ: the
+// data's and the two standards' units, compared without case; empty when
+// they agree.
+std::string pressure_unit_refusal(const tarn_eos::eos_type& old_eos,
+                                  const tarn_eos::eos_type& new_eos) {
+  const std::pair<std::string, std::string> units[] = {
+      {"the data", tarn::trim(dat.pscale_name)},
+      {"the old EoS", tarn::trim(old_eos.pscale_name)},
+      {"the new EoS", tarn::trim(new_eos.pscale_name)}};
+  // The two standards first, then the data against each.
+  const std::pair<int, int> pairs[] = {{1, 2}, {0, 1}, {0, 2}};
+  for (const auto& [a, b] : pairs) {
+    const auto& [what_a, unit_a] = units[a];
+    const auto& [what_b, unit_b] = units[b];
+    if (unit_a.empty() || unit_b.empty() || tarn::upper(unit_a) == tarn::upper(unit_b)) continue;
+    return "The pressure unit of " + what_a + " is " + unit_a + " and of " + what_b + " is " +
+           unit_b + ": pressures cannot be recalibrated between different units";
+  }
+  return "";
+}
+
 }  // namespace
 
 void change_data(eos_data_list_type& list, int column, int i, float scale, float offset) {
@@ -134,7 +157,7 @@ void change_data(eos_data_list_type& list, int column, int i, float scale, float
   *field = scale * *field + offset;
   if (column % 2 == 0) {
     float* esd = column_field(o, column + 1);
-    *esd = scale * *esd;
+    *esd = std::fabs(scale) * *esd;
   }
 }
 
@@ -187,8 +210,9 @@ void execute_edit(int& n) {
   }
   switch (n) {
     case 1:
-      korvan_data::read_data(true);
-      init_edit();
+      // The backup is renewed only when the data were replaced: a READ that
+      // loaded nothing (or added to the data) keeps what KILL gives back.
+      if (korvan_data::read_data(true)) init_edit();
       korvan_data::list_cells(dat, "noinfo");
       break;
     case 2:
@@ -312,6 +336,13 @@ void run_pshift() {
   clear_input();
   tarn_eos::eos_type new_eos;
   if (!load_standard(new_eos, "*****No EoS loaded to calculate new pressures")) return;
+  // Pressures are not converted between units: the data and both standards
+  // must share one pressure unit (a blank name says nothing).
+  if (const std::string refusal = pressure_unit_refusal(old_eos, new_eos); !refusal.empty()) {
+    warning(refusal);
+    write_out("     No pressures have been changed");
+    return;
+  }
   // Step 6: volumes relative to the standard's reference volume.
   old_eos.params(1) = 1.0f;
   new_eos.params(1) = 1.0f;

@@ -85,10 +85,17 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
 
   // Every stop from the first cycle on hands the working copy to the caller;
   // an empty message keeps the library's own.
+  bool final_report = false;
   auto stop = [&](std::string_view message) {
     if (!message.empty()) tarn_eos::set_err_eos(message);
     err_eos = true;
     work.imodel = eos.imodel;
+    if (!final_report) {
+      // A fit that stopped has no statistics of its own.
+      work.wchi2 = 0.0f;
+      work.esd.fill(0.0f);
+      work.vcv.fill(0.0f);
+    }
     eos = work;
   };
   // A library error of an observation ends the fit unless told to go on;
@@ -109,15 +116,18 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   w.pcalc.resize(n);
   float no_decrease = 0.0f;
   float ratio = 0.0f;
-  for (int cycle = 1;; ++cycle) {
-    // Step 1
+
+  // Steps 1 and 2 of a cycle: the normal equations at the parameters of the
+  // working copy, observation by observation.  Returns the message of a
+  // stop (empty for none, or the library's own when failed is set).
+  bool failed = false;
+  auto normal_equations = [&](bool first_cycle) -> std::string {
+    failed = false;
     for (int l = 1; l <= nref; ++l) {
       for (int k = 1; k <= nref; ++k) w.nmat(k, l) = 0.0;
       w.e(l) = 0.0;
       w.g(l) = 0.0;
     }
-
-    // Step 2: the normal equations, observation by observation.
     for (int i = 1; i <= n; ++i) {
       const float p = table(i, 1);
       const float t = table(i, 2);
@@ -130,24 +140,28 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
         const float variance = tarn_eos::ls_recalculated_variance(
             x, t, table(i, 4), table(i, 5), table(i, 6), kind, work, p, pc);
         if (variance < tiny_sp)
-          return stop("Recalculated sigma for data point " + row_text(i) +
-                      " is too small or zero!");
+          return "Recalculated sigma for data point " + row_text(i) + " is too small or zero!";
         weights(i) = 1.0f / variance;
-      } else if (cycle == 1) {
+      } else if (first_cycle) {
         if (unit_weights) {
           weights(i) = 1.0f;
         } else {
           const float sigp = table(i, 4);
           if (sigp < tiny_sp)
-            return stop("Input sigma(P) for data point " + row_text(i) +
-                        " is too small or zero!");
+            return "Input sigma(P) for data point " + row_text(i) + " is too small or zero!";
           weights(i) = 1.0f / (sigp * sigp);
         }
       }
-      if (library_failed()) return stop("");
+      if (library_failed()) {
+        failed = true;
+        return "";
+      }
 
       const tarn_eos::deriv_vector td = tarn_eos::deriv_partial_p_numeric(x, t, work, kind);
-      if (library_failed()) return stop("");
+      if (library_failed()) {
+        failed = true;
+        return "";
+      }
 
       for (int k = 1; k <= nref; ++k) w.d(k) = td(w.refined(k));
       const double wi = weights(i);
@@ -156,6 +170,64 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
         for (int l = 1; l <= nref; ++l) w.nmat(k, l) += w.d(l) * wi * w.d(k);
         w.e(k) += r * w.d(k);
       }
+    }
+    return "";
+  };
+
+  // The weighted chi-square of the calculated pressures of the last pass.
+  auto weighted_chi2 = [&] {
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const float dp = w.pcalc(i) - table(i, 1);
+      sum += weights(i) * dp * dp;
+    }
+    return static_cast<float>(sum / (n - nref));
+  };
+
+  // The report of a fit that ends with its parameters: W-CHI^2, the
+  // rescaling, the esds, the vcv and the largest misfit from the normal
+  // equations and misfits at the final parameters (a cycle's own are those
+  // of the parameters before its shift).  When they cannot be formed, the
+  // last cycle's stand.
+  auto final_statistics = [&] {
+    const eos_type last = work;
+    const tarn::darray<float> last_weights = weights;
+    const std::string message = normal_equations(false);
+    bool usable = message.empty() && !failed &&
+                  tarn_math_general::doolittle_inverse(
+                      w.inverse, tarn::mview<const double>(w.nmat), nref,
+                      tarn_math_general::normal_pivot_fraction,
+                      true) != inverse_status::vanishing_pivot;
+    for (int k = 1; k <= nref && usable; ++k) usable = w.inverse(k, k) > 0.0;
+    const float chi2 = usable ? weighted_chi2() : 0.0f;
+    const float f = chi2 > 1.0f || unit_weights ? chi2 : 1.0f;
+    for (int k = 1; k <= nref && usable; ++k)
+      for (int l = 1; l <= nref && usable; ++l)
+        usable = std::isfinite(static_cast<float>(f * w.inverse(k, l)));
+    if (!usable || !std::isfinite(chi2)) {
+      work = last;
+      weights = last_weights;
+      tarn_eos::init_err_eos();
+      return;
+    }
+    work.wchi2 = chi2;
+    tarn_eos::ls_set_vcv(work, tarn::mview<const double>(w.inverse),
+                         tarn::aview<const int>(w.refined), nref, f);
+    work.delpmax = tarn_eos::ls_largest_misfit(table, kinds, n, work, w.pcalc);
+  };
+  // A stop of a fit that ends with its parameters.
+  auto stop_final = [&](std::string_view message) {
+    final_statistics();
+    final_report = true;
+    stop(message);
+  };
+
+  for (int cycle = 1;; ++cycle) {
+    // Steps 1 and 2
+    {
+      const std::string message = normal_equations(cycle == 1);
+      if (failed) return stop("");
+      if (!message.empty()) return stop(message);
     }
 
     // Step 3: a vanishing, negative or NaN pivot gives no inverse.
@@ -186,12 +258,7 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     for (int k = 1; k <= nref; ++k) w.a(k) += factor_used * w.g(k);
 
     // Step 6: the weighted chi-square of the parameters of this cycle.
-    double sum = 0.0;
-    for (int i = 1; i <= n; ++i) {
-      const float dp = w.pcalc(i) - table(i, 1);
-      sum += weights(i) * dp * dp;
-    }
-    const float chi2 = static_cast<float>(sum / (n - nref));
+    const float chi2 = weighted_chi2();
 
     // Step 7
     if (cycle >= 3) {
@@ -252,16 +319,16 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     for (int k = 1; k <= nref; ++k)
       ratio_sum += static_cast<float>(std::fabs(w.r(w.refined(k))));
     if (ratio_sum < limit_used)
-      return stop("Least Squares converged, indicated by small shift/esd");
+      return stop_final("Least Squares converged, indicated by small shift/esd");
 
     // Step 17
     if (cycle == max_cycles)
-      return stop("No convergence in Least-squares after maximum of cycles allowed");
+      return stop_final("No convergence in Least-squares after maximum of cycles allowed");
 
     // Step 18: the count of cycles without a 0.1 % decrease is never reset.
     if (cycle >= 3 && ratio > -0.001f) {
       if (no_decrease > 3.0f)
-        return stop("Least Squares converged, indicated by no decrease in wChi2");
+        return stop_final("Least Squares converged, indicated by no decrease in wChi2");
       no_decrease += 1.0f;
     }
   }

@@ -31,10 +31,15 @@ float get_pressure_k(float k, float t, const eos_type& eos, int xtype,
     p = (k - k_cal(get_volume(0.0f, eos.tref, eos), eos.tref, eos)) / par(3);
   float pbest = p;
 
-  // Step 2
+  // Step 2.  The search is judged at single precision: a modulus matched
+  // to 1e-6 of itself takes one more secant step (the last misfit, a
+  // rounding of the search, would otherwise stay in the pressure), and a
+  // pressure that no longer moves (a step below 1e-6 of it, or below 1e-6)
+  // is the answer.
   float h = par(2) / 100.0f;
-  const float tol = 0.001f * k;
+  const float tol = 1.0e-6f * std::fabs(k);
   float dk_prev = 0.0f;
+  bool loose = false;
   float p_prev = 0.0f;
   float h_prev = 0.0f;
 
@@ -42,8 +47,19 @@ float get_pressure_k(float k, float t, const eos_type& eos, int xtype,
   for (int n = 1; n <= 101; ++n) {
     const float dk = k - get_property_x(p, t, eos, xtype);  // 3.1
     if (n >= 2) {                                             // 3.2
-      if (std::fabs(dk) < tol || std::fabs(p - p_prev) < 0.0005f * p || std::fabs(h) < 1.0e-4f)
-        return p;
+      if (std::fabs(dk) < tol) {
+        const float s = std::fabs(dk - dk_prev) > 1.1754944e-37f
+                            ? -dk * (p - p_prev) / (dk - dk_prev)
+                            : 0.0f;
+        return std::fabs(s) < std::fabs(p - p_prev) ? p + s : p;
+      }
+      if (std::fabs(p - p_prev) < 1.0e-6f * std::fabs(p) || std::fabs(h) < 1.0e-6f) return p;
+      // The looser ends of a search whose misfit is noisier than single
+      // precision (an adiabatic modulus from a numerical expansion): taken
+      // only when the strict ones are not reached.
+      if (std::fabs(dk) < 1.0e-3f * std::fabs(k) || std::fabs(p - p_prev) < 5.0e-4f * std::fabs(p) ||
+          std::fabs(h) < 1.0e-4f)
+        loose = true;
       if (std::fabs(dk_prev) > std::fabs(dk)) pbest = p;
       if (std::fabs(dk - dk_prev) > 1.1754944e-37f) {
         const float s = -dk * (p - p_prev) / (dk - dk_prev);
@@ -65,6 +81,7 @@ float get_pressure_k(float k, float t, const eos_type& eos, int xtype,
   }
 
   // Step 3.8
+  if (loose) return pbest;
   if (eos.itran > 0)
     set_warn_eos("Convergence failure in get_pressure_K probably due to transition giving max in K");
   else

@@ -8,6 +8,7 @@
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_thermal.hpp"
+#include "eos/eos_transition.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/text.hpp"
 
@@ -56,6 +57,73 @@ bool stencil_derivative(F pressure, float h, float& d) {
   return true;
 }
 
+// The step of K'' of a fourth-order Tait set.  Its coefficient
+// a = (1 + K')/(1 + K' + K0 K'') (Holland & Powell 2011) has a pole at
+// K'' = -(1 + K')/K0.  When the stencil of the step h could reach it (its
+// widest offset, 2 h after five doublings, is 64 h), the step becomes 1/100
+// of the distance to the pole (in the stored units of K''), so that every
+// stencil stays on the set's own side; otherwise h stands.
+float tait_kpp_step(float h, float t, const eos_type& eos) {
+  if (eos.imodel != 5 || eos.iorder != 4) return h;
+  // The moduli at T for the expansion models 1-5, as get_tait takes them.
+  const bool at_t = eos.itherm >= 1 && eos.itherm <= 5;
+  const float scale = eos.linear ? 3.0f : 1.0f;
+  const float k0 = (at_t ? get_k0_t(t, eos) : eos.params(2)) / scale;
+  const float kp = (at_t ? get_kp0_t(t, eos) : eos.params(3)) / scale;
+  if (std::fabs(k0) < tiny_sp) return h;
+  const float distance = scale * std::fabs(eos.params(4) / scale + (1.0f + kp) / k0);
+  if (64.0f * std::fabs(h) < distance) return h;
+  return std::copysign(0.01f * distance, h);
+}
+
+// The passes of stencil_derivative for a set with a transition, whose
+// spontaneous strain has a kink at the transition: every stencil pressure
+// of a datum lies in the datum's own phase (the phase of the pressure at
+// offset 0), and so do the pressures at twice the stencil's offsets, so that
+// the stencil keeps to the half of the way to the transition next to the
+// datum.  The first pass halves its step (up to 30 times) until that holds
+// (when none does, the ordinary stencil is taken); a later pass whose doubled step breaks it is not taken, and the previous
+// pass's value stands.  pressure(k, h) is the pressure at offset k h,
+// phase(k, h, P) the phase of that pressure under the parameters of that
+// offset.
+template <class F, class G>
+bool one_phase_derivative(F pressure, G phase, float h, float& d) {
+  d = 0.0f;
+  float d_prev = 0.0f;
+  auto in_phase = [&](float step) {
+    const bool own = phase(0, step, pressure(0, step));
+    for (int k : {-4, -2, -1, 1, 2, 4})
+      if (phase(k, step, pressure(k, step)) != own) return false;
+    return true;
+  };
+  const float h0 = h;
+  for (int pass = 0; pass <= 5; ++pass) {
+    bool kept = in_phase(h);
+    if (pass == 0)
+      for (int halving = 0; halving < 30 && !kept && !err_eos; ++halving) {
+        h *= 0.5f;
+        kept = in_phase(h);
+      }
+    // No step keeps the datum's side (the parameter moves the transition
+    // onto the datum): the ordinary stencil.
+    if (!err_eos && !kept && pass == 0) return stencil_derivative(pressure, h0, d);
+    if (!err_eos && !kept) break;
+    if (!err_eos)
+      for (int k = -2; k <= 2; ++k) stencil(k) = pressure(k, h);
+    if (err_eos) {
+      d = d_prev;
+      clear_error();
+      return false;
+    }
+    d = five_point(h);
+    if (std::fabs(d) < 1.0e-8f) break;
+    if (pass >= 1 && std::fabs(d_prev - d) / std::fabs(d) < 1.0e-4f) break;
+    d_prev = d;
+    h *= 2.0f;
+  }
+  return true;
+}
+
 }  // namespace
 
 deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int xtype,
@@ -80,12 +148,25 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
     if (!all && eos.iref(j) != 1) continue;
     const float value = eos.params(j);
     const float floor_step = 0.01f / eos.factor(j);
-    const float h = floor_step > std::fabs(0.01f * value) ? floor_step : 0.01f * value;
+    float h = floor_step > std::fabs(0.01f * value) ? floor_step : 0.01f * value;
+    if (j == 4) h = tait_kpp_step(h, t, eos);
     auto pressure = [&](int k, float step) {
       trial.params(j) = value + static_cast<float>(k) * step;
       return get_pressure_x(x, t, trial, xtype);
     };
-    if (!stencil_derivative(pressure, h, td(j))) failed = true;
+    // A set with a transition: no stencil pressure of a datum in the other
+    // phase, where the spontaneous strain has a kink.
+    auto phase = [&](int k, float step, float p) {
+      trial.params(j) = value + static_cast<float>(k) * step;
+      return transition_phase(p, t, trial);
+    };
+    // The parameters that place the transition (21-23) move it across the
+    // data by design and keep the ordinary stencil.
+    const bool places_transition = j >= 21 && j <= 23;
+    const bool ok = eos.itran > 0 && !places_transition
+                        ? one_phase_derivative(pressure, phase, h, td(j))
+                        : stencil_derivative(pressure, h, td(j));
+    if (!ok) failed = true;
     trial.params(j) = value;
   }
 

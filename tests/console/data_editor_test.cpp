@@ -302,3 +302,68 @@ TEST_F(DataEditorTest, ScaleRenamesByTheFirstLetterOfTheAnswer) {
 }
 
 }  // namespace
+
+// KILL gives back the data of entry after a READ that loaded nothing: such
+// a READ keeps the backup.
+TEST_F(DataEditorTest, ReadThatLoadsNothingKeepsTheBackup) {
+  const fs::path not_data = eos_file("not_data", korvan_test::model_set("Not data", 2));
+  const std::vector<std::vector<std::string>> reads = {{"READ", ""}, {"READ", not_data.string()}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read[1].empty() ? "blank name" : "unreadable file");
+    load(six_rows());
+    const eos_data_list_type entry = dat;
+    std::vector<std::string> script{"CHANGE", "V", "1 1", "1", "", "Y", ""};
+    script.insert(script.end(), read.begin(), read.end());
+    script.insert(script.end(), {"KILL", "Y"});
+    edit(script);
+    EXPECT_EQ(dat, entry);
+    EXPECT_EQ(screen_text().find("No edits have been made"), std::string::npos);
+  }
+}
+
+// A negative scale changes the sign of a value, never of its esd.
+TEST_F(DataEditorTest, ChangeWithANegativeScaleKeepsTheEsdPositive) {
+  load(six_rows());
+  eos_data_list_type expected = dat;
+  expected.eosd(1).v = 200.0f - expected.eosd(1).v;
+  edit({"CHANGE", "V", "-1 200", "1", "", "Y", "", "EXIT"});
+  EXPECT_EQ(dat, expected);
+  EXPECT_FLOAT_EQ(dat.eosd(1).sigv, 0.02f);
+}
+
+// PSHIFT does not convert units: a shift between standards, or between the
+// data and a standard, of different pressure units is refused naming both.
+TEST_F(DataEditorTest, PshiftBetweenPressureUnitsIsRefused) {
+  tarn_eos::eos_type kbar = korvan_test::model_set("Standard in kbar", 2);
+  kbar.pscale_name = "kbar";
+  kbar.params(2) = 1600.0f;
+  const fs::path gpa_file = eos_file("gpa", korvan_test::model_set("Standard", 2));
+  const fs::path kbar_file = eos_file("kbar", kbar);
+  struct unit_case {
+    const char* what;
+    std::string old_file, new_file, data_unit, message;
+  };
+  const unit_case cases[] = {
+      {"GPa set to kbar set", gpa_file.string(), kbar_file.string(), "GPa",
+       "*****WARNING: The pressure unit of the old EoS is GPa and of the new EoS is kbar: "
+       "pressures cannot be recalibrated between different units"},
+      {"kbar data", gpa_file.string(), gpa_file.string(), "kbar",
+       "*****WARNING: The pressure unit of the data is kbar and of the old EoS is GPa: "
+       "pressures cannot be recalibrated between different units"},
+  };
+  for (const unit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(six_rows());
+    dat.pscale_name = c.data_unit;
+    const eos_data_list_type entry = dat;
+    edit({"PSHIFT", c.old_file, c.new_file, "EXIT"});
+    EXPECT_EQ(dat, entry);
+    const auto lines = screen_lines();
+    const auto refusal = std::find(lines.begin(), lines.end(), c.message);
+    std::string shown;
+    for (const auto& l : lines) shown += l + "\n";
+    ASSERT_NE(refusal, lines.end()) << shown;
+    EXPECT_NE(std::find(refusal, lines.end(), "     No pressures have been changed"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "    Pressure Conversion"), lines.end());
+  }
+}

@@ -14,6 +14,7 @@
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console_fixture.hpp"
+#include "eos/eos_datakind.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_types.hpp"
@@ -528,3 +529,92 @@ TEST_F(ImportsTest, TableFilesWithoutDataAreRefused) {
 }
 
 }  // namespace
+
+// A liquid is imported with its dK/dT as the linear cross term: foL of the
+// Holland & Powell (2011) data set (ds62 line 4 "9.200E-05 362.00000
+// 10.06000 -0.02780 -0.04400"), at 0 GPa and 1600 K, has
+// K = K0 + dK/dT (T - T0) = 36.2 - 0.0044 (1600 - T0) and, with a constant
+// expansion, V = V0 exp(a0 (T - T0)).
+TEST_F(ImportsTest, LiquidKeepsItsDkdt) {
+  const std::string text =
+      "ds62 liquid entry\nfoL\n62\n"
+      "     foL    3    5  2.0   1  1.0  10  4.0\n"
+      "   -2237.35000   -0.06200    4.31200\n"
+      "    0.26940  0.0000E+00     0.0000     0.00000\n"
+      "    9.200E-05 362.00000 10.06000 -0.02780 -0.04400\n";
+  const eos_type e = import_with({"1", scratch("fol.txt", text).string(), "foL", "Y"});
+  ASSERT_EQ(e.itherm, 2);
+  ASSERT_EQ(e.icross, 1);
+  tarn_eos::init_err_eos();
+  const double t0 = e.tref;
+  const double k = 36.2 - 0.0044 * (1600.0 - t0);
+  EXPECT_NEAR(tarn_eos::get_property_x(0.0f, 1600.0f, e, 1), k, 1e-4 * k);
+  const double v = 43.12 * std::exp(9.2e-5 * (1600.0 - t0));
+  EXPECT_NEAR(tarn_eos::get_property_x(0.0f, 1600.0f, e, 0), v, 1e-5 * v);
+  EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+}
+
+// An entry whose fields cannot be read as written is refused, its file line
+// named, and nothing is offered: a label longer than its 8 columns, a
+// line 4 without its numbers, a line 2 of two numbers, an entropy that
+// leaves no Einstein temperature, an element code outside the table, a
+// tenth element pair.
+TEST_F(ImportsTest, UnreadableEntriesAreRefusedNamingTheirLine) {
+  const std::string line2 = "   -2172.59000    0.09510    4.36600\n";
+  const std::string line3 = "    0.23330  0.1494E-05  -603.8000    -1.86970\n";
+  const std::string line4 = "    0.285E-04  1285.00000    3.84000   -0.00300    0\n";
+  struct Case {
+    const char* name;
+    std::string label, entry;
+    std::string line;  // the file line named
+  };
+  const Case cases[] = {
+      {"long label", "forsterite",
+       "forsterite    3    5  2.0   1  1.0  10  4.0\n" + line2 + line3 + line4, "line 4"},
+      {"unreadable line 4", "fo",
+       "      fo    3    5  2.0   1  1.0  10  4.0\n" + line2 + line3 + "   none\n", "line 7"},
+      {"two numbers on line 2", "fo",
+       "      fo    3    5  2.0   1  1.0  10  4.0\n   -2172.59000    0.09510\n" + line3 + line4,
+       "line 5"},
+      {"entropy", "fo",
+       "      fo    3    5  2.0   1  1.0  10  4.0\n   -2172.59000   -0.06000    4.36600\n" + line3 +
+           line4,
+       "line 5"},
+      {"element code", "fo", "      fo    3   25  2.0   1  1.0  10  4.0\n" + line2 + line3 + line4,
+       "line 4"},
+      {"ten pairs", "fo",
+       "      fo   10    5  1.0   1  1.0  10  1.0   2 1.0   3 1.0   4 1.0   6 1.0   7 1.0   8 1.0   "
+       "9 1.0\n" + line2 + line3 + line4,
+       "line 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_import();
+    const std::string text = "title\nphases\n62\n" + c.entry;
+    const eos_type e = import_with({"1", scratch("bad.txt", text).string(), c.label, ""});
+    const std::string shown = screen_text();
+    // The entry's label is its first 8 columns.
+    const std::string start = "*****The entry for " + c.label.substr(0, 8) + " cannot be read: " +
+                              c.line + " (";
+    EXPECT_TRUE(contains(shown, start)) << shown;
+    EXPECT_FALSE(contains(shown, "These are the eos parameters read in"));
+    EXPECT_FALSE(contains(shown, "Do you want to keep this EoS"));
+    EXPECT_EQ(e.title, "before");
+  }
+}
+
+// A K0 that the check resets is the K0 of what is derived from it: the
+// Grueneisen parameter of the kept set is that of K0 10.
+TEST_F(ImportsTest, ResetK0IsTheK0OfTheDerivedValues) {
+  const std::string text =
+      "title\nphases\n62\n      fo    3    5  2.0   1  1.0  10  4.0\n"
+      "   -2172.59000    0.09510    4.36600\n    0.23330  0.1494E-05  -603.8000    -1.86970\n"
+      "    0.285E-04  -1285.00000    3.84000   -0.00300    0\n";
+  const eos_type e = import_with({"1", scratch("negative.txt", text).string(), "fo", "Y"});
+  ASSERT_EQ(e.params(2), 10.0f);
+  // gamma0 = alpha0 K0 V0 / Cv, Cv the Einstein heat capacity 3 n R u^2 e^u/(e^u - 1)^2
+  // at Tref, u = theta/Tref, in J/K/mol: K0 in GPa and V0 in cm^3/mol give kJ.
+  const double u = e.params(11) / e.tref;
+  const double cv = 3.0 * 7.0 * 8.314 * u * u * std::exp(u) / std::pow(std::exp(u) - 1.0, 2.0);
+  EXPECT_NEAR(e.params(18), 2.85e-5 * 10.0 * 43.66 * 1000.0 / cv, 1e-3 * e.params(18));
+}

@@ -400,12 +400,21 @@ eos_type swinging_set() {
   return e;
 }
 
-// The chi-squares of cycles 1..count and the values after cycles
-// 1..count-1, from fits of one cycle each.
+// The chi-squares of cycles 1..count (each of the parameters the cycle
+// starts from) and the values after cycles 1..count-1, from fits of one
+// cycle each, whose report is of the parameters they end with; the first is
+// the chi-square of the entry parameters, weighted by sigma(P).
 void cycle_by_cycle(float sigp, int count, std::vector<float>& chi2, std::vector<float>& v0) {
   fit_data d = swinging_data(sigp);
   eos_type e = swinging_set();
-  for (int c = 1; c <= count; ++c) {
+  double sum = 0.0;
+  for (int i = 1; i <= d.n(); ++i) {
+    const float r =
+        tarn_eos::get_pressure_x(d.table(i, 3), d.table(i, 2), e, 0, d.table(i, 1)) - d.table(i, 1);
+    sum += r * r / (d.table(i, 4) * d.table(i, 4));
+  }
+  chi2.push_back(static_cast<float>(sum / (d.n() - 1)));
+  for (int c = 1; c < count; ++c) {
     ASSERT_TRUE(one_cycle(d, e));
     chi2.push_back(e.wchi2);
     v0.push_back(e.params(1));
@@ -435,7 +444,7 @@ TEST(LeastSquares, NoDecreaseCountIsNotResetByADecrease) {
 
 // The chi-square rises in cycle 2 (and the entry wchi2 is far below that of
 // cycle 1), yet the fit goes on; the rise of cycle 4 stops it, and the
-// record keeps the values and the wchi2 of cycle 3.
+// record keeps the values of cycle 3 without statistics.
 TEST(LeastSquares, DivergenceIsTestedFromTheThirdCycle) {
   for (const float sigp : {1.0f, 0.1f}) {
     SCOPED_TRACE(sigp);
@@ -458,7 +467,8 @@ TEST(LeastSquares, DivergenceIsTestedFromTheThirdCycle) {
     EXPECT_NEAR(std::stod(value), chi2[3], chi2[3] > 999.0f ? 1.0 : 0.01);
     EXPECT_EQ(value.find('.') == std::string::npos, chi2[3] > 999.0f);
     EXPECT_NEAR(e.params(1), v0[2], 1.0e-5f);
-    EXPECT_NEAR(e.wchi2, chi2[2], 1.0e-5f * chi2[2]);
+    // A fit that stopped carries no statistics.
+    EXPECT_EQ(e.wchi2, 0.0f);
   }
 }
 
@@ -492,7 +502,7 @@ TEST(LeastSquares, CycleLimitStopsASlowFit) {
 }
 
 // Data of negative pressures drive K0 below 0; the check resets it, and the
-// record keeps the reset value with the fit results of that cycle.
+// record keeps the reset value and the shift of that cycle.
 TEST(LeastSquares, IllegalParametersStopWithTheCheckedValues) {
   fit_data d = bm3_data(10);
   for (int i = 1; i <= d.n(); ++i) d.table(i, 1) = -d.table(i, 1);
@@ -505,8 +515,9 @@ TEST(LeastSquares, IllegalParametersStopWithTheCheckedValues) {
             "Reset to 10.0");
   EXPECT_EQ(e.params(2), 10.0f);
   EXPECT_LT(e.shift(2), -152.0f);
-  EXPECT_GT(e.esd(2), 0.0f);
-  EXPECT_GT(e.wchi2, 0.0f);
+  // A fit that stopped carries no statistics.
+  EXPECT_EQ(e.esd(2), 0.0f);
+  EXPECT_EQ(e.wchi2, 0.0f);
 }
 
 // Group 2 holds volumes 1 % too large, handed over divided by the entry

@@ -351,3 +351,35 @@ TEST_F(LsListingsReportTest, PauseConsumesOneTypedLineAndWaitsForIt) {
 }
 
 }  // namespace
+
+// A variance too small for F10.5 (a group scale factor's) is written in
+// ES10.3, as gfortran writes it, never as 0.00000.
+TEST_F(LsListingsReportTest, SmallVarianceIsWrittenInExponentForm) {
+  eos_type e = report_set();
+  e.vcv(1, 1) = 1.234e-7f;
+  e.vcv(1, 2) = e.vcv(2, 1) = -3.0e-6f;
+  type({""});
+  print_ls_results(e, weights_);
+  const auto tail = tail_from_statistics(screen_lines());
+  ASSERT_GE(tail.size(), 3u);
+  EXPECT_EQ(tail[tail.size() - 3], "    V0   : 1.234E-07-3.000E-06   0.00060");
+  EXPECT_EQ(tail[tail.size() - 2].substr(0, 20), "    K0   :-3.000E-06");
+}
+
+// A fit that stopped lists its parameters and data, and no W-CHI^2, esds,
+// statistics, correlations or matrix.
+TEST_F(LsListingsReportTest, StoppedFitPrintsNoStatistics) {
+  const eos_type e = report_set();
+  type({""});
+  print_ls_results(e, weights_, false);
+  const auto lines = screen_lines();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("   PARAMETERS WHEN THE FIT STOPPED\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("  THE FIT STOPPED: NO W-CHI^2, ESD'S OR CORRELATIONS ARE GIVEN\n"),
+            std::string::npos);
+  for (const char* absent : {"W-CHI^2 =", "E.S.D.", "FITTING STATISTICS", "CORRELATION COEFFICIENTS",
+                             "VARIANCE-COVARIANCE"})
+    EXPECT_EQ(all.find(absent), std::string::npos) << absent;
+  EXPECT_NE(all.find("  THE   3 LOADED DATA ARE AS FOLLOWS:"), std::string::npos);
+}

@@ -7,6 +7,7 @@
 
 #include "eos/eos.hpp"
 #include "eos_sets.hpp"
+#include "support/reference_fits.hpp"
 
 using namespace tarn_eos;
 using eos_sets::make_set;
@@ -90,6 +91,30 @@ TEST(EosDataKind, ModulusDataGiveBackTheirPressure) {
           EXPECT_FALSE(err_eos || warn_eos) << err_eos_mess << warn_eos_mess;
         }
       }
+    }
+  }
+}
+
+// The pressure at a modulus to single precision: from a start near the
+// answer (an observed pressure) the search returns the pressure at which
+// BM3 has the modulus, found here by bisection in double precision, not a
+// point within a rounding of its tolerance.
+TEST(EosDataKind, ModulusSearchFindsThePressureToSinglePrecision) {
+  eos_type e = make_set(2, 3);
+  e.params(1) = 100.0f;
+  set_eos_implied_values(e);
+  for (double p : {0.5, 4.3, 10.0, 19.5}) {
+    const double k = reference_fits::bm3_modulus(reference_fits::bm3_volume(p, 100.0, 160.0, 4.5),
+                                                 100.0, 160.0, 4.5);
+    for (double offset : {0.0, 0.03, -0.05, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "P " << p << " start offset " << offset);
+      init_err_eos();
+      const float found = get_pressure_k(static_cast<float>(k), e.tref, e, 1,
+                                         static_cast<float>(p + offset));
+      EXPECT_NEAR(found, reference_fits::bm3_pressure_at_modulus(
+                             static_cast<double>(static_cast<float>(k)), 100.0, 160.0, 4.5),
+                  2.0e-4);
+      EXPECT_FALSE(err_eos || warn_eos) << err_eos_mess << warn_eos_mess;
     }
   }
 }

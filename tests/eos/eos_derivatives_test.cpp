@@ -7,6 +7,7 @@
 #include "eos/eos.hpp"
 #include "eos_reference.hpp"
 #include "eos_sets.hpp"
+#include "support/reference_fits.hpp"
 
 using namespace tarn_eos;
 using eos_sets::make_set;
@@ -497,4 +498,96 @@ TEST(EosDerivatives, GroupScaleDerivative) {
   EXPECT_FALSE(err_eos);
   EXPECT_TRUE(warn_eos);
   EXPECT_EQ(warn_eos_mess, warn_scales);
+}
+
+// The K'' step of a fourth-order Tait set stays on the set's side of the
+// pole of its coefficient a (K'' = -(1 + K')/K0 = -0.0347 here, 0.0097 from
+// K'' = -0.025): the derivative is the double-precision one of the closed
+// form, where the ordinary step of 0.01 crossed the pole and gave NaN.
+TEST(EosDerivatives, TaitKppStepStaysOffThePole) {
+  // The start of a fit: V0 99, K0 150, K' 4.2, K'' -0.025.
+  eos_type e = make_set(5, 4);
+  e.params(1) = 99.0f;
+  e.params(2) = 150.0f;
+  e.params(3) = 4.2f;
+  e.params(4) = -0.025f;
+  set_eos_implied_values(e);
+  e.iref.fill(0);
+  for (int j = 1; j <= 4; ++j) e.iref(j) = 1;
+  for (double v : {98.0, 92.0, 84.0, 75.0}) {
+    SCOPED_TRACE(v);
+    init_err_eos();
+    const deriv_vector td = deriv_partial_p_numeric(static_cast<float>(v), e.tref, e, 0);
+    EXPECT_FALSE(err_eos || warn_eos) << warn_eos_mess;
+    const double h = 1e-7;
+    const double exact = (reference_fits::tait_pressure(v, 99.0, 150.0, 4.2, -0.025 + h) -
+                          reference_fits::tait_pressure(v, 99.0, 150.0, 4.2, -0.025 - h)) /
+                         (2.0 * h);
+    // Where P hardly depends on K'' (little compression) its rounding is
+    // seen: 0.02 GPa per unit K''.
+    EXPECT_NEAR(td(4), exact, 0.01 * std::fabs(exact) + 0.02);
+  }
+  // Far from the pole (K0 5: 1.075 from it, beyond 64 steps) the ordinary
+  // step stands.
+  eos_type far = e;
+  far.params(2) = 5.0f;
+  init_err_eos();
+  const deriv_vector td = deriv_partial_p_numeric(93.0f, far.tref, far, 0);
+  eos_type copy = far;
+  auto p_at = [&](float kpp) {
+    copy.params(4) = kpp;
+    return get_pressure(93.0f, copy.tref, copy);
+  };
+  // The passes of the ordinary step, from 0.01 doubling.
+  float d = 0.0f, d_prev = 0.0f;
+  float step = 0.01f;
+  for (int pass = 0; pass <= 5; ++pass, step *= 2.0f) {
+    const float x = -0.025f;
+    d = (8.0f * (p_at(x + step) - p_at(x - step)) + p_at(x - 2.0f * step) -
+         p_at(x + 2.0f * step)) /
+        (12.0f * step);
+    if (std::fabs(d) < 1.0e-8f) break;
+    if (pass >= 1 && std::fabs(d_prev - d) / std::fabs(d) < 1.0e-4f) break;
+    d_prev = d;
+  }
+  EXPECT_EQ(td(4), d);
+}
+
+// A datum near a Landau transition: no stencil pressure of the derivative
+// lies across Ptr, where the spontaneous strain has its kink, and dP/dV0 is
+// the derivative of the datum's own phase (double precision, closed form).
+TEST(EosDerivatives, TransitionDataKeepTheirSide) {
+  eos_type e = make_set(2, 3);
+  e.params(1) = 100.0f;
+  e.itran = 1;
+  init_eos_transition(e);
+  e.params(20) = 1.0f;
+  e.params(21) = 5.0f;
+  e.params(24) = 2.0e-3f;
+  e.params(25) = 0.5f;
+  e.params(26) = 0.0f;
+  e.params(27) = 0.5f;
+  set_eos_names(e);
+  set_eos_use(e);
+  set_eos_implied_values(e);
+  e.iref.fill(0);
+  for (int j : {1, 2, 3, 24}) e.iref(j) = 1;
+  const reference_fits::landau l{5.0, 2.0e-3, 0.5};
+  for (double p : {4.83, 4.97, 5.2, 2.0}) {
+    SCOPED_TRACE(p);
+    const double v = l.volume(p, 100.0, 160.0, 4.5);
+    init_err_eos();
+    const deriv_vector td = deriv_partial_p_numeric(static_cast<float>(v), e.tref, e, 0);
+    EXPECT_FALSE(err_eos || warn_eos) << warn_eos_mess;
+    const double h = 1e-5;
+    const double dv0 = (l.pressure(v, 100.0 + h, 160.0, 4.5, 2.0e-3) -
+                        l.pressure(v, 100.0 - h, 160.0, 4.5, 2.0e-3)) /
+                       (2.0 * h);
+    EXPECT_NEAR(td(1), dv0, 0.01 * std::fabs(dv0));
+    const double ha = 1e-8;
+    const double dal = (l.pressure(v, 100.0, 160.0, 4.5, 2.0e-3 + ha) -
+                        l.pressure(v, 100.0, 160.0, 4.5, 2.0e-3 - ha)) /
+                       (2.0 * ha);
+    EXPECT_NEAR(td(24), dal, 0.01 * std::fabs(dal) + 1e-6);
+  }
 }

@@ -12,6 +12,8 @@
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_procedures.hpp"
+#include "support/reference_fits.hpp"
+#include "support/reference_sets.hpp"
 
 namespace {
 
@@ -724,6 +726,112 @@ TEST_F(VolumeTab, GroupThermalAndGridEvents) {
   EXPECT_EQ(state(d, 158, 1203), 0);  // the file has no T esds
   EXPECT_EQ(edat.eos(1).iref(2), 1);
   EXPECT_EQ(edat.eos(1).iref(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The graphical program's fits of the seeded reference sets (tests/data/fits)
+// against the independent weighted least squares of the tests.
+class ReferenceFits : public EosFit {
+ protected:
+  // Ticks the Fit box of the tab as the user does; the outcome box and the
+  // update question are answered OK and Yes.
+  void fit_tab(int dialog, int box, void (*handler)()) {
+    script({"answer 1", "answer 1"});
+    winkit::WDialogSelect(dialog);
+    winkit::WDialogPutCheckBox(box, 1);
+    event(dialog, box);
+    handler();
+    drain();
+  }
+};
+
+// A fourth-order Tait set refines K'' (the step of K'' keeps off the pole of
+// the Tait coefficient) to the independent fit, weighted by sigma P and
+// sigma V.
+TEST_F(ReferenceFits, TaitFitRefinesKpp) {
+  vexa_procedures::load_datafile(reference_sets::make_tait().path());
+  ASSERT_EQ(dat.n, 30);
+  eos_type s = make_set(false, 5, 4, 0, 0);
+  const float start[4] = {99.0f, 150.0f, 4.2f, -0.025f};
+  for (int j = 1; j <= 4; ++j) {
+    s.params(j) = start[j - 1];
+    s.iref(j) = 1;
+  }
+  tarn_eos::set_eos_implied_values(s);
+  s.iwt(1) = s.iwt(3) = 1;
+  edat.eos(1) = s;
+  neos_vol = 1;
+  iactive_eosv(1) = 1;
+  plot_active(1) = true;
+  fam::write_page_dialog(page(1));
+  fit_tab(158, 1066, vexa_dialog_volume::e_fc_eosv);
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_GE(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0),
+            0u)
+      << log();
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  const fs::path shot = shots / "korvan7_gui_tait_fit.png";
+  run({"shot main " + shot.string()});
+  EXPECT_GT(png_size(shot).first, 0);
+
+  std::vector<reference_fits::datum> data;
+  for (int i = 1; i <= dat.n; ++i)
+    data.push_back({dat.eosd(i).p, dat.eosd(i).sigp, dat.eosd(i).v, dat.eosd(i).sigv});
+  const reference_fits::wls_result r = reference_fits::weighted_fit(
+      data,
+      [](const reference_fits::datum& d, int, const std::vector<double>& a) {
+        return reference_fits::tait_pressure(d.x, a[0], a[1], a[2], a[3]);
+      },
+      {99.0, 150.0, 4.2, -0.025}, true);
+  ASSERT_TRUE(r.converged);
+  const eos_type& e = edat.eos(1);
+  for (int j = 1; j <= 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(e.params(j), r.value[j - 1], 0.05 * r.esd[j - 1]);
+    EXPECT_NEAR(e.esd(j), r.esd[j - 1], 0.02 * r.esd[j - 1]);
+  }
+}
+
+// The a edge of a linear BM3 set with one datum of sigma P 1e-5: W-CHI^2 is
+// the chi-square of the final parameters, computed here in double
+// precision.
+TEST_F(ReferenceFits, EdgeFitReportsTheFinalChiSquare) {
+  vexa_procedures::load_datafile(reference_sets::make_edge().path());
+  ASSERT_EQ(dat.n, 20);
+  eos_type s = make_set(true, 2, 3, 0, 0);
+  s.params(1) = 4.17f;
+  s.params(2) = 140.0f;
+  s.params(3) = 13.0f;
+  tarn_eos::set_eos_implied_values(s);
+  for (int j = 1; j <= 3; ++j) s.iref(j) = 1;
+  s.iwt(1) = 1;
+  edat.eos(4) = s;
+  neos_a = 1;
+  iactive_eosa(1) = 1;
+  fam::write_page_dialog(page(2));
+  fit_tab(106, 1192, vexa_dialog_a::e_fc_eosa);
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_GE(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0),
+            0u)
+      << log();
+  std::vector<reference_fits::datum> data;
+  for (int i = 1; i <= dat.n; ++i)
+    data.push_back({dat.eosd(i).p, dat.eosd(i).sigp, dat.eosd(i).cell(1), dat.eosd(i).sigcell(1)});
+  const eos_type& e = edat.eos(4);
+  const double chi2 = reference_fits::chi2_at(
+      data,
+      [](const reference_fits::datum& d, int, const std::vector<double>& a) {
+        return reference_fits::bm3_pressure(d.x * d.x * d.x, a[0] * a[0] * a[0], a[1] / 3.0,
+                                            a[2] / 3.0);
+      },
+      {e.params(1), e.params(2), e.params(3)}, 3);
+  EXPECT_NEAR(e.wchi2, chi2, 0.005 * chi2);
 }
 
 }  // namespace
