@@ -221,7 +221,7 @@ void evento_tabchanged() {
     i_plot = 6;
     vexa_dialog_e::write_e_dialog();
   } else if (entered == resid::id_data) {
-    vexa_dialog_data::write_data_dialog();
+    vexa_dialog_data::show_data_dialog_again();
   }
   // 3. Redraw by the tab entered.
   if (entered == resid::id_norm) {
