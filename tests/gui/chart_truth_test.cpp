@@ -191,4 +191,18 @@ TEST_F(ChartTruth, TitlesNameWhatIsDrawnAndComputedValuesAreNoPoints) {
   EXPECT_EQ(titles_of(between(seen, "---- emptying", "---- emptied")), (strings{"Pressure (kbar)", "K (kbar)"}));
 }
 
+// A click on an option cell of Preferences (the Style of EoS 1's line)
+// leaves its items open after the button comes up; an item chosen there
+// is taken.
+TEST_F(ChartTruth, OptionCellsOpenOnAClick) {
+  const std::string shot = (shots_ / "korvan7_gui_preferences_style_clicked.png").string();
+  genpref(1).eos_style(1).line_on = 1;
+  genpref(1).eos_style(1).line_style = 0;
+  loop({"command 40104", "tab 161 1300 176", "clickcell 176 1009 4 1", "shot 161 " + shot,
+        "choosecell 176 1009 4 1 3", "push 161 1324", "push 161 1325"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(genpref(1).eos_style(1).line_style, 1);
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
 }  // namespace
