@@ -183,6 +183,7 @@ void add_point(std::vector<std::pair<float, float>>& to, float x, float y) {
 // modulus and its derivatives, and the items that the data mode cannot
 // give, have none.
 bool points_drawn() {
+  if (y_computed && i_plot >= 1 && i_plot <= 5) return false;
   return !((i_axis_y >= 1 && i_axis_y <= 3) || (i_axis_y == 7 && datamode == 1) ||
            (i_axis_y == 9 && datamode == 2));
 }
@@ -301,15 +302,21 @@ void key(int entry, int kind) {
   const int k = std::clamp(kind, 1, 6);
   const key_pref_type& kp = keypref(entry, k);
   if (iactive_key(k) != 1 || tarn::is_blank(kp.label)) return;
-  WGrTextFont(0, -1, 0.0f, static_cast<float>(kp.size) * key_unit);
+  // The height alone sets the key's text: a character width as large as the
+  // height never holds it back (the default width would cap every size
+  // above 4 at the height of 4).
+  const float height = static_cast<float>(kp.size) * key_unit;
+  WGrTextFont(0, -1, height, height);
   const placed_key& p = place_key(entry, k, kp);
   IPgKeySingle(1, p.x, p.y, p.label);
+  WGrTextFont(0, -1, default_text_width, 0.0f);
 }
 
 // The axis-title text: the preference text, else the builder's title, cut
 // to 60 characters.
-std::string label_text(const std::string& preference, const std::string& built) {
-  const std::string& text = !tarn::is_blank(preference) ? preference : built;
+// A typed title wins over the one the program made.
+std::string label_text(const std::string& preference, bool typed, const std::string& built) {
+  const std::string& text = typed && !tarn::is_blank(preference) ? preference : built;
   return tarn::trim(tarn::cut(text, 60));
 }
 
@@ -483,12 +490,12 @@ void plot_axis(std::optional<int> kind) {
   IGrColourN(p.xlabel_colour);
   WGrTextFont(p.xlabel_font, p.xlabel_style, 0.0f, static_cast<float>(p.xlabel_size) * text_unit);
   IPgXLabelPos(0.7f);
-  IPgXLabel(label_text(p.xlabel, g_label_x), p.xlabel_just);
+  IPgXLabel(label_text(p.xlabel, p.xlabel_typed, g_label_x), p.xlabel_just);
 
   IGrColourN(p.ylabel_colour);
   WGrTextFont(p.ylabel_font, p.ylabel_style, 0.0f, static_cast<float>(p.ylabel_size) * text_unit);
   IPgYLabelPos(1.0f);
-  IPgYLabelLeft(label_text(p.ylabel, g_label_y), p.ylabel_just);
+  IPgYLabelLeft(label_text(p.ylabel, p.ylabel_typed, g_label_y), p.ylabel_just);
   reset_graphic_text();
 }
 
@@ -498,7 +505,7 @@ void plot_title(std::optional<int> kind) {
   WGrTextFont(p.title_font, p.title_style, 0.0f, static_cast<float>(p.title_size) * text_unit);
   IGrColourN(p.title_colour);
   IPgTitlePos(0.5f);
-  const std::string& text = !tarn::is_blank(g_title) ? g_title : p.title;
+  const std::string& text = p.title_typed && !tarn::is_blank(p.title) ? p.title : g_title;
   IPgTitle(tarn::trim(tarn::cut(text, 80)), p.title_just);
   reset_graphic_text();
 }

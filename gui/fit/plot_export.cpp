@@ -2,6 +2,7 @@
 // kit's hard copy (the chart redrawn into it by the same drawing code as
 // the screen) and the ASCII plot-data file.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -64,26 +65,45 @@ void data_blocks(std::ostream& out, int k) {
   }
 }
 
+// The points of a curve, x and y; a point the curve does not reach (not a
+// number) is left out, and a blank line stands where the curve breaks.
+template <class X, class Y>
+void curve_rows(std::ostream& out, const X& x, const Y& y, int n) {
+  bool written = false, broken = false;
+  for (int i = 1; i <= n; ++i) {
+    if (!std::isfinite(x(i)) || !std::isfinite(y(i))) {
+      broken = written;
+      continue;
+    }
+    if (broken) out << '\n';
+    broken = false;
+    written = true;
+    out << g15(x(i)) << g15(y(i)) << '\n';
+  }
+}
+
 void curve_blocks(std::ostream& out) {
   for (int e = 1; e <= 3; ++e) {
     if (npe(e) == 0) continue;
     out << "EoS curve: " << tarn::fformat("(I3)", {e}) << '\n' << axis_titles() << '\n';
     const int n = std::clamp(npe(e), 0, 100);
-    for (int i = 1; i <= n; ++i) out << g15(xe(i, e)) << g15(ye(i, e)) << '\n';
+    curve_rows(out, [e](int i) { return xe(i, e); }, [e](int i) { return ye(i, e); }, n);
   }
 }
 
 void isotherm_blocks(std::ostream& out, int k) {
   for (int n = 1; n <= 5; ++n) {
     if (isopref(k).group_style(n).line_on == 0) continue;
-    out << "EoS curve: " << tarn::fformat("(I3)", {n}) << " Temp(K): "
+    // Headed by the EoS tab whose set draws it.
+    const int tab = std::clamp(isoth_e(n, k), 1, 3);
+    out << "EoS curve: " << tarn::fformat("(I3)", {tab}) << " Temp(K): "
         << tarn::fformat("(F7.2)", {isoth_t(n, k)}) << '\n'
         << axis_titles() << '\n';
     tarn::farray<float, 100> x, y;
-    const int slot = std::clamp(isoth_e(n, k), 1, 3) + 3 * (k - 1);
+    const int slot = tab + 3 * (k - 1);
     calc_eos_curve(edat.eos(slot), isoth_t(n, k), tarn::trim(c_axis_x), tarn::trim(c_axis_y),
                    g_lim_x(1), g_lim_x(2), 100, x, y);
-    for (int i = 1; i <= 100; ++i) out << g15(x(i)) << g15(y(i)) << '\n';
+    curve_rows(out, x, y, 100);
   }
 }
 

@@ -19,10 +19,15 @@ namespace vexa_plot {
 // ---- set-up and title screen
 // Graphics area, plot area and clipping of the plot pane, once at start.
 void init_main_graph();
+// A press and a release (graphics units of the plot pane) no more than 3
+// pixels apart in each direction: a click, not a zoom rectangle.
+bool is_click(float gx1, float gy1, float gx2, float gy2);
 // The title screen of the plot pane.
 void plot_header();
 // Default text font and colour.
 void reset_graphic_text();
+// The default text cell of the charts, fractions of the graphics area.
+inline constexpr float default_text_width = 0.0133333f, default_text_height = 0.0333333f;
 
 // ---- the chart of the current plot kind (i_plot)
 // Full redraw: chart data, ranges, curves, points, isotherms, axes, title.

@@ -105,6 +105,9 @@ struct kit_grid {
   std::vector<std::string> row_labels;
   int current_column = 0, current_row = 0;
   int popup_column = 0, popup_row = 0;
+  // A menu cell pressed: its items are posted when the button comes up, so
+  // that a click leaves them open as an option menu's are.
+  int pressed_column = 0, pressed_row = 0;
 };
 
 namespace {
@@ -301,6 +304,18 @@ void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
 
 // ---- the matrix's callbacks
 
+// The release of the button that pressed a menu cell posts its items: a
+// menu posted while no button is down stays open until an item or a place
+// outside it is clicked.
+void button_released(Widget, XtPointer data, XEvent* event, Boolean*) {
+  auto* g = static_cast<kit_grid*>(data);
+  if (event->type != ButtonRelease || g->pressed_column == 0) return;
+  const int column = g->pressed_column, row = g->pressed_row;
+  g->pressed_column = g->pressed_row = 0;
+  if (cell_at(*g, column, row) == nullptr || !takes_input(*g, column, row)) return;
+  pop_up_items(*g, column, row, event);
+}
+
 void enter_cell(Widget, XtPointer data, XtPointer call) {
   auto* g = static_cast<kit_grid*>(data);
   auto* cb = static_cast<XbaeMatrixEnterCellCallbackStruct*>(call);
@@ -318,8 +333,10 @@ void enter_cell(Widget, XtPointer data, XtPointer call) {
     return;
   }
   move_to(*g, column, row);
-  if (col.kind == FieldMenu && pressed && open && !col.items.empty())
-    pop_up_items(*g, column, row, cb->event);
+  if (col.kind == FieldMenu && pressed && open && !col.items.empty()) {
+    g->pressed_column = column;
+    g->pressed_row = row;
+  }
   if (is_text_kind(col.kind) && open) cb->doit = cb->map = True;
 }
 
@@ -486,10 +503,12 @@ void build_matrix(kit_grid& g) {
   XtAddCallback(g.matrix, XmNenterCellCallback, enter_cell, &g);
   XtAddCallback(g.matrix, XmNleaveCellCallback, leave_cell, &g);
   XtAddEventHandler(g.matrix, KeyPressMask, False, key_pressed, &g);
+  XtAddEventHandler(g.matrix, ButtonReleaseMask, False, button_released, &g);
   {
     Widget clip = nullptr, edit = nullptr;
     XtVaGetValues(g.matrix, XmNclipWindow, &clip, XmNtextField, &edit, nullptr);
     if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
+    if (clip) XtAddEventHandler(clip, ButtonReleaseMask, False, button_released, &g);
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
   }
   // A new matrix holds nothing of the kit's cells yet.

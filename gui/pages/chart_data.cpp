@@ -65,11 +65,14 @@ struct chart_build {
   bool x_refused = false;     // strain without a finite-strain set
   bool y_refused = false;     // normalised pressure without one
   std::vector<char> shown;    // per observation: its ratio is defined
+  // Per observation the sigmas of X and Y as the data or the propagation
+  // give them (the bars' ends rounded to single precision would not).
+  std::vector<float> x_sigma, y_sigma;
 };
 
 // Bounds of one quantity of observation i; false when the observation has
 // no such value (a ratio to a reference of 0).
-bool bounds_of(const chart_build& b, chart_item q, int i, float& lo, float& hi) {
+bool bounds_of(const chart_build& b, chart_item q, int i, float& lo, float& hi, float& sigma) {
   const page_descriptor& p = *b.page;
   const page_chart_descriptor& c = chart_of(p);
   const tarn_eos::eos_data_type& o = dat.eosd(i);
@@ -77,10 +80,11 @@ bool bounds_of(const chart_build& b, chart_item q, int i, float& lo, float& hi) 
   const float v = quantity_of(p, i, b.tab), sv = quantity_esd_of(p, i, b.tab);
   float v0 = 0.0f, sv0 = 0.0f;
   c.reference(g, b.tab, v0, sv0);
-  lo = hi = 0.0f;
+  lo = hi = sigma = 0.0f;
   auto pair = [&](float value, float esd) {
     lo = value - esd;
     hi = value + esd;
+    sigma = esd;
   };
   const tarn_eos::eos_type* set = b.set;
   // A library routine entered with the error flag set returns at once: each
@@ -142,6 +146,11 @@ bool bounds_of(const chart_build& b, chart_item q, int i, float& lo, float& hi) 
   return true;
 }
 
+bool computed_only(chart_item q) {
+  return q == chart_item::modulus || q == chart_item::modulus_p || q == chart_item::modulus_pp ||
+         q == chart_item::alpha;
+}
+
 bool needs_finite_strain(chart_item q) { return q == chart_item::strain || q == chart_item::norm_pressure; }
 
 // Works out the X and Y bounds of every used observation of a ticked group.
@@ -155,6 +164,8 @@ chart_build build_quantities(const page_descriptor& p) {
   const int n = dat.n;
   xdat1 = xdat2 = ydat1 = ydat2 = darray<float>(n);
   b.shown.assign(static_cast<std::size_t>(n) + 1, 0);
+  b.x_sigma.assign(static_cast<std::size_t>(n) + 1, 0.0f);
+  b.y_sigma.assign(static_cast<std::size_t>(n) + 1, 0.0f);
   if (b.tab == 0 && !p.volume) {
     b.no_tab_empty = true;
     return b;
@@ -169,7 +180,9 @@ chart_build build_quantities(const page_descriptor& p) {
     const tarn_eos::eos_data_type& o = dat.eosd(i);
     const int g = o.igrp(1);
     if (o.iuse == 0 || g < 1 || g > 5 || dat_grp(p.kind, g) <= 0) continue;
-    b.shown[i] = bounds_of(b, b.x, i, xdat1(i), xdat2(i)) && bounds_of(b, b.y, i, ydat1(i), ydat2(i));
+    const auto at = static_cast<std::size_t>(i);
+    b.shown[at] = bounds_of(b, b.x, i, xdat1(i), xdat2(i), b.x_sigma[at]) &&
+                  bounds_of(b, b.y, i, ydat1(i), ydat2(i), b.y_sigma[at]);
   }
   return b;
 }
@@ -193,6 +206,7 @@ void preparing_plot_page(const chart_build& b, int g) {
   }
   if ((b.y == chart_item::p_residual || b.y == chart_item::residual) && b.x == chart_item::number) histog = true;
   if (b.y == chart_item::norm_pressure) ffplotp0 = true;
+  y_computed = computed_only(b.y);
   int j = 0;
   for (int i = 1; i <= dat.n; ++i) {
     const tarn_eos::eos_data_type& o = dat.eosd(i);
@@ -200,9 +214,9 @@ void preparing_plot_page(const chart_build& b, int g) {
     if (ffplotp0 && std::fabs(o.p) <= 0.001f) continue;
     ++j;
     xx(j, g) = (xdat1(i) + xdat2(i)) / 2.0f;
-    sx(j, g) = (xdat2(i) - xdat1(i)) / 2.0f;
+    sx(j, g) = b.x_sigma[static_cast<std::size_t>(i)];
     yy(j, g) = (ydat1(i) + ydat2(i)) / 2.0f;
-    sy(j, g) = (ydat2(i) - ydat1(i)) / 2.0f;
+    sy(j, g) = b.y_sigma[static_cast<std::size_t>(i)];
   }
   npoints(k, g) = j;
 }
@@ -225,6 +239,7 @@ int chart_tab(const page_descriptor& p) {
 void page_data_plot(const page_descriptor& p) {
   const int k = p.kind;
   plot_refused = false;
+  y_computed = false;
   if (i_plot != k || dat.n < 1) return;
   // 1. The axis checks: a refusal leaves the chart without points.
   if (const std::string refusal = axis_refusal(p); !refusal.empty()) {

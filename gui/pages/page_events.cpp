@@ -205,11 +205,13 @@ bool axis_changed(const page_descriptor& p, bool x_axis) {
     c_axis_x = tarn::cut(text, 15);
     g_label_x.clear();
     pref.xlabel.clear();
+    pref.xlabel_typed = false;
     pref.xscale_user = false;
   } else {
     c_axis_y = tarn::cut(text, 15);
     g_label_y.clear();
     pref.ylabel.clear();
+    pref.ylabel_typed = false;
     pref.yscale_user = false;
   }
   return true;

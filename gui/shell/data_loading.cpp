@@ -158,10 +158,16 @@ std::string usual_unit_name(const std::string& data_name) {
   return name;
 }
 
+std::string shown_unit(const std::string& set_unit, const std::string& data_name) {
+  return !tarn::is_blank(set_unit) ? tarn::strip(set_unit) : dat.n > 0 ? usual_unit_name(data_name) : "";
+}
+
+std::string with_unit(const std::string& title, const std::string& unit) {
+  return unit.empty() ? title : title + " (" + unit + ")";
+}
+
 std::string pressure_title(const std::string& set_unit) {
-  const std::string unit =
-      !tarn::is_blank(set_unit) ? tarn::strip(set_unit) : dat.n > 0 ? usual_unit_name(dat.pscale_name) : "";
-  return unit.empty() ? std::string("Pressure") : "Pressure (" + unit + ")";
+  return with_unit("Pressure", shown_unit(set_unit, dat.pscale_name));
 }
 
 }  // namespace vexa_procedures

@@ -181,6 +181,18 @@ void write_data_dialog() {
   WDialogPutOption(group_menu, 0);
 }
 
+void show_data_dialog_again() {
+  WDialogSelect(resid::id_data);
+  std::string selection;
+  WDialogGetString(selection_field, selection);
+  int item = 0;
+  WDialogGetMenu(group_menu, item);
+  write_data_dialog();
+  if (dat.n < 1) return;
+  WDialogPutString(selection_field, selection);
+  WDialogPutOption(group_menu, item);
+}
+
 void write_data_grid() {
   // A column per call, in display order.
   const auto rows = static_cast<std::size_t>(std::max(dat.n, 0));

@@ -31,6 +31,7 @@ void isotherm_defaults(plot_pref_type& p) {
   constexpr int red = 255, green = 65280, blue = 16711680, magenta = 16711935, yellow = 65535,
                 black = 0;
   p.title.clear();
+  p.title_typed = false;
   p.title_just = "C ";
   p.title_colour = red;
   p.title_font = 103;
@@ -38,6 +39,7 @@ void isotherm_defaults(plot_pref_type& p) {
   p.title_size = 5;
   p.xlabel.clear();
   p.ylabel.clear();
+  p.xlabel_typed = p.ylabel_typed = false;
   p.xlabel_just = "C ";
   p.ylabel_just = "C9";
   p.xlabel_colour = p.ylabel_colour = blue;

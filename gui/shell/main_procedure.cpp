@@ -105,6 +105,8 @@ void evento_mouse() {
     float gx = mensaje.gx, gy = mensaje.gy;
     int status = 0;
     WGrInput(3, gx, gy, status);
+    // A click leaves the chart as it is.
+    if (status == 5 && vp::is_click(mensaje.gx, mensaje.gy, gx, gy)) return;
     if (status == 5 && kind_set) {
       float x2 = 0.0f, y2 = 0.0f;
       IPgUnitsFromGrUnits(gx, gy, x2, y2);
@@ -219,7 +221,7 @@ void evento_tabchanged() {
     i_plot = 6;
     vexa_dialog_e::write_e_dialog();
   } else if (entered == resid::id_data) {
-    vexa_dialog_data::write_data_dialog();
+    vexa_dialog_data::show_data_dialog_again();
   }
   // 3. Redraw by the tab entered.
   if (entered == resid::id_norm) {
@@ -257,40 +259,45 @@ void main_procedure() {
   vp::plot_header();
   for (;;) {
     WMessage(evento, mensaje);
-    switch (evento) {
-      case KeyDown:
-        evento_keydown();
-        break;
-      case MenuSelect:
-        evento_menu();
-        if (exit_code < 0) return;
-        break;
-      case PushButton:
-        evento_pushbutton();
-        break;
-      case MouseButDown:
-        evento_mouse();
-        break;
-      case MouseMove:
-        vp::show_cursor_values();
-        break;
-      case PaneExpose:
-      case Resize:
-        evento_expose();
-        break;
-      case CloseRequest:
-        if (evento_close()) return;
-        break;
-      case FieldChanged:
-        evento_fieldchanged();
-        break;
-      case TabChanged:
-        evento_tabchanged();
-        break;
-      default:
-        break;
-    }
+    if (handle_message()) return;
   }
+}
+
+bool handle_message() {
+  switch (evento) {
+    case KeyDown:
+      evento_keydown();
+      break;
+    case MenuSelect:
+      evento_menu();
+      if (exit_code < 0) return true;
+      break;
+    case PushButton:
+      evento_pushbutton();
+      break;
+    case MouseButDown:
+      evento_mouse();
+      break;
+    case MouseMove:
+      vp::show_cursor_values();
+      break;
+    case PaneExpose:
+    case Resize:
+      evento_expose();
+      break;
+    case CloseRequest:
+      if (evento_close()) return true;
+      break;
+    case FieldChanged:
+      evento_fieldchanged();
+      break;
+    case TabChanged:
+      evento_tabchanged();
+      break;
+    default:
+      break;
+  }
+  return false;
 }
 
 void control_toolbar_1(int state, const std::optional<std::vector<int>>& list) {

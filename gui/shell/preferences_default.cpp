@@ -29,6 +29,7 @@ void preferences_default() {
 
   for (auto& p : genpref) {
     p.title.clear();
+    p.title_typed = false;
     p.title_just = "C ";
     p.title_colour = red;
     p.title_font = times_roman;
@@ -36,6 +37,7 @@ void preferences_default() {
     p.title_size = 7;
 
     p.xlabel.clear();
+    p.xlabel_typed = false;
     p.xlabel_just = "C ";
     p.xlabel_colour = blue;
     p.xlabel_font = times_roman;
@@ -43,6 +45,7 @@ void preferences_default() {
     p.xlabel_size = 5;
 
     p.ylabel.clear();
+    p.ylabel_typed = false;
     p.ylabel_just = "C9";
     p.ylabel_colour = blue;
     p.ylabel_font = times_roman;

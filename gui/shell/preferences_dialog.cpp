@@ -2,6 +2,8 @@
 // preference records of a plot kind, and the dialog's own message loop.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "kit/winteracter.hpp"
@@ -72,15 +74,26 @@ int check_of(int grid, int column, int row) {
 // One text row of grid 1326: title, X label, Y label.
 struct text_row {
   std::string* text;
+  bool* typed;
   std::string* just;
   int *colour, *font, *style, *size;
 };
 text_row text_row_of(plot_pref_type& p, int row) {
   switch (row) {
-    case 1: return {&p.title, &p.title_just, &p.title_colour, &p.title_font, &p.title_style, &p.title_size};
-    case 2: return {&p.xlabel, &p.xlabel_just, &p.xlabel_colour, &p.xlabel_font, &p.xlabel_style, &p.xlabel_size};
-    default: return {&p.ylabel, &p.ylabel_just, &p.ylabel_colour, &p.ylabel_font, &p.ylabel_style, &p.ylabel_size};
+    case 1: return {&p.title, &p.title_typed, &p.title_just, &p.title_colour, &p.title_font, &p.title_style, &p.title_size};
+    case 2: return {&p.xlabel, &p.xlabel_typed, &p.xlabel_just, &p.xlabel_colour, &p.xlabel_font, &p.xlabel_style, &p.xlabel_size};
+    default: return {&p.ylabel, &p.ylabel_typed, &p.ylabel_just, &p.ylabel_colour, &p.ylabel_font, &p.ylabel_style, &p.ylabel_size};
   }
+}
+
+// The titles the program made for the chart, as the text rows last showed
+// them: a row read back unchanged keeps the made title (it follows the
+// chart), a changed one is the user's.
+std::array<std::string, 3> shown_made;
+
+std::string made_title(int row) {
+  const std::string& made = row == 1 ? g_title : row == 2 ? g_label_x : g_label_y;
+  return tarn::trim(tarn::cut(made, 80));
 }
 
 // One scale row of grid 1327.
@@ -233,6 +246,28 @@ void data_cell(int k, int grid, int column, int row) {
   }
 }
 
+// User limits of the last read of the Legends tab refused as making no
+// chart, X and Y.
+std::array<bool, 2> refused_limits = {false, false};
+
+// A range the chart can be drawn over: Min below Max, with a width the
+// single-precision scale can divide into ticks.
+bool sound_limits(float lo, float hi) {
+  if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return false;
+  const float width = hi - lo;
+  return std::isnormal(width) &&
+         width > 16.0f * std::numeric_limits<float>::epsilon() * std::max(std::fabs(lo), std::fabs(hi));
+}
+
+// Refused limits named in a box; true when there were none.
+bool limits_taken() {
+  if (refused_limits[0])
+    tarn_io_messages::error_message("The Min of ScaleX must be smaller than its Max!");
+  if (refused_limits[1])
+    tarn_io_messages::error_message("The Min of ScaleY must be smaller than its Max!");
+  return !refused_limits[0] && !refused_limits[1];
+}
+
 // A cell message: the cell left and the cell entered, when they are one.
 bool one_cell(int& column, int& row) {
   int c2 = 0, r2 = 0;
@@ -249,12 +284,13 @@ void write_gpref_leg(int k) {
   WDialogFieldState(g_legends, 1);
   WDialogFieldState(g_scales, 1);
   plot_pref_type& p = genpref(k);
-  if (tarn::is_blank(p.title)) p.title = tarn::cut(g_title, 80);
-  if (tarn::is_blank(p.xlabel)) p.xlabel = tarn::cut(g_label_x, 80);
-  if (tarn::is_blank(p.ylabel)) p.ylabel = tarn::cut(g_label_y, 80);
+  // A row shows the typed title, else the one the chart shows; the made one
+  // is not copied into the record.
   for (int r = 1; r <= 3; ++r) {
     const text_row t = text_row_of(p, r);
-    WGridPutCellString(g_legends, 1, r, tarn::trim(*t.text));
+    shown_made[static_cast<std::size_t>(r - 1)] = made_title(r);
+    const bool typed = *t.typed && !tarn::is_blank(*t.text);
+    WGridPutCellString(g_legends, 1, r, typed ? tarn::trim(*t.text) : made_title(r));
     WGridColourCell(g_legends, 2, r, -1, *t.colour);
     WGridPutCellCheckBox(g_legends, 3, r, 0);
     WGridPutCellOption(g_legends, 4, r, position_item(*t.just));
@@ -285,13 +321,20 @@ void write_gpref_leg(int k) {
 
 void read_gpref_leg(int k) {
   if (k < 1 || k > 6) return;
+  refused_limits = {false, false};
   WDialogSelect(tab_legends);
   plot_pref_type& p = genpref(k);
   for (int r = 1; r <= 3; ++r) {
     const text_row t = text_row_of(p, r);
     std::string text;
     WGridGetCellString(g_legends, 1, r, text);
-    *t.text = tarn::cut(text, 80);
+    text = tarn::trim(tarn::cut(text, 80));
+    if (text.empty()) {
+      *t.typed = false;
+    } else if (!*t.typed && text != shown_made[static_cast<std::size_t>(r - 1)]) {
+      *t.typed = true;
+    }
+    *t.text = *t.typed ? text : std::string();
     const int item = menu_of(g_legends, 4, r);
     const bool allowed = r <= 2 ? item >= 2 && item <= 4 : item >= 6 && item <= 14;
     *t.just = allowed ? positions[static_cast<std::size_t>(item - 1)] : "  ";
@@ -321,6 +364,10 @@ void read_gpref_leg(int k) {
         tarn_io_messages::error_message("No user limits was defined for ScaleY!");
       *s.user = false;
       *s.min = *s.max = 0.0f;
+    } else if (!sound_limits(*s.min, *s.max)) {
+      // Limits that make no chart are not taken; Apply says why.
+      *s.user = false;
+      refused_limits[static_cast<std::size_t>(r - 1)] = true;
     }
   }
 }
@@ -387,6 +434,17 @@ void read_keydef(int k) {
 }
 
 void dialog_plot_preferences(std::optional<int> kind) {
+  // A page's Preferences button pressed while the dialog is open: it is
+  // open already.
+  static bool open = false;
+  if (open) {
+    WDialogSelect(dialog);
+    return;
+  }
+  open = true;
+  struct closing {
+    ~closing() { open = false; }
+  } on_return;
   // 1.-2.
   WDialogLoad(dialog);
   int k = std::clamp(kind.value_or(1), 1, 6);
@@ -396,9 +454,22 @@ void dialog_plot_preferences(std::optional<int> kind) {
   write_both(k);
   WDialogSelect(dialog);
   WDialogShow(-1, -1, 0, Modeless);
-  // The dialog's own loop: every other message is taken and dropped.
+  // The dialog's own loop.  The main window's messages are answered as its
+  // own loop answers them, so that a choice made there is taken and drawn;
+  // only its menu commands and close requests wait until the dialog is left.
   for (;;) {
     WMessage(evento, mensaje);
+    const bool own = mensaje.win == dialog || mensaje.win == tab_legends || mensaje.win == tab_data;
+    if (!own && evento != MenuSelect && evento != CloseRequest) {
+      vexa_mproc::handle_message();
+      // What the chart now shows (titles, limits dropped by a new axis
+      // item) is shown in the dialog too.
+      if (evento == FieldChanged || evento == TabChanged || evento == PushButton ||
+          evento == MouseButDown)
+        write_both(k);
+      WDialogSelect(dialog);
+      continue;
+    }
     if (evento == PushButton && mensaje.win == dialog) {
       if (mensaje.value1 == b_defaults) {
         vexa_init::preferences_default();
@@ -409,7 +480,9 @@ void dialog_plot_preferences(std::optional<int> kind) {
         WDialogGetRadioButton(radios[0], position);
         if (position >= 1 && position <= 6) k = position;
         read_both(k);
-        // The chart behind the dialog shows what was applied.
+        // The chart behind the dialog shows what was applied; refused
+        // limits are named first, and the chart keeps its own range.
+        limits_taken();
         vexa_mproc::redraw_plot_pane();
         WDialogSelect(dialog);
       } else if (mensaje.value1 == b_exit) {

@@ -18,6 +18,9 @@ inline std::map<int, std::string> typed_groups;
 
 // Fills the whole tab from the GUI state.
 void write_data_dialog();
+// The tab written again as a page switch shows it: the selection text and
+// the group chosen under it stay as the user left them.
+void show_data_dialog_again();
 // Values of rows 1..n in display order.
 void write_data_grid();
 // Field-changed handler of dialog 119.

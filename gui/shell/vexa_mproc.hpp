@@ -24,6 +24,9 @@ void about();
 
 // The message loop; returns when the user ends the program.
 void main_procedure();
+// One message of the main window (evento, mensaje) answered as the main
+// loop answers it; true when it ends the program's loop.
+bool handle_message();
 // Enabled states of the main toolbar's commands: state 0 no data, 1 all on,
 // -1 from the six entries of list (0 or 1 each; entry 1 unused).
 void control_toolbar_1(int state, const std::optional<std::vector<int>>& list = std::nullopt);

@@ -54,9 +54,12 @@ struct curve_style_type {
 // Chart preferences of one plot kind.  The justification codes are kept as
 // two characters, blanks included ("C ", "C9", "  " for none); fonts 101
 // Courier, 102 Helvetica, 103 Times Roman; styles 0 normal, 1 bold,
-// 2 italic, 3 bold italic; sizes 1-8.
+// 2 italic, 3 bold italic; sizes 1-8.  A title or axis label is drawn from
+// the record only when its mark says the user typed it; otherwise the chart
+// shows the title the program makes for what it draws.
 struct plot_pref_type {
   std::string title;  // 80
+  bool title_typed = false;  // the text was typed in Preferences
   std::string title_just = "  ";
   int title_colour = 0;
   int title_font = 0;
@@ -64,6 +67,7 @@ struct plot_pref_type {
   int title_size = 0;
 
   std::string xlabel;  // 80
+  bool xlabel_typed = false;  // the text was typed in Preferences
   std::string xlabel_just = "  ";
   int xlabel_colour = 0;
   int xlabel_font = 0;
@@ -71,6 +75,7 @@ struct plot_pref_type {
   int xlabel_size = 0;
 
   std::string ylabel;  // 80
+  bool ylabel_typed = false;  // the text was typed in Preferences
   std::string ylabel_just = "  ";
   int ylabel_colour = 0;
   int ylabel_font = 0;
@@ -192,6 +197,9 @@ inline int i_plot = 0;  // 0 title screen, 1 V, 2 a, 3 b, 4 c, 5 UVW/hkl, 6 norm
 inline farray<bool, 6> plot_active;
 inline bool histog = false;
 inline bool ffplotp0 = false;
+// The Y values of a page's points are values of its set (the moduli, the
+// thermal expansion), not measurements: the chart draws no points for them.
+inline bool y_computed = false;
 // Set by a page's data builder that refused the chosen axes (its message
 // shown): the chart is not redrawn and keeps what it showed before.
 inline bool plot_refused = false;

@@ -29,6 +29,11 @@ std::string usual_unit_name(const std::string& data_name);
 // The pressure axis title: "Pressure", with the unit in brackets when a
 // unit is named (that of the set, else that of the loaded data).
 std::string pressure_title(const std::string& set_unit = "");
+// The unit an axis names: that of the set when it names one, else the
+// data's (usual spelling), else none.
+std::string shown_unit(const std::string& set_unit, const std::string& data_name);
+// "title (unit)", or the title alone without a unit.
+std::string with_unit(const std::string& title, const std::string& unit);
 
 // The main tabs the data can fill: Data with points, Volume with volumes
 // or whole cells, a, b, c with their edge or whole cells, UVW/hkl with whole

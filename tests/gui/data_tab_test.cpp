@@ -532,3 +532,27 @@ TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows typed under Selection and a group chosen, then a look at the Volume
+// page and back: both are still there, and Set takes them.
+TEST_F(DataTab, SelectionAndGroupStayAcrossAPageSwitch) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_data_tab_back.png";
+  fs::create_directories(shot.parent_path());
+  loop(with(open_steps(), {"put 119 1017 2-4", "choose 119 1109 3", "tab 111 1011 117", "tab 111 1011 119",
+                           "shot main " + shot.string()}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  winkit::WDialogSelect(119);
+  std::string selection;
+  winkit::WDialogGetString(1017, selection);
+  int item = 0;
+  winkit::WDialogGetMenu(1109, item);
+  EXPECT_EQ(tarn::trim(selection), "2-4");
+  EXPECT_EQ(item, 3);
+  loop({"push 119 1108"});
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(dat.eosd(nsort(r)).igrp(1), r >= 2 && r <= 4 ? 3 : 1) << r;
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+}  // namespace

@@ -78,7 +78,7 @@ TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
   // The charts of the a page: the points of group 2 and the curve, each
   // under its axis titles; both residuals around a zero line.
   for (const auto& [from, title] : std::vector<std::pair<std::string, std::string>>{
-           {"---- a chart", "a (\xC5)"}, {"---- a ratio", "a/ao"}, {"---- a residuals", "P(obs-calc)"},
+           {"---- a chart", "a (\xC5)"}, {"---- a ratio", "a/ao"}, {"---- a residuals", "P(obs-calc) (GPa)"},
            {"---- a misfit", "a(obs-calc)"}}) {
     SCOPED_TRACE(from);
     const std::string chart = between(seen, from, from + " drawn");

@@ -697,6 +697,7 @@ TEST_F(PageCharts, PreferenceLabelWinsOnItsAxisOnly) {
   c_axis_x = "Pressure";
   c_axis_y = "Kp";
   genpref(1).xlabel = "P in GPa";
+  genpref(1).xlabel_typed = true;
   genpref(1).ylabel.clear();
   script({});
   vexa_plot::plotting_graph();

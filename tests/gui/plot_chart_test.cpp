@@ -353,7 +353,7 @@ TEST_F(PageChart, KeysStayInsideClearOfEachOtherAndOfThePoints) {
   fs::remove(shot);
   const std::string long_label = "Third-order Birch-Murnaghan of the 300 K";  // 40 characters
   keypref(6, 1).label = long_label;
-  keypref(6, 1).size = 8;
+  keypref(6, 1).size = 4;
   for (int entry : {1, 2}) {
     keypref(entry, 1).x = (2.0f - (0.8f - 0.285f)) / (6.785f - 0.515f);  // group 1's point at x = 2
     keypref(entry, 1).y = 0.05f;
@@ -407,6 +407,23 @@ TEST_F(PageChart, KeysStayInsideClearOfEachOtherAndOfThePoints) {
 // to 0 at the negative strains of the data and the range stays the data's
 // and the curves' own; a tab without a model draws no curve and no
 // isotherm.
+// The key text is as high as its size x 0.005 of the graphics area says,
+// the largest sizes included.
+TEST_F(PageChart, KeyTextHeightFollowsTheSize) {
+  std::vector<float> heights;
+  for (int size : {2, 4, 6, 8}) {
+    SCOPED_TRACE(size);
+    keypref(1, 1).size = size;
+    const std::vector<std::string> extents = lines_of(draw(), "keyextent ");
+    ASSERT_FALSE(extents.empty());
+    const std::vector<float> box = numbers_of(extents.front());
+    ASSERT_EQ(box.size(), 4u);
+    heights.push_back(box[3] - box[1]);
+  }
+  for (std::size_t i = 1; i < heights.size(); ++i)
+    EXPECT_NEAR(heights[i] / heights[0], static_cast<float>(i + 1), 0.02f * static_cast<float>(i + 1));
+}
+
 TEST_F(PageChart, CurvesOnlyWhereTheyMeanSomething) {
   struct Case {
     const char* what;

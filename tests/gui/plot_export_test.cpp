@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "resources/resid.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "numerics/fortran_format.hpp"
+#include "numerics/text.hpp"
 #include "kit/winteracter.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "eos_sets.hpp"
@@ -142,11 +144,45 @@ TEST_F(PlotExport, AsciiDataOfTheVolumePage) {
   // No header line for group 2, which has no points; then the isotherm.
   const std::size_t iso = 12 + static_cast<std::size_t>(npe(1));
   ASSERT_EQ(npe(1), 100);
-  EXPECT_EQ(l[iso], "EoS curve:   2 Temp(K): 1000.00");
+  EXPECT_EQ(l[iso], "EoS curve:   1 Temp(K): 1000.00");  // named by the EoS that draws it
   EXPECT_EQ(l[iso + 1], "Pressure (GPa)     Volume (\xC5\xB3)");
   EXPECT_EQ(l.size(), iso + 2 + 100);
   // The isotherm starts at the chart's lower x limit.
   EXPECT_EQ(l[iso + 2].substr(0, 15), tarn::fformat("(G15.5)", {g_lim_x(1)}));
+}
+
+// Points where the curve is cut (not numbers) are left out, with one
+// blank line where the curve breaks; two isotherms of one EoS are both
+// headed by it.
+TEST_F(PlotExport, AsciiCurvesLeaveTheirCutsOutAndNameTheirEos) {
+  isopref(1).group_style(3).line_on = 1;
+  isoth_t(3, 1) = 1200.0f;
+  isoth_e(3, 1) = 1;
+  vp::plotting_graph();
+  ASSERT_EQ(npe(1), 100);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int i : {1, 2, 40, 41, 42, 100}) ye(i, 1) = nan;
+  xe(70, 1) = nan;
+  const fs::path file = scratch_ / "cut.dat";
+  vp::save_plot(file.string());
+  const std::vector<std::string> l = lines_of(contents(file));
+  ASSERT_GE(l.size(), 12u);
+  EXPECT_EQ(l[10], "EoS curve:   1");
+  std::vector<std::string> curve;
+  for (std::size_t i = 12; i < l.size() && l[i].rfind("EoS curve:", 0) != 0; ++i) curve.push_back(l[i]);
+  // 100 points less 7 cut, and a blank line at each of the two inner breaks.
+  ASSERT_EQ(curve.size(), 93u + 2u);
+  EXPECT_EQ(curve[0].substr(0, 15), tarn::fformat("(G15.5)", {xe(3, 1)}));
+  EXPECT_EQ(curve[37], "");            // after points 3-39
+  EXPECT_EQ(curve[38].substr(0, 15), tarn::fformat("(G15.5)", {xe(43, 1)}));
+  EXPECT_EQ(curve[38 + 27], "");       // after points 43-69
+  EXPECT_EQ(curve.back().substr(0, 15), tarn::fformat("(G15.5)", {xe(99, 1)}));
+  int headings = 0;
+  for (const std::string& line : l) {
+    EXPECT_EQ(tarn::upper(line).find("NAN"), std::string::npos) << line;
+    if (line.rfind("EoS curve:   1 Temp(K): ", 0) == 0) ++headings;
+  }
+  EXPECT_EQ(headings, 2);
 }
 
 TEST_F(PlotExport, AsciiDataOfNormParamHoldsTheHeaderOnly) {

@@ -83,6 +83,41 @@ TEST_F(PreferencesDialog, LimitsWithoutMinimumAreSwitchedOff) {
   EXPECT_EQ(genpref(2).xscale_max, 0.0f);
 }
 
+// Limits that make no chart (Min not below Max, or too close for single
+// precision) are refused with a box on Apply and not taken; sound ones are.
+TEST_F(PreferencesDialog, LimitsWithoutWidthAreRefusedWithABox) {
+  struct limit_case {
+    int row;  // 1 X, 2 Y
+    const char* min;
+    const char* max;
+    bool taken;
+  };
+  for (const limit_case& c : {limit_case{1, "5", "5", false}, {1, "60", "-5", false},
+                              {2, "1e-45", "2e-45", false}, {2, "10", "10.000001", false},
+                              {1, "-5", "60", true}, {2, "1e-30", "2e-30", true}}) {
+    SCOPED_TRACE(testing::Message() << c.row << ": " << c.min << " " << c.max);
+    vexa_init::preferences_default();
+    vf::give_xlimits = vf::give_ylimits = false;  // no earlier edit of the limits
+    set_user_limits(false);
+    const std::string r = std::to_string(c.row);
+    const std::string shown =
+        run(1, {"clickcell 173 1327 8 " + r, "putcell 173 1327 9 " + r + " " + c.min,
+                "putcell 173 1327 10 " + r + " " + c.max, "push 161 1324", "answer 1"});
+    const std::string axis = c.row == 1 ? "X" : "Y";
+    const std::vector<std::string> boxes = boxes_of(shown);
+    if (c.taken) {
+      EXPECT_TRUE(boxes.empty()) << shown;
+    } else {
+      EXPECT_EQ(boxes, std::vector<std::string>{"box \"Error Message\": The Min of Scale" + axis +
+                                                 " must be smaller than its Max!"})
+          << shown;
+    }
+    const plot_pref_type& p = genpref(1);
+    EXPECT_EQ(c.row == 1 ? p.xscale_user : p.yscale_user, c.taken);
+    EXPECT_FALSE(c.row == 1 ? p.yscale_user : p.xscale_user);
+  }
+}
+
 TEST_F(PreferencesDialog, KindSixAndKeyRows) {
   iactive_key(1) = 1;
   keypref(4, 1).label = "kept";
