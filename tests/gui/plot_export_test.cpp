@@ -171,7 +171,9 @@ TEST_F(PlotExport, ToolbarCommandAsksForTheFile) {
   const fs::path file = scratch_ / "asked.png";
   for (const std::string& answer : std::vector<std::string>{"cancel", file.string()}) {
     SCOPED_TRACE(answer);
-    script({"answer " + answer});
+    // The chooser shows every file; its filter label lists each format's pattern.
+    script({"shot chooser " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_chooser.png").string(),
+            "answer " + answer});
     mensaje.value1 = resid::id_export_plot;
     vexa_mproc::evento_menu();
     drain();
