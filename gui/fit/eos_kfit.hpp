@@ -42,10 +42,13 @@ inline ls_work_type ls_work;
 // single observations.  Always ends with err_eos set and the reason in
 // err_eos_mess.  The refusals before the first cycle (no data, nothing to
 // refine, no more data than refined parameters) leave eos untouched; every
-// later stop replaces it by the working copy.
+// later stop replaces it by the working copy.  shown(i), when given, is
+// the number the user sees for row i (its row of the Data tab): the
+// messages that name an observation name that one.
 void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
                         tarn::darray<float>& weights, int n, tarn_eos::eos_type& eos,
-                        int listing, float limit, float shift_factor, bool go_on);
+                        int listing, float limit, float shift_factor, bool go_on,
+                        const tarn::darray<int>* shown = nullptr);
 
 // c receives the inverse of the leading n x n block of a, by the elimination
 // of the engine's cycles; all zeros when a diagonal element or a pivot

@@ -42,7 +42,8 @@ std::string row_text(int i) { return tarn::strip(tarn::edit_i(i, 3)); }
 
 void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds,
                         tarn::darray<float>& weights, int n, tarn_eos::eos_type& eos,
-                        int listing, float limit, float shift_factor, bool go_on) {
+                        int listing, float limit, float shift_factor, bool go_on,
+                        const tarn::darray<int>* shown) {
   using tarn_eos::err_eos;
   ls_work_type& w = ls_work;
   eos_type& work = w.work;
@@ -140,7 +141,8 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
         const float variance = tarn_eos::ls_recalculated_variance(
             x, t, table(i, 4), table(i, 5), table(i, 6), kind, work, p, pc);
         if (variance < tiny_sp)
-          return "Recalculated sigma for data point " + row_text(i) + " is too small or zero!";
+          return "Recalculated sigma for data point " + row_text(shown ? (*shown)(i) : i) +
+                 " is too small or zero!";
         weights(i) = 1.0f / variance;
       } else if (first_cycle) {
         if (unit_weights) {
@@ -148,7 +150,8 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
         } else {
           const float sigp = table(i, 4);
           if (sigp < tiny_sp)
-            return "Input sigma(P) for data point " + row_text(i) + " is too small or zero!";
+            return "Input sigma(P) for data point " + row_text(shown ? (*shown)(i) : i) +
+                   " is too small or zero!";
           weights(i) = 1.0f / (sigp * sigp);
         }
       }

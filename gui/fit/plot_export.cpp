@@ -2,7 +2,9 @@
 // kit's hard copy (the chart redrawn into it by the same drawing code as
 // the screen) and the ASCII plot-data file.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -35,6 +37,28 @@ int plot_data_of(int k) {
 int plot_eos_of(int k) {
   static int* const flags[5] = {&plot_eos_v, &plot_eos_a, &plot_eos_b, &plot_eos_c, &plot_eos_d};
   return k >= 1 && k <= 5 ? *flags[k - 1] : 0;
+}
+
+// The export formats by the first two letters of the extension: the
+// hard-copy driver and option each takes (driver 0: the ASCII plot data).
+struct export_format {
+  const char* letters;
+  const char* extension;  // the one the chooser's filter offers
+  const char* what;
+  int driver, option, value;
+};
+constexpr export_format export_formats[] = {
+    {"da", "dat", "ASCII plot data", 0, 0, 0},  {"bm", "bmp", "Windows bitmap", 6, 26, 1},
+    {"em", "emf", "enhanced metafile", 11, 27, 2}, {"pn", "png", "PNG", 6, 26, 3},
+    {"jp", "jpg", "JPEG", 6, 26, 4},            {"ps", "ps", "PostScript", 2, 22, 0},
+    {"ep", "eps", "encapsulated PostScript", 2, 22, 1}, {"sv", "svg", "SVG", 3, 0, 0}};
+
+// The chooser's filter: every format of the table.
+std::string export_filter() {
+  return std::string("ASCII Data File (.dat)|*.dat|Windows Bitmap File(.bmp)|*.bmp|") +
+         "Enhanced Metafile File (.emf)|*.emf|" + "Portable Network Graphic File (.png)|*.png|" +
+         "Joint Photographic Experts File(*.jpg)|*.jpg|" + "Postscript File (.ps)|*.ps|" +
+         "Encapsulated Postscript File (.eps)|*.eps|" + "Scalable Vector Graphic File (.svg)|*.svg|";
 }
 
 // The chart redrawn into the hard copy under way: the ellipse view while a
@@ -128,15 +152,19 @@ void ellipse_blocks(std::ostream& out, int k) {
 
 // The plot-data file: header and data written beside the old file and put
 // in its place once complete.  A file that cannot be made or written gets
-// an error box naming it and the old file stays.
+// an error box naming it and the reason, and the old file stays.
 void write_ascii_file(const std::string& name) {
   std::string target, temp;
+  errno = 0;
   if (!tarn::make_replacement(name, target, temp)) {
-    tarn_io_messages::error_message("Cannot create the file " + name);
+    tarn_io_messages::error_message("Cannot create the file " + name + ": " +
+                                    tarn::system_reason(errno, "it is not a regular file"));
     return;
   }
   bool written = false;
+  int error = 0;
   {
+    errno = 0;
     std::ofstream out(temp, std::ios::trunc);
     if (out) {
       vexa_procedures::write_header_prog(&out);
@@ -146,9 +174,14 @@ void write_ascii_file(const std::string& name) {
       out.close();
       written = written && !out.fail();
     }
+    if (!written) error = errno;
   }
-  if (!tarn::commit_replacement(temp, target, written))
-    tarn_io_messages::error_message("Cannot write the file " + name);
+  errno = 0;
+  if (!tarn::commit_replacement(temp, target, written)) {
+    if (error == 0) error = errno;
+    tarn_io_messages::error_message("Cannot write the file " + name + ": " +
+                                    tarn::system_reason(error, "the file could not be written"));
+  }
 }
 
 }  // namespace
@@ -166,17 +199,16 @@ int page_subtab(int k) {
 
 void save_plot(const std::optional<std::string>& name) {
   // 1.-3.
-  if (i_plot < 1) return;
+  if (i_plot < 1) {
+    tarn_io_messages::info_message(
+        "There is no chart to export yet: please, open a data file or load an EoS first");
+    return;
+  }
   std::string file;
   if (name) {
     file = tarn::trim(*name);
   } else {
-    const std::string filter =
-        std::string("ASCII Data File (.dat)|*.dat|Windows Bitmap File(.bmp)|*.bmp|") +
-        "Enhanced Metafile File (.emf)|*.emf|" + "Portable Network Graphic File (.png)|*.png|" +
-        "Joint Photographic Experts File(*.jpg)|*.jpg|" + "Postscript File (.ps)|*.ps|" +
-        "Scalable Vector Graphic File (.svg)|*.svg|";
-    vexa_procedures::selecting_file(tarn::cut(filter, 254), file, "SAVE", export_title);
+    vexa_procedures::selecting_file(export_filter(), file, "SAVE", export_title);
     file = tarn::trim(file);
   }
   if (file.empty()) return;
@@ -186,32 +218,27 @@ void save_plot(const std::optional<std::string>& name) {
   if (dot != std::string::npos) ext = tarn::fit(file.substr(dot + 1), 3);
   ext = tarn::lower(ext);
   const std::string two = ext.substr(0, 2);
-  // 5.
-  if (two == "bm") {
-    IGrHardCopySelect(1, 6);
-    IGrHardCopyOptions(26, 1);
-  } else if (two == "em") {
-    IGrHardCopySelect(1, 11);
-    IGrHardCopyOptions(27, 2);
-  } else if (two == "pn") {
-    IGrHardCopySelect(1, 6);
-    IGrHardCopyOptions(26, 3);
-  } else if (two == "jp") {
-    IGrHardCopySelect(1, 6);
-    IGrHardCopyOptions(26, 4);
-  } else if (two == "ps") {
-    IGrHardCopySelect(1, 2);
-    IGrHardCopyOptions(22, 0);
-  } else if (two == "ep") {
-    IGrHardCopySelect(1, 2);
-    IGrHardCopyOptions(22, 1);
-  } else if (two == "sv") {
-    IGrHardCopySelect(1, 3);
-  } else if (two == "da") {
+  // 5. An extension outside the table is refused: a file of another format
+  // under its name would open in no viewer of that name.
+  const export_format* format = nullptr;
+  for (const export_format& f : export_formats)
+    if (two == f.letters) format = &f;
+  if (format == nullptr) {
+    std::string offered;
+    for (const export_format& f : export_formats)
+      offered += std::string("\n    .") + f.extension + "   " + f.what;
+    tarn_io_messages::error_message("The extension of " + file +
+                                    " is not one of the export formats:\nnothing was written. "
+                                    "Please, end the name with one of" + offered);
+    return;
+  }
+  if (format->driver == 0) {
     // 6.
     write_ascii_file(file);
     return;
   }
+  IGrHardCopySelect(1, format->driver);
+  if (format->option != 0) IGrHardCopyOptions(format->option, format->value);
   // 7.
   IGrHardCopy(file);
   redraw_for_copy();

@@ -183,15 +183,26 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
   std::string t = to_utf8(tarn::trim(title).empty() ? std::string((flags & 1) ? "Save" : "Open")
                                                      : tarn::trim(title));
   XtVaSetValues(shell, XmNtitle, t.c_str(), nullptr);
-  // The filter "Label|pattern|..." shows its first pattern.
+  // The filter "Label|pattern|..." shows its first pattern; a filter of
+  // several shows every file, and its label lists the patterns, since a
+  // Motif chooser matches one pattern only.
   std::string pattern = "*";
-  if (std::size_t bar = filter.find('|'); bar != std::string::npos) {
-    std::size_t end = filter.find('|', bar + 1);
-    pattern = tarn::trim(filter.substr(bar + 1, end == std::string::npos ? end : end - bar - 1));
-    if (std::size_t semi = pattern.find(';'); semi != std::string::npos) pattern.resize(semi);
-    if (pattern == "*.*") pattern = "*";
+  std::vector<std::string> patterns;
+  for (std::size_t bar = filter.find('|'); bar != std::string::npos;) {
+    const std::size_t end = filter.find('|', bar + 1);
+    std::string p = tarn::trim(filter.substr(bar + 1, end == std::string::npos ? end : end - bar - 1));
+    if (std::size_t semi = p.find(';'); semi != std::string::npos) p.resize(semi);
+    if (p == "*.*") p = "*";
+    if (!p.empty()) patterns.push_back(p);
+    bar = end == std::string::npos ? end : filter.find('|', end + 1);
   }
+  if (patterns.size() == 1) pattern = patterns[0];
   set_label(a.shell, XmNpattern, pattern);
+  if (patterns.size() > 1) {
+    std::string listed;
+    for (const std::string& p : patterns) listed += (listed.empty() ? "" : " ") + p;
+    set_label(a.shell, XmNfilterLabelString, "Filter (files of the types " + listed + ")");
+  }
   std::string initial = tarn::trim(name);
   if (!initial.empty())
     if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT))

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -920,6 +921,24 @@ std::string refused_real(const std::string& text, bool dp, const std::string& wh
   return "\"" + tarn::trim(text) + "\" is no number for this " + where +
          ": please, give a finite number of at most " + (dp ? "1.8E+308" : "3.4E+38") +
          " in size. The " + where + " keeps its value";
+}
+
+std::string refused_in_range(const std::string& text, bool integer, double lowest, double highest,
+                             const std::string& where) {
+  if (tarn::is_blank(text)) return {};
+  double v = 0.0;
+  int n = 0;
+  const bool number = integer ? read_integer(text, n) : read_real(text, v);
+  if (integer) v = n;
+  if (number && std::isfinite(v) && v >= lowest && v <= highest) return {};
+  auto shown = [](double x) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", x);
+    return std::string(t);
+  };
+  return "\"" + tarn::trim(text) + "\" is no value for this " + where + ": please, give " +
+         (integer ? "a whole number" : "a number") + " from " + shown(lowest) + " to " +
+         shown(highest) + ". The " + where + " keeps its value";
 }
 
 namespace {

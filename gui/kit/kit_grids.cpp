@@ -44,6 +44,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <map>
 
@@ -79,6 +80,9 @@ struct grid_column {
   std::vector<std::string> items;  // option menus
   int width = 60;                 // pixels
   int state = Enabled;
+  // Numeric columns: the accepted range of the catalogue, when it gives one.
+  bool has_range = false;
+  double lowest = 0.0, highest = 0.0;
 };
 
 struct grid_cell {
@@ -349,8 +353,14 @@ void leave_cell(Widget, XtPointer data, XtPointer call) {
   if (c == nullptr || !is_text_kind(g->columns[column - 1].kind)) return;
   std::string typed = to_latin1(cb->value ? cb->value : "");
   if (typed == c->text) return;
-  if (g->columns[column - 1].kind == FieldReal) {
-    const std::string why = refused_real(typed, false, "cell");
+  const grid_column& col = g->columns[column - 1];
+  if (col.kind == FieldReal || col.kind == FieldInteger) {
+    // An integer cell without a range of its own takes what an int holds.
+    std::string why = col.kind == FieldReal ? refused_real(typed, false, "cell") : std::string();
+    if (why.empty() && (col.has_range || col.kind == FieldInteger))
+      why = col.has_range ? refused_in_range(typed, col.kind == FieldInteger, col.lowest, col.highest, "cell")
+                          : refused_in_range(typed, true, std::numeric_limits<int>::min(),
+                                             std::numeric_limits<int>::max(), "cell");
     if (!why.empty()) {
       // The edit is dropped: the editor shows the cell's text again.
       cb->doit = False;
@@ -394,6 +404,8 @@ grid_column column_of(int coldialog, const rc_field& rf) {
   int count = 0, initial = 0;
   yyrcfieldmenucheck(coldialog, rf.id, count, initial);
   if (count > 0) yyrcfieldmenuload(coldialog, rf.id, c.items);
+  if (c.kind == FieldInteger || c.kind == FieldReal)
+    c.has_range = yyrcfieldrange(coldialog, rf.id, c.lowest, c.highest);
   c.width = std::max(to_px(rf.width), 16);
   if (c.kind == FieldReal) c.width = std::max(c.width, format_chars(c.format) * char_width() + kCellFrame);
   return c;

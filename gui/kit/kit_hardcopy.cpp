@@ -5,16 +5,22 @@
 // name prints: PostScript to a private temporary file that lpr gets as its
 // argument (no shell), removed afterwards.  A file is written under a
 // temporary name beside it and renamed over an existing one only after a
-// good write.  A file that cannot be created or written, and a print that
-// lpr cannot take, get an error box naming it.
+// good write; where no temporary file can be made beside it the copy is
+// refused, so that a failed write never cuts the old file (a device is
+// written as it is).  A file that cannot be created or written gets an
+// error box naming it and the system's reason; a print that lpr cannot take
+// gets lpr's own message.
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -43,6 +49,7 @@ struct hardcopy {
   std::string replaced;      // with a replacement: the file it takes the place of
   FILE* file = nullptr;
   bool write_failed = false;
+  int error = 0;             // errno of the first failed write, 0 when none was seen
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   canvas target;             // draws nothing when the copy could not start
@@ -54,6 +61,11 @@ hardcopy& hc() {
 }
 
 void error_box(const std::string& text) { WMessageBox(0, 1, 1, text, "Hard Copy"); }
+
+// Keeps the reason of the first failure of a copy.
+void note_error(hardcopy& h, int error) {
+  if (h.error == 0) h.error = error;
+}
 
 // Removes what a copy that failed has written: its replacement file, or the
 // file itself when it is a regular file (a device named as the file is kept).
@@ -86,6 +98,7 @@ output chosen_output(const hardcopy& h) {
 cairo_status_t write_stream(void* closure, const unsigned char* data, unsigned int length) {
   auto* h = static_cast<hardcopy*>(closure);
   if (std::fwrite(data, 1, length, h->file) != length) {
+    note_error(*h, errno);
     h->write_failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -207,12 +220,14 @@ bool finish_surface(hardcopy& h) {
   h.target = canvas{};
   if (h.surface) {
     cairo_surface_flush(h.surface);
+    errno = 0;
     if (h.kind == output::png)
       ok = cairo_surface_write_to_png_stream(h.surface, write_stream, &h) == CAIRO_STATUS_SUCCESS;
     else if (h.kind == output::bmp)
       ok = write_bmp(h.file, h.surface);
     else if (h.kind == output::jpeg)
       ok = write_jpeg(h.file, h.surface);
+    if (!ok) note_error(h, errno);
     cairo_surface_finish(h.surface);
     ok = ok && cairo_surface_status(h.surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(h.surface);
@@ -228,6 +243,7 @@ void start_copy(const std::string& name) {
   if (h.active) end_copy();
   h.active = true;
   h.write_failed = false;
+  h.error = 0;
   h.printing = name.find_first_not_of(' ') == std::string::npos;
   h.kind = h.printing ? output::ps : chosen_output(h);
   int width = 0, height = 0;
@@ -266,10 +282,30 @@ void start_copy(const std::string& name) {
     std::string temp;
     h.replaced.clear();
     h.path = h.name;
-    if (tarn::make_replacement(h.name, h.replaced, temp))
+    errno = 0;
+    if (tarn::make_replacement(h.name, h.replaced, temp)) {
       h.path = temp;
-    else
+    } else {
+      const int why = errno;
       h.replaced.clear();
+      struct stat st{};
+      const bool exists = ::stat(h.name.c_str(), &st) == 0;
+      if (exists && S_ISDIR(st.st_mode)) {
+        error_box("Cannot create the file " + h.name + ": it is a folder");
+        h.target = canvas{};
+        return;
+      }
+      if (!exists || S_ISREG(st.st_mode)) {
+        // Writing over the file itself would cut it on a failed write.
+        error_box("Cannot create the file " + h.name +
+                  ":\nno temporary file can be made beside it (" +
+                  tarn::system_reason(why, "the folder cannot be written") +
+                  "),\nand the file is never written over directly. Nothing was written");
+        h.target = canvas{};
+        return;
+      }
+    }
+    errno = 0;
     if (h.kind == output::emf) {
       h.target.emf = emf_open(h.path, w, hgt);
     } else {
@@ -281,8 +317,10 @@ void start_copy(const std::string& name) {
       }
     }
     if (h.target.cairo == nullptr && h.target.emf == nullptr) {
+      const int why = errno;
       remove_unfinished(h);
-      error_box("Cannot create the file " + h.name);
+      error_box("Cannot create the file " + h.name + ": " +
+                tarn::system_reason(why, "the picture could not be started"));
       return;
     }
   }
@@ -297,11 +335,17 @@ void end_copy() {
   h.active = false;
   bool ok = true;
   if (h.target.emf != nullptr) {
+    errno = 0;
     ok = emf_close(h.target.emf);
+    if (!ok) note_error(h, errno);
     h.target = canvas{};
   } else if (h.file != nullptr) {
     ok = finish_surface(h);
-    if (std::fclose(h.file) != 0) ok = false;
+    errno = 0;
+    if (std::fclose(h.file) != 0) {
+      note_error(h, errno);
+      ok = false;
+    }
     h.file = nullptr;
   } else {
     return;  // it did not start, and its error box has been shown
@@ -310,20 +354,31 @@ void end_copy() {
     if (!ok) {
       error_box("Cannot print: the temporary file " + h.name + " could not be written");
     } else {
-      int status = IOsCommand({"lpr", h.name}, 2);
-      if (status == 127)
+      std::string said;
+      int status = IOsCommand({"lpr", h.name}, 2, &said);
+      // lpr's own words say why (no queue, no server ...).
+      while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
+        said.pop_back();
+      if (said.size() > 400) said = said.substr(0, 400) + " ...";
+      if (status == 127 && said.empty())
         error_box("Cannot print: the program lpr could not be started");
       else if (status != 0)
-        error_box("Cannot print: lpr ended with status " + std::to_string(status));
+        error_box("Cannot print: lpr ended with status " + std::to_string(status) +
+                  (said.empty() ? std::string() : ": " + said));
     }
     std::remove(h.name.c_str());
   } else {
     // A cut file is never left behind, nor put in place of an earlier one.
+    const bool written = ok;
+    errno = 0;
     if (!h.replaced.empty())
       ok = tarn::commit_replacement(h.path, h.replaced, ok);
     else if (!ok)
       remove_unfinished(h);
-    if (!ok) error_box("Cannot write the file " + h.name);
+    if (written && !ok) note_error(h, errno);
+    if (!ok)
+      error_box("Cannot write the file " + h.name + ": " +
+                tarn::system_reason(h.error, "the picture could not be written"));
   }
 }
 

@@ -204,6 +204,11 @@ bool read_integer(const std::string& text, int& value);
 // a finite number (beyond single precision for single, dp false).  The
 // refusal's message, empty when the text is taken.
 std::string refused_real(const std::string& text, bool dp, const std::string& where);
+// A text typed into a numeric cell of a catalogue range (integer or real)
+// that is refused: not blank and not a number of the kind within lowest to
+// highest.  The refusal's message, naming the range; empty when taken.
+std::string refused_in_range(const std::string& text, bool integer, double lowest, double highest,
+                             const std::string& where);
 // Shows a refusal's message box once the callback under way has returned.
 void show_refusal_later(const std::string& message);
 // Whether a help viewer that WHelpFile started has not yet been seen to end.

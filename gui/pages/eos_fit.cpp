@@ -129,11 +129,19 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
   tarn::dmatrix<float> table(rows, 6);
   tarn::darray<int> kinds(rows);
   tarn::darray<float> weights(rows);
+  // The Data tab shows observation nsort(r) in row r: each table row's
+  // observation is named by the row the user sees.
+  tarn::darray<int> row_of(rows), data_rows(rows);
+  for (int i = 1; i <= rows; ++i) row_of(i) = i;
+  if (nsort.size() == rows)
+    for (int r = 1; r <= rows; ++r)
+      if (nsort(r) >= 1 && nsort(r) <= rows) row_of(nsort(r)) = r;
   int m = 0;
   for (int i = 1; i <= rows; ++i) {
     const tarn_eos::eos_data_type& obs = dat.eosd(i);
     if (obs.iuse == 0 || (grp >= 1 && obs.igrp(1) != grp)) continue;
     ++m;
+    data_rows(m) = row_of(i);
     table(m, 1) = obs.p;
     table(m, 2) = obs.t;
     table(m, 3) = quantity_of(p, i, n);
@@ -151,7 +159,7 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
     work.iuse(19) = 0;
   }
   tarn_eos::init_err_eos();
-  eos_kfit::least_squares_kfit(table, kinds, weights, m, work, 1, 0.0f, 0.0f, false);
+  eos_kfit::least_squares_kfit(table, kinds, weights, m, work, 1, 0.0f, 0.0f, false, &data_rows);
   const std::string text = tarn_eos::err_eos ? tarn::trim(tarn_eos::err_eos_mess)
                                              : "Convergence is reached in LSQ procedure!";
   const fit_stop stop = tarn_eos::err_eos ? fit_stop_of(text) : fit_stop::converged;

@@ -128,6 +128,9 @@ struct uvw_reading {
   bool direction = true;
   int count = 0;
   tarn::farray<int, 3> index;
+  // An index beyond the magnitude whose square the metric forms as a 32-bit
+  // integer (max_box_index of the reflection utilities).
+  bool too_large = false;
 };
 uvw_reading get_uvw_hkl(const std::string& text);
 // The text field event of the current d-spacing tab.

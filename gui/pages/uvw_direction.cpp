@@ -1,6 +1,11 @@
 // The direction [uvw] or plane (hkl) of a d-spacing EoS tab: the bracket
 // check of its text, the reading of the three indices, the text field event
 // and the refusal of an Estimate or Fit without a usable direction or plane.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "crystal/reflections_lists.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/io_messages.hpp"
 #include "numerics/string_utilities.hpp"
@@ -43,6 +48,11 @@ uvw_reading get_uvw_hkl(const std::string& text) {
   }
   tarn::farray<float, 3> values;
   tarn_string_utilities::getnum(text.substr(from + 1, to - from - 1), values, r.index, r.count);
+  // The integers are held at the int range: the reals tell a larger number.
+  for (int i = 1; i <= std::min(r.count, 3); ++i)
+    if (!(std::fabs(values(i)) <= static_cast<float>(tarn_reflections_utilities::max_box_index)) ||
+        std::abs(static_cast<long long>(r.index(i))) > tarn_reflections_utilities::max_box_index)
+      r.too_large = true;
   return r;
 }
 
@@ -56,6 +66,11 @@ void e_fc_uvw_text(const page_descriptor& p) {
   const std::string what = r.direction ? "[UVW] direction!" : "(hkl) plane!";
   if (r.count != 3) {
     tarn_io_messages::error_message("You need 3 values to define the " + what);
+  } else if (r.too_large) {
+    tarn_io_messages::error_message("Each index of the " +
+                                    std::string(r.direction ? "[UVW] direction" : "(hkl) plane") +
+                                    " must lie between -" + std::to_string(tarn_reflections_utilities::max_box_index) +
+                                    " and " + std::to_string(tarn_reflections_utilities::max_box_index) + "!");
   } else if (r.index(1) == 0 && r.index(2) == 0 && r.index(3) == 0) {
     tarn_io_messages::error_message("All values were zero defining the " + what);
   } else {

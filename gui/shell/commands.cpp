@@ -357,7 +357,13 @@ void em_calculator() {
     for (int e = 1; e <= 3; ++e)
       if (sub == page.eos_tabs[static_cast<std::size_t>(e - 1)]) slot = e + 3 * (k - 1);
   }
-  if (slot == 0 || vexa_procedures::active_of_slot(slot) == 0) return;
+  if (slot == 0) return;
+  if (vexa_procedures::active_of_slot(slot) == 0) {
+    tarn_io_messages::info_message(
+        "This EoS tab holds no parameter set for the calculator: please, load, estimate or fit "
+        "one first");
+    return;
+  }
 
   // 2-6. The hand-off file: header and the set with its save date, in a new
   // file of the working directory (a user's file is never overwritten).

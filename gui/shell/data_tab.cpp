@@ -292,6 +292,32 @@ void sorting_data(const std::string& field, int direction) {
   for (int j = 1; j <= n; ++j) nsort(direction == 1 ? n + 1 - j : j) = perm(j);
 }
 
+namespace {
+
+// The first item between the commas of a selection that is neither a row
+// number nor a range of two (digits, blanks around them), empty when all
+// are.
+std::string unreadable_item(const std::string& selection) {
+  auto number = [](const std::string& t) {
+    const std::string n = tarn::strip(t);
+    return !n.empty() && std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::size_t from = 0;
+  while (from <= selection.size()) {
+    const std::size_t comma = std::min(selection.find(',', from), selection.size());
+    const std::string item = selection.substr(from, comma - from);
+    const std::size_t dash = item.find('-');
+    const bool readable = dash == std::string::npos
+                              ? number(item)
+                              : number(item.substr(0, dash)) && number(item.substr(dash + 1));
+    if (!readable) return tarn::strip(item);
+    from = comma + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
 void define_group(const std::string& selection, int group) {
   const int n = dat.n;
   const std::string text = tarn::trim(selection);
@@ -367,7 +393,16 @@ void push_set_group() {
   text = tarn::cut(tarn::adjustl(text), 80);
   int item = 0;
   WDialogGetMenu(group_menu, item);
-  if (tarn::is_blank(text) || item < 1) return;
+  if (tarn::is_blank(text)) return;
+  if (item < 1) {
+    tarn_io_messages::error_message("Please, choose the group of the selected rows in the Group menu");
+    return;
+  }
+  if (const std::string bad = unreadable_item(tarn::trim(text)); !bad.empty()) {
+    tarn_io_messages::error_message("\"" + bad + "\" in the selection is no row number nor range: "
+                                    "please, give rows as in 1, 3, 6-8");
+    return;
+  }
   // Group numbers typed into the grid first, so that the rewrite of the
   // grid below does not throw them away; then the selection.
   read_group_data();

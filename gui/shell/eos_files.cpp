@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "kit/os.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/file_replace.hpp"
+#include "numerics/fortran_read.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
@@ -39,7 +42,6 @@ namespace {
 
 const std::string eos_filter = "EoS files|*.eos|";
 const std::string eos_title = "EoS file for Korvan7-GUI Program";
-const std::string open_error = "Error opening the EoS File";
 
 // ---- Header boxes
 
@@ -76,12 +78,6 @@ void write_lines(const std::vector<std::string>& lines, std::ostream* unit) {
 
 // ---- Files written beside the old one
 
-// The system's reason for the last failed call, or the fallback when it
-// gave none.
-std::string system_reason(int error, const std::string& fallback) {
-  return error != 0 ? std::string(std::strerror(error)) : fallback;
-}
-
 // Writes the body to a file beside name and puts it in name's place once
 // it is complete; a file that cannot be made or written keeps the old one
 // and shows the box that failed(reason) words.  The body returns false with
@@ -95,7 +91,7 @@ bool write_replacing(const std::string& name, Body&& body, Failed&& failed,
   errno = 0;
   if (!tarn::make_replacement(name, target, temp)) {
     tarn_io_messages::error_message(
-        failed(system_reason(errno, "it is not a regular file")));
+        failed(tarn::system_reason(errno, "it is not a regular file")));
     return false;
   }
   errno = 0;
@@ -117,11 +113,11 @@ bool write_replacing(const std::string& name, Body&& body, Failed&& failed,
     written = written && !stream_failed;
   }
   // A write the system refused says why (the first refusal's errno stays).
-  if (stream_failed) reason = system_reason(errno, "the file could not be written");
+  if (stream_failed) reason = tarn::system_reason(errno, "the file could not be written");
   if (written && check) written = check(temp, reason);
   errno = 0;
   if (tarn::commit_replacement(temp, target, written)) return true;
-  if (reason.empty()) reason = system_reason(errno, "the file could not be put in place");
+  if (reason.empty()) reason = tarn::system_reason(errno, "the file could not be put in place");
   tarn_io_messages::error_message(failed(reason));
   return false;
 }
@@ -139,6 +135,46 @@ int parameter_without_value(const tarn_eos::eos_type& eos) {
 int implied_mode(const tarn_eos::eos_type& eos) {
   if (eos.imodel != 0) return eos.itherm != 0 ? 2 : 0;
   return eos.itherm != 0 ? 1 : -1;
+}
+
+// A model number of the file that the reader would silently drop or that
+// the tab cannot show: the first set's Model (-1 to 7), Thermal (-1 to 8)
+// and, for a model with orders, Order (one the model allows, 2 to 4).
+// Returns the box's text naming the file and the line, empty when all hold.
+std::string refused_model_number(const std::string& name, const tarn_eos::eos_type& eos) {
+  std::ifstream in(name);
+  std::string line;
+  std::vector<std::pair<std::string, int>> seen;  // key, line number; first of each
+  std::vector<std::string> texts, fields;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string text = tarn::adjustl(line);
+    if (text.empty() || text[0] == '!') continue;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = tarn::upper(tarn::strip(text.substr(0, eq)));
+    if (key != "MODEL" && key != "ORDER" && key != "THERMAL") continue;
+    if (std::any_of(seen.begin(), seen.end(), [&](const auto& k) { return k.first == key; })) continue;
+    seen.emplace_back(key, number);
+    texts.push_back(tarn::strip(text.substr(0, eq)) + " = " + tarn::strip(text.substr(eq + 1)));
+    fields.push_back(text.substr(eq + 1));  // read as the reader reads it
+  }
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    int value = 0;
+    if (tarn::read_i(tarn::fit(fields[k], 5), value) != tarn::read_status::ok) continue;
+    const std::string& key = seen[k].first;
+    std::string what;
+    if (key == "MODEL" && (value < -1 || value > 7))
+      what = "no EoS model has the number " + std::to_string(value);
+    else if (key == "THERMAL" && (value < -1 || value > 8))
+      what = "no thermal model has the number " + std::to_string(value);
+    else if (key == "ORDER" && eos.imodel >= 2 && eos.imodel <= 6 &&
+             (value < 2 || value > 4 || !eos.allowed_orders(value - 1)))
+      what = "the EoS model " + tarn::trim(eos.pmodel) + " has no order " + std::to_string(value);
+    if (!what.empty())
+      return "The EoS file " + name + " was not loaded:\nline " + std::to_string(seen[k].second) +
+             " \"" + texts[k] + "\": " + what;
+  }
+  return {};
 }
 
 }  // namespace
@@ -260,11 +296,20 @@ void load_eos_file() {
   read_eos_file(name, eos);
   if (err_eos) {
     std::string text = "The EoS file " + name + " does not exist";
-    if (IOsFileExists(name)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec)) {
+      text = "The EoS file " + name + " is a folder: please, choose a file";
+    } else if (IOsFileExists(name)) {
       text = tarn::trim(err_eos_mess);
       if (text.find(name) == std::string::npos) text += " " + name;
     }
     tarn_io_messages::error_message(text);
+    return;
+  }
+
+  // A model number outside its table is refused, not dropped unseen.
+  if (const std::string refused = refused_model_number(name, eos); !refused.empty()) {
+    tarn_io_messages::error_message(refused);
     return;
   }
 
@@ -313,6 +358,13 @@ void load_eos_file() {
     tarn_io_messages::info_message("The loaded EoS File is linear and not volume type");
   else if (slot > 3 && !eos.linear)
     tarn_io_messages::info_message("The loaded EoS File is volume and not linear type");
+  // The parameter check a typed set gets, with the same box: what it
+  // resets is shown before the set is.
+  eosparams_check(eos);
+  const bool reset = err_eos;
+  const std::string reason = tarn::strip(err_eos_mess);
+  init_err_eos();
+  if (reset) tarn_io_messages::warning_message(reason + "\n(in the EoS file " + name + ")");
   edat.eos(slot) = eos;
   active_of_slot(slot) = 1;
 }
@@ -508,7 +560,10 @@ void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, 
         }
         return true;
       },
-      [](const std::string&) { return open_error; });
+      [&name](const std::string& reason) {
+        return "Cannot write the file " + tarn::trim(name) + ": " + reason +
+               ". The EoS calculation table was not written";
+      });
 }
 
 }  // namespace vexa_procedures

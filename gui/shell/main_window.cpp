@@ -1,5 +1,7 @@
 // Start-up and shutdown of the graphical program, its main window and the
 // About dialog.
+#include <csignal>
+
 #include "kit/winteracter.hpp"
 #include "numerics/float_mode.hpp"
 #include "numerics/io_messages.hpp"
@@ -17,6 +19,9 @@ using namespace winkit;
 
 void start_program() {
   tarn::set_flush_to_zero();
+  // A file-size limit makes a write fail (EFBIG) and be answered by the
+  // usual box, instead of ending the program by the signal.
+  std::signal(SIGXFSZ, SIG_IGN);
   WInitialise(" ");
   vexa_init::kit_calls.info_system = [](int item) { return WInfoSystem(item); };
   vexa_init::kit_calls.help_viewer = [](const std::string& program) { WHelpViewer(program); };

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace tarn {
@@ -54,6 +55,10 @@ bool commit_replacement(const std::string& temp, const std::string& target, bool
   ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+std::string system_reason(int error, const std::string& fallback) {
+  return error != 0 ? std::string(std::strerror(error)) : fallback;
 }
 
 }  // namespace tarn

@@ -14,5 +14,8 @@ bool make_replacement(const std::string& path, std::string& target, std::string&
 // when written is true; otherwise, or when that fails, removes it.  True
 // when it took the target's place.
 bool commit_replacement(const std::string& temp, const std::string& target, bool written);
+// The system's words for a failed call's errno (strerror), or the fallback
+// when it gave none (0).
+std::string system_reason(int error, const std::string& fallback);
 
 }  // namespace tarn

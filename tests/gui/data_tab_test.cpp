@@ -201,6 +201,35 @@ TEST_F(DataTab, UseBoxCountsAtOnceAndResorts) {
   EXPECT_EQ(dat.eosd(1).iuse, 1);
 }
 
+// Set with a selection that names no rows ("a-b", "--", "-2") or with no
+// group chosen in the menu says so with a box, and no group changes.
+TEST_F(DataTab, SetRefusesAnUnreadableSelectionOrNoGroup) {
+  struct set_case {
+    std::string text;
+    bool group_chosen;
+    std::string box;
+  };
+  const std::string form = "\" in the selection is no row number nor range: please, give rows as in 1, 3, 6-8";
+  const set_case cases[] = {
+      {"a-b", true, "box \"Error Message\": \"a-b" + form},
+      {"--", true, "box \"Error Message\": \"--" + form},
+      {"1, -2", true, "box \"Error Message\": \"-2" + form},
+      {"1-3", false, "box \"Error Message\": Please, choose the group of the selected rows in the Group menu"},
+  };
+  for (const set_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> steps = {"put 119 1017 " + c.text};
+    if (c.group_chosen) steps.push_back("choose 119 1109 2");
+    steps.push_back("push 119 1108");
+    if (c.text == "a-b")
+      steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_set_selection.png").string());
+    steps.push_back("answer 1");
+    loop(with(open_steps(), steps));
+    EXPECT_EQ(boxes_of(log()), std::vector<std::string>{c.box}) << log();
+    for (int i = 1; i <= dat.n; ++i) EXPECT_EQ(dat.eosd(i).igrp(1), 1) << i;
+  }
+}
+
 // Rows of a selection, as positions of the display order.
 TEST_F(DataTab, SelectionsMarkRowsOfTheDisplayOrder) {
   struct selection_case {
@@ -228,16 +257,21 @@ TEST_F(DataTab, SelectionsMarkRowsOfTheDisplayOrder) {
 }
 
 // Group numbers typed into the grid take effect with Set; a bad one keeps
-// the row's group, with one message per row.
+// the row's group, with one message per row; no whole number is refused as
+// it is typed, with the box of the integer cells.
 TEST_F(DataTab, TypedGroupNumbersTakeEffectWithSet) {
   loop(with(open_steps(), {"putcell 119 1026 2 2 3", "putcell 119 1026 2 4 6",
-                           "putcell 119 1026 2 5 x", "put 119 1017 1", "choose 119 1109 2",
-                           "push 119 1108", "answer 1", "answer 1", "expectcell 119 1026 2 4 1",
+                           "putcell 119 1026 2 5 x", "answer 1", "put 119 1017 1", "choose 119 1109 2",
+                           "push 119 1108", "answer 1", "expectcell 119 1026 2 4 1",
                            "expectcell 119 1026 2 2 3"}));
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   const std::string shown = log();
   EXPECT_NE(shown.find("Error Group number in row 4"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Error Group number in row 5"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("box \"Error Message\": \"x\" is no value for this cell: please, give a whole "
+                       "number from 0 to 10. The cell keeps its value"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Error Group number in row 5"), std::string::npos) << shown;
   EXPECT_EQ(dat.eosd(1).igrp(1), 2);
   EXPECT_EQ(dat.eosd(2).igrp(1), 3);
   EXPECT_EQ(dat.eosd(4).igrp(1), 1);
@@ -497,17 +531,25 @@ TEST_F(Calculator, DrelmoWithoutATerminalIsToldInABox) {
   EXPECT_GT(png_size(shot).first, 0);
 }
 
-// Only an active EoS tab of a page hands its set over.
+// Only an active EoS tab of a page hands its set over; an EoS tab without
+// a set says so.
 TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
   stand_in();
   struct idle_case {
     const char* what;
     std::vector<std::string> steps;
     int active;
+    std::vector<std::string> boxes;
   };
   const idle_case cases[] = {
-      {"inactive tab", {"tab 111 1011 117", "command 40108"}, 0},
-      {"V-CV tab", {"tab 111 1011 117", "tab 117 1092 104", "command 40108", "tab 117 1092 158"}, 1},
+      {"inactive tab",
+       {"tab 111 1011 117", "command 40108",
+        "shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_calculator_empty_tab.png").string(),
+        "answer 1"},
+       0,
+       {"box \"Information Message\": This EoS tab holds no parameter set for the calculator: "
+        "please, load, estimate or fit one first"}},
+      {"V-CV tab", {"tab 111 1011 117", "tab 117 1092 104", "command 40108", "tab 117 1092 158"}, 1, {}},
   };
   // The Volume page's V-CV tab opens only when one of its sets holds a covariance.
   edat.eos(1).vcv(1, 1) = 1.0e-4f;
@@ -518,6 +560,7 @@ TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
     winkit::WDialogSelect(111);
     winkit::WDialogTabState(1011, 119, 1);
     loop(c.steps);
+    EXPECT_EQ(boxes_of(log()), c.boxes) << log();
     EXPECT_FALSE(fs::exists(record_));
     EXPECT_TRUE(handoff_files().empty());
   }

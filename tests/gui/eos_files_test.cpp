@@ -20,6 +20,7 @@
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "shell_fixture.hpp"
+#include "numerics/text.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -382,6 +383,83 @@ TEST_F(EosFiles, LoadChecksTheSetBeforeStoringIt) {
   }
 }
 
+// A loaded set gets the parameter check a typed one gets, with the same box
+// (naming the file): K0 -100 is shown as 10.  A model number outside its
+// table (Model 99, Order 7, Thermal 42) is refused with a box naming the
+// file and the line, and nothing is stored; a folder is said to be one.
+TEST_F(EosFiles, LoadChecksTheValuesAndTheModelNumbers) {
+  struct load_case {
+    const char* name;
+    std::string key;      // the keyword line changed ("" none)
+    std::string value;    // its new value
+    float k0;             // K0 of the file
+    std::string box;      // $FILE: the file's name, $LINE: the changed line's number
+    bool stored;
+  };
+  const load_case cases[] = {
+      {"K0 -100", "", "", -100.0f,
+       "box \"Warning Message\": K0 was < 0. Not allowed! Reset to 10.0\n(in the EoS file $FILE)", true},
+      {"Model 99", "Model", "99", 100.0f,
+       "box \"Error Message\": The EoS file $FILE was not loaded:\nline $LINE \"Model = 99\": no EoS "
+       "model has the number 99",
+       false},
+      {"Order 7", "Order", "7", 100.0f,
+       "box \"Error Message\": The EoS file $FILE was not loaded:\nline $LINE \"Order = 7\": the EoS "
+       "model Birch-Murnaghan has no order 7",
+       false},
+      {"Thermal 42", "Thermal", "42", 100.0f,
+       "box \"Error Message\": The EoS file $FILE was not loaded:\nline $LINE \"Thermal = 42\": no "
+       "thermal model has the number 42",
+       false},
+  };
+  const fs::path from = file("checked.eos");
+  for (const load_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vexa_init::initialize_main_variables();
+    eos_type set = titled(make_set(2, 3, 1), "checked");
+    set.params(2) = c.k0;
+    write_sets(from, {set});
+    int line_number = 0;
+    if (!c.key.empty()) {
+      std::vector<std::string> lines = split_lines(read_file(from));
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (tarn::adjustl(lines[i]).rfind(c.key + " =", 0) == 0) {
+          lines[i] = c.key + " = " + c.value;
+          line_number = static_cast<int>(i) + 1;
+          break;
+        }
+      ASSERT_GT(line_number, 0) << read_file(from);
+      std::ofstream out(from);
+      for (const std::string& l : lines) out << l << '\n';
+    }
+    std::vector<std::string> steps = {"answer " + from.string()};
+    if (c.key == "Model" || c.key.empty())
+      steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) /
+                                     ("korvan7_gui_load_checked_" + std::string(c.key.empty() ? "k0" : "model") +
+                                      ".png")).string());
+    const std::string seen = call(pr::load_eos_file, 158, steps);
+    std::string box = c.box;
+    box.replace(box.find("$FILE"), 5, from.string());
+    if (const std::size_t at = box.find("$LINE"); at != std::string::npos)
+      box.replace(at, 5, std::to_string(line_number));
+    EXPECT_EQ(boxes_of(seen).size(), 1u) << seen;
+    EXPECT_EQ(korvan_test::count(seen, box + "\n"), 1) << seen;
+    EXPECT_EQ(pr::active_of_slot(1), c.stored ? 1 : 0);
+    if (c.stored) {
+      EXPECT_EQ(edat.eos(1).params(2), 10.0f);
+      EXPECT_EQ(edat.eos(1).title, "checked");
+    }
+  }
+  // A folder in place of the file.
+  for (const fs::path& folder : {scratch_ / "files", fs::path("/tmp")}) {
+    SCOPED_TRACE(folder.string());
+    const std::string seen = call(pr::load_eos_file, 158, {"answer " + folder.string()});
+    EXPECT_EQ(boxes_of(seen), std::vector<std::string>{"box \"Error Message\": The EoS file " + folder.string() +
+                                                       " is a folder: please, choose a file"})
+        << seen;
+  }
+}
+
 // ---- Export EoS ------------------------------------------------------------------------
 
 TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
@@ -539,7 +617,8 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
        "Cannot write the file " + target.string() +
            ": No such file or directory. The EoS parameter set was not saved"},
       {"Export", pr::export_eos_tab, {"push 166 1", "answer " + target.string(), "answer 1"},
-       "Error opening the EoS File"},
+       "Cannot write the file " + target.string() +
+           ": No such file or directory. The EoS calculation table was not written"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -554,50 +633,8 @@ TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
   }
 }
 
-// The superuser's override of file permissions, dropped from the effective
-// set while the object lives, so that a read-only directory holds for root
-// too; nothing for another user.
-class without_permission_override {
- public:
-  without_permission_override() {
-    if (::geteuid() != 0) return;
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, data_) != 0) return;
-    __user_cap_data_struct lowered[2] = {data_[0], data_[1]};
-    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    dropped_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~without_permission_override() {
-    if (dropped_) ::syscall(SYS_capset, &header_, data_);
-  }
-  bool holds() const { return ::geteuid() != 0 || dropped_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct data_[2]{};
-  bool dropped_ = false;
-};
-
-// A file-size limit of 0 bytes while the object lives: every write of a
-// file fails (for the superuser too), with the signal ignored.
-class without_file_space {
- public:
-  without_file_space() {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = saved_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~without_file_space() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
+using korvan_test::without_file_space;
+using korvan_test::without_permission_override;
 
 // A save that fails once the file is chosen (a read-only folder, a
 // file-size limit, a folder that does not exist, a full disk) leaves any
@@ -671,6 +708,29 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_EQ(edat.eos(1).savedate, "before");
   }
+}
+
+// Export EoS on a full disk: the box names the file and the system's
+// reason, and the old file is kept.
+TEST_F(EosFiles, ExportOnAFullDiskSaysWhy) {
+  const fs::path folder = scratch_ / "full";
+  korvan_test::full_disk disk(folder);
+  ASSERT_TRUE(disk.mounted()) << "no tmpfs can be mounted here: the full disk cannot be made";
+  const fs::path old = folder / "old.cal";
+  std::ofstream(old) << "old table\n";
+  disk.fill();
+  datamode = 0;
+  edat.eos(1) = make_set(2, 3);
+  const std::string seen =
+      call(pr::export_eos_tab, 158,
+           {"push 166 1", "answer " + old.string(), "answer 1",
+            "shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_eos_full.png").string()});
+  EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
+                                         ": No space left on device. The EoS calculation table was not "
+                                         "written"),
+            1)
+      << seen;
+  EXPECT_EQ(read_file(old), "old table\n");
 }
 
 // A set holding a parameter without a finite value is not saved: the

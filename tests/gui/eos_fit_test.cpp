@@ -65,6 +65,65 @@ class EosFit : public EosPages {
   }
 };
 
+// K'' that a third-order BM truncation implies (Anderson 1995, Table 3.1).
+double bm3_kpp(double k0, double kp) { return -((kp - 4.0) * (kp - 3.0) + 35.0 / 9.0) / k0; }
+
+// K0 -50 typed into the parameter cell that is already the grid's current
+// cell and left with Return: the tab is read once, the check resets K0 to
+// 10, and the implied K'' shown and saved is that of K0 = 10, not of -50.
+TEST_F(EosFit, ImpliedValueFollowsTheResetOfACurrentCell) {
+  const fs::path saved = scratch_ / "reset.eos";
+  loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
+            {"tick 158 1066 1", "answer 1", "answer 1", "clickcell 158 1052 1 2",
+             "putcell 158 1052 1 2 -50", "shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_k0_reset.png").string(),
+             "answer 1", "getcell 158 1052 1 2", "getcell 158 1052 1 4", "push 158 1190",
+             "answer " + saved.string()}));
+  const std::string d = log();
+  const std::vector<std::string> boxes = boxes_of(d);
+  ASSERT_FALSE(boxes.empty()) << d;
+  EXPECT_NE(d.find("box \"Warning Message\": K0 was < 0. Not allowed! Reset to 10.0"), std::string::npos)
+      << d;
+  const eos_type& s = edat.eos(1);
+  ASSERT_EQ(s.params(2), 10.0f);
+  const double want = bm3_kpp(10.0, s.params(3));
+  ASSERT_LT(want, -0.3);  // K0 = -50 would give a positive K''
+  EXPECT_NEAR(s.params(4), want, 1e-5);
+  EXPECT_EQ(tarn::strip(cell(d, 158, 1052, 1, 2)), "10.0000") << d;
+  EXPECT_NEAR(std::stod(cell(d, 158, 1052, 1, 4)), want, 5e-5) << d;
+  // The saved file holds the same K''.
+  std::ifstream in(saved);
+  bool found = false;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Param = 4", 0) == 0) {
+      found = true;
+      EXPECT_NEAR(std::stod(line.substr(9)), want, 5e-5) << line;
+    }
+  EXPECT_TRUE(found) << d;
+}
+
+// An observation refused by the fit is named by its row of the Data tab:
+// weighted by sigma(P) alone, with row 1 unused, the zero sigma(P) of row 5
+// is the engine's fourth row.
+TEST_F(EosFit, RefusedObservationIsNamedByItsDataTabRow) {
+  const fs::path file = scratch_ / "zero_sigma.dat";
+  {
+    std::ofstream out(file);
+    out << "Title BM3 with one zero sigma(P)\nPScale GPa\nVScale A^3\nFormat P SIGP V SIGV\n"
+        << std::fixed << std::setprecision(6);
+    for (int v = 100; v >= 90; --v)
+      out << bm3_pressure(v, 100.0, 100.0, 4.0) << (v == 96 ? " 0.0 " : " 0.01 ") << v << " 0.01\n";
+  }
+  std::vector<std::string> steps = volume_set_steps(file, 100.5f, 90.0f, 4.5f);
+  steps.resize(steps.size() - 2);  // without the weight boxes: sigma(P) alone
+  loop(with(steps,
+            {"tab 111 1011 119", "clickcell 119 1026 1 1", "tab 111 1011 117", "tick 158 1182 1",
+             "dump 158", "tick 158 1066 1",
+             "answer 1", "answer 2", "answer 2", "dump 158"}));
+  const std::string d = log();
+  EXPECT_NE(d.find("Input sigma(P) for data point 5 is too small or zero!"), std::string::npos) << d;
+  EXPECT_EQ(d.find("for data point 4 "), std::string::npos) << d;
+}
+
 // The engine's texts sorted into the three outcomes.
 TEST(FitStop, EngineTextsGiveTheOutcome) {
   using fam::fit_stop;
@@ -433,6 +492,16 @@ TEST_F(UvwTab, TextFieldReadsTheDirectionOrPlane) {
       {"(0 0 0)", {0, 0, 1}, true, "All values were zero defining the (hkl) plane!"},
       {"1 1 0", {0, 0, 1}, true, ""},
       {"[1 1 0", {0, 0, 1}, true, ""},
+      // Indices whose squares the metric cannot form (46341^2 > 2^31 - 1).
+      {"[46340 0 0]", {46340, 0, 0}, true, ""},
+      {"[46341 0 0]", {0, 0, 1}, true,
+       "Each index of the [UVW] direction must lie between -46340 and 46340!"},
+      {"(46341 0 0)", {0, 0, 1}, true,
+       "Each index of the (hkl) plane must lie between -46340 and 46340!"},
+      {"[0 -46341 1]", {0, 0, 1}, true,
+       "Each index of the [UVW] direction must lie between -46340 and 46340!"},
+      {"[99999999999 0 0]", {0, 0, 1}, true,
+       "Each index of the [UVW] direction must lie between -46340 and 46340!"},
   };
   for (const field_case& c : cases) {
     SCOPED_TRACE(c.text);

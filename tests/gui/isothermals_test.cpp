@@ -94,27 +94,29 @@ TEST_F(IsothermDialog, RowsAreCheckedWhenAPBoxIsClicked) {
   EXPECT_GT(png_size(shot).first, 0) << shown;
 }
 
-// A temperature that is no number, or outside 0 to 5000 K, is refused for
-// its row; a good row is stored with its choices.
+// A temperature that is no number, or outside 0 to 5000 K, is refused by
+// the cell itself as it is typed, naming the range; the cell keeps its
+// 300 K and the row is stored with it.  A good row is stored with its
+// choices.
 TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
-  const std::string refused =
-      "box \"Error Message\": Please, select the Temperature and choices for Isothermal  1!!";
-  // A text that is no number is refused by the cell itself, which keeps its
-  // 300 K: the row is then stored with it.
   const std::string no_number =
       "box \"Error Message\": \"abc\" is no number for this cell: please, give a finite number of "
       "at most 3.4E+38 in size. The cell keeps its value";
+  auto out_of_range = [](const std::string& typed) {
+    return "box \"Error Message\": \"" + typed +
+           "\" is no value for this cell: please, give a number from 0 to 5000. The cell keeps its value";
+  };
   struct Case {
     const char* typed;
     std::string box;  // "" for none
     float stored;     // the temperature stored, 0 for none
   };
-  for (const Case& c : {Case{"abc", no_number, 300.0f}, Case{"-5", refused, 0.0f},
-                        Case{"5000.5", refused, 0.0f}, Case{"1273.15", "", 1273.15f}}) {
+  for (const Case& c : {Case{"abc", no_number, 300.0f}, Case{"-5", out_of_range("-5"), 300.0f},
+                        Case{"5000.5", out_of_range("5000.5"), 300.0f}, Case{"1273.15", "", 1273.15f}}) {
     SCOPED_TRACE(c.typed);
     isopref(1).group_style(1).line_on = 0;
     isoth_t(1, 1) = 300.0f;
-    const bool cell_refuses = c.box == no_number;
+    const bool cell_refuses = !c.box.empty();
     loop({"tab 111 1011 117", "push 117 1415", std::string("putcell 167 1201 2 1 \"") + c.typed + "\"",
           cell_refuses ? "answer 1" : "log typed", "choosecell 167 1201 3 1 3",
           "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2", "clickcell 167 1201 1 1",

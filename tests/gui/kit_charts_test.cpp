@@ -396,7 +396,11 @@ TEST_F(PrintTest, MissingOrFailingLprGetsAnErrorBoxAndLeavesNoFile) {
     const char* lpr;  // nullptr: no lpr on PATH
     const char* message;
   } cases[] = {{nullptr, "Cannot print: the program lpr could not be started"},
-               {"exit 3\n", "Cannot print: lpr ended with status 3"}};
+               {"exit 3\n", "Cannot print: lpr ended with status 3"},
+               // A machine with no printer queue: lpr's own words follow.
+               {"echo 'lpr: Error - no default destination available.' >&2\nexit 1\n",
+                "Cannot print: lpr ended with status 1: lpr: Error - no default destination "
+                "available."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::filesystem::remove_all(bin_);

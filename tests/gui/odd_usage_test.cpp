@@ -273,7 +273,8 @@ TEST_F(OddUsage, ScaleNumbersOfHugeAndTinyValuesShowWhole) {
 // Numbers typed beyond what the program holds (reals beyond single
 // precision, integers beyond 32 bits) are no number: 1e39 became an
 // infinite V0, and 4294967298 in the group column wrapped to group 2.  A
-// real is refused as it is typed, the cell keeping its value.
+// real, and a number beyond an integer cell's range, is refused as it is
+// typed, the cell keeping its value.
 TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
   struct typed_case {
     const char* what;
@@ -284,7 +285,8 @@ TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
       {"group column",
        {"tab 111 1011 119", "putcell 119 1026 2 1 4294967298", "put 119 1017 3", "choose 119 1109 3",
         "push 119 1108", "answer 1"},
-       "box \"Information Message\": Error Group number in row 1"},
+       "box \"Error Message\": \"4294967298\" is no value for this cell: please, give a whole number "
+       "from 0 to 10. The cell keeps its value"},
       {"Define Vo", {"push 117 1308", "putcell 182 1307 1 1 1e39", "answer 1", "push 182 1"},
        refusal("1e39", "cell")},
       {"parameter grid",

@@ -1,6 +1,8 @@
 // Export of the chart as a picture or as ASCII plot data, printing, and the
 // pointer read-out in the status bar, from a GUI state set here.
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +96,6 @@ TEST_F(PlotExport, PictureFormatByExtension) {
       {"chart.png", "\x89PNG"},
       {"chart.eps", "%!PS"},
       {"chart.svg", "<svg"},
-      {"chart.xyz", "<svg"},            // no row: the driver selected last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +114,58 @@ TEST_F(PlotExport, PictureFormatByExtension) {
   EXPECT_FALSE(fs::exists(scratch_ / "chart.bmp"));
 }
 
+// A name whose extension is outside the format table is refused with a box
+// that lists the formats, whatever format was exported last: nothing is
+// written under it.
+TEST_F(PlotExport, ExtensionOutsideTheTableIsRefused) {
+  vp::plotting_graph();
+  const std::string listed =
+      "Please, end the name with one of\n    .dat   ASCII plot data\n    .bmp   Windows bitmap\n"
+      "    .emf   enhanced metafile\n    .png   PNG\n    .jpg   JPEG\n    .ps   PostScript\n"
+      "    .eps   encapsulated PostScript\n    .svg   SVG\n";
+  struct Case {
+    std::string before;  // exported first, in the table
+    std::string name;    // refused
+  };
+  const Case cases[] = {{"p.emf", "p.pdf"}, {"p.ps", "p.gif"}, {"p.ps", "p.tif"}, {"p.ps", "p.txt"},
+                        {"p.svg", "p.xyz"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + " then " + c.name);
+    script({});
+    vp::save_plot((scratch_ / c.before).string());
+    drain();
+    ASSERT_TRUE(fs::exists(scratch_ / c.before)) << log();
+    const fs::path refused = scratch_ / c.name;
+    std::vector<std::string> steps;
+    if (c.name == "p.pdf")
+      steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_extension.png").string());
+    steps.push_back("answer 1");
+    script(steps);
+    vp::save_plot(refused.string());
+    drain();
+    EXPECT_EQ(boxes_of(log()).size(), 1u) << log();
+    EXPECT_EQ(korvan_test::count(log(), "box \"Error Message\": The extension of " + refused.string() +
+                                            " is not one of the export formats:\nnothing was written. " +
+                                            listed),
+              1)
+        << log();
+    EXPECT_FALSE(fs::exists(refused));
+  }
+}
+
+// Export Plot before any chart is drawn (the title screen) says so.
+TEST_F(PlotExport, ExportBeforeAnyChartSaysSo) {
+  i_plot = 0;
+  script({"answer 1"});
+  mensaje.value1 = resid::id_export_plot;
+  vexa_mproc::evento_menu();
+  drain();
+  EXPECT_EQ(boxes_of(log()),
+            std::vector<std::string>{"box \"Information Message\": There is no chart to export yet: "
+                                     "please, open a data file or load an EoS first"})
+      << log();
+}
+
 // "Export Plot" of the toolbar asks for the file; a cancelled chooser
 // writes nothing.
 TEST_F(PlotExport, ToolbarCommandAsksForTheFile) {
@@ -120,7 +173,9 @@ TEST_F(PlotExport, ToolbarCommandAsksForTheFile) {
   const fs::path file = scratch_ / "asked.png";
   for (const std::string& answer : std::vector<std::string>{"cancel", file.string()}) {
     SCOPED_TRACE(answer);
-    script({"answer " + answer});
+    // The chooser shows every file; its filter label lists each format's pattern.
+    script({"shot chooser " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_chooser.png").string(),
+            "answer " + answer});
     mensaje.value1 = resid::id_export_plot;
     vexa_mproc::evento_menu();
     drain();
@@ -233,7 +288,7 @@ TEST_F(PlotExport, PictureOntoAFullDiskKeepsTheOldFile) {
     SCOPED_TRACE(c.name);
     const fs::path folder = scratch_ / "full";
     const korvan_test::full_disk disk(folder);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    ASSERT_TRUE(disk.mounted()) << "no tmpfs can be mounted here: the full disk cannot be made";
     const std::string old_bytes = "old picture bytes\n";
     if (c.old) std::ofstream(folder / c.name) << old_bytes;
     disk.fill();
@@ -250,12 +305,60 @@ TEST_F(PlotExport, PictureOntoAFullDiskKeepsTheOldFile) {
     drain();
     const std::vector<std::string> boxes = boxes_of(log());
     ASSERT_EQ(boxes.size(), c.old ? 2u : 1u) << log();
-    EXPECT_EQ(boxes.back(), "box \"Hard Copy\": Cannot write the file " + (folder / c.name).string())
+    EXPECT_EQ(boxes.back(), "box \"Hard Copy\": Cannot write the file " + (folder / c.name).string() +
+                                ": No space left on device")
         << log();
     EXPECT_EQ(disk.names(), before);
     if (c.old) {
       EXPECT_EQ(contents(folder / c.name), old_bytes);
     }
+  }
+}
+
+// A writable old file in a folder the user cannot write, on a full disk:
+// no temporary file can be made beside it, so every format is refused with
+// a box that says why, and the old bytes stay (written over directly, the
+// full disk would cut the file).  The folder is made unwritable for the
+// superuser too by dropping its permission override.
+TEST_F(PlotExport, NoTemporaryBesideTheFileRefusesEveryFormat) {
+  const fs::path folder = scratch_ / "locked";
+  const std::string old_bytes(3000, 'o');  // more than a failed write would keep
+  vp::plotting_graph();
+  for (const std::string n : {"old.bmp", "old.png", "old.jpg", "old.ps", "old.eps", "old.svg",
+                              "old.emf", "old.dat"}) {
+    SCOPED_TRACE(n);
+    const korvan_test::full_disk disk(folder);
+    ASSERT_TRUE(disk.mounted()) << "no tmpfs can be mounted here: the full disk cannot be made";
+    std::ofstream(folder / n) << old_bytes;
+    disk.fill();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> before = disk.names();
+    const std::string file = (folder / n).string();
+    std::vector<std::string> steps;
+    if (n == "old.png")
+      steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_no_temporary.png").string());
+    steps.push_back("answer 1");
+    script(steps);
+    {
+      const korvan_test::without_permission_override as_a_user;
+      ASSERT_TRUE(as_a_user.holds()) << "the folder cannot be made unwritable";
+      ASSERT_NE(::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS), 0);
+      ASSERT_EQ(::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS), 0);
+      vp::save_plot(file);
+      drain();
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(boxes_of(log()).size(), 1u) << log();
+    const std::string title = n == "old.dat" ? "Error Message" : "Hard Copy";
+    EXPECT_EQ(korvan_test::count(log(), "box \"" + title + "\": Cannot create the file " + file +
+                                            (n == "old.dat" ? ": Permission denied\n"
+                                                            : ":\nno temporary file can be made beside it "
+                                                              "(Permission denied),\nand the file is never "
+                                                              "written over directly. Nothing was written\n")),
+              1)
+        << log();
+    EXPECT_EQ(contents(folder / n), old_bytes);
+    EXPECT_EQ(disk.names(), before);
   }
 }
 

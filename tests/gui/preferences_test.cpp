@@ -139,6 +139,51 @@ TEST_F(PreferencesDialog, KindSixAndKeyRows) {
   EXPECT_GT(png_size(shot).first, 0) << shown;
 }
 
+// Decimals (-1 to 5) and Key X-Pos (0 to 1) refuse a value out of range or
+// no number with the box of the real cells, naming the range; the old
+// values are kept and applied unchanged.
+TEST_F(PreferencesDialog, RangedCellsRefuseWithABoxNamingTheRange) {
+  iactive_key(1) = 1;
+  genpref(1).xscale_decimals = 2;
+  keypref(1, 1).x = 0.25f;
+  struct Case {
+    int tab, grid, column;
+    const char* typed;
+    const char* range;
+  };
+  const Case cases[] = {{173, 1327, 3, "99", "a whole number from -1 to 5"},
+                        {173, 1327, 3, "-2", "a whole number from -1 to 5"},
+                        {173, 1327, 3, "NaN", "a whole number from -1 to 5"},
+                        {173, 1327, 3, "abc", "a whole number from -1 to 5"},
+                        {173, 1327, 3, "1e39", "a whole number from -1 to 5"},
+                        {173, 1327, 3, "2.5", "a whole number from -1 to 5"},
+                        {176, 1284, 2, "7", "a number from 0 to 1"},
+                        {176, 1284, 2, "-5", "a number from 0 to 1"},
+                        {176, 1284, 2, "1e30", "a number from 0 to 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string cell =
+        std::to_string(c.tab) + " " + std::to_string(c.grid) + " " + std::to_string(c.column) + " 1";
+    std::vector<std::string> steps;
+    if (c.tab == 176) steps.push_back("tab 161 1300 176");
+    steps.push_back("putcell " + cell + " " + c.typed);
+    if (std::string(c.typed) == "99" || std::string(c.typed) == "7")
+      steps.push_back("shot box " + (fs::path(KORVAN_GUI_SHOTS) /
+                                     ("korvan7_gui_preferences_range_" + std::string(c.typed) + ".png"))
+                                        .string());
+    steps.insert(steps.end(), {"answer 1", "getcell " + cell, "push 161 1324"});
+    const std::string shown = run(1, steps);
+    const std::vector<std::string> boxes = boxes_of(shown);
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string("box \"Error Message\": \"") + c.typed +
+                                              "\" is no value for this cell: please, give " + c.range +
+                                              ". The cell keeps its value"})
+        << shown;
+    EXPECT_TRUE(logged(shown, cell + (c.tab == 173 ? " = 2" : " = 0.250"))) << shown;
+    EXPECT_EQ(genpref(1).xscale_decimals, 2);
+    EXPECT_EQ(keypref(1, 1).x, 0.25f);
+  }
+}
+
 // At its own size the dialog shows every row and column of its five grids
 // without a scroll bar, and every caption and button whole, on both tabs;
 // the screenshots are kept.

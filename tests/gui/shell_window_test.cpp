@@ -75,7 +75,7 @@ class ProgramRun : public ::testing::Test {
     fs::remove(scratch_ / "log.txt");
     const std::string s = scratch_.string();
     const std::string korvan7 = installed ? " KORVAN7='" + s + "/korvan'" : std::string(" KORVAN7=");
-    const std::string command = "cd '" + s + "/work' && HOME='" + s + "/home'" + korvan7 +
+    const std::string command = limit_ + "cd '" + s + "/work' && HOME='" + s + "/home'" + korvan7 +
                                 " KORVAN_GUI_SCRIPT='" + s + "/steps.txt' KORVAN_GUI_LOG='" +
                                 s + "/log.txt' PATH='" + s + "/bin':\"$PATH\" '" KORVAN7_GUI_PROGRAM
                                 "'" + args + " </dev/null >'" + s + "/out' 2>&1";
@@ -86,6 +86,7 @@ class ProgramRun : public ::testing::Test {
   bool logged(const std::string& line) const { return has_line(split_lines(log_), line); }
   fs::path scratch_;
   std::string log_;
+  std::string limit_;  // a shell command put before the program's, e.g. "ulimit -f 100 && "
 };
 
 TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
@@ -116,6 +117,26 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   // 1000 x 680 and the status bar below, one line of its text high.
   EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 699));
   EXPECT_GT(png_size(about_shot).first, 0);
+}
+
+// Under a file-size limit the export of a large bitmap fails with the usual
+// box and the program runs on to its Exit (the signal would end it with
+// status 153); nothing of the export is left in the folder.
+TEST_F(ProgramRun, FileSizeLimitGivesTheBoxOfAFailedWrite) {
+  const fs::path data = scratch_ / "work" / "ten.dat";
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", data);
+  const fs::path picture = scratch_ / "work" / "big.bmp";
+  limit_ = "ulimit -f 200 && ";  // 100 kB in 512-byte blocks; the bitmap is 2 MB
+  const int status = run({"command 40102", "answer " + data.string(), "command 40110",
+                          "answer " + picture.string(), "answer 1", "command 40005"});
+  limit_.clear();
+  EXPECT_EQ(status, 0) << log_;
+  EXPECT_TRUE(logged("box \"Hard Copy\": Cannot write the file " + picture.string() +
+                     ": File too large"))
+      << log_;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(scratch_ / "work")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"ten.dat"});
 }
 
 // Started with arguments it says that it takes none and opens no window:

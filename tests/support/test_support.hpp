@@ -2,7 +2,13 @@
 // Small helpers shared by the test programs.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstddef>
@@ -106,6 +112,51 @@ class full_disk {
  private:
   std::filesystem::path folder_;
   bool mounted_ = false;
+};
+
+// The superuser's override of file permissions, dropped from the effective
+// set while the object lives, so that a read-only directory holds for root
+// too; nothing for another user.
+class without_permission_override {
+ public:
+  without_permission_override() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, data_) != 0) return;
+    __user_cap_data_struct lowered[2] = {data_[0], data_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    dropped_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~without_permission_override() {
+    if (dropped_) ::syscall(SYS_capset, &header_, data_);
+  }
+  bool holds() const { return ::geteuid() != 0 || dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct data_[2]{};
+  bool dropped_ = false;
+};
+
+// A file-size limit of 0 bytes while the object lives: every write of a
+// file fails (for the superuser too), with the signal ignored.
+class without_file_space {
+ public:
+  without_file_space() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~without_file_space() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
 };
 
 }  // namespace korvan_test
