@@ -273,9 +273,10 @@ float get_gpt(float p, float t, const eos_type& eos) {
   g += (t - eos.tref) * par(34);
   const float dp = p - eos.pref;
   float term = 1.0f;
+  // Every coefficient the set holds is summed; a zero one only skips its own term.
   for (int i = 1; i <= 3; ++i) {
-    if (std::fabs(par(30 + i)) < tiny_sp) break;
     term *= dp;
+    if (std::fabs(par(30 + i)) < tiny_sp) continue;
     g += par(30 + i) * term;
   }
   return g;
