@@ -168,9 +168,12 @@ void calc_isoratio(const axis_type& top, const axis_type& bottom, float p, float
   for (int i = 1; i <= count; ++i) {
     const float ti = temperatures[static_cast<std::size_t>(i - 1)];
     tarn_eos::init_err_eos();
+    // An error of any call is kept, not cleared by the next one.
     pressure = find_p_isoratio(top, bottom, r, ti, pressure);
-    const float l1 = tarn_eos::get_volume_cell(pressure, ti, cell_eos, top);
-    const float l2 = tarn_eos::get_volume_cell(pressure, ti, cell_eos, bottom);
+    const float l1 =
+        tarn_eos::keep_error([&] { return tarn_eos::get_volume_cell(pressure, ti, cell_eos, top); });
+    const float l2 = tarn_eos::keep_error(
+        [&] { return tarn_eos::get_volume_cell(pressure, ti, cell_eos, bottom); });
     table(i, 1) = pressure;
     table(i, 2) = ti;
     table(i, 3) = l1;

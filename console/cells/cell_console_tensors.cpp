@@ -57,6 +57,7 @@ int read_f10(std::string_view prompt, float& value) {
   const std::string typed =
       tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen));
   value = 0.0f;
+  if (tov_console::several_numbers_refused(typed)) return -1;
   return tarn::fread(typed, "(F10.0)", {&value}) == tarn::read_status::error ? -1 : 0;
 }
 
@@ -123,16 +124,21 @@ void run_calc_cell() {
     tov_console::write_unitcell_type(cell, {}, "R");
     // Steps 7-8.
     tensor.cell0 = cell;
-    if (common.imodel != 0) {
-      tarn_eos::get_tensor_eos(p, t, cell_eos, "P", tensor);
+    // A tensor with a property that could not be calculated is reported,
+    // not shown.
+    const auto show_tensor = [&](const char* kind, const char* name) {
+      tarn_eos::init_err_eos();
+      tarn_eos::get_tensor_eos(p, t, cell_eos, kind, tensor);
+      if (tarn_eos::err_eos) {
+        write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+        tarn_eos::init_err_eos();
+        return;
+      }
       write_out("|     " + tarn::trim(tensor.property_name));
-      tov_console::write_tensor2(tensor.property, {}, "beta");
-    }
-    if (common.itherm != 0) {
-      tarn_eos::get_tensor_eos(p, t, cell_eos, "T", tensor);
-      write_out("|     " + tarn::trim(tensor.property_name));
-      tov_console::write_tensor2(tensor.property, {}, "alpha");
-    }
+      tov_console::write_tensor2(tensor.property, {}, name);
+    };
+    if (common.imodel != 0) show_tensor("P", "beta");
+    if (common.itherm != 0) show_tensor("T", "alpha");
     // Step 9.
     if (common.itran > 0) {
       write_out(tarn_eos::transition_phase(p, t, common) ? "|         in the low-symmetry phase"
@@ -369,14 +375,23 @@ void run_get_props_cell(const axis_type& direction) {
     if (!detail::ask_pt(p, t)) return;
     // Steps 3-4.
     tarn_eos::init_err_eos();
-    tarn_eos::property_vector v = general ? tarn_eos::get_props_general(p, t, cell_eos, direction)
-                                          : tarn_eos::get_props_third(p, t, cell_eos, direction.ieos);
+    // A quantity of a general direction that does not exist at this point
+    // is reported by name in its line; without a length nothing is shown.
+    tarn::farray<std::string, 6> missing;
+    tarn_eos::property_vector v =
+        general ? tarn_eos::get_props_general(p, t, cell_eos, direction, &missing)
+                : tarn_eos::get_props_third(p, t, cell_eos, direction.ieos);
+    const bool failed = general && !missing(1).empty();
+    if (general && !failed) {
+      tarn_eos::err_eos = false;
+      tarn_eos::err_eos_mess.clear();
+    }
     tov_console::write_eos_error();
-    // A direction whose length or derivatives could not be found at this
-    // point has no values to show.
-    const bool failed = general && tarn_eos::err_eos;
     tarn_eos::init_err_eos();
     if (failed) continue;
+    const auto write_missing = [&](int i) {
+      write_out(tarn::fformat("(5X,A5,3X,A)", {tarn::fit(names(i), 5), missing(i)}));
+    };
     for (int i = 1; i <= 5; ++i) v(i) *= ref.factor(i);
     v(6) *= ref.alphafactor;
     // Step 5.
@@ -397,13 +412,17 @@ void run_get_props_cell(const axis_type& direction) {
                                units(1)}));
     for (int i : {2, 3, 5}) {
       if (i == 5 && common.itherm == 0) continue;
-      if (std::fabs(ref.factor(i) - 1.0f) < 0.001f)
+      if (!missing(i).empty())
+        write_missing(i);
+      else if (std::fabs(ref.factor(i) - 1.0f) < 0.001f)
         write_out(tarn::fformat("(5X,A5,F10.4,3X,A)", {tarn::fit(names(i), 5), v(i), units(i)}));
       else
         write_out(tarn::fformat("(5X,A5,F10.4,3X,A,' multiplied by ',F5.1,'x10^5')",
                                 {tarn::fit(names(i), 5), v(i), units(i), ref.factor(i) / 100000.0f}));
     }
-    if (common.itherm != 0)
+    if (common.itherm != 0 && !missing(6).empty())
+      write_missing(6);
+    else if (common.itherm != 0)
       write_out(tarn::fformat("(5X,A5,F10.4,3X,A,' multiplied by ',F5.1,'x10^5')",
                               {tarn::fit(names(6), 5), v(6), units(6), ref.alphafactor / 100000.0f}));
     // Step 10.

@@ -256,16 +256,22 @@ bool compute_isochors(isochor_source& src, int nisochors, float tstep, float tma
       isochor_point& point = results(i)(++npoints(i));
       tarn_eos::init_err_eos();
       point = {};
+      // An error of any call is kept, not cleared by the next one.
+      using tarn_eos::keep_error;
       point.p = src.pressure(v, t);
       point.t = t;
       point.v = v;
-      if (esds) point.esd = tarn_eos::get_pressure_esd(v, t, src.eos);
+      if (esds) point.esd = keep_error([&] { return tarn_eos::get_pressure_esd(v, t, src.eos); });
       if (src.single_set()) {
-        point.alpha = tarn_eos::alpha_cal(point.p, t, src.eos) * alphafactor;
-        point.modulus = tarn_eos::k_cal(v, t, src.eos, point.p);
+        point.alpha = keep_error([&] { return tarn_eos::alpha_cal(point.p, t, src.eos); }) *
+                      alphafactor;
+        point.modulus = keep_error([&] { return tarn_eos::k_cal(v, t, src.eos, point.p); });
       } else {
-        point.alpha = tarn_eos::get_alpha_cell(point.p, t, *src.cell, *src.axis) * alphafactor;
-        point.modulus = tarn_eos::get_mod_cell(point.p, t, *src.cell, *src.axis);
+        point.alpha =
+            keep_error([&] { return tarn_eos::get_alpha_cell(point.p, t, *src.cell, *src.axis); }) *
+            alphafactor;
+        point.modulus =
+            keep_error([&] { return tarn_eos::get_mod_cell(point.p, t, *src.cell, *src.axis); });
       }
       point.bad = tarn_eos::err_eos;
       t += tstep;

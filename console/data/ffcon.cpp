@@ -54,8 +54,10 @@ int get_zero_data(int n) {
 // Step 3: the P-V model chosen, 2, 3 or 4; 0 when the command ends.
 int get_strain_model() {
   std::string answer;
-  tov_console::get_input_string(
-      "INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, 4=NATURAL STRAIN, 5=TAIT :", answer, 255);
+  do {
+    tov_console::get_input_string(
+        "INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, 4=NATURAL STRAIN, 5=TAIT :", answer, 255);
+  } while (tov_console::several_numbers_refused(answer));
   if (tarn::is_blank(answer)) return 0;
   int model = 0;
   if (tarn::fread(answer, "(I5)", {&model}) == tarn::read_status::error) return 0;

@@ -47,6 +47,7 @@ int read_free(const std::vector<tarn::fitem>& items) {
 
 // One number from the first ten characters of the answer (status 0), else 1.
 int read_field(float& value) {
+  if (tov_console::several_numbers_refused(tov_console::instring)) return 1;
   return tarn::fread(tov_console::instring, "(F10.0)", {&value}) == tarn::read_status::error ? 1
                                                                                              : 0;
 }

@@ -10,6 +10,7 @@
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
+#include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/input_eos.hpp"
@@ -76,6 +77,7 @@ bool get_one_value(std::string_view prompt, float& value) {
     const std::string typed =
         tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen));
     value = 0.0f;
+    if (tov_console::several_numbers_refused(typed)) continue;
     if (tarn::fread(typed, "(F10.0)", {&value}) != tarn::read_status::error) return true;
   }
 }

@@ -378,7 +378,10 @@ next_step input_inclusion_conditions(std::string_view what, float& ptrap, float&
 
 next_step input_measured_conditions(float& pinc, float& pend, float& tend) {
   announce(" Start of input for calculations");
-  get_input("    Input the final inclusion pressure:");
+  do {
+    get_input("    Input the final inclusion pressure:");
+  } while (tov_console::several_numbers_refused(
+      tov_console::instring.substr(0, static_cast<std::size_t>(inlen))));
   pinc = 0.0f;
   if (inlen == 0 ||
       tarn::fread(tov_console::instring, "(F10.0)", {&pinc}) == tarn::read_status::error)

@@ -367,4 +367,16 @@ void get_input_matrix(std::string_view prompt, int nrows, int ncols, tarn::dmatr
   status = 0;
 }
 
+// A fixed-field read ignores blanks, so "5 298" typed at a one-number prompt
+// would read as 5298: such an answer is refused with a warning before it is read.
+bool several_numbers_refused(std::string_view typed) {
+  const auto first = typed.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const auto last = typed.find_last_not_of(" \t");
+  if (typed.substr(first, last - first + 1).find_first_of(" \t") == std::string_view::npos)
+    return false;
+  warning("One number is expected, try again:");
+  return true;
+}
+
 }  // namespace tov_console

@@ -58,4 +58,9 @@ void get_input_direction(std::string_view prompt, tarn_eos::axis_type& axis,
 void get_input_matrix(std::string_view prompt, int nrows, int ncols, tarn::dmatrix<float>& matrix,
                       int& status);
 
+// True, after the warning "One number is expected, try again:", when an
+// answer to a prompt that reads one number in a fixed field holds more than
+// one blank-separated item; blanks around a single number are accepted.
+bool several_numbers_refused(std::string_view typed);
+
 }  // namespace tov_console

@@ -35,6 +35,7 @@ std::string pending_text() { return instring.substr(0, static_cast<std::size_t>(
 // The answer read as one integer in a five-character field (I5).
 bool read_i5(int& value) {
   int v = 0;
+  if (several_numbers_refused(pending_text())) return false;
   if (tarn::fread(pending_text(), "(I5)", {&v}) != tarn::read_status::ok) return false;
   value = v;
   return true;
@@ -43,6 +44,7 @@ bool read_i5(int& value) {
 // The answer read as one real in a ten-character field (F10.0).
 bool read_f10(float& value) {
   float v = 0.0f;
+  if (several_numbers_refused(pending_text())) return false;
   if (tarn::fread(pending_text(), "(F10.0)", {&v}) != tarn::read_status::ok) return false;
   value = v;
   return true;
@@ -348,8 +350,11 @@ void set_thermal(eos_type& eos) {
     write_out(tarn::fformat(R"(("    Reference temperature is fixed at: ",F5.1,A1))",
                             {tconvert(eos.tref, "out"), scale}));
   } else {
-    get_input(tarn::fformat(R"(("    Reference temperature (",F6.1,A1,"):"))",
-                            {tconvert(eos.tref, "out"), scale}));
+    // Two numbers typed for one are asked again.
+    do {
+      get_input(tarn::fformat(R"(("    Reference temperature (",F6.1,A1,"):"))",
+                              {tconvert(eos.tref, "out"), scale}));
+    } while (several_numbers_refused(pending_text()));
     float value = 0.0f;
     // An answer that cannot be read keeps the reference temperature.
     if (inlen > 0 && read_f10(value)) {

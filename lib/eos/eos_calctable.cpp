@@ -152,24 +152,19 @@ void parameter_set_point(float p, float t, std::string_view scale, const eos_typ
   }
 }
 
-// One grid point of a cell-set table: the error line of a value that is not
-// finite, else the row and, when the calculation raised an error, the
-// warning line.
+// One grid point of a cell-set table: the error line of a point where a
+// property could not be calculated or a value is not finite, else the row.
 void cell_set_point(float p, float t, std::string_view scale, const eos_cell_type& cell,
                     const axis_type& axis, std::ostream& unit, int& ierr) {
   init_err_eos();
   std::string text;
-  if (!cell_set_row(p, t, scale, cell, axis, text)) {
+  if (!cell_set_row(p, t, scale, cell, axis, text) || err_eos) {
     flag_not_finite(p, t);
     error_line(p, t, scale, unit);
     ierr = -1;
     return;
   }
   unit << text << '\n';
-  if (err_eos) {
-    unit << "   *****WARNING:   " << tarn::trim(err_eos_mess) << '\n';
-    ierr = -1;
-  }
 }
 
 }  // namespace
@@ -338,14 +333,15 @@ bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type&
 
   // An axis from the routines of its own code, a general direction from the
   // cell at P and T; any other direction keeps zeros.
+  // Each call is kept from clearing an error of the one before.
   if (axis.ieos >= 0 && axis.ieos <= 6) {
     const int i = axis.ieos;
-    v = get_volume_axis(p, t, cell, i);
-    m = get_mod_axis(p, t, cell, i);
-    mp = get_modp_axis(p, t, cell, i);
-    dmdt = get_dmdt_axis(p, t, cell, i);
-    alpha = get_alpha_axis(p, t, cell, i);
-    ratio = v / get_volume_axis(0.0f, t, cell, i);
+    v = keep_error([&] { return get_volume_axis(p, t, cell, i); });
+    m = keep_error([&] { return get_mod_axis(p, t, cell, i); });
+    mp = keep_error([&] { return get_modp_axis(p, t, cell, i); });
+    dmdt = keep_error([&] { return get_dmdt_axis(p, t, cell, i); });
+    alpha = keep_error([&] { return get_alpha_axis(p, t, cell, i); });
+    ratio = v / keep_error([&] { return get_volume_axis(0.0f, t, cell, i); });
   } else if (axis.ieos == -2) {
     const property_vector props = get_props_general(p, t, cell, axis);
     v = props(1);
@@ -353,7 +349,7 @@ bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type&
     mp = props(3);
     dmdt = props(5);
     alpha = props(6);
-    ratio = v / get_volume_general(0.0f, t, cell, axis);
+    ratio = v / keep_error([&] { return get_volume_general(0.0f, t, cell, axis); });
   }
 
   // alpha x 10^5 as the header says, whatever the thermal model of the

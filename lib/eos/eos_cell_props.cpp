@@ -4,6 +4,8 @@
 #include "eos/eos_cell_props.hpp"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <string>
 
@@ -13,7 +15,6 @@
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/math_general.hpp"
-#include "numerics/math_splines.hpp"
 #include "numerics/matrix_ops.hpp"
 #include "numerics/text.hpp"
 
@@ -59,93 +60,6 @@ float by_code(const eos_cell_type& cell, int i, float fallback, Set set, Third t
 
 bool is_axis(const axis_type& axis) { return axis.ieos >= 0 && axis.ieos <= 6; }
 bool is_general(const axis_type& axis) { return axis.ieos == -2; }
-
-// The slope at point centre of the spline through the n sampled points; a
-// descending table is taken in ascending order.
-template <int N>
-float spline_slope(tarn::farray<float, N> x, tarn::farray<float, N> y, int centre) {
-  if (x(1) > x(N)) {
-    std::reverse(x.begin(), x.end());
-    std::reverse(y.begin(), y.end());
-    centre = N + 1 - centre;
-  }
-  tarn::farray<float, N> y2;
-  tarn::farray<float, N> dy;
-  tarn_math_general::second_derivative(x, y, N, y2);
-  tarn_math_general::first_derivative(x, y, N, y2, dy);
-  return dy(centre);
-}
-
-// The 21 temperatures of the temperature derivatives, spaced h (20 K at
-// first), centred on T (the 11th point) where T >= 11 h; below that the grid
-// starts m points below T so that no point lies at or below 0 K.  Returns
-// the index of the point at T.
-int temperature_grid(float t, float h, tarn::farray<float, 21>& x) {
-  const float below = std::ceil(t / h) - 1.0f;
-  const int m = below >= 10.0f ? 10 : below > 0.0f ? static_cast<int>(below) : 0;
-  for (int k = 1; k <= 21; ++k)
-    x(k) = t - h * static_cast<float>(m) + h * static_cast<float>(k - 1);
-  return m + 1;
-}
-
-// The 11 pressures P - 5h ... P + 5h of the pressure derivatives; the index
-// of the point at P.
-int pressure_grid(float p, float h, tarn::farray<float, 11>& x) {
-  for (int k = 1; k <= 11; ++k) x(k) = p - 5.0f * h + static_cast<float>(k - 1) * h;
-  return 6;
-}
-
-// The smallest steps tried when a sample point of a general direction fails.
-constexpr float smallest_pressure_step = 1.0e-4f;
-constexpr float smallest_temperature_step = 1.0f;
-
-// The slope at the centre of the spline through y(k) = f(x(k)) on the grid
-// of step h.  A sample point that fails (err_eos set) would put a made-up
-// value into the spline, so the step is halved until every point succeeds,
-// and then once more: the first grid that succeeds ends next to where the
-// quantity stops existing and changes fastest, which spoils the spline.
-// When no step of at least `smallest` succeeds, err_eos is set with `what`
-// and the reason of the failed point, and the slope of the first grid is
-// returned.  value_at receives y at the centre.
-template <int N, class Grid, class F>
-float sampled_slope(float h, float smallest, Grid grid, F f, const std::string& what,
-                    float& value_at) {
-  float kept_slope = 0.0f;
-  float kept_value = 0.0f;
-  bool succeeded = false;
-  std::string reason;
-  for (bool first = true;; first = false) {
-    tarn::farray<float, N> x;
-    tarn::farray<float, N> y;
-    const int at = grid(h, x);
-    bool failed = false;
-    for (int k = 1; k <= N; ++k) {
-      y(k) = f(x(k));
-      if (err_eos && !failed) {
-        failed = true;
-        reason = tarn::trim(err_eos_mess);
-      }
-      // A retry stops at its first failure; the first grid is sampled whole
-      // for the value it returns when no step succeeds.
-      if (failed && !first) break;
-    }
-    if (!failed && (first || succeeded)) {
-      value_at = y(at);
-      return spline_slope(x, y, at);
-    }
-    if (failed && succeeded) break;
-    if (first || !failed) {
-      kept_slope = spline_slope(x, y, at);
-      kept_value = y(at);
-      succeeded = !failed;
-    }
-    h *= 0.5f;
-    if (!std::isfinite(h) || !(std::fabs(h) >= smallest)) break;
-  }
-  if (!succeeded) set_err_eos(tarn::cut(what + ": " + reason, 256));
-  value_at = kept_value;
-  return kept_slope;
-}
 
 cell_metrics_type make_cell(const vec3& edges, const vec3& angles, const std::string& code) {
   cell_metrics_type record;
@@ -246,6 +160,466 @@ float get_alpha_axis(float p, float t, const eos_cell_type& cell, int i) {
 }
 
 // ---- General directions ------------------------------------------------------
+//
+// The length of [uvw] is L^2 = u.G.u and the spacing of (hkl) 1/d^2 = h.G*.h,
+// G the direct metric tensor of the cell at P and T (G_ii = a_i^2,
+// G_ij = a_i a_j cos(angle_k)) and G* its inverse.  With y = ln L the modulus
+// and its derivatives follow from the first and second P and T derivatives of
+// G (e.g. Nye 1957, ch. 6, for the metric; the chain rule throughout):
+//   M = -1/y_P,  M' = y_PP / y_P^2,  dM/dT = y_PT / y_P^2,  alpha = y_T.
+// The derivatives of each edge come from its own set (ln a: -1/M, M'/M^2,
+// alpha, dM/dT / M^2), those of the angles from the angle polynomial or from
+// the sines V / (a b c) of a cell without one; everything is combined in
+// double precision, so no quantity is sampled across where it stops existing.
+
+namespace {
+
+// A quantity with its derivatives in P and T, and the error text of each
+// derivative (blank when it exists).
+struct pt_derivs {
+  double v = 0.0, p = 0.0, pp = 0.0, t = 0.0, pt = 0.0;
+  std::string err_p, err_pp, err_t, err_pt;
+};
+
+// The first error text of the list.
+std::string first_error(std::initializer_list<const std::string*> texts) {
+  for (const std::string* s : texts)
+    if (!s->empty()) return *s;
+  return {};
+}
+
+void join_errors(pt_derivs& to, const pt_derivs& from) {
+  if (to.err_p.empty()) to.err_p = from.err_p;
+  if (to.err_pp.empty()) to.err_pp = from.err_pp;
+  if (to.err_t.empty()) to.err_t = from.err_t;
+  if (to.err_pt.empty()) to.err_pt = from.err_pt;
+}
+
+// The sum of the terms, each with its factor.
+pt_derivs linear(std::initializer_list<std::pair<double, const pt_derivs*>> terms) {
+  pt_derivs r;
+  for (const auto& [f, x] : terms) {
+    r.v += f * x->v;
+    r.p += f * x->p;
+    r.pp += f * x->pp;
+    r.t += f * x->t;
+    r.pt += f * x->pt;
+    join_errors(r, *x);
+  }
+  return r;
+}
+
+pt_derivs product(const pt_derivs& a, const pt_derivs& b) {
+  pt_derivs r;
+  r.v = a.v * b.v;
+  r.p = a.p * b.v + a.v * b.p;
+  r.pp = a.pp * b.v + 2.0 * a.p * b.p + a.v * b.pp;
+  r.t = a.t * b.v + a.v * b.t;
+  r.pt = a.pt * b.v + a.p * b.t + a.t * b.p + a.v * b.pt;
+  join_errors(r, a);
+  join_errors(r, b);
+  return r;
+}
+
+// f(x) from f, f' and f'' at x.
+pt_derivs function_of(const pt_derivs& x, double f0, double f1, double f2) {
+  pt_derivs r;
+  r.v = f0;
+  r.p = f1 * x.p;
+  r.pp = f2 * x.p * x.p + f1 * x.pp;
+  r.t = f1 * x.t;
+  r.pt = f2 * x.p * x.t + f1 * x.pt;
+  r.err_p = x.err_p;
+  r.err_t = x.err_t;
+  r.err_pp = first_error({&x.err_p, &x.err_pp});
+  r.err_pt = first_error({&x.err_p, &x.err_t, &x.err_pt});
+  return r;
+}
+
+pt_derivs log_of(const pt_derivs& x) {
+  return function_of(x, std::log(x.v), 1.0 / x.v, -1.0 / (x.v * x.v));
+}
+
+// The reason a library routine gave, or blank; clears the error state.
+std::string taken_error() {
+  std::string reason = err_eos ? tarn::trim(err_eos_mess) : std::string();
+  if (err_eos && reason.empty()) reason = "error";
+  init_err_eos();
+  return reason;
+}
+
+// ln X from the value, modulus M, dM/dP, dM/dT and expansion of a length
+// or volume X: d/dP -1/M, d2/dP2 M'/M^2, d/dT alpha, d2/dPdT dM/dT / M^2.
+template <class V, class M, class Mp, class Mt, class Al>
+pt_derivs log_derivs(V value, M mod, Mp modp, Mt dmdt, Al alpha) {
+  pt_derivs d;
+  init_err_eos();
+  d.v = std::log(std::fabs(static_cast<double>(value())));
+  init_err_eos();
+  const double m = mod();
+  d.err_p = taken_error();
+  if (d.err_p.empty() && !(std::isfinite(m) && m != 0.0)) d.err_p = "modulus zero or not finite";
+  const double mp = modp();
+  d.err_pp = taken_error();
+  const double mt = dmdt();
+  d.err_pt = taken_error();
+  d.t = alpha();
+  d.err_t = taken_error();
+  if (d.err_pp.empty()) d.err_pp = d.err_p;
+  if (d.err_pt.empty()) d.err_pt = d.err_p;
+  if (d.err_p.empty()) {
+    d.p = -1.0 / m;
+    d.pp = mp / (m * m);
+    d.pt = mt / (m * m);
+  }
+  return d;
+}
+
+// The same of a set of its own.
+pt_derivs set_log_derivs(float p, float t, const eos_type& e) {
+  return log_derivs([&] { return get_volume(p, t, e); }, [&] { return get_k(p, t, e); },
+                    [&] { return get_kp(p, t, e); }, [&] { return dkdt_cal(p, t, e); },
+                    [&] { return alpha_cal(p, t, e); });
+}
+
+// Angle i of the polynomial in radians.
+pt_derivs angle_poly_derivs(float p, float t, const eos_type& eos, int i) {
+  pt_derivs d;
+  const double to_rad = tarn_math_general::to_rad;
+  const auto& c = eos.angle_poly;
+  d.v = 90.0 * to_rad;
+  if (c(i, 0, 1) < tiny_sp) return d;
+  init_err_eos();
+  d.v = static_cast<double>(get_angle_poly(p, t, eos, i)) * to_rad;
+  init_err_eos();
+  const double x = p;
+  const double dt = static_cast<double>(t) - eos.tref;
+  const auto k = [&](int a, int b) { return static_cast<double>(c(i, a, b)); };
+  d.p = (k(1, 1) + 2.0 * k(1, 2) * x + 3.0 * k(1, 3) * x * x + k(3, 1) * dt +
+         2.0 * k(3, 2) * x * dt + k(3, 3) * dt * dt) * to_rad;
+  d.pp = (2.0 * k(1, 2) + 6.0 * k(1, 3) * x + 2.0 * k(3, 2) * dt) * to_rad;
+  d.t = (k(2, 1) + 2.0 * k(2, 2) * dt + 3.0 * k(2, 3) * dt * dt + k(3, 1) * x + k(3, 2) * x * x +
+         2.0 * k(3, 3) * x * dt) * to_rad;
+  d.pt = (k(3, 1) + 2.0 * k(3, 2) * x + 2.0 * k(3, 3) * dt) * to_rad;
+  return d;
+}
+
+// ln of V / (a b c) from the angle polynomial: the sine of the unique angle
+// (monoclinic), the square root of 1 - sum cos^2 + 2 prod cos (triclinic), 1
+// otherwise.
+pt_derivs log_volfactor(float p, float t, const eos_cell_type& cell, const std::string& code) {
+  if (code == "MONO") {
+    const int u = cell.unique >= 1 && cell.unique <= 3 ? cell.unique : 2;
+    const pt_derivs a = angle_poly_derivs(p, t, cell.angle_eos, u);
+    return log_of(function_of(a, std::sin(a.v), std::cos(a.v), -std::sin(a.v)));
+  }
+  if (code == "TRIC") {
+    std::array<pt_derivs, 3> c;
+    for (int i = 1; i <= 3; ++i) {
+      const pt_derivs a = angle_poly_derivs(p, t, cell.angle_eos, i);
+      c[i - 1] = function_of(a, std::cos(a.v), -std::sin(a.v), -std::cos(a.v));
+    }
+    pt_derivs one;
+    one.v = 1.0;
+    const pt_derivs c11 = product(c[0], c[0]), c22 = product(c[1], c[1]), c33 = product(c[2], c[2]);
+    const pt_derivs c123 = product(product(c[0], c[1]), c[2]);
+    const pt_derivs f = linear({{1.0, &one}, {-1.0, &c11}, {-1.0, &c22}, {-1.0, &c33}, {2.0, &c123}});
+    if (f.v > tiny_sp) {
+      const pt_derivs lf = log_of(f);
+      return linear({{0.5, &lf}});
+    }
+  }
+  return {};
+}
+
+// ln of axis i (0 the volume): from its own set, or, for an axis calculated
+// from the others, from V = vf a b c (orthorhombic to triclinic, with the
+// angle polynomial), V = f a^2 c (uniaxial) or V = a^3 (cubic).
+pt_derivs axis_log_derivs(float p, float t, const eos_cell_type& cell, int i) {
+  const auto own = [&] {
+    return log_derivs([&] { return get_volume_axis(p, t, cell, i); },
+                      [&] { return get_mod_axis(p, t, cell, i); },
+                      [&] { return get_modp_axis(p, t, cell, i); },
+                      [&] { return get_dmdt_axis(p, t, cell, i); },
+                      [&] { return get_alpha_axis(p, t, cell, i); });
+  };
+  if (i < 0 || i > 3 || cell.loaded(i) != axis_calculated) return own();
+  const std::string code = cell_system_code(cell);
+  const auto set = [&](int j) { return set_log_derivs(p, t, cell.eos(j)); };
+  if (code == "ORTH" || ((code == "MONO" || code == "TRIC") && cell.angle_eos.iangle != 0)) {
+    const pt_derivs vf = log_volfactor(p, t, cell, code);
+    const pt_derivs v = i == 0 ? pt_derivs{} : set(0);
+    std::array<pt_derivs, 3> e;
+    for (int j = 1; j <= 3; ++j)
+      if (j != i) e[j - 1] = set(j);
+    if (i == 0) return linear({{1.0, &e[0]}, {1.0, &e[1]}, {1.0, &e[2]}, {1.0, &vf}});
+    return linear({{1.0, &v}, {-1.0, &e[0]}, {-1.0, &e[1]}, {-1.0, &e[2]}, {-1.0, &vf}});
+  }
+  if (code == "TETR" || code == "TRIG" || code == "HEXA") {
+    pt_derivs f;
+    f.v = std::log(code == "TETR" ? 1.0 : 0.8660254);
+    if (i == 0) {
+      const pt_derivs a = set(1), c = set(3);
+      return linear({{1.0, &f}, {2.0, &a}, {1.0, &c}});
+    }
+    const pt_derivs v = set(0);
+    if (i == 1) {
+      const pt_derivs c = set(3);
+      return linear({{0.5, &v}, {-0.5, &f}, {-0.5, &c}});
+    }
+    if (i == 3) {
+      const pt_derivs a = set(1);
+      return linear({{1.0, &v}, {-1.0, &f}, {-2.0, &a}});
+    }
+  }
+  if (code == "CUBI" || code == "ISOT") {
+    if (i == 0) {
+      const pt_derivs a = set(1);
+      return linear({{3.0, &a}});
+    }
+    const pt_derivs v = set(0);
+    return linear({{1.0 / 3.0, &v}});
+  }
+  return own();
+}
+
+// An angle theta from its sine s = exp(w): dtheta/dw = tan(theta) whether the
+// angle is acute or obtuse.  Derivatives of w in, of theta out.
+pt_derivs angle_from_log_sine(double theta, const pt_derivs& w) {
+  const double tn = std::tan(theta);
+  return function_of(w, theta, tn, (1.0 + tn * tn) * tn);
+}
+
+using dmat = std::array<std::array<double, 3>, 3>;
+using dvec = std::array<double, 3>;
+
+dmat product(const dmat& a, const dmat& b) {
+  dmat c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+dmat combine(double fa, const dmat& a, double fb, const dmat& b) {
+  dmat c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) c[i][j] = fa * a[i][j] + fb * b[i][j];
+  return c;
+}
+
+double form(const dvec& u, const dmat& g) {
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s += u[i] * g[i][j] * u[j];
+  return s;
+}
+
+dmat inverse(const dmat& g) {
+  dmat r{};
+  const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      r[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
+    }
+  return r;
+}
+
+// The properties of a general direction with the error text of each of
+// 1 (length), 2 (M), 3 (M'), 5 (dM/dT) and 6 (alpha); the error state is
+// left clear.
+property_vector general_props(float p, float t, const eos_cell_type& cell, const axis_type& axis,
+                              tarn::farray<std::string, 6>& errors) {
+  property_vector props;
+  props.fill(0.0f);
+  for (auto& e : errors) e.clear();
+
+  init_err_eos();
+  props(1) = get_volume_general(p, t, cell, axis);
+  if (err_eos) {
+    const std::string reason = taken_error();
+    errors(1) = reason;
+    errors(2) = "The modulus of the direction cannot be calculated at this P and T: " + reason;
+    errors(3) = "dM/dP of the direction cannot be calculated at this P and T: " + reason;
+    errors(5) = "dM/dT of the direction cannot be calculated at this P and T: " + reason;
+    errors(6) = "The expansion of the direction cannot be calculated at this P and T: " + reason;
+    for (auto& e : errors) e = tarn::cut(e, 256);
+    return props;
+  }
+  const std::string vtype = tarn::upper(axis.vtype.substr(0, 1));
+  if (vtype != "U" && vtype != "H") return props;
+  const bool direct = vtype == "U";
+  const cell_metrics_type record = get_params_cell(p, t, cell);
+  // The warning of the set's check is kept for the caller.
+  const bool warned = warn_eos;
+  const std::string warning = warn_eos_mess;
+  init_err_eos();
+
+  // The edges and angles with their derivatives.
+  std::array<pt_derivs, 3> x;  // ln a_i
+  for (int i = 1; i <= 3; ++i) x[i - 1] = axis_log_derivs(p, t, cell, i);
+  std::array<pt_derivs, 3> th;  // alpha, beta, gamma in radians
+  dvec a{}, ang{};
+  for (int i = 0; i < 3; ++i) {
+    a[i] = record.lengths(i + 1);
+    ang[i] = static_cast<double>(record.angles(i + 1)) * tarn_math_general::to_rad;
+  }
+  const std::string system = cell_system_code(cell);
+  const bool poly = cell.angle_eos.iangle != 0;
+  const auto from_sine = [&](int i, const pt_derivs& w) {
+    if (std::fabs(record.angles(i) - 90.0f) > 0.0f) th[i - 1] = angle_from_log_sine(ang[i - 1], w);
+  };
+  if (system == "MONO" && cell.unique >= 1 && cell.unique <= 3) {
+    const int u = cell.unique;
+    if (poly) {
+      th[u - 1] = angle_poly_derivs(p, t, cell.angle_eos, u);
+    } else {
+      const pt_derivs v = axis_log_derivs(p, t, cell, 0);
+      from_sine(u, linear({{1.0, &v}, {-1.0, &x[0]}, {-1.0, &x[1]}, {-1.0, &x[2]}}));
+    }
+  } else if (system == "TRIC") {
+    if (poly) {
+      for (int i = 1; i <= 3; ++i) th[i - 1] = angle_poly_derivs(p, t, cell.angle_eos, i);
+    } else {
+      const pt_derivs v = set_log_derivs(p, t, cell.eos(0));
+      for (int i = 1; i <= 3; ++i) {
+        const int j = i % 3 + 1;
+        const int k = j % 3 + 1;
+        const pt_derivs d = set_log_derivs(p, t, cell.eos(i + 3));
+        from_sine(i, linear({{1.0, &v}, {-1.0, &x[j - 1]}, {-1.0, &x[k - 1]}, {-1.0, &d}}));
+      }
+    }
+  }
+  init_err_eos();
+
+  // G and its derivatives: G_ab = E c with E = a_a a_b, c = cos(angle) (1 on
+  // the diagonal).
+  dmat g{}, gp{}, gpp{}, gt{}, gpt{};
+  std::array<dmat, 3> g_edge{};   // dG/d ln a_i
+  std::array<dmat, 3> g_angle{};  // dG/d angle_k
+  dmat gp_abs{};                  // the size of the terms of dG/dP
+  for (int r = 0; r < 3; ++r) {
+    for (int s = 0; s < 3; ++s) {
+      const double e = a[r] * a[s];
+      const pt_derivs& xr = x[r];
+      const pt_derivs& xs = x[s];
+      const double xp = xr.p + xs.p, xt = xr.t + xs.t;
+      const double ep = e * xp;
+      const double epp = e * (xr.pp + xs.pp + xp * xp);
+      const double et = e * xt;
+      const double ept = e * (xr.pt + xs.pt + xp * xt);
+      double c = 1.0, cp = 0.0, cpp = 0.0, ct = 0.0, cpt = 0.0;
+      int k = -1;
+      if (r != s) {
+        k = 3 - r - s;
+        const pt_derivs& q = th[k];
+        const double sn = std::sin(ang[k]);
+        c = std::cos(ang[k]);
+        cp = -sn * q.p;
+        cpp = -c * q.p * q.p - sn * q.pp;
+        ct = -sn * q.t;
+        cpt = -c * q.p * q.t - sn * q.pt;
+        g_angle[k][r][s] = -e * sn;
+      }
+      g[r][s] = e * c;
+      gp[r][s] = ep * c + e * cp;
+      gpp[r][s] = epp * c + 2.0 * ep * cp + e * cpp;
+      gt[r][s] = et * c + e * ct;
+      gpt[r][s] = ept * c + ep * ct + et * cp + e * cpt;
+      gp_abs[r][s] = std::fabs(ep * c) + std::fabs(e * cp);
+      g_edge[r][r][s] += e * c;
+      g_edge[s][r][s] += e * c;
+    }
+  }
+
+  // Q = u.G.u, or h.G*.h with G*' = -G* G' G* and so on; y = sign ln(Q) / 2.
+  dvec w{};
+  for (int i = 0; i < 3; ++i) w[i] = axis.vector(i + 1);
+  double q = 0.0, qp = 0.0, qpp = 0.0, qt = 0.0, qpt = 0.0;
+  double sign = 0.5;
+  if (direct) {
+    q = form(w, g);
+    qp = form(w, gp);
+    qpp = form(w, gpp);
+    qt = form(w, gt);
+    qpt = form(w, gpt);
+  } else {
+    sign = -0.5;
+    const dmat r = inverse(g);
+    const dmat rp = combine(-1.0, product(product(r, gp), r), 0.0, r);
+    const dmat rt = combine(-1.0, product(product(r, gt), r), 0.0, r);
+    const dmat rpp = combine(-1.0, product(product(rp, gp), r),
+                             -1.0, combine(1.0, product(product(r, gpp), r), 1.0,
+                                           product(product(r, gp), rp)));
+    const dmat rpt = combine(-1.0, product(product(rt, gp), r),
+                             -1.0, combine(1.0, product(product(r, gpt), r), 1.0,
+                                           product(product(r, gp), rt)));
+    q = form(w, r);
+    qp = form(w, rp);
+    qpp = form(w, rpp);
+    qt = form(w, rt);
+    qpt = form(w, rpt);
+    // dQ/dz = -(G* h).G_z.(G* h): the sensitivities below take G* h.
+    dvec v{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) v[i] += r[i][j] * w[j];
+    w = v;
+  }
+  double qp_abs = 0.0;
+  for (int r = 0; r < 3; ++r)
+    for (int s = 0; s < 3; ++s) qp_abs += std::fabs(w[r] * w[s]) * gp_abs[r][s];
+
+  // The errors of the edges and angles the length depends on.
+  std::string err_p, err_pp, err_t, err_pt;
+  const auto join = [&](const pt_derivs& d) {
+    if (err_p.empty()) err_p = d.err_p;
+    if (err_pp.empty()) err_pp = d.err_pp;
+    if (err_t.empty()) err_t = d.err_t;
+    if (err_pt.empty()) err_pt = d.err_pt;
+  };
+  const double scale = std::fabs(form(w, g));
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(form(w, g_edge[i])) > 1.0e-12 * scale) join(x[i]);
+    if (std::fabs(form(w, g_angle[i])) > 1.0e-12 * scale) join(th[i]);
+  }
+
+  const double yp = sign * qp / q;
+  const double ypp = sign * (qpp / q - qp * qp / (q * q));
+  const double yt = sign * qt / q;
+  const double ypt = sign * (qpt / q - qp * qt / (q * q));
+  // dL/dP lost in the single-precision noise of its terms: M is infinite.
+  std::string pole;
+  if (err_p.empty() && !(std::fabs(qp) > 1.0e-6 * qp_abs)) pole = "M is infinite";
+
+  const std::string first_p = !err_p.empty() ? err_p : pole;
+  const std::string m_err = first_p;
+  const std::string mp_err = first_error({&first_p, &err_pp});
+  const std::string mt_err = first_error({&first_p, &err_t, &err_pt});
+  const auto fill = [&](int i, const std::string& what, const std::string& err, double value) {
+    if (err.empty()) props(i) = static_cast<float>(value);
+    else errors(i) = tarn::cut(what + ": " + err, 256);
+  };
+  fill(2, "The modulus of the direction cannot be calculated at this P and T", m_err, -1.0 / yp);
+  fill(3, "dM/dP of the direction cannot be calculated at this P and T", mp_err, ypp / (yp * yp));
+  fill(5, "dM/dT of the direction cannot be calculated at this P and T", mt_err, ypt / (yp * yp));
+  fill(6, "The expansion of the direction cannot be calculated at this P and T", err_t, yt);
+  warn_eos = warned;
+  warn_eos_mess = warning;
+  return props;
+}
+
+// One quantity of general_props, with its error in err_eos.
+float general_prop(float p, float t, const eos_cell_type& cell, const axis_type& axis, int i) {
+  tarn::farray<std::string, 6> errors;
+  const property_vector props = general_props(p, t, cell, axis, errors);
+  if (!errors(i).empty()) set_err_eos(errors(i));
+  return props(i);
+}
+
+}  // namespace
 
 float get_volume_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
   const cell_metrics_type record = get_params_cell(p, t, cell);
@@ -268,63 +642,19 @@ float get_press_general(float l, float t, const eos_cell_type& cell, const axis_
 }
 
 float get_mod_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  const std::string what = "The modulus of the direction cannot be calculated at this P and T";
-  // Steps 1 and 2: a pressure step of about M/500, from the lengths at
-  // P -/+ d (d = 0.5, halved where one of them fails).
-  float d = 0.5f;
-  float l1 = 0.0f;
-  float l2 = 0.0f;
-  while (true) {
-    l1 = get_volume_cell(p - d, t, cell, axis);
-    bool failed = err_eos;
-    std::string reason = tarn::trim(err_eos_mess);
-    l2 = get_volume_cell(p + d, t, cell, axis);
-    if (!failed && err_eos) reason = tarn::trim(err_eos_mess);
-    failed = failed || err_eos;
-    if (!failed) break;
-    d *= 0.5f;
-    if (d < smallest_pressure_step) {
-      set_err_eos(tarn::cut(what + ": " + reason, 256));
-      return 0.0f;
-    }
-  }
-  const float h = 0.5f * (l1 + l2) / (l1 - l2) / 500.0f * (2.0f * d);
-  // Steps 3-5.
-  float l = 0.0f;
-  const float slope = sampled_slope<11>(
-      h, smallest_pressure_step, [&](float step, auto& x) { return pressure_grid(p, step, x); },
-      [&](float x) { return get_volume_cell(x, t, cell, axis); }, what, l);
-  return -l / slope;
+  return general_prop(p, t, cell, axis, 2);
 }
 
 float get_modp_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  float m_max = tiny_sp;
-  for (int i = 1; i <= 3; ++i) m_max = std::max(m_max, get_mod_axis(p, t, cell, i));
-  const float h = m_max / 500.0f;
-  float m = 0.0f;
-  return sampled_slope<11>(
-      h, smallest_pressure_step, [&](float step, auto& x) { return pressure_grid(p, step, x); },
-      [&](float x) { return get_mod_general(x, t, cell, axis); },
-      "dM/dP of the direction cannot be calculated at this P and T", m);
+  return general_prop(p, t, cell, axis, 3);
 }
 
 float get_dmdt_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  float m = 0.0f;
-  return sampled_slope<21>(
-      20.0f, smallest_temperature_step,
-      [&](float step, auto& x) { return temperature_grid(t, step, x); },
-      [&](float x) { return get_mod_general(p, x, cell, axis); },
-      "dM/dT of the direction cannot be calculated at this P and T", m);
+  return general_prop(p, t, cell, axis, 5);
 }
 
 float get_alpha_general(float p, float t, const eos_cell_type& cell, const axis_type& axis) {
-  float l = 0.0f;
-  const float slope = sampled_slope<21>(
-      20.0f, smallest_temperature_step,
-      [&](float step, auto& x) { return temperature_grid(t, step, x); },
-      [&](float x) { return get_volume_general(p, x, cell, axis); },
-      "The expansion of the direction cannot be calculated at this P and T", l);
-  return slope / l;
+  return general_prop(p, t, cell, axis, 6);
 }
 
 // ---- Reference values, the cell and property bundles -------------------------
@@ -405,20 +735,17 @@ cell_metrics_type get_params_cell(float p, float t, const eos_cell_type& cell,
 }
 
 property_vector get_props_general(float p, float t, const eos_cell_type& cell,
-                                  const axis_type& axis) {
-  property_vector props;
-  props.fill(0.0f);
-  // Each routine builds the cell anew and so clears an error of the one
-  // before: the first error ends the set.
-  props(1) = get_volume_general(p, t, cell, axis);
-  if (err_eos) return props;
-  props(2) = get_mod_general(p, t, cell, axis);
-  if (err_eos) return props;
-  props(3) = get_modp_general(p, t, cell, axis);
-  if (err_eos) return props;
-  props(5) = get_dmdt_general(p, t, cell, axis);
-  if (err_eos) return props;
-  props(6) = get_alpha_general(p, t, cell, axis);
+                                  const axis_type& axis, tarn::farray<std::string, 6>* errors) {
+  tarn::farray<std::string, 6> found;
+  const property_vector props = general_props(p, t, cell, axis, found);
+  // err_eos holds the first error, in the order of the vector.
+  for (int i : {1, 2, 3, 5, 6}) {
+    if (!found(i).empty()) {
+      set_err_eos(found(i));
+      break;
+    }
+  }
+  if (errors) *errors = found;
   return props;
 }
 

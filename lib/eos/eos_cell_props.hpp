@@ -7,13 +7,14 @@
 // (0-6 an axis, -2 a general direction); the axis level dispatches on the
 // axis code (own set, the set of edge a, or the third-axis routines); the
 // general level builds the cell at P and T and takes lengths from its metric
-// tensors, every derivative numerically.  An axis without an EoS, or a
+// tensors, and the derivatives from those of the metric by the chain rule.  An axis without an EoS, or a
 // direction that is not set, gives the fallback: 10.0 for a volume or
 // length, 0 for every other quantity, without error.
 //
 // P in the pressure unit and T in kelvin; no output factors are applied.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "crystal/crystal_metrics.hpp"
@@ -57,9 +58,13 @@ tarn_crystal_metrics::cell_metrics_type get_params_cell(
     std::optional<std::string_view> code = std::nullopt);
 
 // Volume or length, modulus, dM/dP, 0, dM/dT, expansion of a general
-// direction, and of axis i from the third-axis routines.
+// direction, and of axis i from the third-axis routines.  Every quantity of
+// the direction that exists is given; one that does not is 0 with its error
+// text in errors (when given; blank for those that exist), and err_eos holds
+// the first such error.
 property_vector get_props_general(float p, float t, const eos_cell_type& cell,
-                                  const axis_type& axis);
+                                  const axis_type& axis,
+                                  tarn::farray<std::string, 6>* errors = nullptr);
 property_vector get_props_third(float p, float t, const eos_cell_type& cell, int i);
 
 }  // namespace tarn_eos

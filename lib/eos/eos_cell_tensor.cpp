@@ -156,7 +156,10 @@ void get_tensor_eos(float p, float t, const eos_cell_type& cell, std::string_vie
   for (int i = 1; i <= 3; ++i) {
     axis_type axis;
     axis.ieos = i;
-    d(i) = expansion ? get_alpha_cell(p, t, cell, axis) : -1.0f / get_mod_cell(p, t, cell, axis);
+    // An error of any call of the sequence is kept, not cleared by the next.
+    d(i) = keep_error([&] {
+      return expansion ? get_alpha_cell(p, t, cell, axis) : -1.0f / get_mod_cell(p, t, cell, axis);
+    });
   }
   mat3& prop = tensor.property;
   const std::string system = tarn::upper(tensor.system);
@@ -168,11 +171,12 @@ void get_tensor_eos(float p, float t, const eos_cell_type& cell, std::string_vie
     return;
   }
   // Step 5: monoclinic and triclinic cells.
-  const cell_metrics_type c = get_params_cell(p, t, cell);
+  const cell_metrics_type c = keep_error([&] { return get_params_cell(p, t, cell); });
   vec3 da;
-  for (int i = 1; i <= 3; ++i) da(i) = get_angle_deriv(p, t, cell, i, true, kind);
-  const float db = get_angle_deriv(p, t, cell, 2, false, kind);
-  const float dg = get_angle_deriv(p, t, cell, 3, false, kind);
+  for (int i = 1; i <= 3; ++i)
+    da(i) = keep_error([&] { return get_angle_deriv(p, t, cell, i, true, kind); });
+  const float db = keep_error([&] { return get_angle_deriv(p, t, cell, 2, false, kind); });
+  const float dg = keep_error([&] { return get_angle_deriv(p, t, cell, 3, false, kind); });
   const elements e = frame_elements(code.substr(0, 2), d, da, db, dg, c);
   // Step 6.
   prop(1, 1) = e.e11;

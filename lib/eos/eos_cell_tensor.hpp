@@ -13,7 +13,8 @@ namespace tarn_eos {
 
 // Fills the tensor record: kind beginning with T (any case) gives the
 // thermal expansion x 10^5, anything else the compressibility in inverse
-// pressure units x 10^3.
+// pressure units x 10^3.  err_eos holds the first error any of its
+// calculations raised.
 void get_tensor_eos(float p, float t, const eos_cell_type& cell, std::string_view kind,
                     tarn_crystal_metrics::strain_tensor_type& tensor);
 

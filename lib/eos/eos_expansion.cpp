@@ -224,15 +224,21 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       break;
   }
 
+  auto volume = [&](float tk) { return get_volume(p, tk, eos); };
   if (eos.itran > 0) {  // keep the stencil within one phase
+    const float s0 = s;
     const float ttr = get_transition_temperature(p, eos);
     const bool phase = transition_phase(p, t, eos);
     if (transition_phase(p, t + 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
     if (transition_phase(p, t - 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
     s = std::fmax(1.0f, s);
+    // A step below a quarter of the usual one (whose single-precision noise
+    // would show), or one that still reaches the other phase: one side only.
+    const auto in_phase = [&](float tk) { return transition_phase(p, tk, eos) == phase; };
+    if (detail::outside_phase(t, s, 0.25f * s0, in_phase))
+      return detail::one_sided_derivative(volume, t, s0, in_phase) / centre_volume();
   }
 
-  auto volume = [&](float tk) { return get_volume(p, tk, eos); };
   return detail::five_point(volume, t, s) / centre_volume();
 }
 
@@ -250,6 +256,7 @@ float alpha_cal(float p, float t, const eos_type& eos, std::optional<float> step
 float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step) {
   float s = step ? *step : 30.0f;
   if (t - 2.0f * s < 0.0f) s = t / 2.1f;
+  const float s0 = s;
 
   if (eos.itran > 0) {
     const float ttr = get_transition_temperature(p, eos);
@@ -262,6 +269,14 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
 
   if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
   auto modulus = [&](float tk) { return get_k(p, tk, eos); };
+  // Within a step of 1 K of the transition the points are taken on the
+  // state's side only.
+  if (eos.itran > 0) {
+    const bool phase = transition_phase(p, t, eos);
+    const auto in_phase = [&](float tk) { return transition_phase(p, tk, eos) == phase; };
+    if (detail::outside_phase(t, s, 1.0f, in_phase))
+      return detail::one_sided_derivative(modulus, t, s0, in_phase);
+  }
   return detail::five_point(modulus, t, s);
 }
 
@@ -273,9 +288,10 @@ float get_gpt(float p, float t, const eos_type& eos) {
   g += (t - eos.tref) * par(34);
   const float dp = p - eos.pref;
   float term = 1.0f;
+  // Every coefficient the set holds is summed; a zero one only skips its own term.
   for (int i = 1; i <= 3; ++i) {
-    if (std::fabs(par(30 + i)) < tiny_sp) break;
     term *= dp;
+    if (std::fabs(par(30 + i)) < tiny_sp) continue;
     g += par(30 + i) * term;
   }
   return g;

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "eos/eos_memo.hpp"
+#include "eos/eos_numdiff.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_ptvtable.hpp"
 #include "eos/eos_thermal.hpp"
@@ -468,6 +469,18 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
     if (plim > p - 2.0f * h) h = 0.2f * std::fabs(p - plim);
   }
 
+  // Where the transition is too close for the central stencil, the points
+  // are taken on the state's side only.
+  if (eos.itran > 0) {
+    const bool phase = transition_phase(p, t, eos);
+    const auto in_phase = [&](float pi) { return transition_phase(pi, t, eos) == phase; };
+    const float h0 = k / 100.0f;
+    if (detail::outside_phase(p, h, h0 / 40.0f, in_phase)) {
+      const auto kp_at = [&](float pi) { return kp_cal(get_volume(pi, t, eos), t, eos, pi); };
+      // K' bends over a stencil of 4 h0: a quarter of it keeps the fit close.
+      return detail::one_sided_derivative(kp_at, p, 0.25f * h0, in_phase);
+    }
+  }
   tarn::barray<float, -2, 2> kpi;
   for (int i = -2; i <= 2; ++i) {
     const float pi = p + static_cast<float>(i) * h;

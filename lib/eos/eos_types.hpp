@@ -46,6 +46,21 @@ void init_err_eos();
 void set_err_eos(std::string_view message);
 void set_warn_eos(std::string_view message);
 
+// Runs one call of a sequence so that an error raised before it is kept: the
+// call may clear the state or raise an error of its own; the first error of
+// the sequence stays in err_eos.
+template <class F>
+auto keep_error(F&& call) {
+  const bool had = err_eos;
+  std::string mess = had ? err_eos_mess : std::string();
+  auto result = call();
+  if (had) {
+    err_eos = true;
+    err_eos_mess = std::move(mess);
+  }
+  return result;
+}
+
 namespace detail {
 // The error and warning state on entry to a search that clears the state at
 // every cycle (the volume at a pressure or at a modulus).  restore() puts

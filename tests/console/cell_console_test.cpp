@@ -13,6 +13,7 @@
 #include "eos/eos_cell.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_init.hpp"
+#include "numerics/fortran_format.hpp"
 #include "numerics/text.hpp"
 #include "support/test_support.hpp"
 
@@ -132,19 +133,37 @@ double linear_bm3_length(double p, double l0, double m0, double mp) {
   return 0.5 * (lo + hi);
 }
 
-// The length of [u v w] of monoclinic_b at P and Tref from its metric, and
-// its linear modulus -L dP/dL by a central difference.
-double direction_length(double p, double u, double v, double w) {
-  const double a = linear_bm3_length(p, 5.0, 300.0, 12.0);
-  const double b = linear_bm3_length(p, 6.0, 400.0, 9.0);
-  const double c = linear_bm3_length(p, 7.0, 200.0, 15.0);
+// The length of [u v w] of monoclinic_b at P and T from its metric: each
+// edge L0 (1 + 3 a0 (T - 298))^(1/3) times its isothermal compression (the
+// Berman expansion of the volume L^3, constant moduli); and the properties
+// of the direction by central differences: M = -L dP/dL, M', dM/dT and
+// alpha = dlnL/dT.
+double direction_length(double p, double u, double v, double w, double t = 298.0) {
+  const auto edge = [&](double l0, double m0, double mp, double a0) {
+    return linear_bm3_length(p, l0 * std::cbrt(1.0 + 3.0 * a0 * (t - 298.0)), m0, mp);
+  };
+  const double a = edge(5.0, 300.0, 12.0, 1.0e-5);
+  const double b = edge(6.0, 400.0, 9.0, 2.0e-5);
+  const double c = edge(7.0, 200.0, 15.0, 0.5e-5);
   const double beta = (100.0 - 0.5 * p + 0.01 * p * p) * std::acos(-1.0) / 180.0;
   return std::sqrt(u * u * a * a + v * v * b * b + w * w * c * c + 2.0 * u * w * a * c * std::cos(beta));
 }
-double direction_modulus(double p, double u, double v, double w) {
+double direction_modulus(double p, double u, double v, double w, double t = 298.0) {
   const double h = 1.0e-3;
-  const double dl = (direction_length(p + h, u, v, w) - direction_length(p - h, u, v, w)) / (2.0 * h);
-  return -direction_length(p, u, v, w) / dl;
+  const auto l = [&](double x) { return direction_length(x, u, v, w, t); };
+  const double dl = (8.0 * (l(p + h) - l(p - h)) - (l(p + 2 * h) - l(p - 2 * h))) / (12.0 * h);
+  return -l(p) / dl;
+}
+struct direction_derivatives {
+  double mp, dmdt, alpha;
+};
+direction_derivatives direction_props(double p, double u, double v, double w) {
+  const auto five = [](auto f, double x, double h) {
+    return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
+  };
+  return {five([&](double x) { return direction_modulus(x, u, v, w); }, p, 1.0e-2),
+          five([&](double t) { return direction_modulus(p, u, v, w, t); }, 298.0, 0.5),
+          five([&](double t) { return std::log(direction_length(p, u, v, w, t)); }, 298.0, 0.5)};
 }
 
 // The lines CELL PROPS writes for one direction at P and 298 K, from the
@@ -454,31 +473,20 @@ TEST_F(CellConsole, EquiConvertsBracketedAndCartesianDirections) {
   EXPECT_TRUE(has(shown, "     The axis as a lattice vector is: [1,0,0]"));
 }
 
-// CELL PROPS of general directions of monoclinic_b: the modulus is the
-// derivative of the metric length, also for a negative modulus ([1 0 1] at
-// 0 GPa, whose first samples reach far into tension where edge c has no
-// length); the directions whose samples all succeed print what they did.
+// CELL PROPS of general directions of monoclinic_b: length, M, M', dM/dT
+// and alpha as the metric reference gives them, to 1e-3 plus half the
+// printed resolution; [1 0 1] at 0 GPa (whose M is negative and passes
+// through infinity near -2.5 GPa) and at 2 GPa has M' 533.2 and 25.90.
 TEST_F(CellConsole, PropsOfMonoclinicDirectionsFollowTheMetric) {
   const struct {
     const char* direction;
     const char* pt;
     double p, u, v, w;
-    std::string block;  // "": not recorded
+    double mp;  // the M' the reference gives; 0: not stated
   } cases[] = {
-      {"[1 0 1]", "0 298", 0, 1, 0, 1, ""},
-      {"[1 0 1]", "2 298", 2, 1, 0, 1, ""},
-      {"[1 1 0]", "0 298", 0, 1, 1, 0,
-       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
-       "     LUVW     7.8102   A\n     M      351.8972\n     Mp      10.9335\n"
-       "     dM/dT    0.0010   GPa/K\n     alpha    1.5901   /K multiplied by   1.0x10^5\n"},
-      {"[0 1 1]", "0 298", 0, 0, 1, 1,
-       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
-       "     LUVW     9.2195   A\n     M      253.6886\n     Mp      15.6684\n"
-       "     dM/dT    0.0020   GPa/K\n     alpha    1.1353   /K multiplied by   1.0x10^5\n"},
-      {"[-1 0 1]", "0 298", 0, -1, 0, 1,
-       "     At  P =    0.000 and T =    298.0K The parameter values are:\n\n"
-       "     LUVW     9.2820   A\n     M      126.7387\n     Mp       6.3664\n"
-       "     dM/dT   -0.0002   GPa/K\n     alpha    0.6802   /K multiplied by   1.0x10^5\n"},
+      {"[1 0 1]", "0 298", 0, 1, 0, 1, 533.18}, {"[1 0 1]", "2 298", 2, 1, 0, 1, 25.90},
+      {"[1 1 0]", "0 298", 0, 1, 1, 0, 0},      {"[0 1 1]", "0 298", 0, 0, 1, 1, 0},
+      {"[-1 0 1]", "0 298", 0, -1, 0, 1, 0},    {"[-1 0 1]", "3 298", 3, -1, 0, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.direction) + " at " + c.pt);
@@ -487,11 +495,72 @@ TEST_F(CellConsole, PropsOfMonoclinicDirectionsFollowTheMetric) {
     EXPECT_FALSE(has(shown, "*****ERROR")) << shown;
     EXPECT_NEAR(named_value(shown, "LUVW"), direction_length(c.p, c.u, c.v, c.w), 0.00006);
     const double m = direction_modulus(c.p, c.u, c.v, c.w);
-    EXPECT_NEAR(named_value(shown, "M"), m, 0.01 * std::fabs(m)) << shown;
-    if (!c.block.empty()) {
-      EXPECT_EQ(props_block(shown), c.block);
+    const direction_derivatives d = direction_props(c.p, c.u, c.v, c.w);
+    EXPECT_NEAR(named_value(shown, "M"), m, 1.0e-3 * std::fabs(m) + 5.0e-5) << shown;
+    EXPECT_NEAR(named_value(shown, "Mp"), d.mp, 1.0e-3 * std::fabs(d.mp) + 5.0e-5) << shown;
+    EXPECT_NEAR(named_value(shown, "dM/dT"), d.dmdt, 1.0e-3 * std::fabs(d.dmdt) + 5.0e-5);
+    EXPECT_NEAR(named_value(shown, "alpha"), 1.0e5 * d.alpha, 1.0e-3 * std::fabs(1.0e5 * d.alpha) + 5.0e-5);
+    if (c.mp != 0.0) {
+      EXPECT_NEAR(d.mp, c.mp, 0.01);
+      EXPECT_NEAR(named_value(shown, "Mp"), c.mp, 0.01 + 1.0e-3 * c.mp);
     }
   }
+}
+
+// [1 0 1] of monoclinic_b where its M passes through infinity: the length
+// and the expansion are printed, M, M' and dM/dT are reported by name.
+TEST_F(CellConsole, PropsOfADirectionAtItsPoleReportTheModulusByName) {
+  // The pressure where dL/dP of the reference changes sign, by bisection.
+  double lo = -4.0, hi = -1.0;
+  const auto slope = [](double p) {
+    return direction_length(p + 1.0e-4, 1, 0, 1) - direction_length(p - 1.0e-4, 1, 0, 1);
+  };
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    ((slope(lo) < 0) == (slope(mid) < 0) ? lo : hi) = mid;
+  }
+  // The same pressure of the program's single-precision edges: the float
+  // between two floats of M of opposite sign.
+  use(monoclinic_b());
+  tarn_eos::axis_type dir;
+  dir.ieos = -2;
+  dir.vtype = "U";
+  dir.vector(1) = 1.0f;
+  dir.vector(3) = 1.0f;
+  tarn::farray<std::string, 6> errors;
+  const auto modulus = [&](float p) {
+    tarn_eos::init_err_eos();
+    const tarn_eos::property_vector v = tarn_eos::get_props_general(p, 298.0f, cells_console::cell_eos, dir, &errors);
+    tarn_eos::init_err_eos();
+    return v(2);
+  };
+  float below = -3.0f, above = -2.0f;
+  ASSERT_LT(modulus(below) * modulus(above), 0.0f);
+  while (std::nextafter(below, above) != above) {
+    const float mid = 0.5f * (below + above);
+    if (mid == below || mid == above) break;
+    modulus(mid);
+    if (!errors(2).empty()) {
+      below = above = mid;
+      break;
+    }
+    ((modulus(below) < 0.0f) == (modulus(mid) < 0.0f) ? below : above) = mid;
+  }
+  float pole = below;
+  modulus(pole);
+  if (errors(2).empty()) pole = above;
+  modulus(pole);
+  ASSERT_FALSE(errors(2).empty()) << "M exists at " << pole;
+  EXPECT_NEAR(pole, 0.5 * (lo + hi), 1.0e-3);
+  const std::string shown = run(11, {"[1 0 1]", tarn::edit_f(pole, 0, 8) + " 298", "", "x"});
+  EXPECT_NEAR(named_value(shown, "LUVW"), direction_length(pole, 1, 0, 1), 0.00006) << shown;
+  EXPECT_FALSE(std::isnan(named_value(shown, "alpha"))) << shown;
+  for (const char* name : {"M    ", "Mp   ", "dM/dT"})
+    EXPECT_TRUE(has(shown, std::string("     ") + name + "   ")) << name << shown;
+  EXPECT_TRUE(has(shown, "     M       The modulus of the direction cannot be calculated at this P and T: M is infinite")) << shown;
+  EXPECT_TRUE(has(shown, "     Mp      dM/dP of the direction cannot be calculated at this P and T: M is infinite")) << shown;
+  EXPECT_TRUE(has(shown, "     dM/dT   dM/dT of the direction cannot be calculated at this P and T: M is infinite")) << shown;
+  EXPECT_FALSE(has(shown, "*****ERROR")) << shown;
 }
 
 }  // namespace

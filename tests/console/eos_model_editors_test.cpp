@@ -746,6 +746,15 @@ TEST_F(ModelEditors, ShearPromptTable) {
                             "          VALUE OF G0   (   100.000):"
                             "          VALUE OF dG/dP(     0.000):"));
        }},
+      {"two numbers typed for one are refused and asked again", nullptr,
+       {"1 0", "1", "55 5", "55", "", "", "", ""},
+       [](const eos_type&, const eos_type& a, const std::string& s) {
+         EXPECT_EQ(a.ishear, 1);
+         EXPECT_EQ(a.params(30), 55.0f);
+         EXPECT_EQ(count(s, "\n*****WARNING: One number is expected, try again:\n"), 2);
+         EXPECT_EQ(count(s, model01_prompt), 2);
+         EXPECT_EQ(count(s, "          VALUE OF G0   ("), 2);
+       }},
       {"same model keeps values; large values in E10.3",
        [](eos_type& e) {
          e.ishear = 1;

@@ -15,8 +15,12 @@
 #include "console/shell/console_settings.hpp"
 #include "console_fixture.hpp"
 #include "eos/eos_datakind.hpp"
+#include "eos/eos_reference.hpp"
+#include "support/test_support.hpp"
 #include "eos/eos_esd.hpp"
+#include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
+#include "eos/eos_transition.hpp"
 #include "eos/eos_types.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/arrays.hpp"
@@ -316,6 +320,101 @@ TEST_F(ImportsTest, QuartzWithItsTransitionHasValuesAboveTheTransition) {
     }
   }
   tarn_eos::init_err_eos();
+}
+
+// Quartz on its transition line (the library puts it in the high-symmetry
+// phase) and 0.2 and 2 K above it: K'', dK/dT, alpha and Cp are those of
+// the high-symmetry phase, whose transition strain is zero: the same set
+// without the transition, far from any line.
+TEST_F(ImportsTest, QuartzDerivativesNextToTheTransitionAreThoseOfItsPhase) {
+  const eos_type e = import_with({"1", (data_dir / "tc_small.txt").string(), "q", "Y"});
+  ASSERT_EQ(e.itran, 3);
+  eos_type high = e;
+  high.itran = 0;
+  ASSERT_EQ(e.imodel, 5);
+  ASSERT_EQ(e.itherm, 6);
+  // The high-symmetry phase in double precision: the Tait equation of
+  // Holland & Powell (2011) at P - Pth(T), and its expansion dlnV/dT.
+  const auto volume = [&](double p, double t) {
+    const double pc = p - eos_reference::reference_pthermal(high, high.params(1), t);
+    double lo = 0.8, hi = 1.2;
+    for (int i = 0; i < 200; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (eos_reference::reference_pressure(5, high.iorder, mid, high.params(2), high.params(3),
+                                         high.params(4), 0.0, high.params(1)) > pc
+           ? lo
+           : hi) = mid;
+    }
+    return high.params(1) * 0.5 * (lo + hi);
+  };
+  const auto high_alpha = [&](double p, double t) {
+    return eos_reference::five_point([&](double x) { return std::log(volume(p, x)); }, t, 0.5);
+  };
+  const auto high_k = [&](double p, double t) {
+    return -1.0 / eos_reference::five_point([&](double x) { return std::log(volume(x, t)); }, p,
+                                            1.0e-3);
+  };
+  const auto high_kpp = [&](double p, double t) {
+    const auto kp = [&](double x) {
+      return eos_reference::five_point([&](double y) { return high_k(y, t); }, x, 1.0e-2);
+    };
+    return eos_reference::five_point(kp, p, 5.0e-2);
+  };
+  const auto high_dkdt = [&](double p, double t) {
+    return eos_reference::five_point([&](double x) { return high_k(p, x); }, t, 0.5);
+  };
+  for (float p : {0.0f, 0.5f}) {
+    const float ttr = tarn_eos::get_transition_temperature(p, e);
+    ASSERT_NEAR(ttr, 847.0f + 240.0f * p, 0.01f);
+    for (float dt : {0.0f, 0.2f, 2.0f}) {
+      const float t = ttr + dt;
+      SCOPED_TRACE(testing::Message() << p << " GPa, " << dt << " K above the line");
+      tarn_eos::init_err_eos();
+      ASSERT_FALSE(tarn_eos::transition_phase(p, t, e));
+      const tarn_eos::property_vector got = tarn_eos::eos_cal(p, t, e);
+      const float cp = tarn_eos::get_cp(p, t, e);
+      EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+      const tarn_eos::property_vector want = tarn_eos::eos_cal(p, t, high);
+      const float cp_want = tarn_eos::get_cp(p, t, high);
+      for (int i : {1, 2, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got(i), want(i), 1.0e-5f * std::fabs(want(i)));
+      }
+      const double kpp = high_kpp(p, t), dkdt = high_dkdt(p, t), alpha = high_alpha(p, t);
+      EXPECT_NEAR(got(4), kpp, 1.0e-3 * std::fabs(kpp));
+      EXPECT_NEAR(got(5), dkdt, 1.0e-3 * std::fabs(dkdt));
+      EXPECT_NEAR(got(6), alpha, 1.0e-3 * alpha);
+      EXPECT_NEAR(cp, cp_want, 1.0e-3f * cp_want);
+      tarn_eos::init_err_eos();
+    }
+  }
+}
+
+// TVCAL of quartz from 807 to 1327 K by 40 at 0 and 0.5 GPa crosses the
+// transition line on its rows at 847 and 967 K: those rows have numbers
+// too, and no row of the file is an error.
+TEST_F(ImportsTest, QuartzTableRowsOnTheTransitionLineHaveNumbers) {
+  eos_type e = import_with({"1", (data_dir / "tc_small.txt").string(), "q", "Y"});
+  const fs::path dir = fs::path(::testing::TempDir()) / ("quartz_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  pending("q.cal");
+  type({"N", "807,1327,40", "0", "0.5", ""});
+  try {
+    korvan_data::tvcal(e);
+  } catch (const keyboard_ended&) {
+    ADD_FAILURE() << "TVCAL asked for more input";
+  }
+  const std::string file = korvan_test::read_all(dir / "q.cal");
+  const std::string shown = screen_text();
+  fs::current_path(dir.parent_path());
+  fs::remove_all(dir);
+  EXPECT_EQ(korvan_test::count(shown, "    14 DATA WRITTEN TO FILE q.cal"), 2) << shown;
+  EXPECT_FALSE(contains(shown, "Some calculations generated errors")) << shown;
+  EXPECT_FALSE(contains(file, " :   ")) << file;
+  EXPECT_FALSE(contains(file, "NaN or infinite")) << file;
+  for (const char* row : {"\n 0.000   847.0   ", "\n 0.500   967.0   "})
+    EXPECT_TRUE(contains(file, row)) << row << "\n" << file;
 }
 
 TEST_F(ImportsTest, DataSetFilesThatCannotBeImportedAreRefused) {

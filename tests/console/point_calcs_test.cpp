@@ -16,6 +16,7 @@
 #include "console/shell/console_settings.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_esd.hpp"
+#include "numerics/fortran_read.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_use.hpp"
 #include "eos/eos_volume.hpp"
@@ -215,7 +216,7 @@ TEST_F(PointCalcs, PcalcFixedFieldAndUncertaintyLine) {
   const struct {
     const char* answer;
     bool covariances;
-  } cases[] = {{"95", false}, {"95.0      12345", false}, {"95,7", true}, {"9 5", true}};
+  } cases[] = {{"95", false}, {" 95 ", false}, {"95,7", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     eos_type e = bm3_set(2, 0);
@@ -234,6 +235,43 @@ TEST_F(PointCalcs, PcalcFixedFieldAndUncertaintyLine) {
     expected.push_back(" INPUT volume (<cr> TO EXIT) :");
     EXPECT_EQ(after, expected);
   }
+}
+
+// A prompt that reads one number in a fixed field refuses an answer of
+// blank-separated numbers, which the field would read as one ("5 298" as
+// 5298), and asks again; blanks around one number are accepted.  Files read
+// through the same fixed-format reader still ignore the blanks.
+TEST_F(PointCalcs, OneNumberPromptsRefuseSeveralNumbers) {
+  const std::string refusal = "*****WARNING: One number is expected, try again:";
+  const struct {
+    command_fn command;
+    std::vector<std::string> answers;
+    std::string result;  // the line of the one number read
+  } cases[] = {
+      {korvan_data::run_get_volume, {"5 298", "5", ""},
+       "     VOLUME AT PRESSURE =    5.000 AND TEMPERATURE =   298.00K IS "},
+      {korvan_data::run_get_volume, {"1 000", " 5 ", ""},
+       "     VOLUME AT PRESSURE =    5.000 AND TEMPERATURE =   298.00K IS "},
+      {korvan_data::get_press, {"N", "95.0      12345", "9 5", "95", ""},
+       "             PRESSURE AT volume=   95.00000 IS "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers[c.answers[0] == "N" ? 1 : 0]);
+    eos_type e = bm3_set(2, 0);
+    const auto lines = run(c.command, e, c.answers);
+    const std::size_t refused = c.answers.size() - 2 - (c.answers[0] == "N" ? 1 : 0);
+    EXPECT_EQ(lines_with(lines, refusal).size(), refused);
+    const auto read = lines_with(lines, c.result);
+    EXPECT_EQ(read.size(), 1u);
+  }
+  // Only one number was read, and at P = 5.
+  eos_type e = bm3_set(2, 0);
+  const auto lines = run(korvan_data::run_get_volume, e, {"5 298", " 5 ", ""});
+  const std::string vline = the_line(lines, " AT PRESSURE = ");
+  EXPECT_NEAR(std::stod(vline.substr(vline.size() - 10)), bm3_volume(5.0, 100.0), 2.0e-5);
+  float value = 0.0f;
+  EXPECT_EQ(tarn::fread("5 298", "(F10.0)", {&value}), tarn::read_status::ok);
+  EXPECT_EQ(value, 5298.0f);
 }
 
 // A temperature at or below absolute zero is asked again, in input_vt and

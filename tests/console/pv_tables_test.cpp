@@ -558,6 +558,51 @@ TEST_F(PvTables, RowsWithErrors) {
   }
 }
 
+// PVCAL of [1 0 1] of a monoclinic set whose edge c (linear BM3, M0 200,
+// M' 15) has no length below its spinodal near -9.91 GPa: every row below
+// it carries the error text in place of the numbers, the rows above it are
+// numbers, and the console warns.
+TEST_F(PvTables, DirectionTableWritesTheErrorOfRowsItCannotCalculate) {
+  tarn_eos::eos_cell_type cell;
+  tarn_eos::init_eos_cell_type(cell);
+  cell.system = "Monoclinic B-unique";
+  const float l0[] = {5.0f, 6.0f, 7.0f}, m0[] = {300.0f, 400.0f, 200.0f}, mp[] = {12.0f, 9.0f, 15.0f};
+  for (int i = 1; i <= 3; ++i) {
+    eos_type e = model_set("edge", 2, 0, true);
+    e.params(1) = l0[i - 1];
+    e.params(2) = m0[i - 1];
+    e.params(3) = mp[i - 1];
+    tarn_eos::set_eos_use(e);
+    tarn_eos::set_eos_implied_values(e);
+    cell.eos(i) = e;
+  }
+  cell.angle_eos.iangle = 1;
+  tarn_eos::init_eos_angles(cell.angle_eos);
+  for (int i = 1; i <= 3; ++i) cell.angle_eos.angle_poly(i, 0, 1) = i == 2 ? 100.0f : 90.0f;
+  cell.angle_eos.angle_poly(2, 1, 1) = -0.5f;
+  cell.angle_eos.angle_poly(2, 1, 2) = 0.01f;
+  tarn_eos::set_cell_types(cell);
+  tarn_eos::axis_type axis;
+  axis.ieos = -2;
+  axis.vtype = "U";
+  axis.vector(1) = 1.0f;
+  axis.vector(3) = 1.0f;
+  pending("t1.cal");
+  type({"-20,0,1"});
+  ASSERT_TRUE(run([&] { korvan_data::do_pvt_list(cell.common_eos, true, &cell, &axis); }));
+  const auto tables = tables_of(file("t1.cal"));
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].size(), 21u);
+  for (const std::string& row : tables[0]) {
+    SCOPED_TRACE(row);
+    const float p = field_of(row, 0);
+    EXPECT_EQ(is_error_line(row), p < -9.91f);
+  }
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has(shown, "    21 DATA WRITTEN TO FILE t1.cal")) << shown;
+  EXPECT_TRUE(has(shown, errors_warning)) << shown;
+}
+
 // The table of an axis, direction or plane of a cell set, headed by what
 // was chosen.
 TEST_F(PvTables, CellSetTables) {

@@ -477,7 +477,9 @@ TEST(CalcTable, CellTable) {
   }
 }
 
-TEST(CalcTable, CellWarningLine) {
+// A row whose length could not be calculated carries the error text in
+// place of its numbers.
+TEST(CalcTable, CellErrorLine) {
   // A Murnaghan edge has no length below P = -M0/M'.
   eos_cell_type cell = orthorhombic_cell();
   cell.eos(1) = make_set(1, 3, 1, true);
@@ -490,8 +492,12 @@ TEST(CalcTable, CellWarningLine) {
   ASSERT_TRUE(err_eos);
   const auto blocks = blocks_of(r.text);
   ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0],
-            (std::vector<std::string>{text, "   *****WARNING:   " + tarn::trim(err_eos_mess)}));
+  ASSERT_EQ(blocks[0].size(), 1u);
+  const std::string& row = blocks[0][0];
+  EXPECT_TRUE(row.ends_with(" :   " + tarn::trim(err_eos_mess))) << row;
+  // The P and T fields of the row, then the message.
+  const std::size_t k = row.find(" :   ");
+  EXPECT_EQ(row.substr(0, k), text.substr(2, k)) << row;
   EXPECT_EQ(r.nrows, 1);
   EXPECT_EQ(r.ierr, -1);
 }

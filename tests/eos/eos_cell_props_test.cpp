@@ -8,6 +8,7 @@
 
 #include "cell_sets.hpp"
 #include "eos/eos.hpp"
+#include "eos_reference.hpp"
 
 namespace {
 
@@ -307,16 +308,8 @@ struct fei_sets {
   eos_type c = cell_sets::bm3_set_dmdt(7.1f, 620.0f, 16.0f, 2, true, -0.08f);
 };
 
-// Centred five-point derivative in double, step h.
-template <class F>
-double five_point(F f, double x, double h) {
-  return (8.0 * (f(x + h) - f(x - h)) + f(x - 2.0 * h) - f(x + 2.0 * h)) / (12.0 * h);
-}
-
-// The numerical properties of a direction along an edge against the edge's
-// own: the moduli from its set, the temperature derivatives as centred
-// double-precision differences over +-4 K.  At 100 K the temperature grid
-// must stay above 0 K, where the thermal model of these sets fails.
+// A direction along an edge has the properties of the edge's own set, also
+// at 100 K, near 0 K where the thermal model of these sets fails.
 TEST(EosCellProps, GeneralPropertiesOfAnEdgeMatchItsOwn) {
   const fei_sets s;
   const eos_cell_type cell = make_cell("ORTHORHOMBIC", {{1, s.a}, {2, s.b}, {3, s.c}});
@@ -337,28 +330,20 @@ TEST(EosCellProps, GeneralPropertiesOfAnEdgeMatchItsOwn) {
     for (float p : {0.0f, 5.0f}) {
       for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "edge " << c.edge << " P " << p << " T " << t);
-        auto len = [&](double x) {
-          return std::log(
-              static_cast<double>(get_volume_axis(p, static_cast<float>(x), cell, c.edge)));
-        };
-        auto mod = [&](double x) {
-          return static_cast<double>(get_mod_axis(p, static_cast<float>(x), cell, c.edge));
-        };
         init_err_eos();
         const float l = get_volume_axis(p, t, cell, c.edge);
         const float m = get_mod_axis(p, t, cell, c.edge);
         const float mp = get_modp_axis(p, t, cell, c.edge);
-        const double mt = five_point(mod, t, 2.0);
-        const double al = five_point(len, t, 2.0);
+        const float mt = get_dmdt_axis(p, t, cell, c.edge);
+        const float al = get_alpha_axis(p, t, cell, c.edge);
         ASSERT_FALSE(err_eos) << err_eos_mess;
         const auto props = get_props_general(p, t, cell, c.dir);
         EXPECT_FLOAT_EQ(props(1), l * c.scale);
-        EXPECT_NEAR(props(2), m, 3.0e-4f * m);
-        EXPECT_NEAR(props(3), mp, 5.0e-3f * mp);
+        EXPECT_NEAR(props(2), m, 1.0e-5f * m);
+        EXPECT_NEAR(props(3), mp, 1.0e-5f * mp);
         EXPECT_EQ(props(4), 0.0f);
-        EXPECT_NEAR(props(5), mt, 0.05 * std::fabs(mt));
-        // The expansion bends sharply at low T, between the 20 K grid points.
-        EXPECT_NEAR(props(6), al, (t < 200.0f ? 0.1 : 0.03) * std::fabs(al));
+        EXPECT_NEAR(props(5), mt, 1.0e-5f * std::fabs(mt));
+        EXPECT_NEAR(props(6), al, 1.0e-5f * std::fabs(al));
         EXPECT_FALSE(err_eos) << err_eos_mess;
       }
     }
@@ -479,50 +464,234 @@ TEST(EosCellProps, GeneralExpansionAtLowTemperature) {
 }
 
 // Edge a of a cubic set in tension, its modulus falling with T: at -17 GPa
-// the 20 K temperature grid reaches where the edge has no length, so the
-// step is halved and the direction [1 0 0] follows the edge; at -18.4 GPa
-// no temperature step of 1 K or more succeeds, nor any pressure step at
-// -20 GPa, and each derivative reports an error.
-TEST(EosCellProps, GeneralDerivativesHalveTheirStepWhereASampleFails) {
+// the edge has a length, modulus and dM/dP, but its own dM/dT and expansion
+// cannot be found; [1 0 0] gives the quantities that exist and reports the
+// others by name.  At -20 GPa the edge has no length and every quantity is
+// reported.
+TEST(EosCellProps, GeneralDirectionReportsTheQuantitiesThatDoNotExist) {
   const eos_cell_type cell =
       make_cell("CUBIC", {{1, cell_sets::bm3_set_dmdt(5.0f, 300.0f, 12.0f, 1, true, -0.3f)}});
   const axis_type dir = direction(1.0f, 0.0f, 0.0f, "U");
-  // Central differences over 2 K of the modulus and length of the
-  // direction, whose own samples succeed there.
-  const float p = -17.0f;
-  init_err_eos();
-  const float m_below = get_mod_general(p, 297.0f, cell, dir);
-  const float m_above = get_mod_general(p, 299.0f, cell, dir);
-  const float l_below = get_volume_general(p, 297.0f, cell, dir);
-  const float l_above = get_volume_general(p, 299.0f, cell, dir);
-  const float l = get_volume_general(p, 298.0f, cell, dir);
-  ASSERT_FALSE(err_eos) << err_eos_mess;
-  const float dmdt = (m_above - m_below) / 2.0f;
-  const float alpha = (l_above - l_below) / 2.0f / l;
-  EXPECT_NEAR(get_dmdt_general(p, 298.0f, cell, dir), dmdt, 0.03f * std::fabs(dmdt));
-  EXPECT_NEAR(get_alpha_general(p, 298.0f, cell, dir), alpha, 0.03f * alpha);
-  EXPECT_FALSE(err_eos) << err_eos_mess;
-
+  const char* names[] = {"", "", "The modulus of the direction cannot be calculated at this P and T: ",
+                         "dM/dP of the direction cannot be calculated at this P and T: ", "",
+                         "dM/dT of the direction cannot be calculated at this P and T: ",
+                         "The expansion of the direction cannot be calculated at this P and T: "};
   const struct {
     float p;
-    float (*routine)(float, float, const eos_cell_type&, const axis_type&);
-    const char* message;
-  } failures[] = {
-      {-18.4f, get_dmdt_general, "dM/dT of the direction cannot be calculated at this P and T: "},
-      {-18.4f, get_alpha_general,
-       "The expansion of the direction cannot be calculated at this P and T: "},
-      {-20.0f, get_mod_general,
-       "The modulus of the direction cannot be calculated at this P and T: "},
-      {-20.0f, get_modp_general, "dM/dP of the direction cannot be calculated at this P and T: "},
+    bool exists[7];  // by the index of the property vector
+  } cases[] = {
+      {-17.0f, {false, true, true, true, false, false, false}},
+      {-20.0f, {false, false, false, false, false, false, false}},
   };
-  for (const auto& f : failures) {
-    SCOPED_TRACE(f.message);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.p);
     init_err_eos();
-    f.routine(f.p, 298.0f, cell, dir);
+    const float own[] = {0.0f,
+                         get_volume_axis(c.p, 298.0f, cell, 1),
+                         get_mod_axis(c.p, 298.0f, cell, 1),
+                         get_modp_axis(c.p, 298.0f, cell, 1),
+                         0.0f,
+                         0.0f,
+                         0.0f};
+    tarn::farray<std::string, 6> errors;
+    init_err_eos();
+    const property_vector props = get_props_general(c.p, 298.0f, cell, dir, &errors);
     EXPECT_TRUE(err_eos);
-    EXPECT_TRUE(err_eos_mess.starts_with(f.message)) << err_eos_mess;
+    for (int i : {1, 2, 3, 5, 6}) {
+      SCOPED_TRACE(i);
+      if (c.exists[i]) {
+        EXPECT_TRUE(errors(i).empty()) << errors(i);
+        EXPECT_NEAR(props(i), own[i], 1.0e-5f * std::fabs(own[i]));
+      } else {
+        EXPECT_FALSE(errors(i).empty());
+        EXPECT_TRUE(errors(i).starts_with(names[i])) << errors(i);
+      }
+    }
   }
+  // The routine of one quantity reports its own error only.
   init_err_eos();
+  EXPECT_NEAR(get_mod_general(-17.0f, 298.0f, cell, dir), get_mod_axis(-17.0f, 298.0f, cell, 1),
+              0.01f);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
+  get_alpha_general(-17.0f, 298.0f, cell, dir);
+  EXPECT_TRUE(err_eos);
+  EXPECT_TRUE(err_eos_mess.starts_with(names[6])) << err_eos_mess;
+  init_err_eos();
+}
+
+// ---- General directions against the metric in double precision -------------
+
+namespace metric_reference {
+
+// A linear (or volume) BM3 set with Berman expansion and constant dM/dT.
+struct edge {
+  double l0, m0, mp, dmdt, a0, a1;
+  bool linear = true;
+};
+
+eos_type library_set(const edge& e) {
+  eos_type s = cell_sets::bm3_set_dmdt(static_cast<float>(e.l0), static_cast<float>(e.m0),
+                                       static_cast<float>(e.mp), 1, e.linear,
+                                       static_cast<float>(e.dmdt));
+  s.params(10) = static_cast<float>(e.a0);
+  s.params(11) = static_cast<float>(e.a1);
+  set_eos_use(s);
+  set_eos_implied_values(s);
+  return s;
+}
+
+// The length (or volume) at P and T: V0(T) = V0 (1 + (a0 + a1 dT / 2) dT)
+// (Berman 1988), K(T) = K0 + dK/dT dT, and the BM3 of the volume L^3 with
+// the volume moduli M / 3 and expansion 3 alpha of a linear set, solved by
+// bisection.
+double length(const edge& e, double p, double t) {
+  const double s = e.linear ? 3.0 : 1.0;
+  const double dt = t - 298.0;
+  const double v0 = e.linear ? e.l0 * e.l0 * e.l0 : e.l0;
+  const double v0t = v0 * (1.0 + (s * e.a0 + 0.5 * s * e.a1 * dt) * dt);
+  const double k = (e.m0 + e.dmdt * dt) / s;
+  const double kp = e.mp / s;
+  double lo = 0.7, hi = 1.2;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (eos_reference::reference_pressure(2, 3, mid, k, kp, 0.0, 0.0, v0t) > p ? lo : hi) = mid;
+  }
+  const double v = v0t * 0.5 * (lo + hi);
+  return e.linear ? std::cbrt(v) : v;
+}
+
+// A cell: edges a, b, c (c from V / (a b sin beta) when the volume is
+// given instead), angles alpha, beta, gamma of the polynomial
+// angle + dp P + dp2 P^2 + dt dT + dpdt P dT (monoclinic: beta only).
+struct cell {
+  std::string system;
+  edge a, b, c;
+  bool c_from_volume = false;
+  angle_poly angles;
+};
+
+eos_cell_type library_cell(const cell& c) {
+  std::vector<std::pair<int, eos_type>> axes = {{1, library_set(c.a)}, {2, library_set(c.b)}};
+  axes.emplace_back(c.c_from_volume ? 0 : 3, library_set(c.c));
+  return make_cell(c.system, axes, &c.angles);
+}
+
+double angle(const angle_poly& a, double base, double p, double t) {
+  const double dt = t - 298.0;
+  const double deg = base + double(a.dp) * p + double(a.dp2) * p * p + double(a.dt) * dt +
+                     double(a.dpdt) * p * dt;
+  return deg * std::acos(-1.0) / 180.0;
+}
+
+// The length of [uvw] (direct) or the spacing of (hkl) from the metric.
+double direction_length(const cell& c, const axis_type& dir, double p, double t) {
+  const bool mono = c.system.starts_with("Mono");
+  const double al = mono ? std::acos(0.0) : angle(c.angles, c.angles.alpha, p, t);
+  const double be = angle(c.angles, c.angles.beta, p, t);
+  const double ga = mono ? std::acos(0.0) : angle(c.angles, c.angles.gamma, p, t);
+  const double a = length(c.a, p, t), b = length(c.b, p, t);
+  const double cc = c.c_from_volume ? length(c.c, p, t) / (a * b * std::sin(be)) : length(c.c, p, t);
+  const double g[3][3] = {{a * a, a * b * std::cos(ga), a * cc * std::cos(be)},
+                          {a * b * std::cos(ga), b * b, b * cc * std::cos(al)},
+                          {a * cc * std::cos(be), b * cc * std::cos(al), cc * cc}};
+  const double u[3] = {dir.vector(1), dir.vector(2), dir.vector(3)};
+  double m[3][3];
+  if (dir.vtype == "U") {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[i][j] = g[i][j];
+  } else {
+    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                       g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        m[j][i] = (g[(i + 1) % 3][(j + 1) % 3] * g[(i + 2) % 3][(j + 2) % 3] -
+                   g[(i + 1) % 3][(j + 2) % 3] * g[(i + 2) % 3][(j + 1) % 3]) / det;
+  }
+  double q = 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) q += u[i] * m[i][j] * u[j];
+  return dir.vtype == "U" ? std::sqrt(q) : 1.0 / std::sqrt(q);
+}
+
+// L, M = -L dP/dL, dM/dP, dM/dT and alpha = dlnL/dT by central differences
+// of the double-precision length.
+struct props {
+  double l, m, mp, dmdt, alpha;
+};
+props direction_props(const cell& c, const axis_type& dir, double p, double t) {
+  const auto y = [&](double x, double tk) { return std::log(direction_length(c, dir, x, tk)); };
+  const auto mod = [&](double x, double tk) {
+    return -1.0 / eos_reference::five_point([&](double s) { return y(s, tk); }, x, 1.0e-3);
+  };
+  return {direction_length(c, dir, p, t), mod(p, t),
+          eos_reference::five_point([&](double s) { return mod(s, t); }, p, 1.0e-2),
+          eos_reference::five_point([&](double s) { return mod(p, s); }, t, 0.05),
+          eos_reference::five_point([&](double s) { return y(p, s); }, t, 1.0)};
+}
+
+}  // namespace metric_reference
+
+// M, M', dM/dT and alpha of general directions of two monoclinic cells (one
+// with edge c from the volume, of negative linear compressibility) and a
+// triclinic cell, angles varying with P and T: within 1e-3 of the metric
+// reference plus half the resolution CELL PROPS prints.
+TEST(EosCellProps, GeneralDirectionsFollowTheDerivativesOfTheMetric) {
+  using metric_reference::cell;
+  using metric_reference::edge;
+  const angle_poly beta{90.0f, 100.0f, 90.0f, -0.5f, 0.002f, 0.01f, 0.0f, 0.001f};
+  const angle_poly tric{80.0f, 95.0f, 105.0f, -0.3f, 0.003f, 0.004f, 0.0f, -0.0005f};
+  const edge a{5.0, 300.0, 12.0, -0.02, 1.0e-5, 0.0};
+  const edge b{6.0, 400.0, 9.0, -0.03, 2.0e-5, 1.0e-8};
+  const edge c{7.0, 200.0, 15.0, -0.01, 0.5e-5, 0.0};
+  const cell cells[] = {
+      {"Monoclinic B-unique", a, b, c, false, beta},
+      {"Monoclinic B-unique", {5.0, 200.0, 12.0, -0.02, 1.0e-5, 0.0},
+       {6.0, 220.0, 12.0, -0.03, 2.0e-5, 0.0}, {207.0, 150.0, 4.0, -0.02, 3.0e-5, 0.0, false},
+       true, beta},
+      {"Triclinic", a, b, c, false, tric},
+  };
+  const std::vector<axis_type> dirs = {
+      direction(1.0f, 0.0f, 1.0f, "U"),  direction(1.0f, 1.0f, 0.0f, "U"),
+      direction(-1.0f, 0.0f, 1.0f, "U"), direction(1.0f, 1.0f, 1.0f, "U"),
+      direction(2.0f, -1.0f, 1.0f, "U"), direction(0.0f, 0.0f, 1.0f, "U"),
+      direction(1.0f, 0.0f, 1.0f, "H"),  direction(1.0f, 1.0f, 1.0f, "H"),
+      direction(0.0f, 1.0f, 1.0f, "H"),  direction(-1.0f, 0.0f, 2.0f, "H"),
+  };
+  struct state {
+    float p, t;
+  };
+  const state states[] = {{0.0f, 298.0f}, {3.0f, 298.0f}, {0.0f, 700.0f}, {3.0f, 700.0f}};
+  int near_zero = 0;
+  int negative = 0;
+  for (std::size_t k = 0; k < std::size(cells); ++k) {
+    const eos_cell_type lib = metric_reference::library_cell(cells[k]);
+    std::vector<std::pair<axis_type, state>> cases;
+    for (const auto& d : dirs)
+      for (const auto& s : states) cases.push_back({d, s});
+    // [1 0 1] of the first cell near where its M passes through infinity.
+    if (k == 0) cases.push_back({dirs[0], {-2.0f, 298.0f}});
+    for (const auto& [d, s] : cases) {
+      SCOPED_TRACE(testing::Message() << "cell " << k << " " << d.vtype << " " << d.vector(1) << " "
+                                      << d.vector(2) << " " << d.vector(3) << " at " << s.p << " GPa "
+                                      << s.t << " K");
+      const auto want = metric_reference::direction_props(cells[k], d, s.p, s.t);
+      tarn::farray<std::string, 6> errors;
+      init_err_eos();
+      const property_vector got = get_props_general(s.p, s.t, lib, d, &errors);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+      init_err_eos();
+      EXPECT_NEAR(got(1), want.l, 2.0e-6 * want.l);
+      EXPECT_NEAR(got(2), want.m, 1.0e-3 * std::fabs(want.m) + 5.0e-5);
+      EXPECT_NEAR(got(3), want.mp, 1.0e-3 * std::fabs(want.mp) + 5.0e-5);
+      EXPECT_NEAR(got(5), want.dmdt, 1.0e-3 * std::fabs(want.dmdt) + 5.0e-5) << want.m;
+      EXPECT_NEAR(got(6), want.alpha, 1.0e-3 * std::fabs(want.alpha) + 5.0e-10);
+      if (std::fabs(want.m) > 5000.0) ++near_zero;
+      if (want.m < 0.0) ++negative;
+    }
+  }
+  EXPECT_GT(near_zero, 0);
+  EXPECT_GT(negative, 0);
 }
 
 }  // namespace

@@ -252,19 +252,32 @@ TEST(EosExpansion, FlagsThatDoNotMatchTheModelDoNotRecurse) {
 }
 
 TEST(EosExpansion, ShearModulusPolynomial) {
-  eos_type e = make_set(2, 3);
-  e.ishear = 1;
-  init_eos_shear(e);
-  e.params(30) = 80.0f;
-  e.params(31) = 1.5f;
-  e.params(32) = -0.02f;
-  e.params(33) = 0.0f;
-  e.params(34) = -0.01f;
-  const float got = get_gpt(10.0f, 398.0f, e);
-  EXPECT_FLOAT_EQ(got, 80.0f - 1.0f + 15.0f - 2.0f);
-  e.params(33) = 0.001f;  // not reached: the quadratic term ... is there
-  e.params(32) = 0.0f;    // ... unless it is zero, which ends the sum
-  EXPECT_FLOAT_EQ(get_gpt(10.0f, 398.0f, e), 80.0f - 1.0f + 15.0f);
-  e.ishear = 0;
-  EXPECT_EQ(get_gpt(10.0f, 398.0f, e), 80.0f);
+  // G0 + (T - Tref) dG/dT + sum of G^(i) (P - Pref)^i over every coefficient held,
+  // evaluated in double precision; a zero coefficient drops only its own term.
+  struct Case {
+    float p, t, g0, g1, g2, g3, gt;
+  };
+  const Case cases[] = {
+      {10.0f, 398.0f, 80.0f, 1.5f, -0.02f, 0.0f, -0.01f},
+      {10.0f, 398.0f, 80.0f, 1.5f, 0.0f, 0.001f, -0.01f},
+      {100.0f, 3000.0f, 90.0f, 1.5f, 0.0f, 1e-3f, -0.01f},  // 1212.98
+      {5.0f, 298.0f, 60.0f, 0.0f, 0.0f, 0.01f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "P " << c.p << " d2G/dP2 " << c.g2 << " d3G/dP3 " << c.g3);
+    eos_type e = make_set(2, 3);
+    e.ishear = 1;
+    init_eos_shear(e);
+    e.params(30) = c.g0;
+    e.params(31) = c.g1;
+    e.params(32) = c.g2;
+    e.params(33) = c.g3;
+    e.params(34) = c.gt;
+    const double dp = double(c.p) - e.pref;
+    const double want = double(c.g0) + (double(c.t) - e.tref) * c.gt + c.g1 * dp +
+                        c.g2 * dp * dp + c.g3 * dp * dp * dp;
+    EXPECT_NEAR(get_gpt(c.p, c.t, e), want, 2e-6 * std::fabs(want));
+    e.ishear = 0;
+    EXPECT_EQ(get_gpt(c.p, c.t, e), c.g0);
+  }
 }
