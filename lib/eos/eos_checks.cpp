@@ -52,6 +52,17 @@ std::string kelvin_text(float t) { return tarn::strip(tarn::edit_f(t, 5, 1)) + "
 // to: Tref, but never below 0.1 K.
 float reset_temperature(float tref) { return tref < 0.1f ? 0.1f : tref; }
 
+// Whether eosparams_check changed the set: it resets parameters and Tref.
+bool values_differ(const eos_type& a, float tref, const farray<float, n_eospar>& params) {
+  if (!detail::same_bits(a.tref, tref)) return true;
+  for (int i = 1; i <= n_eospar; ++i)
+    if (!detail::same_bits(a.params(i), params(i))) return true;
+  return false;
+}
+bool values_differ(const eos_type& a, const eos_type& b) {
+  return values_differ(a, b.tref, b.params);
+}
+
 }  // namespace
 
 void check_scales(const eos_type& eos, const eos_data_list_type* dat) {
@@ -108,6 +119,8 @@ void check_scales(const eos_type& eos, const eos_data_list_type* dat) {
 
 void eosparams_check(eos_type& eos) {
   auto& par = eos.params;
+  const farray<float, n_eospar> given_params = par;
+  const float given_tref = eos.tref;
 
   // 1.
   init_err_eos();
@@ -207,6 +220,12 @@ void eosparams_check(eos_type& eos) {
   if ((it == 6 || it == 7 || it == 8) && eos.linear)
     add_warning(" *****WARNING: Linear EoS only has valid parameters if the material is cubic",
                 " And Linear EoS only has valid parameters if the material is cubic");
+
+  // The values a model implies (K', K'' of a lower order, gamma0 of the HP
+  // thermal pressure) follow V0, K0, Z, Tref and the thermal parameters: a
+  // reset value makes them stale (NaN when they were worked out from a
+  // negative V0), so they are worked out again from the repaired set.
+  if (values_differ(eos, given_tref, given_params)) set_eos_implied_values(eos);
 }
 
 namespace {
@@ -275,14 +294,6 @@ float memo_volume(const physical_check_type& check, float p, float t, const eos_
 float memo_k(const physical_check_type& check, float v, float t, const eos_type& e,
              std::optional<float> p) {
   return replayed(check.modulus, v, t, p, [&] { return p ? k_cal(v, t, e, *p) : k_cal(v, t, e); });
-}
-
-// Whether eosparams_check changed the set: it resets parameters and Tref.
-bool values_differ(const eos_type& a, const eos_type& b) {
-  if (!detail::same_bits(a.tref, b.tref)) return true;
-  for (int i = 1; i <= n_eospar; ++i)
-    if (!detail::same_bits(a.params(i), b.params(i))) return true;
-  return false;
 }
 
 }  // namespace

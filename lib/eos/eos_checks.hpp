@@ -24,7 +24,9 @@ void check_scales(const eos_type& eos, const eos_data_list_type* dat = nullptr);
 
 // Clears the error and warning state, runs check_scales on the set, then
 // resets impossible parameter values; the findings go to err_eos (one of
-// them, Natom = 0 of the HP thermal-pressure model, to warn_eos).
+// them, Natom = 0 of the HP thermal-pressure model, to warn_eos).  When a
+// value was reset, the values the model implies are worked out again from
+// the repaired set (set_eos_implied_values).
 void eosparams_check(eos_type& eos);
 
 // Sets err_eos with a message when the set is not physical at the point.

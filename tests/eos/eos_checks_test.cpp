@@ -69,6 +69,31 @@ eos_data_list_type dataset(const char* pscale, const char* vscale, const char* l
 
 const char* const linear_warning = "Linear EoS only has valid parameters if the material is cubic";
 
+// K'' that a third-order BM truncation implies (Anderson 1995, Table 3.1).
+double bm3_kpp(double k0, double kp) { return -((kp - 4.0) * (kp - 3.0) + 35.0 / 9.0) / k0; }
+
+// K' (order 2) and K'' (orders 2, 3) that the APL truncation implies,
+// Holzapfel (1996): c0 = -ln(3 K0 / pFG0), pFG0 = 2337 (Z/V0)^(5/3) GPa,
+// c2 = 3/2 (K' - 3) - c0.
+double apl_kp2(double v0, double k0, double z) {
+  const double c0 = -std::log(3.0 * k0 / (2337.0 * std::pow(z / v0, 5.0 / 3.0)));
+  return 3.0 + 2.0 * c0 / 3.0;
+}
+double apl_kpp(double v0, double k0, double kp, double z) {
+  const double c0 = -std::log(3.0 * k0 / (2337.0 * std::pow(z / v0, 5.0 / 3.0)));
+  const double c2 = 1.5 * (kp - 3.0) - c0;
+  return -(c0 * c0 + 12.0 * c0 + 2.0 * c2 * (c0 + 9.0) + 4.0 * c2 * c2 + 20.0) / (9.0 * k0);
+}
+
+// gamma0 = alpha0 K0 V0 / Cv at Tref of the HP thermal pressure (Holland &
+// Powell 2011), with the Einstein Cv = 3 n R u^2 e^u / (e^u - 1)^2 in J/mol/K
+// and K0 V0 in GPa cm^3/mol = kJ/mol.
+double hp_gamma0(double v0, double k0, double alpha0, double natom, double theta, double tref) {
+  const double u = theta / tref;
+  const double cv = 3.0 * natom * 8.314 * u * u * std::exp(u) / std::pow(std::expm1(u), 2.0);
+  return alpha0 * k0 * v0 / (cv / 1000.0);
+}
+
 }  // namespace
 
 // Warnings about units; an error set before is cleared.
@@ -136,6 +161,7 @@ TEST(EosChecksScales, UnitWarnings) {
 // the set before with only the named values reset.
 TEST(EosChecksRepair, ResetsAndMessages) {
   using resets = std::vector<std::pair<int, float>>;
+  using implied = std::vector<std::pair<int, double>>;
   const eos_type bm = make_set(2, 3);
   const eos_type einstein = make_set(2, 3, 8);
   const eos_type landau = with_transition(make_set(2, 3), 3);
@@ -147,11 +173,12 @@ TEST(EosChecksRepair, ResetsAndMessages) {
     std::string warning;
     resets values;
     std::optional<float> tref;
+    implied implied_values = {};  // worked out again from the repaired set
   } cases[] = {
       {"negative V0 and zero K0",
        changed(bm, [](eos_type& e) { e.params(1) = -5.0f; e.params(2) = 0.0f; }),
        " V0 was < 0. Not allowed! Reset to 1.00 And K0 was < 0. Not allowed! Reset to 10.0", "",
-       {{1, 1.0f}, {2, 10.0f}}, {}},
+       {{1, 1.0f}, {2, 10.0f}}, {}, {{4, bm3_kpp(10.0, 4.5)}}},
       {"linear set: a0 reset, M0 left",
        changed(make_set(2, 3, 0, true), [](eos_type& e) { e.params(1) = -1.0f; e.params(2) = 0.0f; }),
        " a0 was < 0. Not allowed! Reset to 1.00", "", {{1, 1.0f}}, {}},
@@ -161,11 +188,12 @@ TEST(EosChecksRepair, ResetsAndMessages) {
        "", "", {}, {}},
       {"APL with zero Z", changed(make_set(6, 3), [](eos_type& e) { e.params(5) = 0.0f; }),
        " Z was < 0. Not allowed! Reset to 1.0", "APL EoS must have a Vscale and V0 in A^3",
-       {{5, 1.0f}}, {}},
+       {{5, 1.0f}}, {}, {{4, apl_kpp(40.0, 160.0, 4.5, 1.0)}}},
       {"APL: Z appended without a joining word",
        changed(make_set(6, 3), [](eos_type& e) { e.params(2) = 0.0f; e.params(5) = -2.0f; }),
        " K0 was < 0. Not allowed! Reset to 10.0 Z was < 0. Not allowed! Reset to 1.0",
-       "APL EoS must have a Vscale and V0 in A^3", {{2, 10.0f}, {5, 1.0f}}, {}},
+       "APL EoS must have a Vscale and V0 in A^3", {{2, 10.0f}, {5, 1.0f}}, {},
+       {{4, apl_kpp(40.0, 10.0, 4.5, 1.0)}}},
       {"negative Tref", changed(bm, [](eos_type& e) { e.tref = -10.0f; }),
        " Tref was < 0. Not allowed! Reset to 0 K", "", {}, 0.0f},
       {"Einstein temperature 0, Tref 298",
@@ -270,6 +298,10 @@ TEST(EosChecksRepair, ResetsAndMessages) {
 
     set_err_eos("earlier error");
     eosparams_check(e);
+    for (const auto& [i, value] : c.implied_values) {
+      EXPECT_NEAR(e.params(i), value, 2.0e-6 * std::fabs(value)) << "implied parameter " << i;
+      expected.params(i) = e.params(i);
+    }
     EXPECT_EQ(err_eos, !c.error.empty());
     EXPECT_EQ(err_eos_mess, c.error);
     EXPECT_EQ(warn_eos, !c.warning.empty());
@@ -277,6 +309,47 @@ TEST(EosChecksRepair, ResetsAndMessages) {
     for (int i = 1; i <= n_eospar; ++i) EXPECT_EQ(e.params(i), expected.params(i)) << "parameter " << i;
     EXPECT_EQ(e.tref, expected.tref);
     EXPECT_TRUE(e == expected);
+  }
+}
+
+// A value the model implies is worked out again from the repaired set: a
+// set whose implied values were NaN (APL from a negative V0; the HP gamma0
+// from an Einstein temperature of 0) has finite ones after the repair, as
+// the console's INPUT gives them.  A set with nothing to repair keeps even
+// an inconsistent K''.
+TEST(EosChecksRepair, ImpliedValuesFollowTheRepairedSet) {
+  auto entered = [](eos_type e, auto&& change) {
+    change(e);
+    set_eos_implied_values(e);
+    return e;
+  };
+  const eos_type hp = changed(make_set(2, 3, 6), [](eos_type& e) { e.params(13) = 5.0f; });
+  const double apl_kp = apl_kp2(1.0, 160.0, 20.0);
+  const struct {
+    const char* name;
+    eos_type eos;
+    std::vector<std::pair<int, double>> implied;
+  } cases[] = {
+      {"APL2 with V0 -1", entered(make_set(6, 2), [](eos_type& e) { e.params(1) = -1.0f; }),
+       {{3, apl_kp}, {4, apl_kpp(1.0, 160.0, apl_kp, 20.0)}}},
+      {"APL3 with Z -1", entered(make_set(6, 3), [](eos_type& e) { e.params(5) = -1.0f; }),
+       {{3, 4.5}, {4, apl_kpp(40.0, 160.0, 4.5, 1.0)}}},
+      {"BM2 with K0 0", entered(make_set(2, 2), [](eos_type& e) { e.params(2) = 0.0f; }),
+       {{3, 4.0}, {4, bm3_kpp(10.0, 4.0)}}},
+      {"HP thermal pressure with Einstein temperature 0",
+       entered(hp, [](eos_type& e) { e.params(11) = 0.0f; }),
+       {{18, hp_gamma0(40.0, 160.0, 3.0e-5, 5.0, 298.0, 298.0)}}},
+      {"BM3 with nothing to repair", changed(make_set(2, 3), [](eos_type& e) { e.params(4) = -0.1f; }),
+       {{4, -0.1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eos_type e = c.eos;
+    eosparams_check(e);
+    for (const auto& [i, value] : c.implied)
+      EXPECT_NEAR(e.params(i), value, 2.0e-6 * std::fabs(value)) << "parameter " << i;
+    for (int i = 1; i <= n_eospar; ++i)
+      EXPECT_TRUE(std::isfinite(e.params(i))) << "parameter " << i;
   }
 }
 
