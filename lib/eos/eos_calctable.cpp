@@ -106,10 +106,8 @@ bool advance(float& value, const loop_variable& v) {
   return true;
 }
 
-// The error line of a point: P, T (kelvin) and the library message.
-void error_line(float p, float t, std::ostream& unit) {
-  unit << field(p, 6) << "  " << field(t, 6) << " :   " << tarn::trim(err_eos_mess) << '\n';
-}
+// The error line of a point, on the stream.
+void error_line(float p, float t, std::ostream& unit) { unit << calc_error_line(p, t) << '\n'; }
 
 // The error of a row with a NaN or infinite value that raised no error of
 // its own.
@@ -171,6 +169,10 @@ void cell_set_point(float p, float t, std::string_view scale, const eos_cell_typ
 }
 
 }  // namespace
+
+std::string calc_error_line(float p, float t) {
+  return field(p, 6) + "  " + field(t, 6) + " :   " + tarn::trim(err_eos_mess);
+}
 
 void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::string_view scale) {
   const char letter = scale_letter(scale);
