@@ -16,6 +16,7 @@
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_checks.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_transition.hpp"
@@ -265,7 +266,14 @@ bool ask_pt(float& p, float& t) {
     int status = 0;
     korvan_data::input_pt(cell_eos.common_eos, p, t, status);
     if (tov_console::inlen == 0) return false;
-    if (status == 0) return true;
+    if (status != 0) continue;
+    // A point where the set is not physical (below 0 K, say) reaches no
+    // calculation: the axes would give NaN or a cell at a meaningless T.
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check(cell_eos.common_eos, p, t);
+    if (!tarn_eos::err_eos) return true;
+    write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+    tarn_eos::init_err_eos();
   }
 }
 

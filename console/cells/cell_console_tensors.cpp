@@ -17,9 +17,11 @@
 #include "console/shell/console_writers.hpp"
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_cell.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_cell_tensor.hpp"
+#include "eos/eos_checks.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_transition.hpp"
 #include "eos/eos_types.hpp"
@@ -195,7 +197,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         pressure_range ? std::string("INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP: ")
                        : "INPUT TEMPERATURE LIMITS (MIN, optional), MAX AND STEP (" +
                              scale_letter() + "): ",
-        low, high, &step, true);
+        low, high, &step);
     if (tov_console::inlen == 0) return;
     if (!pressure_range) {
       low = tov_console::tconvert(low, "in");
@@ -232,11 +234,19 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         tov_console::warning("Allocation of the strain tensor failed");
         return;
       }
+      // A point the library refuses (no volume at -200 GPa, below 0 K) is
+      // listed as its error line, not as the fallback cell.
+      std::vector<std::string> errors(static_cast<std::size_t>(nsteps));
       for (int k = 1; k <= nsteps; ++k) {
         const float p = pressure_range ? values[k - 1] : fixed;
         const float t = pressure_range ? fixed : values[k - 1];
+        std::string& error = errors[static_cast<std::size_t>(k - 1)];
+        tarn_eos::init_err_eos();
+        tarn_eos::physical_check(common, p, t);
+        if (tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, {&tov_console::tscale, 1});
         tarn_eos::init_err_eos();
         const auto cell = tarn_eos::get_params_cell(p, t, cell_eos, code);
+        if (error.empty() && tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, {&tov_console::tscale, 1});
         for (strain_tensor_list_type* list : {alpha_list, beta_list}) {
           if (list == nullptr) continue;
           strain_tensor_type& r = list->tensors(k);
@@ -251,8 +261,11 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
       // Step 7.
       const strain_tensor_list_type& cells = alpha_list != nullptr ? *alpha_list : *beta_list;
       eosstrain::list_cells_tensor_header(tov_console::tscale);
-      for (int k = 1; k <= nsteps; ++k)
-        eosstrain::list_cells_tensor(in_user_scale(cells.tensors(k)), 0);
+      for (int k = 1; k <= nsteps; ++k) {
+        const std::string& error = errors[static_cast<std::size_t>(k - 1)];
+        if (error.empty()) eosstrain::list_cells_tensor(in_user_scale(cells.tensors(k)), 0);
+        else write_out(error);
+      }
       // Step 8.
       if (oblique(cell_eos.system)) {
         write_out(

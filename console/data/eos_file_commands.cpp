@@ -8,6 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
@@ -79,6 +82,26 @@ void report_write_failure(const std::string& name) {
   tarn_eos::set_err_eos("Error writing to file " + name +
                         ": the EoS parameters may not have been saved");
   warning(tarn_eos::err_eos_mess);
+}
+
+// Whether the set, as SAVE writes it, reads back as a set with finite
+// values: a NaN or a value its field cannot hold (written as Inf) gives a
+// file that LOAD refuses or reads wrong.  The error and warning state is
+// left cleared.
+bool reads_back(const eos_type& eos) {
+  std::ostringstream text;
+  tarn_eos::init_err_eos();
+  tarn_eos::write_eos_file(eos, text);
+  std::vector<std::string> lines;
+  std::istringstream in(text.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  eos_type back;
+  tarn_eos::init_err_eos();
+  tarn_eos::read_eos_in(tarn::aview<const std::string>(lines), back);
+  bool ok = !tarn_eos::err_eos;
+  for (int i = 1; ok && i <= tarn_eos::n_eospar; ++i) ok = std::isfinite(back.params(i));
+  tarn_eos::init_err_eos();
+  return ok;
 }
 
 // The save date: dd-MON-yyyy at hh:mm.
@@ -186,6 +209,13 @@ void save_eos_file(eos_type& eos) {
   // Step 2.
   if (!savable(eos)) {
     write_out("***** Nothing to Save to File!");
+    return;
+  }
+  // A set whose file would not read back is not saved.
+  if (!reads_back(eos)) {
+    clear_input();
+    warning("A parameter is not a number the file can hold (NaN or too large): the EoS cannot "
+            "be saved");
     return;
   }
   // Step 3: a file name typed after the command waits for the file step.

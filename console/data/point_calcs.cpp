@@ -104,6 +104,7 @@ void input_pt(const eos_type& eos, float& p, float& t, int& status) {
     status = read_field(p);
     t = eos.tref;
   }
+  if (status != 0) tov_console::warning("Illegal value input, try again:");
 }
 
 void input_vt(const eos_type& eos, std::string_view label, float& v, float& t, int& status) {

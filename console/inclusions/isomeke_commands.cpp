@@ -16,6 +16,7 @@
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/main_menu.hpp"
+#include "eos/eos_checks.hpp"
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_moduli.hpp"
 #include "eos/eos_report.hpp"
@@ -88,6 +89,15 @@ void list_sets_for_calc() {
   write_out_blank(2);
 }
 
+// The library's point check of both sets at (P, T); false, with the state
+// holding the message, when either is not physical there.
+bool both_physical(float p, float t) {
+  tarn_eos::init_err_eos();
+  tarn_eos::physical_check(eoshost, p, t);
+  if (!tarn_eos::err_eos) tarn_eos::physical_check(eosinc, p, t);
+  return !tarn_eos::err_eos;
+}
+
 // One pass of ISOCAL over the pressures: the isomekes and their tables, to
 // the screen (control empty) or to the file unit of control.
 void isocal_pass(bool family, float p1, float t1, float pmin, float pmax, float pstep, float tmin,
@@ -118,13 +128,24 @@ void isocal_pass(bool family, float p1, float t1, float pmin, float pmax, float 
     write_out(fformat("(' Pressure     Temp',A1,2X,A1,'rel(host)   ',A1,'rel(inc)        status')",
                       {scale_letter(), vlabel, vlabel}),
               control);
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
+      // A point where a set is not physical (below 0 K) gives the library's
+      // message in place of its row.
+      if (!both_physical(pt(i, 1), pt(i, 2))) {
+        write_out(fformat("(F9.3,F9.2,2X,A)", {pt(i, 1), to_user(pt(i, 2)),
+                                                "*****Error message from tarn eos is: " +
+                                                    tarn::trim(tarn_eos::err_eos_mess)}),
+                  control);
+        tarn_eos::init_err_eos();
+        continue;
+      }
       write_out(fformat("(F9.3,F9.2,2F12.5,2X,A)",
                         {pt(i, 1), to_user(pt(i, 2)),
                          isomeke::vhfactor * get_volume(pt(i, 1), pt(i, 2), eoshost),
                          isomeke::vifactor * get_volume(pt(i, 1), pt(i, 2), eosinc),
                          tarn::trim(status(i))}),
                 control);
+    }
   }
 }
 
@@ -145,9 +166,14 @@ void run_calc_isomeke() {
     if (inlen == 0) return;
     write_out_blank(1);
   } else {
-    if (!input_pt_pair(" Input P,T(" + scale_letter() + ") of one point on the isomeke: ", p1,
-                       t1))
-      return;
+    while (true) {
+      if (!input_pt_pair(" Input P,T(" + scale_letter() + ") of one point on the isomeke: ", p1,
+                         t1))
+        return;
+      if (both_physical(p1, t1)) break;
+      write_out("*****Error message from tarn eos is: " + tarn::trim(tarn_eos::err_eos_mess));
+      tarn_eos::init_err_eos();
+    }
   }
   // Step 3.
   tarn_eos::init_err_eos();

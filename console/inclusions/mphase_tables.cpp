@@ -16,6 +16,8 @@
 #include "console/shell/console_reader.hpp"
 #include "console/shell/console_settings.hpp"
 #include "console/shell/main_menu.hpp"
+#include "eos/eos_calctable.hpp"
+#include "eos/eos_checks.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_use.hpp"
 #include "numerics/fortran_format.hpp"
@@ -125,7 +127,7 @@ void table_headings(bool reaction, bool list, std::string& line1, std::string& l
 
 // A temperature or pressure range of a table; false on an empty answer.
 bool table_range(std::string_view prompt, float& lo, float& hi, float& step) {
-  tov_console::get_input_range(prompt, lo, hi, &step, true);
+  tov_console::get_input_range(prompt, lo, hi, &step);
   return tov_console::inlen != 0;
 }
 
@@ -276,6 +278,7 @@ void run_mix_v_tofile(bool reaction) {
         int failed = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
           write_out(rows[i], control);
+          if (out != nullptr) out->flush();
           if (out == nullptr || !out->good()) {
             failed = static_cast<int>(i) + 1;
             break;
@@ -372,9 +375,19 @@ void run_mixprops() {
     line0 = "|     Unit volume is given for 1 unit of the mixture in " + tarn::trim(eosc.vscale_name);
     line2 = "      Unit Vol" + columns;
   }
+  // A point where a phase of the mixture is not physical, or whose
+  // properties fail, is listed as its error line.
   auto row = [](float p, float t) {
     tarn::farray<float, 5> props;
-    calc_mprops_reuss(p, t, props);
+    tarn_eos::init_err_eos();
+    for (int j = 1; j <= n_eos && !tarn_eos::err_eos; ++j)
+      if (m_eos.eos(j).stoich > 0.0f) tarn_eos::physical_check(m_eos.eos(j), p, t);
+    if (!tarn_eos::err_eos) calc_mprops_reuss(p, t, props);
+    if (tarn_eos::err_eos) {
+      write_out(tarn_eos::calc_error_line(p, t));
+      tarn_eos::init_err_eos();
+      return;
+    }
     write_out(tarn::fformat("(4X,F10.4,4F10.3)",
                             {props(1), props(2), props(3), props(4) * 1.0e5f, props(5)}) +
               "     " + vfract_table());

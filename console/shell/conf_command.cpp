@@ -96,10 +96,18 @@ void write_ellipses(const eos_type& eos, int ix, int iy, const console_file_type
     int n = 0;
     tarn_eos::calc_conlev(eos, ix, iy, level, points, n);
     if (!tarn_eos::err_eos) {
-      if (out != nullptr) tarn_eos::write_data_conlev(points, n, out);
+      // Flushed here, so that a full disk is reported in place of the
+      // success and not at the next prompt.
+      if (out != nullptr) {
+        tarn_eos::write_data_conlev(points, n, out);
+        out->flush();
+      }
       write_out_blank(1);
       write_out("     A total of " + tarn::edit_i(n, 5) + " pairs of points calculated for ellipse");
-      write_out("     and written to file " + name);
+      if (out != nullptr && out->good())
+        write_out("     and written to file " + name);
+      else
+        write_out("*****Error writing to file " + name + ": the points were not saved");
       write_out_blank(1);
     } else {
       write_out("*****Error in calculating confidence ellipse, the error message is:");

@@ -175,6 +175,14 @@ std::string as_opened(const std::string& path) {
   return (std::filesystem::path(current_dir()) / path).lexically_normal().string();
 }
 
+// A path that names something other than a regular file (a folder or a
+// device, or a link to one): no file of the program is read or written
+// there, and its folder does not become the working folder.
+bool not_regular(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 std::string base_of(const std::string& name) {
   const std::size_t back = name.rfind('\\');
   std::string base = back == std::string::npos ? name : name.substr(back + 1);
@@ -250,10 +258,20 @@ void open_file(console_file_type& file, std::string_view mode,
                  ? previous_dir + "/" + typed
                  : typed;
     }
-    // Step 4: default extension.
+    // Step 4: default extension.  A folder or a device is refused: named
+    // with the extension, or without it when no such file is beside it
+    // ("/" and "/dev/full" would make "/.eos" and "/dev/full.eos").
+    const std::string bare = path;
     const std::string named = with_default_extension(file, typed);
     path += named.substr(typed.size());
     typed = named;
+    const bool bare_refused = not_regular(bare) && !file_exists(path);
+    if (bare_refused || not_regular(path)) {
+      write_out("*****File " + as_opened(bare_refused ? bare : path) +
+                " cannot be used: it is not a regular file");
+      clear_input();
+      continue;
+    }
     if (refused && refused(path)) {
       clear_input();
       return;

@@ -81,6 +81,34 @@ void close_all_units() {
 
 bool read_line(std::istream& in, std::string& line) { return tarn::read_record(in, line); }
 
+line_status read_kept_line(std::istream& in, std::string& line, std::size_t keep,
+                           std::size_t limit) {
+  line.clear();
+  std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr;
+  if (buffer == nullptr) {
+    in.setstate(std::ios::failbit);
+    return line_status::end;
+  }
+  using traits = std::char_traits<char>;
+  std::size_t length = 0;
+  for (bool first = true;; first = false) {
+    const traits::int_type c = buffer->sbumpc();
+    if (traits::eq_int_type(c, traits::eof())) {
+      in.setstate(first ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      if (first) return line_status::end;
+      break;
+    }
+    if (c == '\n') break;
+    if (limit > 0 && c == 0) return line_status::nul;
+    if (limit > 0 && ++length > limit) return line_status::too_long;
+    // One character beyond keep, for the CR of a line ended CR LF.
+    if (line.size() <= keep) line.push_back(traits::to_char_type(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > keep) line.resize(keep);
+  return line_status::ok;
+}
+
 bool file_exists(const std::string& path) {
   struct stat info{};
   return stat(path.c_str(), &info) == 0;
@@ -99,10 +127,20 @@ void keyboard_ended() {
 
 namespace {
 
+// One keyboard line cut to 255 characters.  A line beyond the bound or a
+// NUL byte is no typed text (standard input from /dev/zero, say): the input
+// ends there, with the reason shown once.
 bool read_keyboard_line(std::string& line) {
-  if (!read_line(*keyboard, line)) return false;
-  if (line.size() > 255) line.resize(255);
-  return true;
+  const line_status status = read_kept_line(*keyboard, line, 255, keyboard_line_limit);
+  if (status == line_status::ok) return true;
+  line.clear();
+  if (status == line_status::too_long)
+    write_out_console("*****Input line longer than " + std::to_string(keyboard_line_limit) +
+                      " characters: the input is ended");
+  else if (status == line_status::nul)
+    write_out_console("*****Input holds a NUL byte: the input is ended");
+  if (status != line_status::end) keyboard->setstate(std::ios::eofbit | std::ios::failbit);
+  return false;
 }
 
 }  // namespace

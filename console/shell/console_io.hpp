@@ -44,6 +44,16 @@ void close_all_units();
 // One line of a text stream, without the carriage return of a line ended
 // CR LF; false at the end of the stream.
 bool read_line(std::istream& in, std::string& line);
+// One line of a text stream cut to keep characters: the rest of a longer
+// line is read and dropped, so that an endless line takes no memory.  With
+// a limit, a line longer than limit characters or holding a NUL byte is
+// refused (the stream is left in the middle of it).
+enum class line_status { ok, end, too_long, nul };
+line_status read_kept_line(std::istream& in, std::string& line, std::size_t keep,
+                           std::size_t limit = 0);
+// The bound of a keyboard line: beyond it, or at a NUL byte, the input is
+// no text and ends as at its end.
+inline constexpr std::size_t keyboard_line_limit = 1u << 20;
 bool file_exists(const std::string& path);
 
 // ---- Terminal -----------------------------------------------------------------

@@ -95,13 +95,15 @@ void get_input_values(std::string_view prompt, float& value1, float* value2,
   while (true) {
     get_input(prompt);
     if (inlen == 0) return;
+    // A refused answer leaves nothing behind for the next one to keep.
+    value1 = 0.0f;
+    if (value2) *value2 = 0.0f;
     if (tarn::list_read(pending_text(), items) == tarn::read_status::ok) return;
     warning("Illegal value input, try again:");
   }
 }
 
-void get_input_range(std::string_view prompt, float& low, float& high, float* step,
-                     bool positive_step) {
+void get_input_range(std::string_view prompt, float& low, float& high, float* step) {
   // Step 1: an empty line leaves these; each reading starts from them, so
   // that a slash keeps them and a failed reading leaves nothing behind.
   float first = 0.0f;
@@ -117,8 +119,9 @@ void get_input_range(std::string_view prompt, float& low, float& high, float* st
     float w = 1.0f;
     std::vector<tarn::fitem> items{&f, &s};
     if (step) items.push_back(&w);
-    if (tarn::list_read(pending_text(), items) == tarn::read_status::ok) {
-      if (step && positive_step && !(w > 0.0f)) {
+    const tarn::read_status status = tarn::list_read(pending_text(), items);
+    if (status == tarn::read_status::ok) {
+      if (step && !(w > 0.0f)) {
         write_out("*****" + std::string(step_refusal) + ", try again");
         continue;
       }
@@ -127,6 +130,9 @@ void get_input_range(std::string_view prompt, float& low, float& high, float* st
       width = w;
       break;
     }
+    // A number that is none (NaN, Inf, 1e39) is said to be refused; fewer
+    // numbers than asked bring the prompt back as they always did.
+    if (status == tarn::read_status::error) warning("Illegal value input, try again:");
   }
   // Step 3.
   if (second + tiny <= first) {
@@ -203,7 +209,8 @@ void get_list(std::string_view prompt, tarn::aview<int> list, int nmax) {
     bool refused = false;
     for (const int e : entries) {
       if (e == 0) continue;
-      if (std::abs(e) > nmax) {
+      // Compared in a wider type: -2147483648 has no int magnitude.
+      if (std::abs(static_cast<long long>(e)) > nmax) {
         write_out("Input exceeds max number of data - try again:");
         refused = true;
         break;

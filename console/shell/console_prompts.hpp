@@ -30,12 +30,11 @@ void get_input_values(std::string_view prompt, float& value1, float* value2 = nu
 // The refusal of a table range whose step is 0 or below.
 inline constexpr std::string_view step_refusal = "The step must be above zero";
 
-// Two limits in ascending order, and a step when step is given.  With
-// positive_step a step typed as 0 or below is refused with step_refusal and
-// asked again (a table range); otherwise it is taken as its magnitude, and
-// 0 gives a single point.
-void get_input_range(std::string_view prompt, float& low, float& high, float* step = nullptr,
-                     bool positive_step = false);
+// Two limits in ascending order, and a step when step is given.  A step
+// typed as 0 or below is refused with step_refusal and asked again, a line
+// with a value that is no number (NaN, Inf, 1e39) with "Illegal value input,
+// try again:", a line of fewer numbers without a word.
+void get_input_range(std::string_view prompt, float& low, float& high, float* step = nullptr);
 
 void get_input_string(std::string_view prompt, std::string& text, int length,
                       std::string_view option = {});

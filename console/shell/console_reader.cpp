@@ -138,11 +138,17 @@ bool password_matches(std::string_view answer, std::string_view hash) {
 void get_input(std::string_view prompt) {
   instring.clear();
   inlen = 0;
+  if (imacro == 1 && !macrofile.is_open) {
+    // The macro's own MACRO command, answered to close it, closed it: the
+    // answer comes from the keyboard.
+    imacro = 0;
+    write_out("***** Macro closed");
+  }
   if (imacro == 1) {
     std::fstream* in = unit_stream(macrofile.unit);
     std::string line;
-    if (in != nullptr && read_line(*in, line)) {
-      instring = tarn::cut(line, 255);
+    if (in != nullptr && read_kept_line(*in, line, 255) == line_status::ok) {
+      instring = line;
       write_out_console(tarn::trim(prompt) + tarn::trim(instring));
     } else {
       const bool at_end = in != nullptr && in->eof() && !in->bad();

@@ -3,6 +3,7 @@
 // selection sorts of the console.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "console/shell/tov_utilities.hpp"
@@ -172,8 +173,22 @@ tarn_eos::axis_type integer_vector(const tarn_eos::axis_type& axis) {
 tarn::darray<float> unit_vector(tarn::aview<const float> v) {
   float sum = 0.0f;
   for (int i = 1; i <= v.size(); ++i) sum += v(i) * v(i);
-  const float length = std::sqrt(sum);
   tarn::darray<float> u(v.size());
+  if (!(std::isfinite(sum) && sum >= std::numeric_limits<float>::min())) {
+    // The squares overflow (1e20) or underflow (1e-19): the vector is
+    // scaled by its largest component first, which cannot overflow.
+    float largest = 0.0f;
+    for (int i = 1; i <= v.size(); ++i) largest = std::max(largest, std::fabs(v(i)));
+    if (largest > 0.0f && std::isfinite(largest)) {
+      double scaled = 0.0;
+      for (int i = 1; i <= v.size(); ++i) scaled += std::pow(static_cast<double>(v(i)) / largest, 2);
+      const double length = std::sqrt(scaled);
+      for (int i = 1; i <= v.size(); ++i)
+        u(i) = static_cast<float>(static_cast<double>(v(i)) / largest / length);
+      return u;
+    }
+  }
+  const float length = std::sqrt(sum);
   for (int i = 1; i <= v.size(); ++i) u(i) = v(i) / length;
   return u;
 }

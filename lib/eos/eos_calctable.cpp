@@ -106,11 +106,9 @@ bool advance(float& value, const loop_variable& v) {
   return true;
 }
 
-// The error line of a point: P, T in the scale of the rows and the library
-// message.
+// The error line of a point, on the stream.
 void error_line(float p, float t, std::string_view scale, std::ostream& unit) {
-  unit << field(p, 6) << "  " << field(shown_temperature(t, scale_letter(scale)), 6) << " :   "
-       << tarn::trim(err_eos_mess) << '\n';
+  unit << calc_error_line(p, t, scale) << '\n';
 }
 
 // The error of a row with a NaN or infinite value that raised no error of
@@ -168,6 +166,11 @@ void cell_set_point(float p, float t, std::string_view scale, const eos_cell_typ
 }
 
 }  // namespace
+
+std::string calc_error_line(float p, float t, std::string_view scale) {
+  return field(p, 6) + "  " + field(shown_temperature(t, scale_letter(scale)), 6) + " :   " +
+         tarn::trim(err_eos_mess);
+}
 
 void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::string_view scale) {
   const char letter = scale_letter(scale);

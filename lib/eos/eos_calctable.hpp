@@ -42,6 +42,10 @@ void write_calc_table_header(const eos_type& eos, std::ostream& unit, std::strin
 void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
                                   std::string_view scale);
 
+// The error line of a point of a table: P and T (kelvin inside, shown in the
+// scale named: K or C) in rformat fields of 6, cut, and the message of err_eos.
+std::string calc_error_line(float p, float t, std::string_view scale = "K");
+
 // The text of one row (no trailing blanks).  The error state is cleared
 // first; an error raised by the calculations is left in err_eos.
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,

@@ -10,6 +10,7 @@
 #include "console/cells/cells_console.hpp"
 #include "console/console_fixture.hpp"
 #include "console/model_sets.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_cell.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_init.hpp"
@@ -365,6 +366,43 @@ TEST_F(CellConsole, CellcalRefusesAStepOfZeroOrBelow) {
     EXPECT_EQ(count(shown, "INPUT PRESSURE LIMITS (MIN, optional), MAX AND STEP:"), 3);
     EXPECT_EQ(cells_console::beta.tensors.size(), 3);
   }
+}
+
+// A temperature below 0 K reaches no calculation: CALC and PROPS of an
+// axis give the library's message and no cell, tensor or property.
+TEST_F(CellConsole, NegativeTemperatureGivesTheLibraryMessageOnly) {
+  use(tetragonal());
+  const std::string message = "\nError in calculations: T is less than zero K\n";
+  const struct {
+    const char* name;
+    int command;
+    std::vector<std::string> lines;
+  } cases[] = {{"CALC at -1e6 K", 17, {"1 -1e6", "1 -100", ""}},
+               {"PROPS of [1 1 0] at -1e6 K", 11, {"[1 1 0]", "1 -1e6", "1 -100", "", "x"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown;
+    try {
+      shown = run(c.command, c.lines);
+    } catch (const korvan_test::keyboard_ended&) {
+      shown = screen_text();
+      ADD_FAILURE() << "asked for more answers:\n" << shown;
+    }
+    EXPECT_EQ(count(shown, message), 2) << shown;
+    EXPECT_FALSE(has(shown, "NaN")) << shown;
+    EXPECT_FALSE(has(shown, "     M  ")) << shown;
+  }
+}
+
+// CELLCAL at a pressure where the set has no state lists the point as the
+// calculation tables do: P, T and the library's message, no fallback cell.
+TEST_F(CellConsole, CellcalMarksAFailedPointWithTheError) {
+  use(tetragonal());
+  const std::string shown = run(18, {"T", "300,300,1", "-200", "", ""});
+  tarn_eos::init_err_eos();
+  const std::string point = tarn_eos::calc_error_line(-200.0f, 300.0f);  // without a message
+  EXPECT_EQ(count(shown, "\n" + point), 1) << shown;
+  EXPECT_FALSE(has(shown, "10.000000")) << shown;
 }
 
 TEST_F(CellConsole, CellcalAsksAgainForMoreThanAThousandSteps) {

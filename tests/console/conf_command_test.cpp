@@ -306,4 +306,23 @@ TEST_F(ConfCommandTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
   EXPECT_TRUE(has(content, section(1, 2, 2)));
 }
 
+// CONF onto a full disk, over a file that was there: each level reports
+// the failure in place of "written", and the old file is kept.
+TEST_F(ConfCommandTest, FullDiskIsReportedInPlaceOfWritten) {
+  fitted({1, 2});
+  const fs::path folder = scratch("full_disk");
+  korvan_test::full_disk disk(folder);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const fs::path file = folder / "kept.vcv";
+  korvan_test::write_all(file, "old ellipse\n");
+  disk.fill();
+  const auto lines = run({file.string(), "y", "1", "2", ""});
+  EXPECT_EQ(count_lines(lines, "     and written to file " + file.string()), 0) << joined(lines);
+  EXPECT_EQ(count_lines(lines, "*****Error writing to file " + file.string() +
+                                   ": the points were not saved"),
+            2)
+      << joined(lines);
+  EXPECT_EQ(korvan_test::read_all(file), "old ellipse\n");
+}
+
 }  // namespace

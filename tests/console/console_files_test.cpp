@@ -190,13 +190,13 @@ TEST_F(ConsoleFiles, EmptyAnswerAtTheNamePromptOpensNothing) {
   open_file(record_, "OLD");
   EXPECT_FALSE(record_.is_open);
   EXPECT_EQ(screen_text(), "\n\nInput name for file for data (Blank to exit):");
-  // A file that cannot be opened asks again, screen only.
+  // A folder is no file: refused, and the name asked again.
   fs::create_directories(dir_ / "adir.dat");
   type({"adir", ""});
   open_file(record_, "REPLACE");
   EXPECT_FALSE(record_.is_open);
-  EXPECT_NE(screen_text().find("Error trying to open file file for data\nNamed " + (dir_ / "adir.dat").string() +
-                               " try again\n"),
+  EXPECT_NE(screen_text().find("*****File " + (dir_ / "adir.dat").string() +
+                               " cannot be used: it is not a regular file\n"),
             std::string::npos);
 }
 

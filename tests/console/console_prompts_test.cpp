@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "console/shell/console_settings.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -109,6 +110,8 @@ TEST_F(ConsolePrompts, GetInputValuesReadsOneOrTwoNumbers) {
       {true, {"abc", "x y", ""}, 0.0f, 0.0f, 2},
       {true, {"2.5 /"}, 2.5f, 0.0f, 0},
       {false, {"-1.25e3 9"}, -1250.0f, 99.0f, 0},
+      // A refused answer leaves nothing for the null value of the next.
+      {true, {"5", ", 300"}, 0.0f, 300.0f, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.front());
@@ -139,21 +142,31 @@ TEST_F(ConsolePrompts, GetInputValuesBlankLineOnlyBeforeFirstPrompt) {
   EXPECT_EQ(v1, 3.0f);
 }
 
+// Every range prompt of the sub-menus reads through get_input_range: a
+// step of 0 or below is refused with the step message, a value that is no
+// number with "Illegal value input", too few numbers without a word; each
+// refusal asks again.
 TEST_F(ConsolePrompts, GetInputRangeOrdersLimitsAndStep) {
+  const std::string illegal = "*****WARNING: Illegal value input, try again:";
+  const std::string no_step = "*****The step must be above zero, try again";
   struct Case {
     bool with_step;
     std::vector<std::string> lines;
     float low, high, step;
+    std::vector<std::string> refusals;  // one per line but the last
   };
   const Case cases[] = {
-      {true, {"300 100 25"}, 100.0f, 300.0f, 25.0f},
-      {true, {"100 300 0"}, 100.0f, 300.0f, 3.4028235e+38f},
-      {true, {"100 300", "1 2 -3"}, 1.0f, 2.0f, 3.0f},
-      {true, {"100 300 /"}, 100.0f, 300.0f, 1.0f},
-      {true, {""}, 0.0f, 0.0f, 1.0f},
-      {true, {"100 300", ""}, 0.0f, 0.0f, 1.0f},
-      {true, {"5 5 1e-39"}, 5.0f, 5.0f, 3.4028235e+38f},
-      {false, {"20,-10"}, -10.0f, 20.0f, 7.0f},
+      {true, {"300 100 25"}, 100.0f, 300.0f, 25.0f, {}},
+      {true, {"0 10 0", "1 2 3"}, 1.0f, 2.0f, 3.0f, {no_step}},
+      {true, {"0 10 -1", "1 2 3"}, 1.0f, 2.0f, 3.0f, {no_step}},
+      {true, {"0 10 -0", "0 10 0.5"}, 0.0f, 10.0f, 0.5f, {no_step}},
+      {true, {"100 300", "1 2 -3", ""}, 0.0f, 0.0f, 1.0f, {"", no_step}},
+      {true, {"100 300 /"}, 100.0f, 300.0f, 1.0f, {}},
+      {true, {""}, 0.0f, 0.0f, 1.0f, {}},
+      {true, {"0 10 nan", "0 1e39 1", "0 10 2"}, 0.0f, 10.0f, 2.0f, {illegal, illegal}},
+      // A step below the smallest normal float reads as 0.
+      {true, {"5 5 1e-39", "5 5 1e-30"}, 5.0f, 5.0f, 1e-30f, {no_step}},
+      {false, {"20,-10"}, -10.0f, 20.0f, 7.0f, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.front());
@@ -161,14 +174,43 @@ TEST_F(ConsolePrompts, GetInputRangeOrdersLimitsAndStep) {
     float low = -9.0f;
     float high = -9.0f;
     float step = 7.0f;
-    tov_console::get_input_range("Range: ", low, high, c.with_step ? &step : nullptr);
+    try {
+      tov_console::get_input_range("Range: ", low, high, c.with_step ? &step : nullptr);
+    } catch (const korvan_test::keyboard_ended&) {
+      ADD_FAILURE() << "asked for more lines: " << screen_text();
+      continue;
+    }
     EXPECT_EQ(low, c.low);
     EXPECT_EQ(high, c.high);
     EXPECT_EQ(step, c.step);
-    // Each prompt has a blank line before it, and a refused line no message.
+    // Each prompt has a blank line before it; each refusal its message, the
+    // step's after the prompt (the typed line is not shown).
     std::vector<std::string> expected{""};
-    for (std::size_t i = 0; i < c.lines.size(); ++i) expected.push_back("Range:");
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      expected.push_back("Range:");
+      if (i >= c.refusals.size() || c.refusals[i].empty()) continue;
+      if (c.refusals[i] == illegal) {
+        expected.insert(expected.end(), {illegal, "", ""});
+      } else {
+        expected.back() += c.refusals[i];
+        expected.push_back("");
+      }
+    }
     EXPECT_EQ(screen_lines(), expected);
+  }
+}
+
+// The temperature ranges (in the scale of the session) refuse the same steps.
+TEST_F(ConsolePrompts, GetInputTrangeRefusesStepsOfZeroOrBelow) {
+  for (const std::string typed : {"0 10 0", "0 10 -1"}) {
+    SCOPED_TRACE(typed);
+    type({typed, "300 400 50"});
+    float low = 0.0f, high = 0.0f, step = 0.0f;
+    tov_console::get_input_trange("T range ", low, high, &step);
+    EXPECT_EQ(low, 300.0f);
+    EXPECT_EQ(high, 400.0f);
+    EXPECT_EQ(step, 50.0f);
+    EXPECT_EQ(korvan_test::count(screen_text(), "*****The step must be above zero, try again"), 1);
   }
 }
 
@@ -212,6 +254,9 @@ TEST_F(ConsolePrompts, GetListItemsRangesAndRefusals) {
       {"", {"-3", ""}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, first_msg},
       {"", {"11", "3", ""}, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, max_msg},
       {"", {"4,-11", ""}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, max_msg},
+      // The most negative int has no magnitude of its own type.
+      {"", {"1,-2147483648", "3", ""}, {1, 3, 0, 0, 0, 0, 0, 0, 0, 0}, max_msg},
+      {"", {"1,-2147483647", "3", ""}, {1, 3, 0, 0, 0, 0, 0, 0, 0, 0}, max_msg},
       {"", {"3", "5", ""}, {3, 5, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
       {"", {"1 x", "2", ""}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
       {"", {"2,-4,-6 0 1", ""}, {2, 3, 4, 5, 6, 1, 0, 0, 0, 0}, ""},

@@ -187,12 +187,14 @@ TEST_F(ConsoleSettings, TemperatureConversion) {
 TEST_F(ConsoleSettings, TemperatureRangeInTheUserScale) {
   tscale = 'C';
   float low = 1.0f, high = 1.0f, step = 0.0f;
-  type({"500 300", "-300 100 -10"});
+  // Two numbers are asked again; a step below zero is refused.
+  type({"500 300", "-300 100 -10", "-300 100 10"});
   get_input_trange("Temperatures", low, high, &step);
   EXPECT_FLOAT_EQ(low, 0.0f);  // clamped: no negative kelvin
   EXPECT_FLOAT_EQ(high, 373.15f);
   EXPECT_FLOAT_EQ(step, 10.0f);
-  EXPECT_EQ(screen_text(), "\nTemperatures(C):\nTemperatures(C):");
+  EXPECT_EQ(screen_text(), "\nTemperatures(C):\nTemperatures(C):*****The step must be above zero, try "
+                           "again\n\nTemperatures(C):");
   // Only the lower limit is kept from going below 0 K.
   type({"-500 -400"});
   get_input_trange("T", low, high);

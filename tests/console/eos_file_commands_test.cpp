@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,9 +16,11 @@
 
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_output.hpp"
+#include "console/shell/console_prompts.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "console_fixture.hpp"
 #include "model_sets.hpp"
+#include "support/test_support.hpp"
 #include "eos/eos_file.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -218,19 +221,24 @@ TEST_F(EosFileCommandsTest, SetWithOnlyATransitionIsListedButNotSaved) {
   EXPECT_TRUE(has_line(lines, "***** Nothing to Save to File!"));
 }
 
+// A set saved onto a full disk, over a file that was there: the failure is
+// reported, nothing is claimed as saved, and the old file is kept.
 TEST_F(EosFileCommandsTest, WriteFailureIsReportedNotClaimedAsSaved) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // The "." keeps the name as typed (no default extension).
-  const std::string full = "/dev/./full";
+  const fs::path folder = scratch("full_disk");
+  korvan_test::full_disk disk(folder);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string full = (folder / "kept.eos").string();
+  korvan_test::write_all(full, "kept\n");
+  disk.fill();
   {
     eos_type eos = model_set("Full disk", 2);
     eos.savedate = "earlier";
     pending(full);
-    type({"Y", "Y"});  // save it; overwrite the existing "file"
+    type({"Y", "Y"});  // save it; overwrite the existing file
     EXPECT_NO_THROW(save_eos_file(eos));
     const std::string shown = screen_text();
-    EXPECT_EQ(shown.find("Eos parameters written to file"), std::string::npos);
-    EXPECT_NE(shown.find("*****WARNING: Error writing to file " + full), std::string::npos);
+    EXPECT_EQ(shown.find("Eos parameters written to file"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("*****WARNING: Error writing to file " + full), std::string::npos) << shown;
     EXPECT_EQ(eos.savedate, "earlier");
   }
   {
@@ -241,10 +249,56 @@ TEST_F(EosFileCommandsTest, WriteFailureIsReportedNotClaimedAsSaved) {
     type({"Y"});
     EXPECT_NO_THROW(save_meos_file(list));
     const std::string shown = screen_text();
-    EXPECT_EQ(shown.find("EoS written to file"), std::string::npos);
-    EXPECT_NE(shown.find("*****WARNING: Error writing to file " + full), std::string::npos);
+    EXPECT_EQ(shown.find("EoS written to file"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("*****WARNING: Error writing to file " + full), std::string::npos) << shown;
   }
   EXPECT_EQ(tov_console::unit_stream(korvan_data::eos_save_file.unit), nullptr);
+  EXPECT_EQ(korvan_test::read_all(full), "kept\n");
+}
+
+// A set whose file LOAD could not read back (a NaN K', a K0 its field
+// writes as Inf) is refused with a message, and no file is made.
+TEST_F(EosFileCommandsTest, SetThatWouldNotReadBackIsNotSaved) {
+  const struct {
+    const char* name;
+    int index;
+    float value;
+  } cases[] = {{"NaN K'", 3, std::nanf("")}, {"K0 of 1e38", 2, 1.0e38f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = scratch("unreadable.eos");
+    eos_type eos = model_set("Unreadable", 2);
+    eos.params(c.index) = c.value;
+    pending(file.string());
+    type({"Y", "Y"});
+    EXPECT_NO_THROW(save_eos_file(eos));
+    const std::string shown = screen_text();
+    EXPECT_NE(shown.find("*****WARNING: A parameter is not a number the file can hold (NaN or too "
+                         "large): the EoS cannot be saved"),
+              std::string::npos) << shown;
+    EXPECT_EQ(shown.find("written to file"), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+// A device or a folder is no file to save to: refused before anything is
+// written, and the next name is asked for.
+TEST_F(EosFileCommandsTest, DeviceOrFolderIsRefusedAsAFile) {
+  for (const std::string name : {"/dev/full", "/dev/null", "/"}) {
+    SCOPED_TRACE(name);
+    eos_type eos = model_set("Device", 2);
+    pending(name);
+    type({"Y"});  // save it
+    EXPECT_THROW(save_eos_file(eos), korvan_test::keyboard_ended);
+    const std::string shown = screen_text();
+    EXPECT_NE(shown.find("*****File " + name + " cannot be used: it is not a regular file"),
+              std::string::npos) << shown;
+    EXPECT_EQ(shown.find("written to file"), std::string::npos) << shown;
+    tov_console::close_file(korvan_data::eos_save_file);
+    tov_console::clear_input();
+  }
+  EXPECT_FALSE(fs::exists("/dev/full.eos"));
+  EXPECT_FALSE(fs::exists("/.eos"));
 }
 
 // ---------------------------------------------------------------------------
@@ -356,7 +410,7 @@ TEST_F(EosFileCommandsTest, FileWithoutASetKeepsTheCurrentSet) {
       {"empty", empty, "*****WARNING: Impossible to read the EoS file"},
       {"no set", words, "*****WARNING: No EoS found in EoS file " },
       {"unreadable set", bad, "*****WARNING: Error reading the EoS Model number"},
-      {"directory", dir, "*****WARNING: "},
+      {"directory", dir, " cannot be used: it is not a regular file"},
   };
   const eos_type current = model_set("Current", 2, 1);
   for (const auto& c : cases) {

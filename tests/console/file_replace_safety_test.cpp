@@ -16,6 +16,7 @@
 #include "console/shell/console_files.hpp"
 #include "console/shell/console_io.hpp"
 #include "console/shell/console_settings.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -61,14 +62,9 @@ class FileReplaceSafety : public ConsoleTest {
     const std::string cmd = "cd '" + (dir_ / "work").string() + "' && HOME='" +
                             (dir_ / "home").string() + "' sh -c \"trap '' XFSZ; " +
                             (limited ? "ulimit -f 0;" : "") + " '" KORVAN7C "' < typed.txt 2>&1\"";
-    FILE* child = popen(cmd.c_str(), "r");
-    EXPECT_NE(child, nullptr);
-    if (child == nullptr) return {};
-    std::string shown;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
-    const int status = pclose(child);
-    EXPECT_TRUE(WIFEXITED(status));
+    int status = -1;
+    const std::string shown = korvan_test::command_output(cmd, status);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status));
     return shown;
   }
   std::vector<std::string> work_files() {
@@ -179,6 +175,35 @@ TEST_F(FileReplaceSafety, TypedDirectoryBecomesCurrentOnlyWithAnOpenedFile) {
 
 // SAVE onto an existing EoS file by the program itself, with and without a
 // file-size limit that makes every write fail.
+// A folder or a device typed as a file name, in every open mode, is
+// refused as no regular file, with or without the default extension: no
+// file is made beside it, and neither the current nor the saved working
+// folder moves there.
+TEST_F(FileReplaceSafety, FolderOrDeviceIsRefusedAndTheWorkingFolderStays) {
+  fs::create_symlink("/dev/zero", "zero.dat");
+  for (const char* mode : {"OLD", "REPLACE", "REPLACE CONFIRM", "NEW", "APPEND", ""}) {
+    SCOPED_TRACE(mode);
+    type({"/dev/full", "/", "zero", "/dev/./null", ""});
+    EXPECT_NO_THROW(open_file(record_, mode));
+    EXPECT_FALSE(record_.is_open);
+    const std::string shown = screen_text();
+    for (const std::string& name : std::vector<std::string>{"/dev/full", "/", (dir_ / "work/zero.dat").string(), "/dev/./null"})
+      EXPECT_EQ(korvan_test::count(shown, "*****File " + name + " cannot be used: it is not a regular file"), 1)
+          << name << "\n" << shown;
+    EXPECT_EQ(fs::current_path(), dir_ / "work");
+    EXPECT_EQ(wdir(), "");
+  }
+  EXPECT_FALSE(fs::exists("/dev/full.dat"));
+  EXPECT_FALSE(fs::exists("/.dat"));
+  // A folder beside a file of the name with the extension: the file opens.
+  fs::create_directories("mgo");
+  std::ofstream("mgo.dat") << "data\n";
+  type({"mgo"});
+  open_file(record_, "OLD");
+  ASSERT_TRUE(record_.is_open);
+  EXPECT_EQ(record_.name, "mgo.dat");
+}
+
 TEST_F(FileReplaceSafety, SaveOntoAnExistingFileUnderAFileSizeLimit) {
   fs::copy_file(fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples" / "bm3_example.eos", "in.eos");
   std::ofstream("typed.txt") << "LOAD in.eos\nSAVE out.eos\nY\nY\nEXIT\n";

@@ -131,6 +131,27 @@ TEST_F(Isomeke, IsocalTracesOneIsomeke) {
   EXPECT_TRUE(has(text, "    1.852   798.00     1.00448     1.00448  ok\n")) << text;
 }
 
+// Below 0 K there is no state: a start point of 1 GPa, -5 K is refused with
+// the library's message and asked again; points of the curve below 0 K are
+// the message in place of a row marked ok.  A refused answer leaves no
+// pressure behind for the next one.
+TEST_F(Isomeke, IsocalRefusesTemperaturesBelowZero) {
+  const std::string no_state = "*****Error message from tarn eos is: T is less than zero K";
+  std::string text = run(isomeke_console::run_calc_isomeke, {"N", "1 -5", "1 298", "-100 0 50", "N"});
+  EXPECT_EQ(count(text, no_state), 1 + 2) << text;
+  int rows_at_zero = 0;
+  for (const auto& l : split_lines(text))
+    if (l.size() > 18 && l.substr(9, 9) == "     0.00" && l.ends_with("  ok")) ++rows_at_zero;
+  EXPECT_EQ(rows_at_zero, 1) << text;
+  for (const auto& l : split_lines(text))
+    if (has(l, " -100.00 ") || has(l, "  -50.00 ")) EXPECT_TRUE(has(l, no_state)) << l;
+  EXPECT_FALSE(has(text, "NaN")) << text;
+
+  text = run(isomeke_console::run_calc_isomeke, {"N", "5", ", 298", "298 798 250", "N"});
+  EXPECT_EQ(count(text, "*****WARNING: Illegal value input, try again:"), 1) << text;
+  EXPECT_TRUE(has(text, "    0.000   298.00     1.00000     1.00000  ok, start point\n")) << text;
+}
+
 // A family of isomekes from 0 to 1 by 0.5: three tables on the screen, and
 // the same three appended to a calculation file after the banner.
 TEST_F(Isomeke, IsocalFamilyToScreenAndFile) {

@@ -18,6 +18,7 @@
 #include "console/mphase_fixture.hpp"
 #include "console/inclusions/mphase.hpp"
 #include "console/shell/console_reader.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_file.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -344,6 +345,21 @@ TEST_F(MphaseTest, MixpropsWritesReussPropertiesAtEachPressure) {
   EXPECT_NEAR(mphase::calc_mkprime_reuss(0.0f, 298.0f), 40.0f / 9.0f, 1e-4f);
 }
 
+// A pressure where a phase has no state (-200 GPa, beyond K0/2 of both)
+// or no volume (1e20) is listed as the tables list it: P, T and the
+// library's message, never the row of another pressure.
+TEST_F(MphaseTest, MixpropsMarksAFailedPointWithTheError) {
+  set_ab();
+  type({"-200", "1e20", "0", ""});
+  mphase::run_mixprops();
+  const std::string shown = screen_text();
+  tarn_eos::init_err_eos();
+  for (const float p : {-200.0f, 1.0e20f})
+    EXPECT_EQ(korvan_test::count(shown, "\n" + tarn_eos::calc_error_line(p, 298.0f)), 1) << p << shown;
+  EXPECT_EQ(korvan_test::count(shown, "       20.0000    66.667"), 1) << shown;
+  EXPECT_FALSE(has(shown, "NaN")) << shown;
+}
+
 TEST_F(MphaseTest, MixpropsScansVolumeFractionsAndRestoresTheStoichiometries) {
   eos_type a = bm3("A", 100.0f, 3.0f);
   eos_type b = bm3("B", 50.0f, 4.0f);
@@ -431,6 +447,25 @@ TEST_F(MphaseTest, MixvcalTabulatesAndAppendsToTheTableFile) {
   EXPECT_TRUE(has(written, "    The loaded EoS are:               Stoich Density0   PV    VT    PVT"));
   EXPECT_TRUE(has(written, "    1: Phase A                           1.000 3.000     Y     N     N"));
   EXPECT_TRUE(has(written, "    1.000  298   19.7118    71.159"));
+}
+
+// MIXVCAL onto a full disk: the failure in place of "written", and the
+// file's earlier content kept.
+TEST_F(MphaseTest, MixvcalOntoAFullDiskReportsTheFailure) {
+  korvan_test::full_disk disk(scratch_ / "full");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const fs::path file = scratch_ / "full/mix.cal";
+  // A whole page of the file system, so that an appended row needs another.
+  const std::string kept = std::string(4095, 'k') + "\n";
+  korvan_test::write_all(file, kept);
+  disk.fill();
+  set_ab();
+  type({"0 1 1", "Y", file.string(), ""});
+  mphase::run_mix_vcals(false, true);
+  const std::string shown = screen_text();
+  EXPECT_FALSE(has(shown, "PVT data points written to file")) << shown;
+  EXPECT_TRUE(has(shown, " There was an error writing data line #    1 to file " + file.string())) << shown;
+  EXPECT_EQ(korvan_test::read_all(file).substr(0, kept.size()), kept);
 }
 
 // MIXVCAL: three numbers whose step is 0 or below are refused and asked

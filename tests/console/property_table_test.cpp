@@ -487,7 +487,7 @@ TEST_F(PropertyTable, OutputFactorOfKAddsTheMultiplier) {
 }
 
 // A point the library refuses writes its message and no block; a typed
-// answer that is not a number is asked again without a message.
+// answer that is not a number is asked again with "Illegal value input".
 TEST_F(PropertyTable, RefusedPointsWriteTheLibraryMessage) {
   const eos_type e = berman();
   tarn_eos::init_err_eos();
@@ -497,7 +497,9 @@ TEST_F(PropertyTable, RefusedPointsWriteTheLibraryMessage) {
   tarn_eos::init_err_eos();
   const std::vector<block> blocks = props(e, {"abc", "2 -5", "2 800"});
   ASSERT_EQ(blocks.size(), 3u);
-  for (const auto& l : blocks[0]) EXPECT_TRUE(l.empty()) << l;
+  for (const auto& l : blocks[0])
+    EXPECT_TRUE(l.empty() || l == "*****WARNING: Illegal value input, try again:") << l;
+  EXPECT_EQ(std::count(blocks[0].begin(), blocks[0].end(), "*****WARNING: Illegal value input, try again:"), 1);
   EXPECT_EQ(blocks[1], block{"*****EoS Error: " + refusal});
   ASSERT_FALSE(blocks[2].empty());
   EXPECT_EQ(blocks[2][0], "     At  P =    2.000 and T =    800.0K The parameter values are:");

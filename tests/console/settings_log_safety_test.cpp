@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "support/test_support.hpp"
 #include "numerics/text.hpp"
 
 namespace {
@@ -336,31 +337,34 @@ TEST_F(SettingsLogSafety, ReplayedMacroCannotFeedItself) {
   EXPECT_EQ(read_all(work() / "m.mcr"), macro);
 }
 
-// A log or a recording onto a full device: the failure is shown once, the
+// A log or a recording onto a full disk: the failure is shown once, the
 // file is closed, the program goes on.
 TEST_F(SettingsLogSafety, FailedLogAndMacroWritesAreShownOnce) {
-  fs::create_symlink("/dev/full", work() / "full.log");
-  fs::create_symlink("/dev/full", work() / "full.mcr");
-  pending("full.log");
+  korvan_test::full_disk disk(work() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  write_all(work() / "disk/full.log", "");
+  write_all(work() / "disk/full.mcr", "");
+  disk.fill();
+  pending("disk/full.log");
   open_log_file();  // the banner already fails
   write_out("one");
   write_out("two");
   EXPECT_FALSE(logfile.is_open);
   std::string shown = screen_text();
-  const std::string log_failed = "*****WARNING: Log file full.log could not be written: the log is closed";
+  const std::string log_failed = "*****WARNING: Log file disk/full.log could not be written: the log is closed";
   ASSERT_NE(shown.find(log_failed), std::string::npos) << shown;
   EXPECT_EQ(shown.find(log_failed), shown.rfind(log_failed));
   EXPECT_TRUE(shown.ends_with("one\ntwo\n"));
 
   clear_clist();
-  type({"RECORD full", "Y", "HELP", "TIME", "TIME"});
+  type({"RECORD disk/full", "Y", "HELP", "TIME", "TIME"});
   int number = 0;
   EXPECT_THROW(command(number), keyboard_ended);
   EXPECT_EQ(imacro, 0);
   EXPECT_FALSE(macrofile.is_open);
   shown = screen_text();
   const std::string macro_failed =
-      "*****WARNING: Macro file full.mcr could not be written: recording stopped";
+      "*****WARNING: Macro file disk/full.mcr could not be written: recording stopped";
   ASSERT_NE(shown.find(macro_failed), std::string::npos) << shown;
   EXPECT_EQ(shown.find(macro_failed), shown.rfind(macro_failed));
 }

@@ -172,6 +172,17 @@ TEST(VectorUtilitiesDirections, IntegerVectorScalesSmallestToOneLargestTo99) {
 
 // ---- Vectors and matrices --------------------------------------------------------------
 
+// Components whose squares overflow or underflow a float still give the
+// direction: the length 5 of (3, 4) at every scale.
+TEST(VectorUtilitiesMatrices, UnitVectorOfHugeAndTinyComponents) {
+  for (const float scale : {1.0e20f, 1.0e-19f, 3.0e38f / 4.0f, 1.0e-30f, 1.0e19f, 1.0e-18f}) {
+    SCOPED_TRACE(scale);
+    const std::vector<float> v = {3.0f * scale, 0.0f, -4.0f * scale};
+    korvan_test::expect_floats(tov_utilities::unit_vector(v).v, {0.6f, 0.0f, -0.8f});
+    korvan_test::expect_floats(tov_utilities::unit_vector(std::vector<float>{scale, 0, 0}).v, {1, 0, 0});
+  }
+}
+
 TEST(VectorUtilitiesMatrices, UnitVectorScalarProductAndIdentity) {
   const std::vector<float> v = {3, 0, 4, 0};
   korvan_test::expect_floats(tov_utilities::unit_vector(v).v, {0.6f, 0, 0.8f, 0});

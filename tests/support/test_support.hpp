@@ -72,6 +72,19 @@ inline int count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// What a shell command writes on its standard output, and the status that
+// pclose gives (-1 when it could not start).
+inline std::string command_output(const std::string& command, int& status) {
+  status = -1;
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return {};
+  std::string shown;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;) shown.append(buffer, n);
+  status = pclose(child);
+  return shown;
+}
+
 // A full file system while the object lives: a 16 kB tmpfs mounted on
 // folder (made if need be), holding the files put before fill() and a
 // filler that takes every byte left.  mounted() is false where no tmpfs can

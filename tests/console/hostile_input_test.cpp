@@ -1,0 +1,123 @@
+// Input that is no typed text: a line without end, a NUL byte, a macro that
+// is a device.  The keyboard keeps at most what a line holds and ends the
+// input beyond a bound; a macro must be a regular file.  Run on korvan7c,
+// each stays within a small memory.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console_fixture.hpp"
+#include "console/shell/console_io.hpp"
+#include "console/shell/console_reader.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_test::count;
+
+const std::string too_long = "*****Input line longer than 1048576 characters: the input is ended";
+const std::string nul_byte = "*****Input holds a NUL byte: the input is ended";
+
+class HostileInput : public korvan_test::ConsoleTest {};
+
+// A long line ended CR LF is cut to 255 characters; a line beyond the
+// bound or with a NUL byte ends the input with its reason, shown once.
+TEST_F(HostileInput, KeyboardLinesAreBounded) {
+  type({std::string(300, 'a') + "\r", "next"});
+  tov_console::get_input("> ");
+  EXPECT_EQ(tov_console::instring, std::string(255, 'a'));
+  tov_console::get_input("> ");
+  EXPECT_EQ(tov_console::instring, "next");
+
+  const struct {
+    const char* name;
+    std::string line;
+    const std::string& message;
+  } ended[] = {{"a line of 2 MB", std::string(2u << 20, 'x'), too_long},
+               {"a NUL byte", std::string("ab\0cd", 5), nul_byte}};
+  for (const auto& c : ended) {
+    SCOPED_TRACE(c.name);
+    screen_text();
+    type({c.line, "EXIT"});
+    EXPECT_THROW(tov_console::get_input("> "), korvan_test::keyboard_ended);
+    EXPECT_EQ(count(screen_text(), c.message), 1);
+  }
+}
+
+// A macro whose MACRO command names itself, answered Y to close it and
+// open the new one: the macro is said to be closed, the name is asked from
+// the keyboard, and no reading error is claimed.
+TEST_F(HostileInput, SelfCallingMacroIsClosed) {
+  const fs::path macro = fs::path(::testing::TempDir()) / ("self_" + std::to_string(getpid()) + ".mcr");
+  const std::string name = macro.string().substr(0, macro.string().size() - 4);
+  korvan_test::write_all(macro, "MACRO " + name + "\nY\n");
+  tov_console::clear_clist();
+  type({"MACRO " + name, name});
+  int number = 0;
+  EXPECT_THROW(tov_console::command(number), korvan_test::keyboard_ended);
+  const std::string shown = screen_text();
+  EXPECT_EQ(count(shown, "***** Macro closed"), 2) << shown;
+  EXPECT_EQ(count(shown, "***** Running macro"), 2) << shown;
+  EXPECT_EQ(count(shown, "reading error"), 0) << shown;
+  tov_console::close_file(tov_console::macrofile);
+  fs::remove(macro);
+}
+
+class HostileSession : public korvan_test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    dir_ = fs::canonical(fs::path(::testing::TempDir())) / ("hostile_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+    fs::create_directories(dir_ / "work");
+  }
+  void TearDown() override {
+    ConsoleTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  // korvan7c in the work folder with its standard input from the file; the
+  // screen, and whether it ended by itself.
+  std::string korvan7c(const std::string& input, bool& exited) {
+    const std::string cmd = "cd '" + (dir_ / "work").string() + "' && HOME='" +
+                            (dir_ / "home").string() + "' exec '" KORVAN7C "' < '" + input +
+                            "' 2>&1";
+    int status = -1;
+    const std::string shown = korvan_test::command_output(cmd, status);
+    exited = status != -1 && WIFEXITED(status);
+    return shown;
+  }
+  // The largest resident size of the programs run so far, in kB.
+  static long peak_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+  }
+  fs::path dir_;
+};
+
+// Standard input from /dev/zero: one endless line of NUL bytes ends the
+// session with the reason; a macro that is a link to /dev/zero is refused
+// as no regular file.  Neither takes memory beyond a small program's.
+TEST_F(HostileSession, EndlessInputEndsAndADeviceMacroIsRefused) {
+  bool exited = false;
+  std::string shown = korvan7c("/dev/zero", exited);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(count(shown, nul_byte), 1) << shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
+
+  fs::create_symlink("/dev/zero", dir_ / "work/zero.mcr");
+  korvan_test::write_all(dir_ / "typed.txt", "MACRO zero\n\n");
+  shown = korvan7c((dir_ / "typed.txt").string(), exited);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(count(shown, "zero.mcr cannot be used: it is not a regular file"), 1) << shown;
+  EXPECT_EQ(count(shown, "***** Failed to start macro"), 1) << shown;
+  EXPECT_LT(peak_kb(), 50 * 1024);
+}
+
+}  // namespace
