@@ -37,10 +37,22 @@ void clear_error() {
 // pressure(k, h) evaluates the pressure at offset k h.  False when an
 // evaluation raised an error: d then holds the previous pass's value (0 on
 // the first pass) and the error is cleared.
+//
+// A pressure found by a search (the pressure at a modulus) carries the
+// rounding of single precision, some 1e-5 of itself, so two passes may
+// never agree to 1e-4 and the doubling would run on to 32 times the step,
+// where the stencil's truncation error is many per cent.  For such a
+// pressure (searched), passes that never agree give the value of the
+// closest pair, the smaller step of it: there the rounding, falling as the
+// step grows, meets the truncation error, growing as its fourth power;
+// the doubling stops once the gap between passes grows again.
 template <class F>
-bool stencil_derivative(F pressure, float h, float& d) {
+bool stencil_derivative(F pressure, float h, float& d, bool searched = false) {
   d = 0.0f;
   float d_prev = 0.0f;
+  float best = 0.0f;
+  float best_gap = 0.0f;
+  bool agreed = false;
   for (int pass = 0; pass <= 5; ++pass) {
     for (int k = -2; k <= 2; ++k) stencil(k) = pressure(k, h);
     if (err_eos) {
@@ -49,11 +61,27 @@ bool stencil_derivative(F pressure, float h, float& d) {
       return false;
     }
     d = five_point(h);
-    if (std::fabs(d) < 1.0e-8f) break;
-    if (pass >= 1 && std::fabs(d_prev - d) / std::fabs(d) < 1.0e-4f) break;
+    if (std::fabs(d) < 1.0e-8f) {
+      agreed = true;
+      break;
+    }
+    if (pass >= 1) {
+      const float gap = std::fabs(d_prev - d) / std::fabs(d);
+      if (gap < 1.0e-4f) {
+        agreed = true;
+        break;
+      }
+      if (pass == 1 || gap < best_gap) {
+        best_gap = gap;
+        best = d_prev;
+      } else if (searched) {
+        break;  // the gaps grow: the truncation error has taken over
+      }
+    }
     d_prev = d;
     h *= 2.0f;
   }
+  if (searched && !agreed) d = best;
   return true;
 }
 
@@ -165,7 +193,7 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
     const bool places_transition = j >= 21 && j <= 23;
     const bool ok = eos.itran > 0 && !places_transition
                         ? one_phase_derivative(pressure, phase, h, td(j))
-                        : stencil_derivative(pressure, h, td(j));
+                        : stencil_derivative(pressure, h, td(j), xtype != 0);
     if (!ok) failed = true;
     trial.params(j) = value;
   }
@@ -187,7 +215,7 @@ float deriv_partial_p_scales(float x, float t, const eos_type& eos, int xtype, i
 
   // Step 3
   float d = 0.0f;
-  if (!stencil_derivative(pressure, 0.01f * s, d))
+  if (!stencil_derivative(pressure, 0.01f * s, d, xtype != 0))
     set_warn_eos("Error calculating some derivatives of scales in Least squares");
   return d;
 }

@@ -146,9 +146,9 @@ TEST(FitReference, ModuliAreFittedAtTheirOwnPressure) {
       },
       {99.0, 150.0, 4.0}, true);
   ASSERT_TRUE(r.converged);
-  // The engine's single-precision cycles end within a tenth of an esd of
-  // the minimum (they wander by about that much from cycle to cycle).
-  expect_as_reference(e, r, {1, 2, 3}, 0.1, 0.01);
+  // The esds to 0.2 %: a modulus row whose derivative took a runaway
+  // stencil step leaves them some 1 % off.
+  expect_as_reference(e, r, {1, 2, 3}, 0.01, 0.002);
 }
 
 // A fit that stopped on a failure leaves no statistics in the set.

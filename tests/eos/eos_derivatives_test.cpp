@@ -591,3 +591,34 @@ TEST(EosDerivatives, TransitionDataKeepTheirSide) {
     EXPECT_NEAR(td(24), dal, 0.01 * std::fabs(dal) + 1e-6);
   }
 }
+
+// The pressure at a modulus is found by a search whose result carries the
+// rounding of single precision; the passes of its stencil need not agree
+// to 1e-4, and a doubling run on to 32 times the step gave dP/dK' of a
+// BM3 modulus datum 15 % off.  Every derivative of such a datum is that of
+// the closed form (double precision) to 1e-3, over the data of a fit.
+TEST(EosDerivatives, ModulusDataTakeTheStepOfTheClosestPasses) {
+  eos_type e = make_set(2, 3);
+  e.params(1) = 100.0f;
+  set_eos_implied_values(e);
+  e.iref.fill(0);
+  for (int j : {2, 3}) e.iref(j) = 1;
+  const double v0 = 100.0;
+  const double k0 = e.params(2);
+  const double kp = e.params(3);
+  for (double p = 0.5; p <= 19.6; p += 0.25) {
+    SCOPED_TRACE(p);
+    const double k =
+        reference_fits::bm3_modulus(reference_fits::bm3_volume(p, v0, k0, kp), v0, k0, kp);
+    init_err_eos();
+    const deriv_vector td = deriv_partial_p_numeric(static_cast<float>(k), e.tref, e, 1);
+    EXPECT_FALSE(err_eos || warn_eos) << warn_eos_mess;
+    auto p_at = [&](double k0_, double kp_) {
+      return reference_fits::bm3_pressure_at_modulus(k, v0, k0_, kp_);
+    };
+    const double dk0 = (p_at(k0 + 1e-4, kp) - p_at(k0 - 1e-4, kp)) / 2e-4;
+    const double dkp = (p_at(k0, kp + 1e-6) - p_at(k0, kp - 1e-6)) / 2e-6;
+    EXPECT_NEAR(td(2), dk0, 1e-3 * std::fabs(dk0));
+    EXPECT_NEAR(td(3), dkp, 1e-3 * std::fabs(dkp));
+  }
+}
