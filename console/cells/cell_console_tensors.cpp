@@ -243,10 +243,11 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         std::string& error = errors[static_cast<std::size_t>(k - 1)];
         tarn_eos::init_err_eos();
         tarn_eos::physical_check(common, p, t);
-        if (tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, {&tov_console::tscale, 1});
+        const std::string_view scale{&tov_console::tscale, 1};
+        if (tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, scale);
         tarn_eos::init_err_eos();
         const auto cell = tarn_eos::get_params_cell(p, t, cell_eos, code);
-        if (error.empty() && tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, {&tov_console::tscale, 1});
+        if (error.empty() && tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, scale);
         for (strain_tensor_list_type* list : {alpha_list, beta_list}) {
           if (list == nullptr) continue;
           strain_tensor_type& r = list->tensors(k);

@@ -188,7 +188,9 @@ void show_data_dialog_again() {
   int item = 0;
   WDialogGetMenu(group_menu, item);
   write_data_dialog();
-  if (dat.n < 1) return;
+  const bool other_data = entries_of_other_data;
+  entries_of_other_data = false;
+  if (dat.n < 1 || other_data) return;
   WDialogPutString(selection_field, selection);
   WDialogPutOption(group_menu, item);
 }

@@ -10,6 +10,7 @@ using namespace vexa_parameters;
 
 void initialize_main_variables() {
   vexa_dialog_data::typed_groups.clear();  // groups typed for the data before
+  vexa_dialog_data::entries_of_other_data = true;
   // 1. Plot kind, titles, axis choices and limits.
   cell_defined = false;
   i_plot = 0;

@@ -15,6 +15,9 @@ namespace vexa_dialog_data {
 // their observations go.  Read and emptied by read_group_data; emptied
 // when the data are opened or closed.
 inline std::map<int, std::string> typed_groups;
+// Set when the data are opened or closed: the next showing of the tab then
+// starts with an empty selection and no group chosen.
+inline bool entries_of_other_data = true;
 
 // Fills the whole tab from the GUI state.
 void write_data_dialog();
