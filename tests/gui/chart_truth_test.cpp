@@ -205,4 +205,33 @@ TEST_F(ChartTruth, OptionCellsOpenOnAClick) {
   EXPECT_GT(png_size(shot).first, 0);
 }
 
+// At 760 x 560 the left pane scrolls: every control of the Plot group and
+// the Data File box can be scrolled into view above the status bar, and the
+// chart's texts keep a readable height (10 pixels) in the narrow pane.
+TEST_F(ChartTruth, ASmallWindowKeepsItsControlsInReachAndItsTextsReadable) {
+  std::vector<std::string> steps = volume_chart();
+  const std::string shot = (shots_ / "korvan7_gui_small_window.png").string();
+  const std::string scrolled = (shots_ / "korvan7_gui_small_window_scrolled.png").string();
+  for (const std::string& s : {std::string("texts"), std::string("size main 760 560"), std::string("tick 117 1414 0"),
+                               std::string("tick 117 1414 1"), std::string("texts"), "shot main " + shot})
+    steps.push_back(s);
+  const std::vector<std::pair<int, int>> fields = {{117, 1057}, {117, 1198}, {117, 1199}, {117, 1021}, {117, 1414},
+                                                   {117, 1415}, {117, 1416}, {111, 1431}, {111, 1430}};
+  for (const auto& [dialog, field] : fields) steps.push_back("reach " + std::to_string(dialog) + " " + std::to_string(field));
+  steps.push_back("reach 117 1416");
+  steps.push_back("shot main " + scrolled);
+  loop(steps);
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  for (const auto& [dialog, field] : fields) {
+    const std::string head = "reach " + std::to_string(dialog) + " " + std::to_string(field) + ": ";
+    EXPECT_NE(seen.find(head + "ok"), std::string::npos) << head << "\n" << seen;
+  }
+  const std::size_t small = seen.rfind("texts: smallest ");
+  ASSERT_NE(small, std::string::npos) << seen;
+  EXPECT_GE(std::stoi(seen.substr(small + 16)), 10) << seen.substr(small, 30);
+  EXPECT_EQ(png_size(shot), (std::pair<int, int>{760, 560}));
+  EXPECT_GT(png_size(scrolled).first, 0);
+}
+
 }  // namespace
