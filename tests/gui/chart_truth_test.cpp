@@ -234,4 +234,52 @@ TEST_F(ChartTruth, ASmallWindowKeepsItsControlsInReachAndItsTextsReadable) {
   EXPECT_GT(png_size(scrolled).first, 0);
 }
 
+// Y Alpha on P-V-T data with a thermal set, chosen with and without
+// Preferences open: the thermal expansion is computed, never measured, so
+// only its curve is drawn, under its own title, no markers or bars.
+TEST_F(ChartTruth, AlphaIsDrawnAsACurveOnly) {
+  {
+    tarn_eos::eos_type set;
+    tarn_eos::init_eos_type(set, std::nullopt, 1);
+    set.imodel = 2;
+    set.iorder = 3;
+    set.params(1) = 74.7f;
+    set.params(2) = 160.0f;
+    set.params(3) = 4.0f;
+    set.params(10) = 3.1e-5f;
+    set.pscale_name = "GPa";
+    set.vscale_name = "A^3";
+    tarn_eos::set_eos_names(set);
+    tarn_eos::set_eos_use(set);
+    std::ofstream out(eos_file_);
+    tarn_eos::write_eos_file(set, out);
+  }
+  for (const bool dialog_open : {false, true}) {
+    SCOPED_TRACE(dialog_open ? "chosen with Preferences open" : "chosen without Preferences");
+    std::vector<std::string> steps = volume_chart("mgo_ten.dat");
+    steps.push_back("log ---- chart");
+    if (dialog_open) {
+      for (const char* s : {"command 40104", "choose 117 1199 9", "log ---- alpha", "push 161 1325"})
+        steps.push_back(s);
+    } else {
+      for (const char* s : {"choose 117 1199 9", "log ---- alpha"}) steps.push_back(s);
+    }
+    const std::string shot = (shots_ / (std::string("korvan7_gui_alpha") + (dialog_open ? "_dialog_open" : "") +
+                                        ".png")).string();
+    for (const std::string& s : {"shot main " + shot, std::string("log ---- end")}) steps.push_back(s);
+    loop(steps);
+    const std::string seen = log();
+    EXPECT_EQ(winkit::script_failures(), 0) << seen;
+    EXPECT_GT(count(between(seen, "", "---- chart"), "\nscatter "), 0) << seen;
+    std::string a = between(seen, "---- chart", "---- end");
+    a = a.substr(std::min(a.size(), a.rfind("text \"Volume (") + 1));
+    EXPECT_EQ(titles_of(a), (strings{"Pressure (GPa)", "Alpha"})) << a;
+    EXPECT_EQ(count(a, "\nscatter "), 0) << a;
+    EXPECT_EQ(count(a, "\nerrorbars "), 0) << a;
+    EXPECT_GE(count(a, "\nlines 100"), 1) << a;
+    EXPECT_EQ(count(a, "\nlines 100"), count(a, "text \"Alpha\"")) << a;
+    EXPECT_GT(png_size(shot).first, 0);
+  }
+}
+
 }  // namespace
