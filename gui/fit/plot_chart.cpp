@@ -322,22 +322,37 @@ std::string label_text(const std::string& preference, bool typed, const std::str
 
 }  // namespace
 
+namespace {
+
+// The data of page k's chart, when its points are shown; plot_refused
+// tells whether the builder refused the axes (its message shown).
+void build_chart_data(int k) {
+  plot_refused = false;
+  if (plot_data_of(k) != 1) return;
+  static constexpr void (*builders[5])() = {
+      vexa_pages::volume_data_plot, vexa_pages::a_data_plot, vexa_pages::b_data_plot,
+      vexa_pages::c_data_plot, vexa_pages::d_data_plot};
+  builders[k - 1]();
+}
+
+}  // namespace
+
+bool chart_refused() {
+  if (i_plot < 1 || i_plot > 5 || !plot_active(i_plot) || page_subtab(i_plot) == 4) return false;
+  build_chart_data(i_plot);
+  return plot_refused;
+}
+
 void plotting_graph() {
   if (i_plot < 1 || i_plot > 6 || !plot_active(i_plot)) return;
   const int k = i_plot;
   // 1. Chart data, ranges and curves.
   if (k <= 5) {
-    plot_refused = false;
-    if (plot_data_of(k) == 1) {
-      static constexpr void (*builders[5])() = {
-          vexa_pages::volume_data_plot, vexa_pages::a_data_plot, vexa_pages::b_data_plot,
-          vexa_pages::c_data_plot, vexa_pages::d_data_plot};
-      builders[k - 1]();
-      // Axes the builder refused (its message shown) give no chart: the
-      // pane keeps the one it showed, rather than curves of another tab
-      // over a range that no data set.
-      if (plot_refused) return;
-    }
+    build_chart_data(k);
+    // Axes the builder refused (its message shown) give no chart: the
+    // pane keeps the one it showed, rather than curves of another tab
+    // over a range that no data set.
+    if (plot_refused) return;
     define_xaxis_limits();
     if (plot_eos_of(k) == 1) calc_eos_ctab(xmin, xmax);
     define_yaxis_limits();

@@ -237,16 +237,17 @@ void save_plot(const std::optional<std::string>& name) {
     write_ascii_file(file);
     return;
   }
+  // 7. A refused chart is answered with its refusal, not a blank copy.
+  if (chart_refused()) return;
   IGrHardCopySelect(1, format->driver);
   if (format->option != 0) IGrHardCopyOptions(format->option, format->value);
-  // 7.
   IGrHardCopy(file);
   redraw_for_copy();
   IGrHardCopy("S");
 }
 
 void print_plot() {
-  if (i_plot <= 0) return;
+  if (i_plot <= 0 || chart_refused()) return;
   if (var_system == "WIN")
     IGrHardCopySelect(1, 10);
   else if (var_system == "LIN")

@@ -34,6 +34,9 @@ inline constexpr float default_text_width = 0.0133333f, default_text_height = 0.
 // Does nothing (the pane keeps its picture) when i_plot is 0 or the kind has
 // nothing to draw.
 void plotting_graph();
+// True when the chart of the current kind is refused (its data builder's
+// message shown): it has nothing to copy or print.
+bool chart_refused();
 // Data and curve ranges xmin, xmax and ymin, ymax of kinds 1-5.
 void define_xaxis_limits();
 void define_yaxis_limits();

@@ -42,6 +42,7 @@ struct graphics_state {
   double font_height = 0.0333333;  // fraction of the graphics area's height
   double font_width = 0.0133333;
   int text_ratio_mode = 0;   // WGrTextOptions option 3
+  double smallest_text = 0.0;  // the smallest text drawn since the script's last "texts" step
 };
 graphics_state& graphics();
 

@@ -139,7 +139,12 @@ double height_to_device(const canvas& c, double fraction) {
 // A character cell is font_width by font_height of the graphics area; the
 // font is the largest that fits the cell at its own proportions (DejaVu's
 // average advance is about 0.6 of the font size), so a text of n characters
-// takes at most n cell widths.
+// takes at most n cell widths.  The cell's width never shrinks a text below
+// min_text_size device units (pixels on screen): in a narrow pane texts stay
+// readable, while a text asked for smaller by its height (a small key) keeps
+// the height asked.
+constexpr double min_text_size = 10.0;
+
 text_font current_font(const canvas& c) {
   const graphics_state& g = graphics();
   text_font f = g.font;
@@ -147,7 +152,7 @@ text_font current_font(const canvas& c) {
   if (g.font_width > 0.0) {
     const rect& a = g.area;
     const double cell = std::fabs(g.font_width * (a.x2 - a.x1) * c.width);
-    f.size = std::min(f.size, cell / 0.6);
+    f.size = std::min(f.size, std::max(cell / 0.6, min_text_size));
   }
   return f;
 }
@@ -155,6 +160,8 @@ text_font current_font(const canvas& c) {
 void draw_text(canvas& c, double x, double y, const std::string& latin1, const text_font& f,
                h_align h, v_align v, double angle) {
   script_note("text \"" + latin1 + "\"");
+  double& smallest = graphics().smallest_text;
+  if (smallest <= 0.0 || f.size < smallest) smallest = f.size;
   c.text(x, y, latin1, f, h, v, angle);
 }
 

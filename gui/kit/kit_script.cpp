@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/PushB.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -533,6 +534,67 @@ void run(const std::string& line) {
         usleep(10000);
     }
     if (help_viewer_running()) note("wait: the help viewer has not ended");
+  } else if (op == "texts") {
+    // texts: "texts: smallest N", the height in device units (pixels on
+    // screen, rounded down) of the smallest text drawn since the last
+    // such step.
+    double& smallest = graphics().smallest_text;
+    note("texts: smallest " + std::to_string(static_cast<int>(smallest)));
+    smallest = 0.0;
+  } else if (op == "reach") {
+    // reach DIALOG FIELD: the field scrolled into view in the scrolled
+    // window that holds it, as a user drags the bar, then "reach D F: ok"
+    // when the whole field is inside its window (above the status bar),
+    // or "reach D F: hidden W x H at X, Y" (root coordinates).
+    kit_dialog* d = find_dialog(number(w, 1));
+    kit_field* f = d ? find_field(d, number(w, 2)) : nullptr;
+    if (f == nullptr || f->widget == nullptr) {
+      note("refused reach");
+      return;
+    }
+    for (Widget s = XtParent(f->widget); s && !XtIsShell(s); s = XtParent(s))
+      if (XmIsScrolledWindow(s)) {
+        XmScrollVisible(s, f->widget, 0, 0);
+        break;
+      }
+    XSync(k.display, False);
+    pump();
+    auto root_box = [&](Widget x, int& left, int& top, int& width, int& height) {
+      Dimension ww = 0, hh = 0;
+      XtVaGetValues(x, XmNwidth, &ww, XmNheight, &hh, nullptr);
+      Window child = 0;
+      XTranslateCoordinates(k.display, XtWindow(x), DefaultRootWindow(k.display), 0, 0, &left, &top,
+                            &child);
+      width = ww;
+      height = hh;
+    };
+    int fx = 0, fy = 0, fw = 0, fh = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+    root_box(f->widget, fx, fy, fw, fh);
+    Widget shell = f->widget;
+    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+    root_box(shell, sx, sy, sw, sh);
+    int bottom = sy + sh;
+    if (shell == k.top && k.status_bar && XtIsManaged(k.status_bar)) {
+      int bx = 0, by = 0, bw = 0, bh = 0;
+      root_box(k.status_bar, bx, by, bw, bh);
+      bottom = std::min(bottom, by);
+    }
+    // A field is also hidden where the clip window of its scroller cuts it.
+    int cl = sx, ct = sy, cr = sx + sw;
+    for (Widget s = XtParent(f->widget); s && s != shell; s = XtParent(s)) {
+      int x = 0, y = 0, ww = 0, hh = 0;
+      root_box(s, x, y, ww, hh);
+      cl = std::max(cl, x);
+      ct = std::max(ct, y);
+      cr = std::min(cr, x + ww);
+      bottom = std::min(bottom, y + hh);
+    }
+    const std::string head = "reach " + w[1] + " " + w[2] + ": ";
+    if (fx >= cl && fy >= ct && fx + fw <= cr && fy + fh <= bottom)
+      note(head + "ok");
+    else
+      note(head + "hidden " + std::to_string(fw) + " x " + std::to_string(fh) + " at " +
+           std::to_string(fx) + ", " + std::to_string(fy));
   } else if (op == "log") {
     note(rest(w, 1));
   } else {

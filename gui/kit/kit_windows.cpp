@@ -7,6 +7,8 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
 
@@ -155,6 +157,9 @@ void fit_backing(kit_window& w) {
 }  // namespace detail
 
 namespace {
+
+// The room a dialog pane keeps beside its dialog for the vertical scroll bar.
+constexpr int pane_scroll_room = 24;
 
 void root_close(Widget, XtPointer, XtPointer) {
   win_message m;
@@ -338,7 +343,8 @@ void WindowSplit(int panes, const std::vector<int>& /*styles*/,
     int pane_width = 200;
     if (dialog > 0) {
       rc_dialog rd;
-      if (yyrcdialogload(dialog, rd)) pane_width = static_cast<int>(rd.width * dialog_unit) + 8;
+      if (yyrcdialogload(dialog, rd))
+        pane_width = static_cast<int>(rd.width * dialog_unit) + 8 + pane_scroll_room;
     } else {
       Dimension total = 0;
       XtVaGetValues(k.top, XmNwidth, &total, nullptr);
@@ -347,7 +353,7 @@ void WindowSplit(int panes, const std::vector<int>& /*styles*/,
         int dq = q < static_cast<int>(dialogs.size()) ? dialogs[q] : 0;
         rc_dialog rq;
         if (dq > 0 && yyrcdialogload(dq, rq))
-          used += static_cast<int>(rq.width * dialog_unit) + 8 + 8;
+          used += static_cast<int>(rq.width * dialog_unit) + 8 + pane_scroll_room + 8;
         else
           ++drawing;
       }
@@ -387,9 +393,16 @@ void WindowSplit(int panes, const std::vector<int>& /*styles*/,
     if (dialog > 0) {
       load_dialog(dialog, false);
       if (kit_dialog* d = find_dialog(dialog)) {
-        realise_dialog(*d, k.windows[handle].frame);
-        XtVaSetValues(d->board, XmNtopAttachment, top ? XmATTACH_WIDGET : XmATTACH_FORM,
-                      XmNtopWidget, top, XmNleftAttachment, XmATTACH_FORM, nullptr);
+        // The dialog scrolls in its pane: a window made lower than the
+        // dialog keeps every field within reach.  The pane is wide enough
+        // for the dialog and the vertical bar, so no horizontal bar shows.
+        Widget scroller = XtVaCreateManagedWidget(
+            "paneScroll", xmScrolledWindowWidgetClass, k.windows[handle].frame, XmNscrollingPolicy,
+            XmAUTOMATIC, XmNscrollBarDisplayPolicy, XmAS_NEEDED, XmNshadowThickness, 0,
+            XmNspacing, 0, XmNwidth, d->width + pane_scroll_room, XmNtopAttachment,
+            top ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, top, XmNleftAttachment,
+            XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+        realise_dialog(*d, scroller);
         d->shown = true;
       }
     } else {

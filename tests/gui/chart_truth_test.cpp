@@ -205,4 +205,81 @@ TEST_F(ChartTruth, OptionCellsOpenOnAClick) {
   EXPECT_GT(png_size(shot).first, 0);
 }
 
+// At 760 x 560 the left pane scrolls: every control of the Plot group and
+// the Data File box can be scrolled into view above the status bar, and the
+// chart's texts keep a readable height (10 pixels) in the narrow pane.
+TEST_F(ChartTruth, ASmallWindowKeepsItsControlsInReachAndItsTextsReadable) {
+  std::vector<std::string> steps = volume_chart();
+  const std::string shot = (shots_ / "korvan7_gui_small_window.png").string();
+  const std::string scrolled = (shots_ / "korvan7_gui_small_window_scrolled.png").string();
+  for (const std::string& s : {std::string("texts"), std::string("size main 760 560"), std::string("tick 117 1414 0"),
+                               std::string("tick 117 1414 1"), std::string("texts"), "shot main " + shot})
+    steps.push_back(s);
+  const std::vector<std::pair<int, int>> fields = {{117, 1057}, {117, 1198}, {117, 1199}, {117, 1021}, {117, 1414},
+                                                   {117, 1415}, {117, 1416}, {111, 1431}, {111, 1430}};
+  for (const auto& [dialog, field] : fields) steps.push_back("reach " + std::to_string(dialog) + " " + std::to_string(field));
+  steps.push_back("reach 117 1416");
+  steps.push_back("shot main " + scrolled);
+  loop(steps);
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  for (const auto& [dialog, field] : fields) {
+    const std::string head = "reach " + std::to_string(dialog) + " " + std::to_string(field) + ": ";
+    EXPECT_NE(seen.find(head + "ok"), std::string::npos) << head << "\n" << seen;
+  }
+  const std::size_t small = seen.rfind("texts: smallest ");
+  ASSERT_NE(small, std::string::npos) << seen;
+  EXPECT_GE(std::stoi(seen.substr(small + 16)), 10) << seen.substr(small, 30);
+  EXPECT_EQ(png_size(shot), (std::pair<int, int>{760, 560}));
+  EXPECT_GT(png_size(scrolled).first, 0);
+}
+
+// Y Alpha on P-V-T data with a thermal set, chosen with and without
+// Preferences open: the thermal expansion is computed, never measured, so
+// only its curve is drawn, under its own title, no markers or bars.
+TEST_F(ChartTruth, AlphaIsDrawnAsACurveOnly) {
+  {
+    tarn_eos::eos_type set;
+    tarn_eos::init_eos_type(set, std::nullopt, 1);
+    set.imodel = 2;
+    set.iorder = 3;
+    set.params(1) = 74.7f;
+    set.params(2) = 160.0f;
+    set.params(3) = 4.0f;
+    set.params(10) = 3.1e-5f;
+    set.pscale_name = "GPa";
+    set.vscale_name = "A^3";
+    tarn_eos::set_eos_names(set);
+    tarn_eos::set_eos_use(set);
+    std::ofstream out(eos_file_);
+    tarn_eos::write_eos_file(set, out);
+  }
+  for (const bool dialog_open : {false, true}) {
+    SCOPED_TRACE(dialog_open ? "chosen with Preferences open" : "chosen without Preferences");
+    std::vector<std::string> steps = volume_chart("mgo_ten.dat");
+    steps.push_back("log ---- chart");
+    if (dialog_open) {
+      for (const char* s : {"command 40104", "choose 117 1199 9", "log ---- alpha", "push 161 1325"})
+        steps.push_back(s);
+    } else {
+      for (const char* s : {"choose 117 1199 9", "log ---- alpha"}) steps.push_back(s);
+    }
+    const std::string shot = (shots_ / (std::string("korvan7_gui_alpha") + (dialog_open ? "_dialog_open" : "") +
+                                        ".png")).string();
+    for (const std::string& s : {"shot main " + shot, std::string("log ---- end")}) steps.push_back(s);
+    loop(steps);
+    const std::string seen = log();
+    EXPECT_EQ(winkit::script_failures(), 0) << seen;
+    EXPECT_GT(count(between(seen, "", "---- chart"), "\nscatter "), 0) << seen;
+    std::string a = between(seen, "---- chart", "---- end");
+    a = a.substr(std::min(a.size(), a.rfind("text \"Volume (") + 1));
+    EXPECT_EQ(titles_of(a), (strings{"Pressure (GPa)", "Alpha"})) << a;
+    EXPECT_EQ(count(a, "\nscatter "), 0) << a;
+    EXPECT_EQ(count(a, "\nerrorbars "), 0) << a;
+    EXPECT_GE(count(a, "\nlines 100"), 1) << a;
+    EXPECT_EQ(count(a, "\nlines 100"), count(a, "text \"Alpha\"")) << a;
+    EXPECT_GT(png_size(shot).first, 0);
+  }
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <cairo.h>
+
 #include "gui_fixture.hpp"
+#include "kit/kit_drawing.hpp"
 #include "png_image.hpp"
 
 namespace {
@@ -215,6 +218,54 @@ TEST_F(ChartTest, ChartExportsToEveryFormatWithItsSignature) {
     pixel_of(s.x, s.y, 0, -2, 10, 4, px, py);
     EXPECT_EQ(png.at(px, py), s.colour) << "at " << s.x << ", " << s.y;
   }
+}
+
+// A key's text drawn into a hard copy is as wide as the key's extent
+// measures it, in a bitmap and in the vector copies alike: a key placed to
+// end inside the plot area ends there in every copy.
+TEST_F(ChartTest, KeyTextsAreDrawnAsWideAsTheyAreMeasuredInEveryCopy) {
+  struct Case {
+    const char* extension;
+    int driver, option, value;
+  } cases[] = {{"png", 6, 26, 3}, {"eps", 2, 22, 1}, {"ps", 2, 22, 0}, {"svg", 3, 0, 0}};
+  const std::string label = "EoS1: BM3 fit to the MgO data of 2011, all groups";
+  script({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::filesystem::path file = scratch_ / (std::string("keys.") + c.extension);
+    IGrHardCopySelect(1, c.driver);
+    if (c.option != 0) IGrHardCopyOptions(c.option, c.value);
+    IGrHardCopy(file.string());
+    detail::canvas* copy = detail::hardcopy_canvas();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->cairo, nullptr);
+    for (const float size : {4.0f, 8.0f}) {
+      WGrTextFont(0, -1, size * 0.005f, size * 0.005f);
+      const detail::text_font f = detail::current_font(*copy);
+      // The width cairo gives the text on the copy's own surface.
+      auto* cr = static_cast<cairo_t*>(copy->cairo);
+      cairo_select_font_face(cr, detail::font_family_name(f.family),
+                             (f.style & 2) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                             (f.style & 1) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr, f.size);
+      cairo_text_extents_t drawn;
+      cairo_text_extents(cr, label.c_str(), &drawn);
+      EXPECT_NEAR(drawn.x_advance, detail::text_width(label, f), 0.5) << "size " << size;
+    }
+    // The chart with the long key set to end at the plot area's right
+    // frame, kept beside the screenshots for a look.
+    draw_chart(0.0f, -2.0f, 10.0f, 4.0f);
+    WGrTextFont(0, -1, 8 * 0.005f, 8 * 0.005f);
+    float w = 0.0f, h = 0.0f;
+    IPgKeyExtent(label, w, h);
+    IPgKeySingle(1, 1.0f - w, 0.3f, label);
+    IGrHardCopy("S");
+    EXPECT_FALSE(contents(file).empty());
+    std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+    std::filesystem::copy_file(file, std::string(KORVAN_GUI_SHOTS) + "/chart_long_key." + c.extension,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  WGrTextFont(101, 0, 0.0133333f, 0.0333333f);
 }
 
 TEST_F(ChartTest, ChartAndTitleScreenOnThePaneAreWhatTheScreenShows) {

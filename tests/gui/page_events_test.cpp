@@ -538,6 +538,46 @@ TEST_F(PageCharts, ARefusedChartKeepsWhatItShowed) {
   }
 }
 
+// A refused chart is not copied: an export or a print of it is answered
+// with the refusal's box, and no file is written (nor handed to lpr).
+TEST_F(PageCharts, ExportOrPrintOfARefusedChartShowsTheRefusal) {
+  set_data({{1.0f, 0.01f, 298.0f, 0.0f, 99.0f, 0.01f}, {2.0f, 0.01f, 298.0f, 0.0f, 98.0f, 0.01f}}, 0);
+  edat.eos(1) = bm3(100.0f, 100.0f, 4.0f);
+  edat.eos(2) = make_set(false, 1, 3, 0, 0);
+  iactive_eosv = {{1, 0, 0}};
+  v0g(1, 1) = 100.0f;
+  dat_grp(1, 1) = 1;
+  i_plot = 1;
+  plot_active(1) = true;
+  plot_data_v = plot_eos_v = 1;
+  c_axis_x = "Strain";
+  c_axis_y = "Norm. Press";
+  vexa_plot::init_main_graph();
+  neos_vol = 2;
+  for (const std::string name : {"refused.png", "refused.eps", "refused.svg", ""}) {
+    SCOPED_TRACE(name.empty() ? std::string("print") : name);
+    script(std::vector<std::string>(2, "answer 1"));
+    if (name.empty())
+      vexa_plot::print_plot();
+    else
+      vexa_plot::save_plot((scratch_ / name).string());
+    drain();
+    const std::string shown = log();
+    EXPECT_EQ(boxes_of(shown), strings{info_box("Selected EoS model incompatible for f-F plots")}) << shown;
+    EXPECT_EQ(shown.find("units "), std::string::npos) << shown;
+    if (!name.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(scratch_ / name));
+    }
+  }
+  // Accepted axes are copied.
+  neos_vol = 1;
+  script({});
+  vexa_plot::save_plot((scratch_ / "accepted.png").string());
+  drain();
+  EXPECT_EQ(boxes_of(log()), strings{}) << log();
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "accepted.png"));
+}
+
 // Each observation starts from a clear library error state: a flag left
 // set must not turn every residual into the observed pressure.
 TEST_F(PageCharts, ResidualsDoNotInheritALibraryError) {
