@@ -96,10 +96,12 @@ std::string box_title() { return last_box_title; }
 std::string box_text() { return last_box_text; }
 inline int last_box_default = 1;
 int box_default() { return last_box_default; }
+inline std::vector<std::string> last_box_labels;
+std::vector<std::string> box_labels() { return last_box_labels; }
 }  // namespace detail
 
 void WMessageBox(int buttons, int icon, int default_button, const std::string& text,
-                 const std::string& title) {
+                 const std::string& title, const std::vector<std::string>& labels) {
   kit_state& k = kit();
   if (!k.started) return;
   static const unsigned char types[] = {XmDIALOG_MESSAGE, XmDIALOG_ERROR, XmDIALOG_QUESTION,
@@ -111,6 +113,7 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& t
   last_box_title = tarn::trim(title);
   last_box_text = body;
   last_box_default = default_button;
+  last_box_labels = labels;
   Arg args[2];
   XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
   XtSetArg(args[1], XmNdialogType, types[(icon >= 1 && icon <= 4) ? icon : 0]);
@@ -141,6 +144,10 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& t
       XtUnmanageChild(help);
       break;
   }
+  // Labels of the caller's own replace those of the set, button by button.
+  const Widget in_order[] = {ok, cancel, help};
+  for (std::size_t i = 0; i < labels.size() && i < 3; ++i)
+    set_label(in_order[i], XmNlabelString, labels[i]);
   XtVaSetValues(a.shell, XmNdefaultButtonType,
                 default_button == 2 ? XmDIALOG_CANCEL_BUTTON
                 : default_button == 3 ? XmDIALOG_HELP_BUTTON

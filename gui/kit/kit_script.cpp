@@ -33,6 +33,7 @@ namespace detail {
 std::string box_title();
 std::string box_text();
 int box_default();
+std::vector<std::string> box_labels();
 void set_chooser_colour(Widget shell, int red, int green, int blue);
 
 namespace {
@@ -469,10 +470,15 @@ void run(const std::string& line) {
       note("step: nothing to answer");
       return;
     }
-    // A box whose default is not its first button says so.
-    if (a->kind == 1)
+    // A box whose default is not its first button says so, and one with
+    // buttons of its own names them.
+    if (a->kind == 1) {
+      std::string named;
+      for (const std::string& label : box_labels()) named += (named.empty() ? "" : " | ") + label;
       note("box \"" + box_title() + "\": " + box_text() +
-           (box_default() > 1 ? " [default button " + std::to_string(box_default()) + "]" : ""));
+           (box_default() > 1 ? " [default button " + std::to_string(box_default()) + "]" : "") +
+           (named.empty() ? "" : " [buttons " + named + "]"));
+    }
     std::string value = rest(w, 1);
     if (a->kind == 1) {
       a->button = number(w, 1);

@@ -167,8 +167,11 @@ void WDialogTabState(int field, int tab, int state);
 // ---- common dialogs
 // A modal box: button set 0 OK, 1 OK Cancel, 3 Yes No, 4 Yes No Cancel;
 // icon 1 stop, 2 question, 3 exclamation, 4 information; the default button.
+// Labels, when given, name the buttons of the set in their order (a Yes No
+// Cancel box as "Save all", "Discard", "Cancel"); the answer stays the
+// button's place.
 void WMessageBox(int buttons, int icon, int default_button, const std::string& text,
-                 const std::string& title);
+                 const std::string& title, const std::vector<std::string>& labels = {});
 // File chooser: a filter text ("Label|*.dat|..."), flags (bit 1 save), the
 // initial and returned name (a full path; unchanged when cancelled), title.
 void WSelectFile(const std::string& filter, int flags, std::string& name,

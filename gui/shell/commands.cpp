@@ -70,7 +70,7 @@ void evento_menu() {
       WDialogSelect(resid::id_main);
       break;
     case resid::id_exit:
-      exit_code = -1;
+      if (exit_settled()) exit_code = -1;
       break;
     case resid::id_mark_point:
       em_plot_pointer();
@@ -264,8 +264,18 @@ std::string shown_file_name(const std::string& name) {
   return name;
 }
 
+bool exit_settled() {
+  return vexa_procedures::changed_sets_settled("Exit of program", "the program ends",
+                                               "the program runs on and nothing is lost");
+}
+
 void em_open() {
   exit_code = 0;
+  // Opening a data file resets every set: changed ones are saved or given
+  // up first.
+  if (!vexa_procedures::changed_sets_settled("Open data file", "the data file is chosen",
+                                             "the data and the sets stay as they are"))
+    return;
   std::string name;
   vexa_procedures::selecting_file("Data files|*.dat|", name, "load",
                                   "Load Experimental data file for Korvan7-GUI Program");

@@ -22,6 +22,7 @@
 #include "eos/eos_report.hpp"
 #include "eos/eos_types.hpp"
 #include "eos/eos_use.hpp"
+#include "kit/catalogue.hpp"
 #include "kit/os.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/file_replace.hpp"
@@ -366,26 +367,32 @@ void load_eos_file() {
   init_err_eos();
   if (reset) tarn_io_messages::warning_message(reason + "\n(in the EoS file " + name + ")");
   edat.eos(slot) = eos;
+  edat_kept(slot) = eos;
   active_of_slot(slot) = 1;
 }
 
 void save_eos_file() {
   const int slot = slot_of_tab(mensaje.win);
   if (slot == 0) return;
+  save_eos_slot(slot, eos_title);
+}
+
+bool save_eos_slot(int slot, const std::string& title) {
+  if (slot < 1 || slot > edat.n) return false;
   if (const int i = parameter_without_value(edat.eos(slot)); i != 0) {
     const std::string label = tarn::trim(edat.eos(slot).parname(i));
     tarn_io_messages::error_message("The parameter set holds no number for " +
                                     (label.empty() ? "parameter " + std::to_string(i) : label) +
                                     ": it was not saved. Please, give it a value");
-    return;
+    return false;
   }
   std::string name;
-  selecting_file(eos_filter, name, "save", eos_title);
-  if (tarn::is_blank(name)) return;
+  selecting_file(eos_filter, name, "save", title);
+  if (tarn::is_blank(name)) return false;
   // A save that fails leaves the set's save date as it was.
   const std::string saved_before = edat.eos(slot).savedate;
   const std::string file = tarn::trim(name);
-  if (!write_replacing(
+  const bool saved = write_replacing(
           name,
           [slot](std::ostream& out, std::string& reason) {
             write_header_eos(&out);
@@ -410,8 +417,66 @@ void save_eos_file() {
             reason = "the program could not read it back (" + tarn::trim(tarn_eos::err_eos_mess) + ")";
             tarn_eos::init_err_eos();
             return false;
-          }))
+          });
+  if (saved)
+    edat_kept(slot) = edat.eos(slot);
+  else
     edat.eos(slot).savedate = saved_before;
+  return saved;
+}
+
+bool eos_set_changed(int slot) {
+  if (slot < 1 || slot > edat.n || slot > 15) return false;
+  // The save date is stamped by a hand-off to the calculator too: it is not
+  // a change of the set.
+  tarn_eos::eos_type now = edat.eos(slot);
+  now.savedate = edat_kept(slot).savedate;
+  return !(now == edat_kept(slot));
+}
+
+namespace {
+
+// The caption of a tab of a tab control, as the catalogue gives it.
+std::string tab_label(int dialog, int tab_field, int page) {
+  std::vector<rc_tab_page> pages;
+  if (yyrcfieldtabload(dialog, tab_field, pages))
+    for (const rc_tab_page& p : pages)
+      if (p.dialog == page) return tarn::trim(p.label);
+  return std::to_string(page);
+}
+
+// "a: EoS1" for slot 4: the main tab of the page and the EoS tab.
+std::string slot_label(int slot) {
+  const int kind = (slot - 1) / 3 + 1, e = (slot - 1) % 3 + 1;
+  const resid::eos_page_ids& page = resid::eos_pages[static_cast<std::size_t>(kind)];
+  return tab_label(resid::id_main, resid::id_main_tab, page.page) + ": " +
+         tab_label(page.page, page.tab, page.eos_tabs[static_cast<std::size_t>(e - 1)]);
+}
+
+}  // namespace
+
+bool changed_sets_settled(const std::string& title, const std::string& ending,
+                          const std::string& kept) {
+  std::vector<int> changed;
+  for (int slot = 1; slot <= edat.n && slot <= 15; ++slot)
+    if (eos_set_changed(slot)) changed.push_back(slot);
+  if (changed.empty()) return true;
+  std::string text = changed.size() == 1
+                         ? "This EoS tab holds a parameter set changed since it was loaded or saved:\n"
+                         : "These EoS tabs hold parameter sets changed since they were loaded or "
+                           "saved:\n";
+  for (int slot : changed) text += "\n      " + slot_label(slot);
+  text += "\n\nSave all: each is saved to a file you choose, then " + ending +
+          ".\nDiscard: the changes are lost, and " + ending + ".\nCancel: " + kept + ".";
+  WMessageBox(4, 2, 1, text, title, {"Save all", "Discard", "Cancel"});
+  const int answer = WInfoDialog(4);
+  if (answer == 2) return true;
+  if (answer != 1) return false;
+  // Each through Save EoS; a chooser cancelled or a save refused keeps
+  // the rest, and the command does not go on.
+  for (int slot : changed)
+    if (!save_eos_slot(slot, eos_title + ": " + slot_label(slot))) return false;
+  return true;
 }
 
 void export_eos_tab() {

@@ -129,7 +129,7 @@ void evento_expose() { redraw_plot_pane(); }
 
 // True when the close request ends the program.
 bool evento_close() {
-  if (!(iwlog > 0 && mensaje.win == iwlog)) return true;
+  if (!(iwlog > 0 && mensaje.win == iwlog)) return exit_settled();
   vexa_init::close_window_ref();
   if (i_plot >= 1 && i_plot <= 5) {
     WDialogSelect(pages()[i_plot - 1].dialog);

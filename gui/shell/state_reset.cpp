@@ -64,6 +64,7 @@ void initialize_main_variables() {
     else
       tarn_eos::init_eos_type(edat.eos(s), "linear", 0);
   }
+  for (int s = 1; s <= edat.n && s <= 15; ++s) edat_kept(s) = edat.eos(s);
 
   // 8. Data mode, group tables and reference values.
   datamode = -1;

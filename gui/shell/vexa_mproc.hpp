@@ -38,8 +38,12 @@ void redraw_plot_pane();
 // Toolbar commands and push buttons of the message in mensaje.
 void evento_menu();
 void evento_pushbutton();
-// Open: a data file chosen, read and shown; the tabs of its columns.
+// Open: a data file chosen, read and shown; the tabs of its columns.  Tabs
+// with changed sets are saved or given up first (Cancel: nothing happens).
 void em_open();
+// Before the program ends (Exit, the main window's close box): tabs with
+// changed sets saved or given up; false when the user chose to stay.
+bool exit_settled();
 // Close: no data, the no-data look of the tabs and the toolbar.
 void em_close();
 // Calculator for EoS: the set of the current EoS tab handed to drelmo.

@@ -179,6 +179,9 @@ inline fmatrix<float, 3, 5> sd0_vec;
 // ---- Parameter sets and the five EoS pages -----------------------------------
 // Slot of EoS tab e (1-3) of plot kind k (1-5): e + 3 (k - 1).
 inline tarn_eos::eos_list_type edat;
+// Each slot's set as it was last loaded, saved or reset: a set that differs
+// from it holds changes the user has not saved.
+inline farray<tarn_eos::eos_type, 15> edat_kept;
 inline int neos_vol = 0, neos_a = 0, neos_b = 0, neos_c = 0, neos_d = 0;
 inline farray<int, 3> iactive_eosv, iactive_eosa, iactive_eosb, iactive_eosc, iactive_eosd;
 inline farray<int, 3> mode_eos_v, mode_eos_a, mode_eos_b, mode_eos_c, mode_eos_d;

@@ -71,6 +71,20 @@ int& active_of_slot(int slot);
 void load_eos_file();
 void save_eos_file();
 void export_eos_tab();
+// Save EoS of a slot (1-15): its checks, the chooser of the given title and
+// the write; true when the set was saved.
+bool save_eos_slot(int slot, const std::string& title);
+// True when the slot's set differs (its save date aside) from what was last
+// loaded, saved or reset.
+bool eos_set_changed(int slot);
+// Before a command that drops every set (Exit, Open): when tabs hold changed
+// sets, one question that names them all, with "Save all" (each through
+// Save EoS), "Discard" and "Cancel".  True when the command may go on:
+// nothing changed, the changes discarded, or every one of them saved.
+// title is the box's; ending words what the command does ("the program
+// ends", ...), kept words what Cancel keeps.
+bool changed_sets_settled(const std::string& title, const std::string& ending,
+                          const std::string& kept);
 // The Export Conditions dialog: the six values in with their defaults, out
 // with the user's; Cancel gives the fields of the data mode 0, 0, -1.
 void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, float& tmax,

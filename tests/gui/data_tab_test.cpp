@@ -418,6 +418,7 @@ class Calculator : public ShellLoop {
     set.params(2) = 100.0f;
     set.params(3) = 4.0f;
     iactive_eosv(1) = 1;
+    keep_sets();
   }
   void TearDown() override {
     fs::current_path(start_);
@@ -553,6 +554,7 @@ TEST_F(Calculator, NothingWithoutAnActiveEosTab) {
   };
   // The Volume page's V-CV tab opens only when one of its sets holds a covariance.
   edat.eos(1).vcv(1, 1) = 1.0e-4f;
+  keep_sets();
   for (const idle_case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(record_);

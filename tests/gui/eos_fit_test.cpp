@@ -11,9 +11,11 @@
 #include "numerics/text.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "eos/eos_file.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "support/reference_fits.hpp"
 #include "support/reference_sets.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -118,7 +120,8 @@ TEST_F(EosFit, RefusedObservationIsNamedByItsDataTabRow) {
   loop(with(steps,
             {"tab 111 1011 119", "clickcell 119 1026 1 1", "tab 111 1011 117", "tick 158 1182 1",
              "dump 158", "tick 158 1066 1",
-             "answer 1", "answer 2", "answer 2", "dump 158"}));
+             "answer 1", "answer 2", "answer 2", "dump 158"}),
+       {"answer 2"});  // the typed set discarded at Exit
   const std::string d = log();
   EXPECT_NE(d.find("Input sigma(P) for data point 5 is too small or zero!"), std::string::npos) << d;
   EXPECT_EQ(d.find("for data point 4 "), std::string::npos) << d;
@@ -149,15 +152,20 @@ TEST(FitStop, EngineTextsGiveTheOutcome) {
 TEST_F(EosFit, VolumeFitAnsweredYesOrNo) {
   for (const int answer : {1, 2}) {
     SCOPED_TRACE(answer);
+    keep_sets();  // the case before is done with: its set does not stop this Open
     loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
               {"tick 158 1066 1", "answer 1", "answer " + std::to_string(answer), "dump 158",
                "tabs 117 1092", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
-               "getcell 158 1052 1 3"}));
+               "getcell 158 1052 1 3"}),
+         {"answer 2"});
     const std::vector<std::string> boxes = boxes_of(log());
-    ASSERT_GE(boxes.size(), 2u) << log();
-    EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0), 0u)
+    ASSERT_GE(boxes.size(), 3u) << log();
+    EXPECT_EQ(boxes[boxes.size() - 3].rfind("box \"Information Message\": Least Squares converged", 0), 0u)
         << log();
-    EXPECT_EQ(boxes.back(), "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+    EXPECT_EQ(boxes[boxes.size() - 2], "box \"Least-Squares Fitting Procedure\": Update the parameters?");
+    // Fitted or typed, the set is not saved: Exit asks, and is answered Discard.
+    EXPECT_EQ(boxes.back().rfind("box \"Exit of program\": This EoS tab holds a parameter set changed", 0), 0u)
+        << log();
     const eos_type& s = edat.eos(1);
     EXPECT_EQ(iactive_eosv(1), 1);
     EXPECT_EQ(s.imodel, 2);
@@ -733,7 +741,8 @@ TEST_F(EosFit, ScreenshotsAfterAFit) {
   plot_active(1) = true;
   loop(with(volume_set_steps(bm3_file(), 100.5f, 90.0f, 4.5f),
             {"tick 158 1066 1", "answer 1", "answer 1", "shot main " + page_shot.string(),
-             "tab 117 1092 104", "shot main " + vcv_shot.string(), "dump 104"}));
+             "tab 117 1092 104", "shot main " + vcv_shot.string(), "dump 104"}),
+       {"answer 2"});
   EXPECT_EQ(winkit::script_failures(), 0) << log();
   EXPECT_EQ(log().find("refused"), std::string::npos) << log();
   EXPECT_EQ(eos_conf(1), 1);
@@ -795,6 +804,139 @@ TEST_F(VolumeTab, GroupThermalAndGridEvents) {
   EXPECT_EQ(state(d, 158, 1203), 0);  // the file has no T esds
   EXPECT_EQ(edat.eos(1).iref(2), 1);
   EXPECT_EQ(edat.eos(1).iref(1), 0);
+}
+
+
+// ---- Exit and Open with sets not saved
+
+// A linear BM3 fitted on the a page and on the UVW/hkl page (direction
+// [1 1 0]) of cubic cells compressed from a = 4 along BM3 (V0 64, K0 100,
+// K' 4): neither set is saved.
+class UnsavedSets : public EosFit {
+ protected:
+  fs::path cubic_file() {
+    const fs::path file = scratch_ / "cubic.dat";
+    std::ofstream out(file);
+    out << "Title cubic cells\nPScale GPa\nFormat P SIGP A SIGA B SIGB C SIGC ALPHA BETA GAMMA\n"
+        << std::fixed << std::setprecision(6);
+    for (int v = 64; v >= 56; --v) {
+      const double a = std::cbrt(static_cast<double>(v));
+      out << bm3_pressure(v, 64.0, 100.0, 4.0) << " 0.01 " << a << " 0.01 " << a << " 0.01 " << a
+          << " 0.01 90 90 90\n";
+    }
+    return file;
+  }
+  // Opens the cells and fits tab 1 of the a page and of the UVW/hkl page
+  // from a near start (M0 = 3 K0, M' = 3 K'), each fit answered Yes.
+  std::vector<std::string> fitted_steps() {
+    return {"command 40102", "answer " + cubic_file().string(),
+            "tab 111 1011 118", "tick 106 1087 1", "choose 106 1088 3", "tick 106 1187 1",
+            "putcell 106 1194 1 1 4.01", "putcell 106 1194 1 2 290", "putcell 106 1194 1 3 11",
+            "clickcell 106 1194 2 1", "clickcell 106 1194 2 2", "clickcell 106 1194 2 3",
+            "tick 106 1192 1", "answer 1", "answer 1",
+            "tab 111 1011 174", "tick 105 1276 1", "put 105 1384 [1 1 0]", "choose 105 1278 3",
+            "tick 105 1280 1", "putcell 105 1287 1 1 5.66", "putcell 105 1287 1 2 290",
+            "putcell 105 1287 1 3 11", "clickcell 105 1287 2 1", "clickcell 105 1287 2 2",
+            "clickcell 105 1287 2 3", "tick 105 1289 1", "answer 1", "answer 1",
+            "log ---- fitted"};
+  }
+  // The question of a command on the a and UVW/hkl tabs, as the log shows it.
+  static std::string question(const std::string& title, const std::string& ending,
+                              const std::string& kept) {
+    return "box \"" + title +
+           "\": These EoS tabs hold parameter sets changed since they were loaded or saved:\n\n"
+           "      a: EoS1\n      UVW/hkl: EoS1\n\nSave all: each is saved to a file you choose, then " +
+           ending + ".\nDiscard: the changes are lost, and " + ending + ".\nCancel: " + kept +
+           ". [buttons Save all | Discard | Cancel]\n";
+  }
+  static std::string exit_question() {
+    return question("Exit of program", "the program ends", "the program runs on and nothing is lost");
+  }
+  static std::string open_question() {
+    return question("Open data file", "the data file is chosen", "the data and the sets stay as they are");
+  }
+  static bool fitted(const eos_type& s, double l0) {
+    return std::fabs(s.params(1) - l0) < 1e-3 && std::fabs(s.params(2) - 300.0) < 1.0 &&
+           std::fabs(s.params(3) - 12.0) < 0.1 && s.esd(2) > 0.0f;
+  }
+};
+
+// Exit, the main window's close box and Open each ask one question that
+// names both tabs; Cancel keeps the program running with the data and the
+// fitted sets as they were; Discard lets Exit end the program, and Open
+// read the new file.
+TEST_F(UnsavedSets, ExitAndOpenAskOnceNamingEveryChangedTab) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_unsaved_sets_question.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  const fs::path cubic = cubic_file();
+  loop(with(fitted_steps(),
+            {"command 40005", "shot box " + shot.string(), "answer 3", "log ---- exit cancelled",
+             "close main", "answer 3", "log ---- close cancelled",
+             "command 40102", "answer 3", "log ---- open cancelled", "getcell 106 1194 1 2",
+             "getcell 105 1287 1 2", "tabs 111 1011"}),
+       {"answer 2"});
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  ASSERT_NE(seen.find("---- fitted"), std::string::npos) << seen;
+  const std::string after_fits = seen.substr(seen.find("---- fitted"));
+  // One question each time, naming both tabs; nothing of the fits is lost
+  // by a Cancel.
+  EXPECT_EQ(korvan_test::count(after_fits, "box \""), 4) << after_fits;
+  EXPECT_EQ(korvan_test::count(after_fits, exit_question()), 3) << after_fits;
+  EXPECT_EQ(korvan_test::count(after_fits, open_question()), 1) << after_fits;
+  EXPECT_NE(seen.find("---- exit cancelled"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("---- close cancelled"), std::string::npos) << seen;
+  const std::string kept = seen.substr(seen.find("---- open cancelled"));
+  EXPECT_NEAR(std::stod(cell(kept, 106, 1194, 1, 2)), 300.0, 1.0) << kept;
+  EXPECT_NEAR(std::stod(cell(kept, 105, 1287, 1, 2)), 300.0, 1.0) << kept;
+  EXPECT_TRUE(fitted(edat.eos(4), 4.0)) << edat.eos(4).params(1) << " " << edat.eos(4).params(2);
+  EXPECT_TRUE(fitted(edat.eos(13), 4.0 * std::sqrt(2.0))) << edat.eos(13).params(1);
+  EXPECT_EQ(filedat, cubic.string());
+  EXPECT_EQ(dat.n, 9);
+  EXPECT_GT(png_size(shot).first, 0);
+
+  // Open answered Discard: the chooser comes and the new file is read; the
+  // sets are those of a new start, and Exit has nothing to ask.
+  const fs::path volumes = bm3_file();
+  loop({"command 40102", "answer 2", "answer " + volumes.string(), "log ---- opened"});
+  const std::string opened = log();
+  EXPECT_EQ(boxes_of(opened), std::vector<std::string>{"box \"Open data file\": These EoS tabs hold "
+                                                       "parameter sets changed since they were loaded or saved:"})
+      << opened;
+  EXPECT_NE(opened.find("---- opened"), std::string::npos) << opened;
+  EXPECT_EQ(filedat, volumes.string());
+  EXPECT_EQ(dat.n, 11);
+  EXPECT_EQ(edat.eos(4).imodel, 0);
+  EXPECT_EQ(edat.eos(13).imodel, 0);
+}
+
+// Save all saves each tab through Save EoS and its chooser; a chooser
+// cancelled keeps the program running, and the question asked
+// again names only the tab still unsaved.  The saved files read back as
+// the sets.
+TEST_F(UnsavedSets, SaveAllSavesEachTabThroughSaveEos) {
+  const fs::path a_file = scratch_ / "a.eos", uvw_file = scratch_ / "uvw.eos";
+  loop(with(fitted_steps(), {"command 40005", "answer 1", "answer " + a_file.string(), "answer cancel",
+                             "log ---- runs on", "command 40005", "answer 1",
+                             "answer " + uvw_file.string(), "log ---- not reached"}));
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(korvan_test::count(seen, exit_question()), 1) << seen;
+  EXPECT_NE(seen.find("---- runs on\nbox \"Exit of program\": This EoS tab holds a parameter set changed "
+                      "since it was loaded or saved:\n\n      UVW/hkl: EoS1\n\n"),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ(seen.find("---- not reached"), std::string::npos) << seen;
+  for (const auto& [file, slot] : {std::pair{a_file, 4}, std::pair{uvw_file, 13}}) {
+    SCOPED_TRACE(file.string());
+    eos_type back;
+    tarn_eos::init_err_eos();
+    tarn_eos::read_eos_file(file.string(), back);
+    ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(back.params(i), edat.eos(slot).params(i), 1e-4 * back.params(i)) << i;
+    EXPECT_FALSE(vexa_procedures::eos_set_changed(slot));
+  }
 }
 
 }  // namespace

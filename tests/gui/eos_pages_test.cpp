@@ -106,6 +106,7 @@ TEST_F(Pages, SubTabsNameTheirSlots) {
     edat.eos(s) = make_set(true, 2, 3, 0, 0);
     edat.eos(s).params(1) = static_cast<float>(s) + 0.25f;
   }
+  keep_sets();
   iactive_eosb = {{1, 1, 0}};
   iactive_eosc = {{0, 0, 1}};
   loop({"tab 111 1011 120", "tab 120 1227 103", "getcell 103 1241 1 1", "tab 123 1257 149",

@@ -40,6 +40,7 @@ class IsothermDialog : public ShellLoop {
       tarn_eos::set_eos_names(e);
       tarn_eos::set_eos_use(e);
     }
+    keep_sets();
     for (auto& p : isopref)
       for (auto& s : p.group_style) s.line_on = 0;
   }

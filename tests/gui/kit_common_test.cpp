@@ -8,23 +8,40 @@ namespace {
 using winkit::WInfoDialog;
 
 TEST_F(GuiTest, MessageBoxAnswerIsTheExitButtonOfTheLastCommonDialog) {
+  const std::vector<std::string> own = {"Save all", "Discard", "Cancel"};
   struct Case {
     int buttons;
     std::string step;
     int expected;
+    bool labelled = false;
   } cases[] = {
       {3, "answer 1", 1},     // Yes
       {3, "answer 2", 2},     // No
       {0, "answer 1", 1},     // OK
       {3, "close box", 2},    // the close box of a Yes/No box is No
       {0, "close box", 1},    // ... of an OK box is OK
+      {4, "answer 3", 3},     // Cancel of Yes/No/Cancel
+      {4, "close box", 3},    // ... also its close box
+      // Buttons of the caller's own names answer by their place.
+      {4, "answer 1", 1, true},
+      {4, "answer 2", 2, true},
+      {4, "answer 3", 3, true},
+      {4, "close box", 3, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.step + " on button set " + std::to_string(c.buttons));
+    SCOPED_TRACE(c.step + " on button set " + std::to_string(c.buttons) +
+                 (c.labelled ? " with labels" : ""));
     script({c.step});
-    winkit::WMessageBox(c.buttons, 2, 1, "Go on?", "Question");
+    winkit::WMessageBox(c.buttons, 2, 1, "Go on?", "Question",
+                        c.labelled ? own : std::vector<std::string>{});
     EXPECT_EQ(WInfoDialog(4), c.expected);
     EXPECT_EQ(WInfoDialog(117), c.expected);
+    // The log of an answer names the buttons of a box that has its own.
+    if (c.step.rfind("answer", 0) == 0)
+      EXPECT_NE(log().find(c.labelled ? "box \"Question\": Go on? [buttons Save all | Discard | Cancel]\n"
+                                      : "box \"Question\": Go on?\n"),
+                std::string::npos)
+          << log();
   }
 }
 

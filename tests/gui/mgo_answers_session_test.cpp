@@ -22,7 +22,7 @@ class MgoAnswersSession : public DataSession {
 };
 
 TEST_F(MgoAnswersSession, ResetValuesReadOutApplyAndColourChooser) {
-  const std::string seen = run_clean_session("mgo_answers_session.txt", {});
+  const std::string seen = run_clean_session("mgo_answers_session.txt", {}, {"answer 2"});
 
   // The reset K0: the library's text in a box, the grid shows the value it
   // was reset to; the K0 typed next is taken.
@@ -31,7 +31,9 @@ TEST_F(MgoAnswersSession, ResetValuesReadOutApplyAndColourChooser) {
   const std::string answered = between(seen, "---- K0 answered", "---- K0 retyped");
   EXPECT_TRUE(has_line(answered, "158 1052 1 2 =      10.0000")) << answered;
   EXPECT_EQ(edat.eos(1).params(2), 160.0f);
-  EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+  // That box, and Exit's question on the typed set.
+  EXPECT_EQ(korvan_test::count(seen, "box \""), 2) << seen;
+  EXPECT_TRUE(has_line(seen, exit_question_line)) << seen;
 
   // The read-out: text in the status bar, the bar as high as its text in
   // both window sizes.

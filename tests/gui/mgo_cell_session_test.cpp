@@ -38,7 +38,15 @@ std::string console_typed(const std::string start[3]) {
 }
 
 TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
-  const std::string seen = run_clean_session("mgo_cell_session.txt", {166, 170});
+  const std::string seen = run_clean_session("mgo_cell_session.txt", {166, 170}, {"answer 2"});
+
+  // Exit asks about the sets fitted and not saved, and is answered Discard;
+  // the a page's saved set and the copy loaded from its file are not named.
+  EXPECT_NE(seen.find("box \"Exit of program\": These EoS tabs hold parameter sets changed since they "
+                      "were loaded or saved:\n\n      Volume: EoS1\n      UVW/hkl: EoS1\n"
+                      "      UVW/hkl: EoS2\n\n"),
+            std::string::npos)
+      << seen;
 
   // Cells open every page; the 300 K points are group 2.
   EXPECT_EQ(dat.n, 61);

@@ -68,7 +68,7 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   keypref(1, 1).label = "MgO, Dewaele et al. (2000)";
   keypref(6, 1).label = "HP 2011 fit";
   keypref(7, 1).label = "BM3 fit";
-  const std::string seen = run_clean_session("mgo_thermal_session.txt", {158, 104, 167, 166});
+  const std::string seen = run_clean_session("mgo_thermal_session.txt", {158, 104, 167, 166}, {"answer 2"});
 
   // All 61 points, one group: the group menu offers it alone.
   EXPECT_EQ(dat.n, 61);

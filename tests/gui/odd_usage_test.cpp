@@ -129,12 +129,16 @@ TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
   const std::string table = path("typed.cal");
   for (const int field : {1104, 1105, 1106}) {
     SCOPED_TRACE(field);
+    keep_sets();  // the case before is done with: its set does not stop this Open
     loop({"command 40102", "answer " + path("bm3_ten.dat"), "tick 158 1046 1", "choose 158 1047 3",
           "push 158 1200", "put 166 " + std::to_string(field), "push 166 1", "answer 1",
-          "answer " + table});
+          "answer " + table},
+         {"answer 2"});
     const std::string seen = log();
-    EXPECT_EQ(boxes_of(seen), std::vector<std::string>{"box \"Error Message\": Please, give a number in every "
-                                                       "field of the Export Conditions: no table was written"})
+    // The set given a model is not saved: Exit asks.
+    EXPECT_EQ(boxes_of(seen), (std::vector<std::string>{"box \"Error Message\": Please, give a number in every "
+                                                        "field of the Export Conditions: no table was written",
+                                                        exit_question_line}))
         << seen;
     EXPECT_TRUE(has_line(seen, "step: nothing to answer")) << seen;  // no file chooser
     EXPECT_FALSE(fs::exists(table));
@@ -157,6 +161,7 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
     std::string where;               // "cell" or "field"
     bool takes_input;
     std::vector<std::string> leave;
+    bool unsaved = false;  // the set is left changed: Exit asks
   };
   const std::vector<std::string> bm3 = {"tick 158 1046 1", "choose 158 1047 3"};
   const place_case places[] = {
@@ -168,7 +173,7 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
       {"Define Vo cell", {"push 117 1308"}, "putcell 182 1307 1 1", "getcell 182 1307 1 1", "cell",
        true, {"push 182 2"}},
       {"Export Conditions field", with(bm3, {"push 158 1200"}), "put 166 1106", "get 166 1106",
-       "field", true, {"push 166 2"}},
+       "field", true, {"push 166 2"}, true},
   };
   const std::vector<std::string> refused = {"NaN", "nan", "Inf", "-inf", "1e39", "abc"};
   const std::vector<std::string> taken = {"1e38", "-0", "3.5", "1e23"};
@@ -189,7 +194,8 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
                     "kept.png");
     steps.push_back("log ---- taken");
     for (const std::string& text : taken) steps = with(steps, {c.type + " " + text, c.show});
-    loop(with(steps, c.leave));
+    keep_sets();  // the case before is done with: its set does not stop this Open
+    loop(with(steps, c.leave), {"answer 2"});
     const std::string seen = log();
     const std::size_t before = seen.find("---- before"), after = seen.find("---- taken");
     ASSERT_NE(after, std::string::npos) << seen;
@@ -213,8 +219,11 @@ TEST_F(OddUsage, RealsThatAreNoNumbersAreRefusedAndTheOldValueKept) {
       EXPECT_EQ(korvan_test::count(seen, "refused 119 1026 5 1"), 10) << seen;
       continue;
     }
-    // Taken: no box, and the place shows each number.
-    EXPECT_EQ(boxes_of(takes), std::vector<std::string>{}) << seen;
+    // Taken: no box, and the place shows each number (then Exit's question
+    // on a set left changed).
+    EXPECT_EQ(boxes_of(takes),
+              c.unsaved ? std::vector<std::string>{exit_question_line} : std::vector<std::string>{})
+        << seen;
     const std::vector<std::string> values = shown(takes);
     ASSERT_EQ(values.size(), taken.size()) << seen;
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -280,6 +289,7 @@ TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
     const char* what;
     std::vector<std::string> steps;
     std::string box;  // "" for none
+    bool unsaved = false;  // a set is left changed: Exit asks
   };
   const typed_case cases[] = {
       {"group column",
@@ -292,15 +302,19 @@ TEST_F(OddUsage, NumbersBeyondTheirRangeAreNoNumbers) {
       {"parameter grid",
        {"tick 158 1046 1", "choose 158 1047 3", "putcell 158 1052 1 1 1e39", "answer 1",
         "getcell 158 1052 1 1"},
-       refusal("1e39", "cell")},
+       refusal("1e39", "cell"), true},
   };
   for (const typed_case& c : cases) {
     SCOPED_TRACE(c.what);
-    loop(with({"command 40102", "answer " + path("bm3_ten.dat")}, c.steps));
+    keep_sets();  // the case before is done with: its set does not stop this Open
+    loop(with({"command 40102", "answer " + path("bm3_ten.dat")}, c.steps), {"answer 2"});
     const std::string seen = log();
     std::vector<std::string> boxes = boxes_of(seen);
     for (std::string& b : boxes) b.erase(b.find_last_not_of(' ') + 1);  // the row number's field
-    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << seen;
+    std::vector<std::string> want;
+    if (!c.box.empty()) want.push_back(c.box);
+    if (c.unsaved) want.push_back(exit_question_line);
+    EXPECT_EQ(boxes, want) << seen;
     EXPECT_EQ(dat.eosd(1).igrp(1), 1);
     EXPECT_EQ(dat.eosd(3).igrp(1), c.steps.size() == 6 ? 3 : 1);  // the selection still applies
     EXPECT_EQ(v0g(1, 1), 100.0f);

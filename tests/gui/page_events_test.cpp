@@ -179,6 +179,7 @@ TEST_F(PageCharts, VolumePageRefusesWhatDataOrActiveSetsCannotDraw) {
       edat.eos(static_cast<int>(j) + 1) = c.sets[j];
       iactive_eosv(static_cast<int>(j) + 1) = 1;
     }
+    keep_sets();
     plot_data_v = plot_eos_v = 0;
     plot_active(1) = false;
     i_axis_x = c.x_item;
@@ -647,6 +648,7 @@ TEST_F(PageCharts, UvwChartUnderTheVcvTabStaysWithinItsThreeSets) {
     eos_grp(12 + n) = 1;
   }
   iactive_eosd = {{1, 1, 1}};
+  keep_sets();
   dat_grp(5, 1) = 1;
   plot_data_d = 1;
   plot_eos_d = 0;

@@ -69,11 +69,13 @@ class DataSession : public EosPages {
     }
     return steps;
   }
-  // Runs the session in the program's message loop and expects it clean:
+  // Runs the session in the program's message loop, then Exit answered by
+  // the steps at_exit, and expects it clean:
   // no failed or refused step, no unknown step word, and the layout check
   // of each named dialog without a fault.  The script log.
-  std::string run_clean_session(const std::string& script, const std::vector<int>& dialogs) {
-    loop(session(script));
+  std::string run_clean_session(const std::string& script, const std::vector<int>& dialogs,
+                                const std::vector<std::string>& at_exit = {}) {
+    loop(session(script), at_exit);
     const std::string seen = log();
     EXPECT_EQ(winkit::script_failures(), 0) << seen;
     EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;

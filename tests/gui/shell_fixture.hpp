@@ -29,6 +29,11 @@ inline std::vector<std::string> boxes_of(const std::string& log) {
   return out;
 }
 
+// The first line of the question Exit asks when one EoS tab holds a set
+// changed since it was loaded or saved, as boxes_of gives it.
+inline const std::string exit_question_line =
+    "box \"Exit of program\": This EoS tab holds a parameter set changed since it was loaded or saved:";
+
 class ShellLoop : public GuiTest {
  protected:
   void SetUp() override {
@@ -54,13 +59,22 @@ class ShellLoop : public GuiTest {
         unsetenv(name.c_str());
     winkit::select_catalogue(nullptr);
   }
-  // Runs the loop on the steps, then Exit.
-  void loop(std::vector<std::string> steps) {
+  // Runs the loop on the steps, then Exit and the steps that answer it (a
+  // session that leaves changed sets answers Exit's question, "answer 2"
+  // to discard them).
+  void loop(std::vector<std::string> steps, const std::vector<std::string>& at_exit = {}) {
     steps.push_back("command 40005");
+    steps.insert(steps.end(), at_exit.begin(), at_exit.end());
     script(steps);
     vexa_parameters::exit_code = 0;  // as at start-up, so that the loop is entered
     vexa_mproc::main_procedure();
     EXPECT_EQ(vexa_parameters::exit_code, -1);
+  }
+  // The sets a test placed in edat taken as loaded from files: Exit and
+  // Open find nothing changed to ask about.
+  static void keep_sets() {
+    for (int s = 1; s <= vexa_parameters::edat.n && s <= 15; ++s)
+      vexa_parameters::edat_kept(s) = vexa_parameters::edat.eos(s);
   }
   static void set_user_limits(bool on) {
     for (int k = 1; k <= 6; ++k) vexa_parameters::genpref(k).xscale_user = vexa_parameters::genpref(k).yscale_user = on;

@@ -385,6 +385,7 @@ TEST_F(ShellLoop, TabsSetThePlotKindAndThePageCounter) {
     SCOPED_TRACE(c.steps.back());
     // The a page's V-CV tab opens only when one of its sets holds a covariance.
     edat.eos(5).vcv(1, 1) = 1.0e-4f;
+    keep_sets();
     i_plot = 0;
     neos_vol = neos_a = neos_b = neos_c = neos_d = 0;
     loop(c.steps);
