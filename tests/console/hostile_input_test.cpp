@@ -134,6 +134,7 @@ TEST_F(HostileSession, EveryRangePromptRefusesAStepOfZeroOrBelow) {
   copy_examples();
   const std::string isomeke = "ISOMEKE\nLOAD host.eos\nH\nLOAD inclusion.eos\nI\n";
   const std::string mphase = "MPHASE\nLOAD\nphases_ab.eos\n\n";
+  const std::string hostinc = "HOSTINC\nLOAD host.eos\nH\n\nLOAD inclusion.eos\nI\n\n";
   const struct {
     const char* name;
     std::string reach;
@@ -149,6 +150,8 @@ TEST_F(HostileSession, EveryRangePromptRefusesAStepOfZeroOrBelow) {
       {"ISOMEKE ISOCAL family temperatures", isomeke + "ISOCAL\nY\n0 5 1\n1 298\n"},
       {"ISOMEKE ISOCAL temperatures", isomeke + "ISOCAL\nN\n1 298\n"},
       {"MPHASE MIXVCAL", mphase + "MIXVCAL\n"},
+      {"HOSTINC GRIDP temperatures", hostinc + "GRIDP\n\n"},
+      {"HOSTINC GRIDP pressures", hostinc + "GRIDP\n\n0 10 5\n"},
   };
   for (const auto& prompt : prompts) {
     SCOPED_TRACE(prompt.name);
