@@ -77,6 +77,23 @@ void direction_value(int code, const vec3& vec, const tarn_eos::eos_data_type& o
   }
 }
 
+// True when the vector gives a finite X and esd for every observation
+// whose cell exists: components so huge or tiny that the squared length or
+// an esd term overflows in single precision give none.
+bool finite_for_all(int code, const vec3& vec) {
+  for (int i = 1; i <= count_of(dat); ++i) {
+    cell_metrics_type cell;
+    if (!observation_cell(dat.eosd(i), cell)) continue;
+    float x = 0.0f;
+    float esd = 0.0f;
+    direction_value(code, vec, dat.eosd(i), cell, x, esd);
+    if (!(std::isfinite(squared_length(code, vec, cell)) && std::isfinite(x) && x > 0.0f &&
+          std::isfinite(esd)))
+      return false;
+  }
+  return true;
+}
+
 // The esd-completeness lines of the working arrays, or the warning that
 // there are none.
 void report_sigmas(char xletter) {
@@ -183,6 +200,11 @@ void select_data() {
           cell_metrics_type cell;
           if (observation_cell(dat.eosd(1), cell) && !(std::sqrt(squared_length(picked, v, cell)) > tiny)) {
             tov_console::write_out("     The vector has zero length - input another");
+            continue;
+          }
+          if (!finite_for_all(picked, v)) {
+            tov_console::write_out(
+                "     The vector is too long or too short to give finite values - input another");
             continue;
           }
           fitvec = v;

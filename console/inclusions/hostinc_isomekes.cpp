@@ -362,16 +362,25 @@ void run_pttrap_aniso_hostinc() {
     // Steps 2.2-2.4.
     mat3 e;
     if (!input_strain(e)) return;
-    write_out("|     The Lagrangian strain matrix of the inclusion at Pthermo is: ");
-    tov_console::write_matrix(e, "F=8.5");
-    // Steps 2.5-2.6.
+    // Steps 2.5-2.6.  A strain so large that the deformed cell overflows,
+    // or that leaves an edge or angle of none, is refused before anything
+    // of it is shown.
     const cell_metrics_type host = detail::cell_at(eoshost_cell, pend, tend);
     const cell_metrics_type inc = detail::cell_at(eosinc_cell, pend, tend);
     mat3 f;
     calc_deformation_tensor_from_strain(f, 4, e);
     const mat3 g_pth = tarn_crystal_metrics::calc_deformed_metric(inc.Cr_Orth_cel, f);
+    const tarn::farray<float, 7> cell_pth = detail::cell_of_metric(g_pth);
+    bool finite_cell = true;
+    for (int i = 1; i <= 7; ++i) finite_cell = finite_cell && std::isfinite(cell_pth(i)) && cell_pth(i) > 0.0f;
+    if (!finite_cell) {
+      write_out("*****That strain gives no finite unit cell of the inclusion, try again");
+      continue;
+    }
+    write_out("|     The Lagrangian strain matrix of the inclusion at Pthermo is: ");
+    tov_console::write_matrix(e, "F=8.5");
     write_out("|      The unit cell of the inclusion crystal at Pth:");
-    tov_console::write_unitcell(detail::cell_of_metric(g_pth));
+    tov_console::write_unitcell(cell_pth);
     // Step 2.7.
     if (tov_console::get_answer_yn("     Do you want to continue?", "Y") != 'Y') return;
     // Step 2.8.

@@ -288,6 +288,7 @@ void set_groupscales(tarn_eos::eos_type& eos) {
       float value = 0.0f;
       get_input_values(prompt, value, nullptr, "nofeed");
       if (inlen == 0) break;
+      if (!value_fits_file(value)) continue;
       if (value >= tiny) {
         eos.params(i) = value / eos.factor(i);
         break;

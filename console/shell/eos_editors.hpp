@@ -12,6 +12,10 @@ namespace tov_console {
 void apply_v0_rule(tarn_eos::eos_type& eos, int entry_iuse1);
 
 // ---- Model parts (eos_model_editors.cpp) -------------------------------------
+// True when a typed parameter value (as shown, times its factor) can be
+// held by the EoS file; otherwise says so, and the prompt asks again.
+bool value_fits_file(float shown);
+
 void set_eos(tarn_eos::eos_type& eos);          // PRESSURE: P-V model, order, 1-5
 void set_thermal(tarn_eos::eos_type& eos);      // THERMAL: 1, 3, 10-19
 void set_transition(tarn_eos::eos_type& eos);   // TRAN: 20-29

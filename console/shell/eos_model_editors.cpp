@@ -11,6 +11,7 @@
 #include "console/shell/console_settings.hpp"
 #include "console/shell/eos_editors.hpp"
 #include "console/shell/main_menu.hpp"
+#include "eos/eos_file.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_thermal.hpp"
@@ -79,6 +80,16 @@ void clear_vcv(eos_type& eos, int first, int last) {
     }
 }
 
+}  // namespace
+
+bool value_fits_file(float shown) {
+  if (tarn_eos::parameter_fits_file(shown)) return true;
+  write_out("*****That value cannot be held in the EoS file, try again");
+  return false;
+}
+
+namespace {
+
 bool asked(const eos_type& eos, int i) { return eos.iuse(i) == 1 || eos.iuse(i) == 2; }
 
 // The five-character parameter name as a Fortran CHARACTER(5) holds it.
@@ -100,6 +111,7 @@ void ask_parameter_commented(eos_type& eos, int i) {
     if (inlen == 0) return;
     float value = 0.0f;
     if (read_f10(value)) {
+      if (!value_fits_file(value)) continue;
       eos.params(i) = value / eos.factor(i);
       clear_fit_results(eos);
       return;
@@ -118,6 +130,7 @@ void ask_parameter_plain(eos_type& eos, int i) {
     if (inlen == 0) return;
     float value = 0.0f;
     if (read_f10(value)) {
+      if (!value_fits_file(value)) continue;
       eos.params(i) = value / eos.factor(i);
       return;
     }
@@ -273,9 +286,11 @@ void set_eos(eos_type& eos) {
   for (int i = 1; i <= 5; ++i) {
     if (!asked(eos, i)) continue;
     float value = 0.0f;
-    get_input_values(tarn::fformat(R"((10X,"VALUE OF ",A5," (",F10.3,"):"))",
-                                   {name5(eos, i), entry_values(i)}),
-                     value, nullptr, "NOFEED");
+    do {
+      get_input_values(tarn::fformat(R"((10X,"VALUE OF ",A5," (",F10.3,"):"))",
+                                     {name5(eos, i), entry_values(i)}),
+                       value, nullptr, "NOFEED");
+    } while (inlen != 0 && !value_fits_file(value));
     if (inlen == 0) continue;
     eos.params(i) = value / eos.factor(i);
     clear_fit_results(eos);

@@ -183,6 +183,21 @@ read_status read_param(const std::string& value, param_line& pl) {
   return tarn::fread(value, "(I2)", {&pl.index});
 }
 
+}  // namespace
+
+bool parameter_fits_file(float shown) {
+  if (!std::isfinite(shown)) return false;
+  // The line this writer makes, read back by this reader.
+  param_line pl;
+  if (read_param(tarn::edit_i(1, 2) + value_field(shown), pl) != read_status::ok || pl.infinite)
+    return false;
+  const float back = pl.value;
+  if (!std::isfinite(back) || (back == 0.0f) != (shown == 0.0f)) return false;
+  return shown == 0.0f || (back > 0.0f) == (shown > 0.0f);
+}
+
+namespace {
+
 // A numeric keyword of a set: where its value goes, and the message of a
 // failed read.
 template <class T>

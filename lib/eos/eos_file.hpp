@@ -20,6 +20,12 @@ namespace tarn_eos {
 // raises warn_eos naming the parameter.
 void write_eos_file(const eos_type& eos, std::ostream& unit);
 
+// True when a parameter value as shown (times its output factor), written
+// in the value field of a parameter line, reads back as a finite number of
+// the same kind: not Inf (1e7 and beyond), not 0 for a value that is not 0,
+// of the same sign; the field's rounding of the digits is what a file keeps.
+bool parameter_fits_file(float shown);
+
 // Reads the file and returns its first set.  Failures set err_eos.
 void read_eos_file(std::string_view name, eos_type& eos);
 

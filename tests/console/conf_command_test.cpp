@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,22 +308,39 @@ TEST_F(ConfCommandTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
 }
 
 // CONF onto a full disk, over a file that was there: each level reports
-// the failure in place of "written", and the old file is kept.
+// the failure in place of "written", and the old file is kept.  The disk is
+// a filled tmpfs where one can be mounted, and always a file-size limit at
+// the kept file's size, which fails the writes beyond it with EFBIG.
 TEST_F(ConfCommandTest, FullDiskIsReportedInPlaceOfWritten) {
-  fitted({1, 2});
-  const fs::path folder = scratch("full_disk");
-  korvan_test::full_disk disk(folder);
-  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  const fs::path file = folder / "kept.vcv";
-  korvan_test::write_all(file, "old ellipse\n");
-  disk.fill();
-  const auto lines = run({file.string(), "y", "1", "2", ""});
-  EXPECT_EQ(count_lines(lines, "     and written to file " + file.string()), 0) << joined(lines);
-  EXPECT_EQ(count_lines(lines, "*****Error writing to file " + file.string() +
-                                   ": the points were not saved"),
-            2)
-      << joined(lines);
-  EXPECT_EQ(korvan_test::read_all(file), "old ellipse\n");
+  for (const bool tmpfs : {true, false}) {
+    SCOPED_TRACE(tmpfs ? "a full tmpfs" : "a file-size limit");
+    fitted({1, 2});
+    const fs::path folder = scratch(tmpfs ? "full_disk" : "size_limit");
+    std::optional<korvan_test::full_disk> disk;
+    if (tmpfs) {
+      disk.emplace(folder);
+      if (!disk->mounted()) continue;
+    } else {
+      fs::create_directories(folder);
+    }
+    const fs::path file = folder / "kept.vcv";
+    const std::string kept = "old ellipse\n";
+    korvan_test::write_all(file, kept);
+    const std::vector<std::string> typed{file.string(), "y", "1", "2", ""};
+    std::vector<std::string> lines;
+    if (tmpfs) {
+      disk->fill();
+      lines = run(typed);
+    } else {
+      lines = split_lines(korvan_test::with_file_size_limit(kept.size(), [&] { return joined(run(typed)); }));
+    }
+    EXPECT_EQ(count_lines(lines, "     and written to file " + file.string()), 0) << joined(lines);
+    EXPECT_EQ(count_lines(lines, "*****Error writing to file " + file.string() +
+                                     ": the points were not saved"),
+              2)
+        << joined(lines);
+    EXPECT_EQ(korvan_test::read_all(file), kept);
+  }
 }
 
 }  // namespace

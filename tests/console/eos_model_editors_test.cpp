@@ -977,4 +977,19 @@ TEST_F(ModelEditors, AnglesPromptTable) {
   run_table(&tov_console::set_angles, cases);
 }
 
+// A parameter value the EoS file cannot hold (written as Inf, so that LOAD
+// would refuse it) is refused with a message and asked again; the next
+// answer is taken, its digits beyond the field's kept as typed.
+TEST_F(ModelEditors, ThermalRefusesAValueTheFileCannotHold) {
+  for (const char* typed : {"1e38", "1e7", "-2e7"}) {
+    SCOPED_TRACE(typed);
+    eos_type eos = pv_set(2, 3);
+    const std::string shown = run(&tov_console::set_thermal, eos, {"4", "", "", typed, "4.81234", "", "", "", ""});
+    EXPECT_EQ(korvan_test::count(shown, "*****That value cannot be held in the EoS file, try again\n"), 1)
+        << shown;
+    EXPECT_EQ(korvan_test::count(shown, "VALUE OF Kp    ("), 2) << shown;
+    EXPECT_FLOAT_EQ(eos.params(3), 4.81234f);
+  }
+}
+
 }  // namespace

@@ -144,13 +144,19 @@ TEST_F(FiniteInput, LargeNegativeZeroAndPlainNumbersAreTaken) {
   for (const std::string& x : accepted) {
     SCOPED_TRACE(x);
     const float expected = std::strtof(x.c_str(), nullptr);
+    // An EoS parameter of 1e38 would be written to the EoS file as Inf,
+    // which LOAD refuses: that prompt asks again, and takes 3.5.
+    const bool file_holds = x != "1e38";
+    std::vector<std::string> typed{"2", "3", "100", "100", x};
+    if (!file_holds) typed.push_back("3.5");
     eos_type set;
-    const std::string shown = run({"2", "3", "100", "100", x}, [&] {
+    const std::string shown = run(typed, [&] {
       tarn_eos::init_eos_type(set);
       tov_console::set_eos(set);
     });
-    EXPECT_EQ(count(shown, "VALUE OF Kp"), 1);
-    EXPECT_EQ(set.params(3), expected);
+    EXPECT_EQ(count(shown, "VALUE OF Kp"), file_holds ? 1 : 2);
+    EXPECT_EQ(count(shown, "*****That value cannot be held in the EoS file, try again"), file_holds ? 0 : 1);
+    EXPECT_EQ(set.params(3), file_holds ? expected : 3.5f);
     float v1 = 0.0f, v2 = 0.0f;
     run({"1 " + x}, [&] { tov_console::get_input_values("Input P and T:", v1, &v2); });
     EXPECT_EQ(v2, expected);

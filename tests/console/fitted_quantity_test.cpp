@@ -108,6 +108,29 @@ TEST_F(FittedQuantityTest, AZeroVectorIsRefusedAndAnEmptyOneGoesBackToTheChoice)
   EXPECT_NEAR(pvt(1, 3), 5.8f * std::sin(104.0f * 3.14159265f / 180.0f), 2e-6f);
 }
 
+// Components so huge that the length or an esd overflows single precision
+// are refused and asked again; the next vector is used, with finite X and
+// esd: d(100) and L[100] of a cubic cell are a, with the esd of a.
+TEST_F(FittedQuantityTest, AVectorGivingNoFiniteValueIsRefused) {
+  const struct {
+    const char* letter;
+    const char* vector;
+  } cases[] = {{"h", "1e20 0 0"}, {"h", "0 1e15 0"}, {"U", "1e20 0 0"}, {"U", "1e-25 1e25 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.letter) + " " + c.vector);
+    load({{.p = 1, .t = 300, .v = 64, .a = 4.0f, .siga = 0.01f, .sigb = 0.01f, .sigc = 0.01f}});
+    dat.lscale_name = "A";
+    const std::string shown = select({c.letter, c.vector, "1 0 0"});
+    EXPECT_EQ(korvan_test::count(
+                  shown, "     The vector is too long or too short to give finite values - input another\n"),
+              1)
+        << shown;
+    EXPECT_EQ(eos_console::fitvec(1), 1.0f);
+    EXPECT_FLOAT_EQ(pvt(1, 3), 4.0f);
+    EXPECT_NEAR(pvt(1, 6), 0.01f, 1e-7f);
+  }
+}
+
 TEST_F(FittedQuantityTest, AnImpossibleCellIsNamedAndTakenOutOfUse) {
   std::vector<obs_row> rows = monoclinic;
   rows.push_back({.p = 3.0f, .t = 298, .v = 390, .a = 7.9f, .b = 8.9f, .c = 5.7f,

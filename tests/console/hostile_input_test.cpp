@@ -93,6 +93,11 @@ class HostileSession : public korvan_test::ConsoleTest {
     exited = status != -1 && WIFEXITED(status);
     return shown;
   }
+  // The example files, for sessions that load them.
+  void copy_examples() const {
+    for (const auto& file : fs::directory_iterator(KORVAN_EXAMPLES))
+      fs::copy_file(file.path(), dir_ / "work" / file.path().filename());
+  }
   // The largest resident size of the programs run so far, in kB.
   static long peak_kb() {
     rusage usage{};
@@ -121,3 +126,59 @@ TEST_F(HostileSession, EndlessInputEndsAndADeviceMacroIsRefused) {
 }
 
 }  // namespace
+
+// Every range prompt of the console, reached through its menus: a step of
+// 0 and one below 0 typed as the third number are refused with the step
+// message, each once, and the prompt is asked again.
+TEST_F(HostileSession, EveryRangePromptRefusesAStepOfZeroOrBelow) {
+  copy_examples();
+  const std::string isomeke = "ISOMEKE\nLOAD host.eos\nH\nLOAD inclusion.eos\nI\n";
+  const std::string mphase = "MPHASE\nLOAD\nphases_ab.eos\n\n";
+  const std::string hostinc = "HOSTINC\nLOAD host.eos\nH\n\nLOAD inclusion.eos\nI\n\n";
+  const struct {
+    const char* name;
+    std::string reach;
+  } prompts[] = {
+      {"PVCAL", "LOAD\nbm3_example.eos\nPVCAL\nN\npv.cal\n"},
+      {"TVCAL", "LOAD\nhost.eos\nTVCAL\nN\ntv.cal\n"},
+      {"PTGRID pressures", "LOAD\nhost.eos\nPTGRID\nN\n1\n"},
+      {"PTGRID temperatures", "LOAD\nhost.eos\nPTGRID\nN\n1\n0 10 5\n"},
+      {"CELL CELLCAL", "CELL\nLOAD\ncubic_a.eos\nCELLCAL\nP\n"},
+      {"ISOCHOR of one point", "LOAD\nhost.eos\nISOCHOR\nN\nN\n1\n298\n"},
+      {"ISOCHOR family", "LOAD\nhost.eos\nISOCHOR\nN\nY\n0 5\nP\n1\n"},
+      {"ISOMEKE ISOCAL pressures", isomeke + "ISOCAL\nY\n"},
+      {"ISOMEKE ISOCAL family temperatures", isomeke + "ISOCAL\nY\n0 5 1\n1 298\n"},
+      {"ISOMEKE ISOCAL temperatures", isomeke + "ISOCAL\nN\n1 298\n"},
+      {"MPHASE MIXVCAL", mphase + "MIXVCAL\n"},
+      {"HOSTINC GRIDP temperatures", hostinc + "GRIDP\n\n"},
+      {"HOSTINC GRIDP pressures", hostinc + "GRIDP\n\n0 10 5\n"},
+  };
+  for (const auto& prompt : prompts) {
+    SCOPED_TRACE(prompt.name);
+    korvan_test::write_all(dir_ / "typed.txt",
+                           prompt.reach + "0 10 0\n0 10 -1\n\n\n\n\n\nEXIT\n");
+    bool exited = false;
+    const std::string shown = korvan7c((dir_ / "typed.txt").string(), exited);
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(count(shown, "*****The step must be above zero, try again"), 2)
+        << shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+  }
+}
+
+// HOSTINC PTTRAP with a strain whose deformed cell overflows: refused with
+// a message before the matrix or a cell is shown, nothing infinite or NaN
+// printed; the strain typed next gives the cell.
+TEST_F(HostileSession, PttrapRefusesAStrainWithoutAFiniteCell) {
+  copy_examples();
+  korvan_test::write_all(dir_ / "typed.txt",
+                         "HOSTINC\nLOAD host.eos\nH\n\nLOAD inclusion.eos\nI\n\nPTTRAP\n"
+                         "1 298\n1e38 0 0\n\n1 298\n0.01 0.01 0.01\n\nN\nX\nEXIT\n");
+  bool exited = false;
+  const std::string shown = korvan7c((dir_ / "typed.txt").string(), exited);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(count(shown, "*****That strain gives no finite unit cell of the inclusion, try again"), 1)
+      << shown;
+  EXPECT_EQ(count(shown, "The Lagrangian strain matrix of the inclusion at Pthermo is:"), 1) << shown;
+  EXPECT_EQ(count(shown, "The unit cell of the inclusion crystal at Pth:"), 1) << shown;
+  for (const char* word : {"Inf", "NaN", "nan"}) EXPECT_EQ(count(shown, word), 0) << word;
+}

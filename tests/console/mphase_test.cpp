@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -450,22 +451,42 @@ TEST_F(MphaseTest, MixvcalTabulatesAndAppendsToTheTableFile) {
 }
 
 // MIXVCAL onto a full disk: the failure in place of "written", and the
-// file's earlier content kept.
+// file's earlier content kept.  The disk is a filled tmpfs where one can be
+// mounted, and always a file-size limit at the kept file's size, which
+// fails the writes beyond it with EFBIG.
 TEST_F(MphaseTest, MixvcalOntoAFullDiskReportsTheFailure) {
-  korvan_test::full_disk disk(scratch_ / "full");
-  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  const fs::path file = scratch_ / "full/mix.cal";
   // A whole page of the file system, so that an appended row needs another.
   const std::string kept = std::string(4095, 'k') + "\n";
-  korvan_test::write_all(file, kept);
-  disk.fill();
-  set_ab();
-  type({"0 1 1", "Y", file.string(), ""});
-  mphase::run_mix_vcals(false, true);
-  const std::string shown = screen_text();
-  EXPECT_FALSE(has(shown, "PVT data points written to file")) << shown;
-  EXPECT_TRUE(has(shown, " There was an error writing data line #    1 to file " + file.string())) << shown;
-  EXPECT_EQ(korvan_test::read_all(file).substr(0, kept.size()), kept);
+  for (const bool tmpfs : {true, false}) {
+    SCOPED_TRACE(tmpfs ? "a full tmpfs" : "a file-size limit");
+    const fs::path folder = scratch_ / (tmpfs ? "full" : "size_limit");
+    std::optional<korvan_test::full_disk> disk;
+    if (tmpfs) {
+      disk.emplace(folder);
+      if (!disk->mounted()) continue;
+    } else {
+      fs::create_directories(folder);
+    }
+    const fs::path file = folder / "mix.cal";
+    korvan_test::write_all(file, kept);
+    set_ab();
+    const auto mixvcal = [&] {
+      screen_text();
+      type({"0 1 1", "Y", file.string(), ""});
+      mphase::run_mix_vcals(false, true);
+      return screen_text();
+    };
+    std::string shown;
+    if (tmpfs) {
+      disk->fill();
+      shown = mixvcal();
+    } else {
+      shown = korvan_test::with_file_size_limit(kept.size(), mixvcal);
+    }
+    EXPECT_FALSE(has(shown, "PVT data points written to file")) << shown;
+    EXPECT_TRUE(has(shown, " There was an error writing data line #    1 to file " + file.string())) << shown;
+    EXPECT_EQ(korvan_test::read_all(file).substr(0, kept.size()), kept);
+  }
 }
 
 // MIXVCAL: three numbers whose step is 0 or below are refused and asked

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -927,6 +928,24 @@ TEST(EosFileWrite, ModelLineOfATableAndAngleParameterOrder) {
   EXPECT_EQ(lines[29], "Param = 3 0.50000    ");
   EXPECT_EQ(lines[30], "Param = 4 0.25000    ");
   EXPECT_EQ(lines[31], "Param = 5 0.12500    ");
+}
+
+// A value the parameter line holds is one it reads back as a finite number
+// of the same kind; 1e7 and beyond are written as Inf, which no parameter
+// in use may hold, and NaN or Inf are no values at all.
+TEST(EosFileWrite, ParameterValuesTheFileHolds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    bool held;
+  } cases[] = {{100.0f, true},    {-0.0389f, true}, {0.0f, true},   {9.99e6f, true},
+               {4.81234f, true},  {1.0e7f, false},  {-2.0e7f, false}, {1.0e38f, false},
+               {3.4028235e38f, false}, {nan, false}, {inf, false},   {-inf, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(tarn_eos::parameter_fits_file(c.value), c.held);
+  }
 }
 
 }  // namespace

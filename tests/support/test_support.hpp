@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,5 +174,45 @@ class without_file_space {
   rlimit saved_{};
   void (*old_handler_)(int) = nullptr;
 };
+
+// What run returns when run in a child process whose files cannot grow
+// beyond bytes (RLIMIT_FSIZE): a write past the limit fails with EFBIG, as
+// on a full disk, with SIGXFSZ ignored as the console ignores it.  Where no
+// tmpfs can be mounted this stands in for full_disk.  Empty with a failure
+// when the child does not end normally.
+inline std::string with_file_size_limit(rlim_t bytes, const std::function<std::string()>& run) {
+  int channel[2];
+  if (::pipe(channel) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return {};
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(channel[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    const std::string text = run();
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(channel[1], text.data() + done, text.size() - done);
+      if (n <= 0) ::_exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    ADD_FAILURE() << "the child with a file-size limit ended with status " << status;
+    return {};
+  }
+  return text;
+}
 
 }  // namespace korvan_test
