@@ -1,31 +1,40 @@
 // Time of one fill of the Data tab (write_data_dialog: the grid's columns,
 // rows, row labels and values, the sort menu) for a pressure-volume file of
 // 10,000 and of 100,000 observations, loaded by the program's own data-file
-// loader, and the loader's own time for such a file.  Needs an X display
-// (Xvfb serves): the program's start makes its main window and the tab's
-// grid.
+// loader, and the loader's own time for such a file; and the whole path a
+// user waits for, from Open to the Data tab drawn: the Open command (its
+// file chooser answered by the kit's script hook, the file read, the pages
+// written), then the Data tab chosen as a click on its tab does, and the
+// main loop's messages and the X events answered until none is left.
+// Needs an X display (Xvfb serves): the program's start makes its main
+// window and the tab's grid.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
 #include "eos/eos_data.hpp"
+#include "kit/kit_script.hpp"
 #include "kit/winteracter.hpp"
+#include "resources/resid.hpp"
 #include "shell/vexa_dialog_data.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_procedures.hpp"
+#include "statistics.hpp"
 
 namespace {
 
 std::filesystem::path folder;
 
-// A file of n observations "P SIGP V SIGV", loaded as Open does.
-void load_rows(int n) {
+// A file of n observations "P SIGP V SIGV", written once.
+std::filesystem::path rows_file(int n) {
   const std::filesystem::path file = folder / ("rows_" + std::to_string(n) + ".dat");
   if (!std::filesystem::exists(file)) {
     FILE* out = std::fopen(file.c_str(), "w");
@@ -33,7 +42,28 @@ void load_rows(int n) {
     for (int i = 1; i <= n; ++i) std::fprintf(out, "%.4f 0.01 %.3f 0.02\n", 1.0e-4 * i, 100.0 - 1.0e-4 * i);
     std::fclose(out);
   }
-  vexa_procedures::load_datafile(file.string());
+  return file;
+}
+
+// The file of n observations loaded as Open does.
+void load_rows(int n) { vexa_procedures::load_datafile(rows_file(n).string()); }
+
+// The main loop's messages answered, and the script's steps played (a peek
+// plays the next step when no message is waiting), until neither a message
+// nor an X event is left: two empty peeks in a row, so that the last
+// drawing requests have reached the server (each peek flushes and syncs the
+// display before it looks).
+void run_until_idle() {
+  using namespace vexa_parameters;
+  for (int empty = 0; empty < 2;) {
+    winkit::WMessagePeek(evento, mensaje);
+    if (evento != 0) {
+      empty = 0;
+      vexa_mproc::handle_message();
+    } else {
+      ++empty;
+    }
+  }
 }
 
 void BM_DataTabFill(benchmark::State& state) {
@@ -50,6 +80,71 @@ void BM_OpenDataFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// From the start of Open to the Data tab drawn, as a user meets it: the
+// Open command, its file chooser answered with the file by the script hook,
+// the loop run until nothing is left, then a click on the Data tab (the
+// kit's tab step, through the tab's own callback) and the loop run until
+// the grid is drawn.  Real time: the X server's share counts.  The counters
+// open_ms and tab_ms split the mean into the two parts.
+void BM_OpenToDataTab(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const std::filesystem::path file = rows_file(static_cast<int>(state.range(0)));
+  const std::filesystem::path open_steps = folder / "open.txt", tab_steps = folder / "data_tab.txt";
+  std::ofstream(open_steps) << "answer " << file.string() << "\n";
+  std::ofstream(tab_steps) << "tab 111 1011 119\n";
+  run_until_idle();
+  double open_s = 0.0, tab_s = 0.0;
+  for (auto _ : state) {
+    winkit::script_load(open_steps.string());
+    const auto start = clock::now();
+    vexa_mproc::em_open();
+    run_until_idle();
+    const auto opened = clock::now();
+    winkit::script_load(tab_steps.string());
+    run_until_idle();
+    const auto shown = clock::now();
+    open_s += std::chrono::duration<double>(opened - start).count();
+    tab_s += std::chrono::duration<double>(shown - opened).count();
+    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = 1000.0 * open_s / runs;
+  state.counters["tab_ms"] = 1000.0 * tab_s / runs;
+  // The run counts only if the file was opened and its Data tab is shown
+  // with a row for each observation.
+  int tab = 0;
+  winkit::WDialogSelect(resid::id_main);
+  winkit::WDialogGetTab(resid::id_main_tab, tab);
+  winkit::WDialogSelect(resid::id_data);
+  if (winkit::script_log().find("refused") != std::string::npos || vexa_parameters::dat.n != state.range(0) ||
+      tab != resid::id_data || winkit::WInfoGrid(resid::id_data_grid, 3) != state.range(0))
+    state.SkipWithError("the file was not opened or its Data tab not shown");
+}
+BENCHMARK(BM_OpenToDataTab)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", korvan_bench::minimum);
+
+// The file chooser of Open alone, cancelled: the share of the case above
+// that is the chooser's and not the path's.
+void BM_OpenChooserCancelled(benchmark::State& state) {
+  const std::filesystem::path steps = folder / "open_cancelled.txt";
+  std::ofstream(steps) << "answer cancel\n";
+  run_until_idle();
+  for (auto _ : state) {
+    winkit::script_load(steps.string());
+    const auto start = std::chrono::steady_clock::now();
+    vexa_mproc::em_open();
+    run_until_idle();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+  }
+}
+BENCHMARK(BM_OpenChooserCancelled)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +153,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   setenv("HOME", folder.c_str(), 1);
   setenv("KORVAN7", folder.c_str(), 1);
+  // The script hook's watchdog ends a run after 60 s by default.
+  setenv("KORVAN_GUI_WATCHDOG", "3600", 1);
   vexa_mproc::start_program();
+  // The messages the main loop takes, as it enables them when it starts.
+  winkit::WMessageEnable(winkit::FieldChanged, 1);
+  winkit::WMessageEnable(winkit::TabChanged, 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
