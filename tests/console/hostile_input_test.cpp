@@ -135,6 +135,22 @@ TEST_F(HostileSession, EveryRangePromptRefusesAStepOfZeroOrBelow) {
   const std::string isomeke = "ISOMEKE\nLOAD host.eos\nH\nLOAD inclusion.eos\nI\n";
   const std::string mphase = "MPHASE\nLOAD\nphases_ab.eos\n\n";
   const std::string hostinc = "HOSTINC\nLOAD host.eos\nH\n\nLOAD inclusion.eos\nI\n\n";
+  const std::string solutions = "SOLN\n1\nsa\n1 1\n\n2\nsb\n2 1\n\n\n";
+  // ISORATIO wants a cell that is not cubic with P-T sets on two axes: the
+  // host's thermal set made the a and the c axis of a tetragonal cell.
+  for (const char axis : {'a', 'c'}) {
+    std::string text = korvan_test::read_all(dir_ / "work/host.eos");
+    const auto swap = [&text](const std::string& from, const std::string& to) {
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+    swap("System =Cubic", "System =Tetragonal");
+    swap("Vscale =cm^3/mol", "Vscale =A");
+    swap("Type = Volume", std::string("Type = Linear\nDirection =") + axis);
+    korvan_test::write_all(dir_ / "work" / (std::string("tetra_") + axis + ".eos"), text);
+  }
+  const std::string tetragonal = "CELL\nLOAD\ntetra_a.eos\nLOAD\ntetra_c.eos\n";
   const struct {
     const char* name;
     std::string reach;
@@ -152,6 +168,23 @@ TEST_F(HostileSession, EveryRangePromptRefusesAStepOfZeroOrBelow) {
       {"MPHASE MIXVCAL", mphase + "MIXVCAL\n"},
       {"HOSTINC GRIDP temperatures", hostinc + "GRIDP\n\n"},
       {"HOSTINC GRIDP pressures", hostinc + "GRIDP\n\n0 10 5\n"},
+      {"ISOMEKE PTRAP temperatures", isomeke + "PTRAP\n0.5\n\n"},
+      {"ISOMEKE GRIDP final pressures", isomeke + "GRIDP\n1 298\n"},
+      {"ISOMEKE GRIDP final temperatures", isomeke + "GRIDP\n1 298\n0 5 1\n"},
+      {"HOSTINC PTRAP temperatures", hostinc + "PTRAP\n\n0.5\n"},
+      {"HOSTINC ISOMEKE pressures", hostinc + "ISOMEKE\nV\nV\nY\n"},
+      {"HOSTINC ISOMEKE temperatures", hostinc + "ISOMEKE\nV\nV\nY\n0 5 1\n"},
+      {"HOSTINC PTTRAP temperatures", hostinc + "PTTRAP\n1 298\n0.01 0.01 0.01\n\nY\n"},
+      {"MPHASE MIXCHOR family pressures", mphase + "MIXCHOR\nY\n"},
+      {"MPHASE MIXCHOR temperatures", mphase + "MIXCHOR\nN\n1 298\n"},
+      {"MPHASE MIXMEKE family pressures", mphase + "HOST\n1\nMIXMEKE\nY\n"},
+      {"MPHASE MIXMEKE temperatures", mphase + "HOST\n1\nMIXMEKE\nN\n1 298\n"},
+      {"MPHASE MIXCHOR fractions", mphase + solutions + "MIXCHOR\nY\n"},
+      {"MPHASE MIXPROPS fractions", mphase + solutions + "MIXPROPS\nY\n"},
+      {"MPHASE DVCAL", mphase + "STOICH\n2\n-1\n\nDVCAL\n"},
+      {"CELL ISORATIO family pressures", tetragonal + "ISORATIO\na\nc\nY\n"},
+      {"CELL ISORATIO temperatures", tetragonal + "ISORATIO\na\nc\nY\n0 5 1\n"},
+      {"CELL CELLCAL temperatures", tetragonal + "CELLCAL\nT\n"},
   };
   for (const auto& prompt : prompts) {
     SCOPED_TRACE(prompt.name);
