@@ -112,6 +112,14 @@ class HostileSession : public korvan_test::ConsoleTest {
 // as no regular file.  Neither takes memory beyond a small program's.
 TEST_F(HostileSession, EndlessInputEndsAndADeviceMacroIsRefused) {
   bool exited = false;
+  // The bound is 50 MB; under AddressSanitizer, whose shadow memory alone
+  // takes more, it is 50 MB above a session that ends at once.
+  long bound_kb = 50 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+  korvan_test::write_all(dir_ / "nothing.txt", "");
+  korvan7c((dir_ / "nothing.txt").string(), exited);
+  bound_kb += peak_kb();
+#endif
   std::string shown = korvan7c("/dev/zero", exited);
   EXPECT_TRUE(exited);
   EXPECT_EQ(count(shown, nul_byte), 1) << shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
@@ -122,7 +130,7 @@ TEST_F(HostileSession, EndlessInputEndsAndADeviceMacroIsRefused) {
   EXPECT_TRUE(exited);
   EXPECT_EQ(count(shown, "zero.mcr cannot be used: it is not a regular file"), 1) << shown;
   EXPECT_EQ(count(shown, "***** Failed to start macro"), 1) << shown;
-  EXPECT_LT(peak_kb(), 50 * 1024);
+  EXPECT_LT(peak_kb(), bound_kb);
 }
 
 }  // namespace
