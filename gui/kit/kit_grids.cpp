@@ -93,9 +93,9 @@ struct grid_cell {
   int item = 0;
   int state = Enabled;
   int foreground = -1, background = -1;
-  // What the matrix was last given (-1: nothing since it was built), so
-  // that a cell shown again costs the matrix only what changed.
-  int shown_fg = -1, shown_bg = -1, shown_box = -1;
+  // The shadow a push-like box was last given (-1: none since the matrix
+  // was built).
+  int shown_shadow = -1;
 };
 
 struct kit_grid {
@@ -112,6 +112,10 @@ struct kit_grid {
   // A menu cell pressed: its items are posted when the button comes up, so
   // that a click leaves them open as an option menu's are.
   int pressed_column = 0, pressed_row = 0;
+  // The UTF-8 texts of the last cells drawn that were not plain ASCII: the
+  // matrix reads a drawn cell's text before it asks for the next ones.
+  std::string drawn[8];
+  int next_drawn = 0;
 };
 
 namespace {
@@ -196,40 +200,85 @@ Pixmap box_pixmap(bool ticked) {
   return pm;
 }
 
-// Shows one cell of the kit's copy in the matrix.
-void show_cell(kit_grid& g, int column, int row) {
-  grid_cell* c = cell_at(g, column, row);
-  if (c == nullptr || g.matrix == nullptr) return;
-  const grid_column& col = g.columns[column - 1];
-  Widget m = g.matrix;
-  int r = row - 1, k = column - 1;
-  if (c->state == Hidden) {
-    if (col.kind == FieldCheckBox && !col.pushlike)
-      XbaeMatrixSetCellPixmap(m, r, k, XmUNSPECIFIED_PIXMAP, XmUNSPECIFIED_PIXMAP);
-    XbaeMatrixSetCell(m, r, k, const_cast<char*>(""));
-  } else if (col.kind == FieldCheckBox && col.pushlike) {
-    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(col.caption).c_str()));
-    XbaeMatrixSetCellShadow(m, r, k, c->check ? XmSHADOW_IN : XmSHADOW_OUT);
-  } else if (col.kind == FieldCheckBox) {
-    if (c->shown_box != c->check)
-      XbaeMatrixSetCellPixmap(m, r, k, box_pixmap(c->check != 0), XmUNSPECIFIED_PIXMAP);
-    c->shown_box = c->check;
-  } else {
-    XbaeMatrixSetCell(m, r, k, const_cast<char*>(to_utf8(c->text).c_str()));
-  }
-  if (c->state == Hidden || col.kind != FieldCheckBox || col.pushlike) c->shown_box = -1;
-  bool read_only = col.state != Enabled || c->state != Enabled;
-  int fg = c->foreground >= 0 ? c->foreground : (col.state == Disabled ? kGreyText : kBlack);
-  int bg = c->background >= 0 ? c->background : (read_only ? kReadOnlyBack : kWhite);
-  if (c->shown_fg != fg) XbaeMatrixSetCellColor(m, r, k, pixel_of(fg));
-  if (c->shown_bg != bg) XbaeMatrixSetCellBackground(m, r, k, pixel_of(bg));
-  c->shown_fg = fg;
-  c->shown_bg = bg;
+// The colours a cell is drawn in: its own, else black on white for a cell
+// that takes input, grey text in a disabled column, a grey ground where the
+// cell is read-only.
+void cell_colours(const kit_grid& g, const grid_cell& c, int column, int& fg, int& bg) {
+  const grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
+  const bool read_only = col.state != Enabled || c.state != Enabled;
+  fg = c.foreground >= 0 ? c.foreground : (col.state == Disabled ? kGreyText : kBlack);
+  bg = c.background >= 0 ? c.background : (read_only ? kReadOnlyBack : kWhite);
 }
 
-void show_column(kit_grid& g, int column) {
-  for (int row = 1; row <= rows_of(g); ++row) show_cell(g, column, row);
+// The matrix holds no cells of its own: it asks for each cell it draws (and
+// for the text of a cell it reads or opens for editing), and the kit answers
+// from its copy.  A grid of many rows so costs the matrix only the cells in
+// view, whatever it holds.
+void draw_cell(Widget, XtPointer data, XtPointer call) {
+  auto* g = static_cast<kit_grid*>(data);
+  auto* cb = static_cast<XbaeMatrixDrawCellCallbackStruct*>(call);
+  const int column = cb->column + 1, row = cb->row + 1;
+  cb->type = XbaeString;
+  cb->string = const_cast<char*>("");
+  const grid_cell* c = cell_at(*g, column, row);
+  if (c == nullptr) return;
+  const grid_column& col = g->columns[static_cast<std::size_t>(column - 1)];
+  if (c->state != Hidden) {
+    if (col.kind == FieldCheckBox && !col.pushlike) {
+      cb->type = XbaePixmap;
+      cb->pixmap = box_pixmap(c->check != 0);
+      cb->mask = XmUNSPECIFIED_PIXMAP;
+    } else {
+      const std::string& text = col.kind == FieldCheckBox ? col.caption : c->text;
+      if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        cb->string = const_cast<char*>(text.c_str());
+      } else {
+        std::string& shown = g->drawn[g->next_drawn];
+        g->next_drawn = (g->next_drawn + 1) % 8;
+        shown = to_utf8(text);
+        cb->string = const_cast<char*>(shown.c_str());
+      }
+    }
+  }
+  int fg = 0, bg = 0;
+  cell_colours(*g, *c, column, fg, bg);
+  cb->foreground = pixel_of(fg);
+  cb->background = pixel_of(bg);
 }
+
+// A committed edit: the leave-cell callback has already taken the text into
+// the kit's copy, which the matrix draws from.
+void write_cell(Widget, XtPointer, XtPointer) {}
+
+// The raised or sunk face of a push-like box, the one state of a cell that
+// the matrix keeps itself.
+void show_shadow(kit_grid& g, int column, int row) {
+  grid_cell* c = cell_at(g, column, row);
+  const grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
+  if (c == nullptr || g.matrix == nullptr || col.kind != FieldCheckBox || !col.pushlike || c->state == Hidden)
+    return;
+  const int shadow = c->check ? XmSHADOW_IN : XmSHADOW_OUT;
+  if (c->shown_shadow != shadow) XbaeMatrixSetCellShadow(g.matrix, row - 1, column - 1, static_cast<unsigned char>(shadow));
+  c->shown_shadow = shadow;
+}
+
+// Shows one cell of the kit's copy in the matrix: drawn again if in view.
+void show_cell(kit_grid& g, int column, int row) {
+  if (cell_at(g, column, row) == nullptr || g.matrix == nullptr) return;
+  show_shadow(g, column, row);
+  XbaeMatrixRefreshCell(g.matrix, row - 1, column - 1);
+}
+
+// Shows rows 1 to rows of a column: the cells in view drawn again at once.
+void show_rows(kit_grid& g, int column, int rows) {
+  if (g.matrix == nullptr || column < 1 || column > columns_of(g)) return;
+  const grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
+  if (col.kind == FieldCheckBox && col.pushlike)
+    for (int r = 1; r <= std::min(rows, rows_of(g)); ++r) show_shadow(g, column, r);
+  XbaeMatrixRefreshColumn(g.matrix, column - 1);
+}
+
+void show_column(kit_grid& g, int column) { show_rows(g, column, rows_of(g)); }
 
 void post_cells(kit_grid& g, int left, int entered) {
   kit_dialog* d = find_dialog(g.dialog);
@@ -514,6 +563,8 @@ void build_matrix(kit_grid& g) {
   g.matrix = XtCreateWidget(name.c_str(), xbaeMatrixWidgetClass, g.board, a, n);
   XtAddCallback(g.matrix, XmNenterCellCallback, enter_cell, &g);
   XtAddCallback(g.matrix, XmNleaveCellCallback, leave_cell, &g);
+  XtAddCallback(g.matrix, XmNdrawCellCallback, draw_cell, &g);
+  XtAddCallback(g.matrix, XmNwriteCellCallback, write_cell, &g);
   XtAddEventHandler(g.matrix, KeyPressMask, False, key_pressed, &g);
   XtAddEventHandler(g.matrix, ButtonReleaseMask, False, button_released, &g);
   {
@@ -523,12 +574,14 @@ void build_matrix(kit_grid& g) {
     if (clip) XtAddEventHandler(clip, ButtonReleaseMask, False, button_released, &g);
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
   }
-  // A new matrix holds nothing of the kit's cells yet.
-  for (auto& row : g.cells)
-    for (grid_cell& cell : row) cell.shown_fg = cell.shown_bg = cell.shown_box = -1;
-  XbaeMatrixDisableRedisplay(g.matrix);
-  for (int c = 1; c <= columns; ++c) show_column(g, c);
-  XbaeMatrixEnableRedisplay(g.matrix, True);
+  // A new matrix has the raised face on every cell: the push-like boxes
+  // get theirs.
+  for (int c = 1; c <= columns; ++c)
+    if (g.columns[static_cast<std::size_t>(c - 1)].kind == FieldCheckBox && g.columns[static_cast<std::size_t>(c - 1)].pushlike)
+      for (int r = 1; r <= rows; ++r) {
+        g.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].shown_shadow = -1;
+        show_shadow(g, c, r);
+      }
   if (f) {
     f->widget = g.matrix;
     if (f->state == Disabled) XtSetSensitive(g.matrix, False);
@@ -585,11 +638,7 @@ void clear_grid(kit_field& f) {
       cell.check = 0;
       cell.item = 0;
     }
-  if (g.matrix) {
-    XbaeMatrixDisableRedisplay(g.matrix);
-    for (int c = 1; c <= columns_of(g); ++c) show_column(g, c);
-    XbaeMatrixEnableRedisplay(g.matrix, True);
-  }
+  for (int c = 1; c <= columns_of(g); ++c) show_column(g, c);
 }
 
 // ---- the test driver's steps
@@ -736,9 +785,12 @@ std::vector<std::string> grid_layout_faults(kit_field& f) {
 
 std::string grid_colours(kit_field& f, int column, int row) {
   if (!f.grid || cell_at(*f.grid, column, row) == nullptr || f.grid->matrix == nullptr) return {};
-  Widget m = f.grid->matrix;
-  return "fg " + std::to_string(colour_of(XbaeMatrixGetCellColor(m, row - 1, column - 1))) +
-         " bg " + std::to_string(colour_of(XbaeMatrixGetCellBackground(m, row - 1, column - 1)));
+  // The pixels the matrix is given when it draws the cell.
+  XbaeMatrixDrawCellCallbackStruct cb{};
+  cb.row = row - 1;
+  cb.column = column - 1;
+  draw_cell(f.grid->matrix, f.grid.get(), &cb);
+  return "fg " + std::to_string(colour_of(cb.foreground)) + " bg " + std::to_string(colour_of(cb.background));
 }
 
 }  // namespace detail
@@ -885,13 +937,6 @@ kit_grid* column_put(int field, int column, int kind, std::size_t count, int& ro
   if (kind == FieldCheckBox ? k != FieldCheckBox : !is_text_kind(k)) return nullptr;
   rows = std::min(static_cast<int>(count), rows_of(*g));
   return g;
-}
-
-void show_rows(kit_grid& g, int column, int rows) {
-  if (g.matrix == nullptr) return;
-  XbaeMatrixDisableRedisplay(g.matrix);
-  for (int r = 1; r <= rows; ++r) show_cell(g, column, r);
-  XbaeMatrixEnableRedisplay(g.matrix, True);
 }
 
 void put_texts(kit_grid& g, int column, int rows, const std::vector<std::string>& texts) {
