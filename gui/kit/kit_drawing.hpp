@@ -18,6 +18,10 @@ namespace winkit::detail {
 // every target, so that layouts do not depend on the output.
 double text_width(const std::string& latin1, const text_font& f);
 
+// Gives a cairo context (a cairo_t) the font options that every target and
+// text_width use.
+void use_text_options(void* cairo);
+
 // The hard copy under way (kit_hardcopy.cpp): its canvas, or nullptr when
 // drawing goes to the current pane.
 canvas* hardcopy_canvas();

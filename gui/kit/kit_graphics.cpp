@@ -116,9 +116,27 @@ void canvas::text(double x, double y, const std::string& latin1, const text_font
   cairo_restore(cr);
 }
 
+// Full hinting with whole-unit advances, what the X server's surfaces take
+// when no resource says otherwise, set on every context: an image surface
+// would otherwise hint as the font configuration says, and a vector one
+// space the glyphs by their unrounded widths, so a text measured on one
+// surface would end elsewhere on another (the Y numbers of a small chart
+// ran into its Y title on the screen).
+void use_text_options(void* cairo) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_set_font_options(static_cast<cairo_t*>(cairo), options);
+  cairo_font_options_destroy(options);
+}
+
 double text_width(const std::string& latin1, const text_font& f) {
   static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  static cairo_t* cr = cairo_create(surface);
+  static cairo_t* cr = [] {
+    cairo_t* context = cairo_create(surface);
+    use_text_options(context);
+    return context;
+  }();
   select_font(cr, f);
   cairo_text_extents_t ext;
   std::string utf8 = to_utf8(latin1);
@@ -230,6 +248,7 @@ void draw(const std::function<void(canvas&)>& step) {
                                                  w->backing_h);
   cairo_t* cr = cairo_create(s);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  use_text_options(cr);
   canvas c{static_cast<double>(width), static_cast<double>(height), cr, nullptr};
   step(c);
   cairo_destroy(cr);

@@ -208,14 +208,9 @@ bool start_surface(hardcopy& h, double width, double height) {
   if (cairo_surface_status(h.surface) != CAIRO_STATUS_SUCCESS) return false;
   h.cr = cairo_create(h.surface);
   cairo_set_line_join(h.cr, CAIRO_LINE_JOIN_ROUND);
-  // Texts advance by the whole-unit widths that text_width measures, as on
-  // screen and in a bitmap: vector surfaces would otherwise space glyphs by
-  // their unrounded widths, and a key laid out to end inside the plot area
-  // would run past it.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_set_font_options(h.cr, options);
-  cairo_font_options_destroy(options);
+  // Texts advance by the widths that text_width measures, as on screen: a
+  // key laid out to end inside the plot area ends there.
+  use_text_options(h.cr);
   h.target = canvas{width, height, h.cr, nullptr};
   return true;
 }

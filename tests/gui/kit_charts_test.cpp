@@ -53,7 +53,9 @@ class ChartTest : public GuiTest {
 
 // The chart the pages draw: red and blue bars, a dashed line, two groups
 // with error bars and keys, scales, axis titles (one with "Å³") and a title.
-void draw_chart(float x1, float y1, float x2, float y2) {
+// The scales' numbers and the axis titles are size text units high.
+void draw_chart(float x1, float y1, float x2, float y2, const char* y_title = "Volume (\xC5\xB3)",
+                float size = 5.0f) {
   IGrAreaClear();
   const float bars[] = {-1.5f, 1.0f, 2.0f};
   std::vector<float> negative(3, 1000.0f), positive(3, -1000.0f);
@@ -111,7 +113,7 @@ void draw_chart(float x1, float y1, float x2, float y2) {
   IPgXTickPos(1, y1);
   IPgXTickLength(1.0f);
   IPgDecimalPlaces(-1);
-  WGrTextFont(101, 1, 0.0f, 5 * 0.008333325f);
+  WGrTextFont(101, 1, 0.0f, size * 0.008333325f);
   IPgXScalePos(0.38f);
   IPgXScale("IN");
   IPgYTickPos(1, x1);
@@ -119,11 +121,11 @@ void draw_chart(float x1, float y1, float x2, float y2) {
   IPgYScalePos(1.5f);
   IPgYScaleLeft("IN");
   IGrColourN(blue);
-  WGrTextFont(103, 1, 0.0f, 5 * 0.008333325f);
+  WGrTextFont(103, 1, 0.0f, size * 0.008333325f);
   IPgXLabelPos(0.7f);
   IPgXLabel("Pressure (GPa)", "C ");
   IPgYLabelPos(1.0f);
-  IPgYLabelLeft("Volume (\xC5\xB3)", "C9");
+  IPgYLabelLeft(y_title, "C9");
   WGrTextFont(103, 3, 0.0f, 7 * 0.008333325f);
   IGrColourN(red);
   IPgTitlePos(0.5f);
@@ -572,5 +574,89 @@ TEST_F(ChartTest, XScaleNumbersThatWouldTouchAreThinned) {
     const std::string drawn = log().substr(from);
     for (const std::string& t : c.shown) EXPECT_NE(drawn.find("text " + t), std::string::npos) << t;
     for (const std::string& t : c.left_out) EXPECT_EQ(drawn.find("text " + t), std::string::npos) << t;
+  }
+}
+
+// Where the Y title and the Y numbers stand in a picture of the chart: the
+// rightmost pixel of the title's blue letters and the leftmost of the
+// numbers' dark ones, between the plot area's left frame (the column of the
+// left half with the most dark pixels; the ticks point inwards) and the pane's
+// edge, "room" pixels to its left.
+struct title_and_numbers {
+  int title_right = -1, numbers_left = -1;
+};
+
+title_and_numbers left_of_frame(const png_image& png, int room) {
+  std::vector<int> dark(static_cast<std::size_t>(png.width), 0);
+  for (int x = 0; x < png.width; ++x)
+    for (int y = 0; y < png.height; ++y) dark[static_cast<std::size_t>(x)] += png.dark(x, y);
+  // The frame is looked for in the left half, clear of the window's edge.
+  const auto from = dark.begin() + png.width / 10, to = dark.begin() + png.width / 2;
+  const int most = *std::max_element(from, to);
+  int frame = png.width / 10;
+  while (dark[static_cast<std::size_t>(frame)] < most / 2) ++frame;
+  // The frame's rows: the longest run of dark pixels in its column.
+  int top = 0, bottom = -1;
+  for (int y = 0, run = 0; y < png.height; ++y) {
+    run = png.dark(frame, y) ? run + 1 : 0;
+    if (run > bottom - top + 1) {
+      top = y - run + 1;
+      bottom = y;
+    }
+  }
+  title_and_numbers out;
+  out.numbers_left = frame;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = std::max(frame - room, 0); x < frame - 2; ++x) {
+      const int p = png.at(x, y);
+      const int r = p & 255, g = (p >> 8) & 255, b = (p >> 16) & 255;
+      if (b > 160 && r < 140 && g < 140) out.title_right = std::max(out.title_right, x);
+      if (png.dark(x, y)) out.numbers_left = std::min(out.numbers_left, x);
+    }
+  if (out.numbers_left >= frame - 2) out.numbers_left = -1;
+  return out;
+}
+
+// The Y title, read upwards, stands clear of the longest scale numbers, on
+// the screen and in a hard copy: its letters below the line ("p", "y") face
+// the numbers.
+TEST_F(ChartTest, YTitleClearsTheLongestScaleNumbers) {
+  // Sizes of 2 text units give the texts of the main window's pane, about
+  // 10 pixels high.
+  struct Case {
+    float y1, y2;
+    const char* title;
+    float size;
+  } cases[] = {{-2.0f, 4.0f, "Volume (\xC5\xB3)", 5.0f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 5.0f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 2.0f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 2.1f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 2.17f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 2.2f},
+               {2.9e-5f, 3.1e-5f, "Alpha (K^-1)", 2.4f},
+               {-1234.5f, 98765.0f, "Kpp (GPa^-1)", 2.0f}};
+  for (const Case& c : cases) {
+    for (const bool screen : {true, false}) {
+      SCOPED_TRACE(std::string(c.title) + " size " + std::to_string(c.size) + (screen ? " on the screen" : " in a hard copy"));
+      const std::filesystem::path file = scratch_ / "y_title.png";
+      std::filesystem::remove(file);
+      if (screen) {
+        script({"shot main " + file.string()});
+        WindowSelect(panes_[1]);
+        draw_chart(0.0f, c.y1, 10.0f, c.y2, c.title, c.size);
+        drain();
+      } else {
+        script({});
+        IGrHardCopySelect(1, 6);
+        IGrHardCopyOptions(26, 3);
+        IGrHardCopy(file.string());
+        draw_chart(0.0f, c.y1, 10.0f, c.y2, c.title, c.size);
+        IGrHardCopy("S");
+      }
+      const title_and_numbers at = left_of_frame(read_png(file), static_cast<int>(0.2 * width_));
+      ASSERT_GE(at.title_right, 0) << "no title drawn";
+      ASSERT_GE(at.numbers_left, 0) << "no numbers drawn";
+      EXPECT_LT(at.title_right + 2, at.numbers_left);
+    }
   }
 }
