@@ -9,6 +9,7 @@
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
 #include "pages/eos_page.hpp"
+#include "pages/page_chart.hpp"
 #include "pages/tab_layout.hpp"
 #include "shell/vexa_parameters.hpp"
 
@@ -42,15 +43,27 @@ int entry_of(const std::string& name) {
   return 0;
 }
 
+// The axis title of a list entry: the parameter's name with its unit, from
+// the first ticked set that refines it.
+std::string axis_title(const page_descriptor& p, int item) {
+  for (int k = 1; k <= 3; ++k) {
+    if (eos_conf(k) == 0) continue;
+    const eos_type& set = edat.eos(p.offset + k);
+    for (int j = 1; j <= tarn_eos::n_eospar; ++j)
+      if (set.iref(j) != 0 && name_of(set, j) == vclab(item)) return parameter_title(p, set, j);
+  }
+  return tarn::trim(vclab(item));
+}
+
 // Fills an axis menu with the list, item selected, and reads the choice
 // back into the item number and the axis title.
-void put_axis(int field, int& item, std::string& label) {
+void put_axis(const page_descriptor& p, int field, int& item, std::string& label) {
   std::vector<std::string> items;
   for (int i = 1; i <= nlab; ++i) items.push_back(tarn::trim(vclab(i)));
   WDialogPutMenu(field, items, nlab, in_list(item) ? item : 0);
   std::string text;
   WDialogGetMenu(field, item, text);
-  label = tarn::trim(tarn::adjustl(text));
+  label = in_list(item) ? axis_title(p, item) : tarn::trim(tarn::adjustl(text));
 }
 
 }  // namespace
@@ -99,7 +112,7 @@ void write_dialog_page_vcv(const page_descriptor& p) {
         }
     }
   }
-  put_axis(f.x_menu, i_axis_cx, g_label_x);
+  put_axis(p, f.x_menu, i_axis_cx, g_label_x);
   // 8-9. Y axis: the lowest refined parameter of that set other than X, or
   // X itself when the set refines no other.
   if (!in_list(i_axis_cy)) {
@@ -116,7 +129,7 @@ void write_dialog_page_vcv(const page_descriptor& p) {
       i_axis_cy = entry_of(candidate);
     }
   }
-  put_axis(f.y_menu, i_axis_cy, g_label_y);
+  put_axis(p, f.y_menu, i_axis_cy, g_label_y);
   // 10. The level menu shows the level the view draws: it would otherwise
   // show no level at first, or the last choice after a reset set 68.3 %.
   WDialogPutOption(f.confidence, std::clamp(level_conf, 1, 6));
@@ -141,14 +154,14 @@ void e_fc_page_vcv(const page_descriptor& p) {
       tarn_io_messages::info_message("You are selecting the same EoS parameter for X and Y axes");
       if (in_list(mine)) {
         WDialogPutOption(id, mine);
-        label = vclab(mine);
+        label = axis_title(p, mine);
       } else {
         label.clear();
       }
       return;
     }
     mine = m;
-    label = tarn::cut(tarn::adjustl(text), 5);
+    label = in_list(m) ? axis_title(p, m) : tarn::cut(tarn::adjustl(text), 5);
   } else if (id == f.confidence) {
     int item = 0;
     WDialogGetMenu(id, item);

@@ -70,5 +70,9 @@ void e_fc_page(const page_descriptor& p);
 void page_data_plot(const page_descriptor& p);
 // Axis titles g_label_x, g_label_y of the page's chart.
 void preparing_legends_page(const page_descriptor& p);
+// Title of a V-CV axis: the name of parameter j of a set of the page with
+// the parameter's unit, for the raw values the confidence ellipse draws
+// ("K0 (GPa)", "alph0 (K^-1)", "Kp").
+std::string parameter_title(const page_descriptor& p, const tarn_eos::eos_type& set, int j);
 
 }  // namespace vexa_pages_family

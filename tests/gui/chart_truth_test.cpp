@@ -273,11 +273,11 @@ TEST_F(ChartTruth, AlphaIsDrawnAsACurveOnly) {
     EXPECT_GT(count(between(seen, "", "---- chart"), "\nscatter "), 0) << seen;
     std::string a = between(seen, "---- chart", "---- end");
     a = a.substr(std::min(a.size(), a.rfind("text \"Volume (") + 1));
-    EXPECT_EQ(titles_of(a), (strings{"Pressure (GPa)", "Alpha"})) << a;
+    EXPECT_EQ(titles_of(a), (strings{"Pressure (GPa)", "Alpha (K^-1)"})) << a;
     EXPECT_EQ(count(a, "\nscatter "), 0) << a;
     EXPECT_EQ(count(a, "\nerrorbars "), 0) << a;
     EXPECT_GE(count(a, "\nlines 100"), 1) << a;
-    EXPECT_EQ(count(a, "\nlines 100"), count(a, "text \"Alpha\"")) << a;
+    EXPECT_EQ(count(a, "\nlines 100"), count(a, "text \"Alpha (K^-1)\"")) << a;
     EXPECT_GT(png_size(shot).first, 0);
   }
 }

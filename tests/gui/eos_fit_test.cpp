@@ -687,8 +687,8 @@ TEST_F(VcvTab, ListDefaultsAndChoices) {
             (std::vector<std::string>{"V0", "K0", "Kp", "Kpp"}));
   EXPECT_EQ(i_axis_cx, 1);
   EXPECT_EQ(i_axis_cy, 2);
-  EXPECT_EQ(g_label_x, "V0");
-  EXPECT_EQ(g_label_y, "K0");
+  EXPECT_EQ(g_label_x, "V0 (\xC5\xB3)");
+  EXPECT_EQ(g_label_y, "K0 (GPa)");
   // X chosen equal to Y: told, X put back, no redraw.
   script({"answer 1"});
   winkit::WDialogSelect(104);
@@ -699,7 +699,7 @@ TEST_F(VcvTab, ListDefaultsAndChoices) {
                                                       "the same EoS parameter for X and Y axes"});
   EXPECT_FALSE(replot);
   EXPECT_EQ(i_axis_cx, 1);
-  EXPECT_EQ(g_label_x, "V0");
+  EXPECT_EQ(g_label_x, "V0 (\xC5\xB3)");
   EXPECT_EQ(shown(run({"dump 104"}), 104, 1173), "1 V0");
   // The level 99.73 is item 5.
   winkit::WDialogSelect(104);
@@ -727,7 +727,7 @@ TEST_F(VcvTab, ResetTicksTheOnlySetWithAMatrix) {
   EXPECT_EQ(nlab, 2);
   EXPECT_EQ(i_axis_cx, 1);
   EXPECT_EQ(i_axis_cy, 2);
-  EXPECT_EQ(g_label_x, "K0");
+  EXPECT_EQ(g_label_x, "K0 (GPa)");
   EXPECT_EQ(g_label_y, "Kp");
 }
 

@@ -87,7 +87,7 @@ TEST_F(MgoCellSession, EdgeDirectionAndPlaneFollowTheVolumeAndTheConsole) {
   // under its axis titles; both residuals around a zero line.
   for (const auto& [from, title] : std::vector<std::pair<std::string, std::string>>{
            {"---- a chart", "a (\xC5)"}, {"---- a ratio", "a/ao"}, {"---- a residuals", "P(obs-calc) (GPa)"},
-           {"---- a misfit", "a(obs-calc)"}}) {
+           {"---- a misfit", "a(obs-calc) (\xC5)"}}) {
     SCOPED_TRACE(from);
     const std::string chart = between(seen, from, from + " drawn");
     EXPECT_TRUE(has_line(chart, "scatter 20")) << chart;

@@ -696,9 +696,10 @@ TEST_F(PageCharts, AxisTitlesFollowTheItems) {
       {1, 4, "Strain", "Cv", "Strain (f)", "Heat capacity Cv"},
       {1, 1, "Strain", "Norm. Press", "", ""},
       {1, 5, "Strain", "Cp", "", "Heat capacity Cp"},
-      {1, 2, "Num. Data", "V(obs-calc)", "Num. Data", "V(obs-calc)"},
+      {1, 2, "Num. Data", "V(obs-calc)", "Num. Data", "V(obs-calc) (\xC5\xB3)"},
+      {1, 2, "Pressure", "Alpha", "Pressure", "Alpha (K^-1)"},
       {1, 2, "Temperature", "Temperature", "Temperature", ""},
-      {3, 2, "b", "b(obs-calc)", "b (\xC5)", "b(obs-calc)"},
+      {3, 2, "b", "b(obs-calc)", "b (\xC5)", "b(obs-calc) (\xC5)"},
       {3, 2, "b/bo", "Mpp", "b/bo", "Mpp"},
       {3, 2, "Pressure", "Cp", "Pressure", ""},
       {5, 2, "d", "d/do", "d (\xC5)", "d/do"},
@@ -721,6 +722,51 @@ TEST_F(PageCharts, AxisTitlesFollowTheItems) {
   ASSERT_EQ(g_label_x.size(), 11u);
   EXPECT_EQ(static_cast<unsigned char>(g_label_x[8]), 197);
   EXPECT_EQ(static_cast<unsigned char>(g_label_x[9]), 179);
+}
+
+// The V-CV axes: each parameter's name with the unit of its raw value, the
+// pressure unit the set's, the volume or length unit the set's or the
+// page's own.
+TEST_F(PageCharts, ConfidenceAxisTitlesCarryTheParametersUnits) {
+  struct Case {
+    int kind;
+    int thermal, cross, transition;
+    const char* pscale;
+    const char* vscale;
+    int j;
+    const char* want;
+  } cases[] = {
+      {1, 0, 0, 0, "GPa", "", 1, "V0 (\xC5\xB3)"},
+      {1, 0, 0, 0, "kbar", "cm3/mol", 1, "V0 (cm3/mol)"},
+      {2, 0, 0, 0, "GPa", "", 1, "L0 (\xC5)"},
+      {1, 0, 0, 0, "GPa", "", 2, "K0 (GPa)"},
+      {1, 0, 0, 0, "", "", 2, "K0"},
+      {1, 0, 0, 0, "GPa", "", 3, "Kp"},
+      {1, 0, 0, 0, "kbar", "", 4, "Kpp (kbar^-1)"},
+      {1, 1, 1, 0, "GPa", "", 8, "dK/dT (GPa/K)"},
+      {1, 1, 2, 0, "GPa", "", 8, "delta"},
+      {1, 1, 0, 0, "GPa", "", 10, "alph0 (K^-1)"},
+      {1, 1, 0, 0, "GPa", "", 11, "alph1 (K^-2)"},
+      {1, 3, 0, 0, "GPa", "", 11, "alph1 (K^-1/2)"},
+      {1, 2, 0, 0, "GPa", "", 12, "alph2 (K)"},
+      {1, 4, 0, 0, "GPa", "", 11, "Th_E (K)"},
+      {1, 7, 0, 0, "GPa", "", 18, "Gamm0"},
+      {1, 0, 0, 1, "GPa", "", 21, "Ptr (GPa)"},
+      {1, 0, 0, 3, "GPa", "", 21, "Ttr (K)"},
+      {1, 0, 0, 3, "GPa", "", 22, "Ttr-P (K/GPa)"},
+      {1, 0, 0, 3, "GPa", "", 23, "TtrP2 (K/GPa^2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.j) + " " + c.want);
+    eos_type set = make_set(c.kind != 1, 2, 3, c.thermal, c.cross);
+    set.pscale_name = c.pscale;
+    set.vscale_name = c.vscale;
+    set.itran = c.transition;
+    tarn_eos::set_eos_names(set);
+    tarn_eos::set_thermal_names(set);
+    tarn_eos::set_transition_names(set);
+    EXPECT_EQ(fam::parameter_title(page(c.kind), set, c.j), c.want);
+  }
 }
 
 // The chart shows a preference label instead of the title on its own axis
