@@ -706,6 +706,12 @@ bool grid_choose(kit_field& f, int column, int row, int item) {
   return true;
 }
 
+bool grid_items_open(kit_field& f, int column, int row) {
+  if (!f.grid) return false;
+  const kit_grid& g = *f.grid;
+  return g.popup && XtIsManaged(g.popup) && g.popup_column == column && g.popup_row == row;
+}
+
 std::string grid_shown(kit_field& f, int column, int row) {
   if (!f.grid) return {};
   kit_grid& g = *f.grid;

@@ -291,6 +291,9 @@ void run(const std::string& line) {
                  : op == "clickcell" ? grid_click(*f, column, row)
                                      : grid_choose(*f, column, row, number(w, 5)));
     if (!done) note("refused " + w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
+    // A click that leaves an option cell's items open says so.
+    if (done && op == "clickcell" && grid_items_open(*f, column, row))
+      note("items open " + w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
   } else if (op == "getcell" || op == "expectcell" || op == "colourcell") {
     // getcell D GRID COLUMN ROW, expectcell D GRID COLUMN ROW TEXT,
     // colourcell D GRID COLUMN ROW: what a cell shows, and its colours.

@@ -180,6 +180,8 @@ void clear_grid(kit_field& f);
 bool grid_type(kit_field& f, int column, int row, const std::string& text);
 bool grid_click(kit_field& f, int column, int row);
 bool grid_choose(kit_field& f, int column, int row, int item);
+// Whether the items of an option cell are popped up (open) now.
+bool grid_items_open(kit_field& f, int column, int row);
 // What a cell shows ("" when there is no such cell), and the colours its
 // widget paints it with (kit colours).
 std::string grid_shown(kit_field& f, int column, int row);

@@ -201,6 +201,7 @@ TEST_F(ChartTruth, OptionCellsOpenOnAClick) {
   loop({"command 40104", "tab 161 1300 176", "clickcell 176 1009 4 1", "shot 161 " + shot,
         "choosecell 176 1009 4 1 3", "push 161 1324", "push 161 1325"});
   EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_NE(log().find("\nitems open 176 1009 4 1\n"), std::string::npos) << log();
   EXPECT_EQ(genpref(1).eos_style(1).line_style, 1);
   EXPECT_GT(png_size(shot).first, 0);
 }
