@@ -2,7 +2,8 @@
 // the catalogue's column dialog (one field per column: heading, cell kind,
 // edit format, length, option list), and the WGrid* routines.  Columns and
 // rows are numbered from 1.  The kit keeps every cell (text, value put,
-// tick, menu item, state, colours) and shows it in the matrix.
+// tick, menu item, state, colours); the matrix keeps none and draws each
+// cell in view from the kit's copy.
 //
 // Cells by the kind of their column:
 //   string, integer, real  typed into the matrix's own text field (the
@@ -269,12 +270,17 @@ void show_cell(kit_grid& g, int column, int row) {
   XbaeMatrixRefreshCell(g.matrix, row - 1, column - 1);
 }
 
-// Shows rows 1 to rows of a column: the cells in view drawn again at once.
-void show_rows(kit_grid& g, int column, int rows) {
-  if (g.matrix == nullptr || column < 1 || column > columns_of(g)) return;
+// The faces of rows 1 to rows of a column of push-like boxes.
+void show_shadows(kit_grid& g, int column, int rows) {
   const grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
   if (col.kind == FieldCheckBox && col.pushlike)
     for (int r = 1; r <= std::min(rows, rows_of(g)); ++r) show_shadow(g, column, r);
+}
+
+// Shows rows 1 to rows of a column: the cells in view drawn again at once.
+void show_rows(kit_grid& g, int column, int rows) {
+  if (g.matrix == nullptr || column < 1 || column > columns_of(g)) return;
+  show_shadows(g, column, rows);
   XbaeMatrixRefreshColumn(g.matrix, column - 1);
 }
 
@@ -576,12 +582,9 @@ void build_matrix(kit_grid& g) {
   }
   // A new matrix has the raised face on every cell: the push-like boxes
   // get theirs.
-  for (int c = 1; c <= columns; ++c)
-    if (g.columns[static_cast<std::size_t>(c - 1)].kind == FieldCheckBox && g.columns[static_cast<std::size_t>(c - 1)].pushlike)
-      for (int r = 1; r <= rows; ++r) {
-        g.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].shown_shadow = -1;
-        show_shadow(g, c, r);
-      }
+  for (auto& row : g.cells)
+    for (grid_cell& cell : row) cell.shown_shadow = -1;
+  for (int c = 1; c <= columns; ++c) show_shadows(g, c, rows);
   if (f) {
     f->widget = g.matrix;
     if (f->state == Disabled) XtSetSensitive(g.matrix, False);

@@ -95,6 +95,7 @@ std::string y_title(const page_descriptor& p) {
 
 std::string parameter_title(const page_descriptor& p, const tarn_eos::eos_type& set, int j) {
   const std::string name = tarn::trim(set.parname(j));
+  if (name.empty()) return name;  // a parameter the set's models do not use
   const std::string pu = pressure_unit(&set);
   // A unit made of the pressure unit, none when the pressure has none.
   const auto of_p = [&pu](const std::string& before, const std::string& after) {
