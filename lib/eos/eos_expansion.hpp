@@ -34,4 +34,11 @@ float get_cv(float p, float t, const eos_type& eos, std::optional<int> i = std::
 // Heat capacity at constant pressure.
 float get_cp(float p, float t, const eos_type& eos);
 
+namespace detail {
+// The temperature below which the Fei (1995) or the modified HP1998
+// expansion of the set turns unphysical (the zero or the minimum of its
+// alpha), 0 for the other models.
+float expansion_tmin(const eos_type& eos);
+}  // namespace detail
+
 }  // namespace tarn_eos
