@@ -162,7 +162,8 @@ const state_case state_cases[] = {
 // V in a cubic cell, a and c the edges' own lengths in the hexagonal one.
 TEST_F(CellThermalStates, CellCommandsGiveTheEdgesOfVcalAwayFromTref) {
   const std::string pt = "5 998";
-  for (const state_case& c : state_cases) {
+  // One case at a time, so that a case that stops leaves the others to run.
+  const auto check = [&](const state_case& c) {
     SCOPED_TRACE(c.name);
     const eos_cell_type set = c.make();
     const bool hexa = set.loaded(0) != tarn_eos::axis_loaded;
@@ -206,7 +207,8 @@ TEST_F(CellThermalStates, CellCommandsGiveTheEdgesOfVcalAwayFromTref) {
     ASSERT_EQ(tensors.size(), 2u) << cellcal;
     for (const auto& table : tensors) EXPECT_EQ(table.size(), 3u) << cellcal;
     EXPECT_EQ(cells_console::alpha.tensors.size(), 3);
-  }
+  };
+  for (const state_case& c : state_cases) check(c);
 }
 
 struct refusal_case {
@@ -241,7 +243,7 @@ const refusal_case refusal_cases[] = {
 // CELL command that asks for P and T, with VCAL's message; CELLCAL lists
 // its error line and neither a cell nor a tensor for it.
 TEST_F(CellThermalStates, StatesVcalRefusesAreRefusedInCell) {
-  for (const refusal_case& c : refusal_cases) {
+  const auto check = [&](const refusal_case& c) {
     SCOPED_TRACE(c.name);
     const eos_cell_type set = c.make();
     const std::string pt = std::string(c.p) + " " + c.t;
@@ -286,7 +288,8 @@ TEST_F(CellThermalStates, StatesVcalRefusesAreRefusedInCell) {
       EXPECT_EQ(temperatures, c.computed) << cellcal;
     }
     EXPECT_EQ(cells_console::alpha.tensors.size(), static_cast<int>(c.computed.size()));
-  }
+  };
+  for (const refusal_case& c : refusal_cases) check(c);
 }
 
 // A zero vector is no direction: PROPS refuses [0 0 0] and (0 0 0) at its
