@@ -551,6 +551,43 @@ TEST(HklUni, BoxesTooLargeToScanAreRefused) {
   ru::init_err_refl();
 }
 
+using hkl_key = std::array<int, 3>;
+
+hkl_key key_of(const ivec3& h) { return hkl_key{h(1), h(2), h(3)}; }
+
+// The orbits of the non-absent reflections of the sphere s <= stl_max, from
+// the group's own operators, each by its smallest member: the orbit of h is
+// every h R (and -h R under Friedel's law); h is absent when some operator
+// keeps it (h R = h) with a phase h.t that is not an integer.  Indices run
+// from -lim to lim.
+std::map<hkl_key, hkl_key> sphere_orbits(const space_group_record& sg,
+                                         const cell_metrics_type& cell, float stl_max,
+                                         bool friedel, int lim) {
+  std::map<hkl_key, hkl_key> orbit_of;
+  for (int h = -lim; h <= lim; ++h)
+    for (int k = -lim; k <= lim; ++k)
+      for (int l = -lim; l <= lim; ++l) {
+        const ivec3 hh{{h, k, l}};
+        if (hh == ivec3{} || ru::hs_i(hh, cell) > stl_max) continue;
+        bool absent = false;
+        hkl_key smallest = key_of(hh);
+        for (int i = 1; i <= sg.operator_count; ++i) {
+          const sym_oper_type& op = sg.operators(i);
+          ivec3 r;
+          for (int j = 1; j <= 3; ++j)
+            r(j) = h * op.rotation(1, j) + k * op.rotation(2, j) + l * op.rotation(3, j);
+          if (r == hh) {
+            const float phase = h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
+            if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
+          }
+          smallest = std::min(smallest, key_of(r));
+          if (friedel) smallest = std::min(smallest, key_of(ivec3{{-r(1), -r(2), -r(3)}}));
+        }
+        if (!absent) orbit_of[key_of(hh)] = smallest;
+      }
+  return orbit_of;
+}
+
 // The seven R groups on rhombohedral axes (no centring translation), cell
 // 6.1 6.1 6.1 75 75 75 to sin(theta)/lambda 0.5: hkl_gen and hkl_uni_reflect
 // list every non-absent orbit of the sphere once.  Orbits and absences are
@@ -585,34 +622,9 @@ TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
     sg.laue_class = g.laue;
     sg.lattice_symbol = "R";
     ASSERT_TRUE(ru::on_rhombohedral_axes(sg));
-    auto times = [](const ivec3& h, const sym_oper_type& op) {
-      ivec3 r;
-      for (int j = 1; j <= 3; ++j) r(j) = h(1) * op.rotation(1, j) + h(2) * op.rotation(2, j) + h(3) * op.rotation(3, j);
-      return r;
-    };
     // The orbits of the sphere, by their smallest member in a fixed order.
-    auto key = [](const ivec3& h) { return std::array<int, 3>{h(1), h(2), h(3)}; };
-    std::map<std::array<int, 3>, std::array<int, 3>> orbit_of;
     const int lim = 8;
-    for (int h = -lim; h <= lim; ++h)
-      for (int k = -lim; k <= lim; ++k)
-        for (int l = -lim; l <= lim; ++l) {
-          const ivec3 hh{{h, k, l}};
-          if (hh == ivec3{} || ru::hs_i(hh, cell) > stl_max) continue;
-          bool absent = false;
-          std::array<int, 3> smallest = key(hh);
-          for (int i = 1; i <= sg.operator_count; ++i) {
-            const sym_oper_type& op = sg.operators(i);
-            const ivec3 r = times(hh, op);
-            if (r == hh) {
-              const float phase = h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
-              if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
-            }
-            const ivec3 mr{{-r(1), -r(2), -r(3)}};
-            smallest = std::min({smallest, key(r), key(mr)});
-          }
-          if (!absent) orbit_of[key(hh)] = smallest;
-        }
+    const std::map<hkl_key, hkl_key> orbit_of = sphere_orbits(sg, cell, stl_max, true, lim);
     std::set<std::array<int, 3>> orbits;
     for (const auto& [h, o] : orbit_of) orbits.insert(o);
     ASSERT_GT(orbits.size(), 50u);
@@ -629,7 +641,7 @@ TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
         ru::hkl_uni_reflect(cell, sg, true, 0.0f, stl_max, "s", n, list);
       std::map<std::array<int, 3>, int> listed;
       for (int i = 1; i <= n; ++i) {
-        const auto it = orbit_of.find(key(list(i).h));
+        const auto it = orbit_of.find(key_of(list(i).h));
         ASSERT_NE(it, orbit_of.end()) << text(list(i).h) << " is absent or outside the sphere";
         ++listed[it->second];
       }
@@ -643,10 +655,7 @@ TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
 // hkl_uni_reflect lists one member of every point-group orbit of the
 // non-absent reflections of the sphere, none twice, and complete is true
 // only when the array held them all.
-// With Friedel's law the list holds one member of every Laue orbit.  Orbits
-// and absences come from the group's own operators: the orbit of h is every
-// h R (and, under Friedel's law, -h R); h is absent when an operator keeps
-// it (h R = h) with a phase h.t that is not an integer.
+// With Friedel's law the list holds one member of every Laue orbit.
 TEST(UniqueReflections, WithoutFriedelLawOneMemberOfEveryPointGroupOrbit) {
   struct Group {
     const char* name;
@@ -692,13 +701,6 @@ TEST(UniqueReflections, WithoutFriedelLawOneMemberOfEveryPointGroupOrbit) {
        cub, 0.45f},
       {"P 4 3 2", 207, "Cubic", "m-3m", {"-y,x,z", "z,x,y"}, {}, "P", "", cub, 0.45f},
   };
-  auto times = [](const ivec3& h, const sym_oper_type& op) {
-    ivec3 r;
-    for (int j = 1; j <= 3; ++j)
-      r(j) = h(1) * op.rotation(1, j) + h(2) * op.rotation(2, j) + h(3) * op.rotation(3, j);
-    return r;
-  };
-  auto key = [](const ivec3& h) { return std::array<int, 3>{h(1), h(2), h(3)}; };
   for (const Group& g : groups) {
     SCOPED_TRACE(g.name);
     space_group_record sg = make_group(close_group(g.generators, g.centring), false, g.centring);
@@ -709,51 +711,28 @@ TEST(UniqueReflections, WithoutFriedelLawOneMemberOfEveryPointGroupOrbit) {
     sg.unique_axis_text = g.axis;
     for (const bool friedel : {false, true}) {
       SCOPED_TRACE(friedel ? "Friedel's law" : "no Friedel's law");
-      // The orbit of every non-absent index of the sphere, by its smallest
-      // member, and the orbit sizes.
-      std::map<std::array<int, 3>, std::array<int, 3>> orbit_of;
-      std::map<std::array<int, 3>, int> orbit_size;
       const int lim = 9;
       ASSERT_GT(ru::hs_i(iv(0, 0, lim), g.cell), g.stl_max);
-      for (int h = -lim; h <= lim; ++h)
-        for (int k = -lim; k <= lim; ++k)
-          for (int l = -lim; l <= lim; ++l) {
-            const ivec3 hh = iv(h, k, l);
-            if (hh == ivec3{} || ru::hs_i(hh, g.cell) > g.stl_max) continue;
-            bool absent = false;
-            std::set<std::array<int, 3>> members;
-            for (int i = 1; i <= sg.operator_count; ++i) {
-              const sym_oper_type& op = sg.operators(i);
-              const ivec3 r = times(hh, op);
-              if (r == hh) {
-                const float phase =
-                    h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
-                if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
-              }
-              members.insert(key(r));
-              if (friedel) members.insert(key(iv(-r(1), -r(2), -r(3))));
-            }
-            if (absent) continue;
-            orbit_of[key(hh)] = *members.begin();
-            orbit_size[*members.begin()] = static_cast<int>(members.size());
-          }
-      ASSERT_GT(orbit_size.size(), 20u);
+      const std::map<hkl_key, hkl_key> orbit_of = sphere_orbits(sg, g.cell, g.stl_max, friedel, lim);
+      std::set<hkl_key> orbits;
+      for (const auto& [h, o] : orbit_of) orbits.insert(o);
+      ASSERT_GT(orbits.size(), 20u);
       tarn::darray<reflect_entry> list(6000);
       int n = 0;
       bool complete = false;
       ru::hkl_uni_reflect(g.cell, sg, friedel, 0.0f, g.stl_max, "s", n, list, false, &complete);
       EXPECT_TRUE(complete);
-      std::map<std::array<int, 3>, int> listed;
+      std::map<hkl_key, int> listed;
       for (int i = 1; i <= n; ++i) {
-        const auto it = orbit_of.find(key(list(i).h));
+        const auto it = orbit_of.find(key_of(list(i).h));
         ASSERT_NE(it, orbit_of.end()) << text(list(i).h) << " is absent or outside the sphere";
         ++listed[it->second];
       }
       int faults = 0;
-      for (const auto& [orbit, size] : orbit_size)
+      for (const hkl_key& orbit : orbits)
         if (listed[orbit] != 1) ++faults;
       EXPECT_EQ(faults, 0);
-      EXPECT_EQ(n, static_cast<int>(orbit_size.size()));
+      EXPECT_EQ(n, static_cast<int>(orbits.size()));
       // An array one short of the list: the list is not complete.
       tarn::darray<reflect_entry> short_list(n - 1);
       int m = 0;
