@@ -37,8 +37,7 @@ index_box make_box(const cell_metrics_type& cell, const space_group_record& sg, 
   const int n = sg.number;
   const int hm = -b.hi(1), km = -b.hi(2), lm = -b.hi(3);
   if (full || on_rhombohedral_axes(sg)) b.lo = ivec3{{hm, km, lm}};  // every sign
-  else if (n == 1) b.lo = ivec3{{hm, km, 0}};
-  else if (n == 2) b.lo = ivec3{{hm, km, 0}};
+  else if (n == 1 || n == 2) b.lo = ivec3{{hm, km, 0}};
   else if (n >= 3 && n <= 15)
     b.lo = asu_unique_axis(sg) == 'a' ? ivec3{{0, km, 0}} : ivec3{{hm, 0, 0}};
   else if (n >= 143 && n <= 148) b.lo = ivec3{{0, km, 0}};
