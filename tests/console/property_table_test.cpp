@@ -532,22 +532,15 @@ TEST_F(PropertyTable, ZeroPressureVolumeNotFoundIsReported) {
 }
 
 // A volume that is not finite (a Fei expansion of alpha0 = 1/K at 1000 K
-// overflows) is shown as such, and the density made from it is not a
-// number rather than a density of zero.
+// overflows) refuses the point, as the tables refuse its row, rather than
+// printing INF and NaN as values or a density of zero.
 TEST_F(PropertyTable, NonFiniteValuesAreNotPrintedAsNumbers) {
   eos_type e = korvan_test::model_set("Runaway", 0, 2);
   e.params(10) = 1.0f;
   e.density0 = 3.0f;
   tarn_eos::set_eos_implied_values(e);
   EXPECT_EQ(props_at(e, "1000"),
-            (block{"     At  P =    0.000 and T =   1000.0K The parameter values are:",
-                   "",
-                   "     V           INF  esd =  0.0000000   cm^3/mol",
-                   "     Density     NaN  esd =        NaN",
-                   "     alpha       NaN  esd =     0.0000   /K both multiplied by   1.0x10^5",
-                   "",
-                   "",
-                   "  V/V(0,Tref)    Inf  esd =    0.00000"}));
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 0.0    1000.0"}));
 }
 
 }  // namespace
