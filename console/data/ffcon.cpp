@@ -76,6 +76,15 @@ std::string reference_line(int e, char letter) {
          tarn::edit_f(eos_console::pvt(e, 3), 10, 5);
 }
 
+// F(w.d), widened to keep a blank before the number when the number fills
+// its field or does not fit it (F of 1000 and more in F9.4), so that every
+// value is printed in full and apart from the one before it.
+std::string apart(float value, int w, int d) {
+  const std::string s = tarn::edit_f(value, w, d);
+  if (s.front() == ' ') return s;
+  return " " + tarn::trim(tarn::adjustl(tarn::edit_f(value, 40, d)));
+}
+
 // Steps 6 and 7: the header line and one row per datum other than the
 // reference e, each passed to put.
 template <class Put>
@@ -92,13 +101,13 @@ void write_rows(int n, int e, const tarn_eos::eos_type& scratch, const std::stri
     float sigf = 0.0f;
     tarn_eos::ffcal_dat_esd(pvt(i, 3), pvt(i, 6), pvt(e, 3), pvt(e, 6), pvt(i, 1), pvt(i, 4),
                             scratch, fn, sigfn, f, sigf);
-    const std::string lead =
-        tarn::fformat("(2I3,F9.3,F9.4,F9.3,F9.4)", {i, eos_console::dat.eosd(i).iuse, pvt(i, 1),
-                                                     pvt(i, 3), pvt(i, 4), pvt(i, 6)});
+    const std::string lead = tarn::fformat("(2I3)", {i, eos_console::dat.eosd(i).iuse}) +
+                             apart(pvt(i, 1), 9, 3) + apart(pvt(i, 3), 9, 4) +
+                             apart(pvt(i, 4), 9, 3) + apart(pvt(i, 6), 9, 4);
     if (f > 1.1754944e-37f)
-      put(lead + tarn::fformat("(2F10.6,2F9.4)", {f, sigf, fn, sigfn}));
+      put(lead + apart(f, 10, 6) + apart(sigf, 10, 6) + apart(fn, 9, 4) + apart(sigfn, 9, 4));
     else
-      put(lead + tarn::fformat("(F10.6,10X,F9.4)", {f, fn}));
+      put(lead + apart(f, 10, 6) + std::string(10, ' ') + apart(fn, 9, 4));
   }
 }
 
