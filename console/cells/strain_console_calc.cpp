@@ -422,12 +422,15 @@ void run_calc_strain_direction() {
       const cell_metrics_type& c = lagrangian ? t.cell0 : t.cell1;
       const float strain = calc_tensor2_dir(t.eij, axis.vector, kind, c);
       const float property = calc_tensor2_dir(t.property, axis.vector, kind, c);
-      std::string p(10, ' ');
-      std::string temp(10, ' ');
-      tarn_string_utilities::setnum_std(t.pressure(2), std::fabs(t.pressure_esd(2)), p);
-      tarn_string_utilities::setnum_std(t.temperature(2), std::fabs(t.temperature_esd(2)), temp);
-      write_out(tarn::edit_i(t.ref_index, 5) + tarn::edit_i(t.cell_index, 5) + p + temp +
-                tarn::edit_f(strain, 10, 5) + tarn::edit_f(property, 10, 5));
+      std::string line = tarn::edit_i(t.ref_index, 5) + tarn::edit_i(t.cell_index, 5) +
+                         eosstrain::value_esd_field(t.pressure(2), t.pressure_esd(2), 10) +
+                         eosstrain::value_esd_field(t.temperature(2), t.temperature_esd(2), 10);
+      // The strain and property keep a blank before them.
+      for (const float x : {strain, property}) {
+        const std::string f = tarn::edit_f(x, 10, 5);
+        line += f.front() == ' ' ? f : " " + tarn::strip(tarn::edit_f(x, 40, 5));
+      }
+      write_out(line);
     }
   }
 }
