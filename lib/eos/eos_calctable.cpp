@@ -262,11 +262,16 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   detail::saved_eos_state held;
   const auto fresh = [&held] {
     // A message that is held already is not joined again.
-    if (held.err && held.err_mess.find(tarn::trim(err_eos_mess)) != std::string::npos) {
+    const auto held_already = [](bool held_flag, const std::string& held_mess, bool flag,
+                                 const std::string& mess) {
+      const std::string m = tarn::trim(mess);
+      return held_flag && flag && !m.empty() && held_mess.find(m) != std::string::npos;
+    };
+    if (held_already(held.err, held.err_mess, err_eos, err_eos_mess)) {
       err_eos = false;
       err_eos_mess.clear();
     }
-    if (held.warn && held.warn_mess.find(tarn::trim(warn_eos_mess)) != std::string::npos) {
+    if (held_already(held.warn, held.warn_mess, warn_eos, warn_eos_mess)) {
       warn_eos = false;
       warn_eos_mess.clear();
     }
