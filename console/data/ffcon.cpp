@@ -11,6 +11,7 @@
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
+#include "console/shell/tov_utilities.hpp"
 #include "eos/eos_data.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -76,15 +77,6 @@ std::string reference_line(int e, char letter) {
          tarn::edit_f(eos_console::pvt(e, 3), 10, 5);
 }
 
-// F(w.d), widened to keep a blank before the number when the number fills
-// its field or does not fit it (F of 1000 and more in F9.4), so that every
-// value is printed in full and apart from the one before it.
-std::string apart(float value, int w, int d) {
-  const std::string s = tarn::edit_f(value, w, d);
-  if (s.front() == ' ') return s;
-  return " " + tarn::trim(tarn::adjustl(tarn::edit_f(value, 40, d)));
-}
-
 // Steps 6 and 7: the header line and one row per datum other than the
 // reference e, each passed to put.
 template <class Put>
@@ -101,13 +93,14 @@ void write_rows(int n, int e, const tarn_eos::eos_type& scratch, const std::stri
     float sigf = 0.0f;
     tarn_eos::ffcal_dat_esd(pvt(i, 3), pvt(i, 6), pvt(e, 3), pvt(e, 6), pvt(i, 1), pvt(i, 4),
                             scratch, fn, sigfn, f, sigf);
+    using tov_utilities::f_apart;
     const std::string lead = tarn::fformat("(2I3)", {i, eos_console::dat.eosd(i).iuse}) +
-                             apart(pvt(i, 1), 9, 3) + apart(pvt(i, 3), 9, 4) +
-                             apart(pvt(i, 4), 9, 3) + apart(pvt(i, 6), 9, 4);
+                             f_apart(pvt(i, 1), 9, 3) + f_apart(pvt(i, 3), 9, 4) +
+                             f_apart(pvt(i, 4), 9, 3) + f_apart(pvt(i, 6), 9, 4);
     if (f > 1.1754944e-37f)
-      put(lead + apart(f, 10, 6) + apart(sigf, 10, 6) + apart(fn, 9, 4) + apart(sigfn, 9, 4));
+      put(lead + f_apart(f, 10, 6) + f_apart(sigf, 10, 6) + f_apart(fn, 9, 4) + f_apart(sigfn, 9, 4));
     else
-      put(lead + apart(f, 10, 6) + std::string(10, ' ') + apart(fn, 9, 4));
+      put(lead + f_apart(f, 10, 6) + std::string(10, ' ') + f_apart(fn, 9, 4));
   }
 }
 
