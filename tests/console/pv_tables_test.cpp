@@ -22,6 +22,7 @@
 #include "eos/eos_cell.hpp"
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
+#include "eos/eos_sets.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_volume.hpp"
 #include "eos/eos_report.hpp"
@@ -568,17 +569,7 @@ TEST_F(PvTables, RowsWithErrors) {
 // clear calculation does (PROPS: Pth 18.0949, Cp 233.0972 at 10 GPa): the
 // failed volume changes no other value.
 TEST_F(PvTables, RowAfterAFailedZeroPressureVolume) {
-  eos_type e = model_set("MGD", 2, 7);
-  e.params(1) = 43.67f;
-  e.params(2) = 128.0f;
-  e.params(3) = 4.6f;
-  e.params(10) = 0.0f;
-  e.params(11) = 760.0f;
-  e.params(13) = 7.0f;
-  e.params(18) = 1.2f;
-  e.params(19) = 1.5f;
-  tarn_eos::set_eos_use(e);
-  tarn_eos::set_eos_implied_values(e);
+  eos_type e = eos_sets::hot_mgd();
   tarn_eos::init_err_eos();
   (void)tarn_eos::get_volume(0.0f, 4000.0f, e);
   ASSERT_TRUE(tarn_eos::err_eos) << "the set has a volume at P = 0, 4000 K";

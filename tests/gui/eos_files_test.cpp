@@ -534,23 +534,12 @@ TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
   }
 }
 
-// Export of a hot Mie-Grueneisen-Debye set (BM3 V0 43.67 cm^3/mol, K0 128
-// GPa, K' 4.6; Debye T 760 K, 7 atoms, gamma0 1.2, q 1.5) at 4000 K, where
-// no volume exists at P = 0: the rows from 10 GPa show a dash for V/V0T, f
+// Export of a hot Mie-Grueneisen-Debye set at 4000 K, where no volume
+// exists at P = 0: the rows from 10 GPa show a dash for V/V0T, f
 // and NP, and the thermal pressure and Cp of a clear calculation (18.09 and
 // 233.1 at 10 GPa), as PVCAL writes them.
 TEST_F(EosFiles, ExportOfAHotSetMarksWhatRestsOnAMissingVolume) {
-  eos_type hot = titled(make_set(2, 3, 7), "hot MGD");
-  hot.params(1) = 43.67f;
-  hot.params(2) = 128.0f;
-  hot.params(3) = 4.6f;
-  hot.params(11) = 760.0f;
-  hot.params(13) = 7.0f;
-  hot.params(18) = 1.2f;
-  hot.params(19) = 1.5f;
-  tarn_eos::set_eos_use(hot);
-  tarn_eos::set_eos_implied_values(hot);
-  edat.eos(1) = hot;
+  edat.eos(1) = titled(eos_sets::hot_mgd(), "hot MGD");
   datamode = 2;
   const fs::path out = file("hot.cal");
   const std::string seen =
