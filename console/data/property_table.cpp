@@ -10,6 +10,7 @@
 #include "console/shell/console_settings.hpp"
 #include "console/shell/input_eos.hpp"
 #include "console/shell/main_menu.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_expansion.hpp"
@@ -355,6 +356,15 @@ void get_props(eos_type& eos) {
     // Step 3.
     property_vector e;
     if (esds) e = tarn_eos::eos_cal_esd(p, t, eos);
+    // A value or esd that is NaN or infinite (K'' at the transition
+    // pressure, say) refuses the point, as the tables refuse its row.
+    bool finite = true;
+    for (int i = 1; i <= 6; ++i) finite = finite && std::isfinite(v(i)) && std::isfinite(e(i));
+    if (!finite) {
+      tarn_eos::flag_not_finite(p, t);
+      write_error_line();
+      continue;
+    }
     // Steps 4 to 6.
     write_block(eos, p, t, v, e, esds);
   }

@@ -172,7 +172,7 @@ bool pass_pressure(float vw, const detail::pressure_curve& c, float& p,
   const float x = vw / c.terms.v0;
   const float f = strain(x, eos);
   if (err_eos) {
-    set_err_eos(tarn::trim(err_eos_mess) + " called from Get_Pressure");
+    append_err_eos_caller(" called from Get_Pressure");
     return false;
   }
   float y = 1.0f / x;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_types.hpp"
+#include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/fortran_format.hpp"
@@ -532,22 +534,42 @@ TEST_F(PropertyTable, ZeroPressureVolumeNotFoundIsReported) {
 }
 
 // A volume that is not finite (a Fei expansion of alpha0 = 1/K at 1000 K
-// overflows) is shown as such, and the density made from it is not a
-// number rather than a density of zero.
+// overflows) refuses the point, as the tables refuse its row, rather than
+// printing INF and NaN as values or a density of zero.
 TEST_F(PropertyTable, NonFiniteValuesAreNotPrintedAsNumbers) {
   eos_type e = korvan_test::model_set("Runaway", 0, 2);
   e.params(10) = 1.0f;
   e.density0 = 3.0f;
   tarn_eos::set_eos_implied_values(e);
   EXPECT_EQ(props_at(e, "1000"),
-            (block{"     At  P =    0.000 and T =   1000.0K The parameter values are:",
-                   "",
-                   "     V           INF  esd =  0.0000000   cm^3/mol",
-                   "     Density     NaN  esd =        NaN",
-                   "     alpha       NaN  esd =     0.0000   /K both multiplied by   1.0x10^5",
-                   "",
-                   "",
-                   "  V/V(0,Tref)    Inf  esd =    0.00000"}));
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 0.0    1000.0"}));
+}
+
+// At the transition pressure of a Landau P set with betaL 0.5 the pressure
+// derivative of the modulus is not finite: the point is refused with the
+// message of the tables' rows, and no NaN is printed as a value; beside
+// the transition the block is written.
+TEST_F(PropertyTable, AtTheTransitionPressureThePointIsRefused) {
+  eos_type e = korvan_test::model_set("Landau P", 1, 4, true);
+  e.params(11) = 300.0f;
+  e.itran = 1;
+  e.params(20) = 1.0f;
+  e.params(21) = 8.0f;
+  e.params(24) = 1.0e-3f;
+  e.params(25) = 0.5f;
+  tarn_eos::set_eos_names(e);
+  tarn_eos::set_eos_use(e);
+  tarn_eos::set_eos_implied_values(e);
+  const std::vector<block> blocks = props(e, {"8 700", "7 700"});
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0],
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 8.0     700.0"}));
+  EXPECT_GT(blocks[1].size(), 5u);
+  for (const auto& l : blocks[1]) {
+    std::istringstream words(l);
+    for (std::string w; words >> w;)
+      EXPECT_TRUE(w.find("NaN") == std::string::npos && w != "Inf" && w != "INF") << l;
+  }
 }
 
 }  // namespace
