@@ -1008,6 +1008,50 @@ TEST_F(ReferenceFits, TaitFitRefinesKpp) {
   }
 }
 
+// BM3 data with one datum of sigmas 1e-5 from a start whose chi-square is
+// above 10^6: the fit goes on to the minimum of the independent fit, and
+// W-CHI^2 is its chi-square.
+TEST_F(ReferenceFits, PoorStartConvergesAtTheMinimum) {
+  vexa_procedures::load_datafile(reference_sets::make_poor_start().path());
+  ASSERT_EQ(dat.n, 20);
+  eos_type s = make_set(false, 2, 3, 0, 0);
+  const float start[3] = {50.5f, 150.0f, 4.0f};
+  for (int j = 1; j <= 3; ++j) {
+    s.params(j) = start[j - 1];
+    s.iref(j) = 1;
+  }
+  tarn_eos::set_eos_implied_values(s);
+  s.iwt(1) = s.iwt(3) = 1;
+  edat.eos(1) = s;
+  neos_vol = 1;
+  iactive_eosv(1) = 1;
+  plot_active(1) = true;
+  fam::write_page_dialog(page(1));
+  fit_tab(158, 1066, vexa_dialog_volume::e_fc_eosv);
+  const std::vector<std::string> boxes = boxes_of(log());
+  ASSERT_GE(boxes.size(), 2u) << log();
+  EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0),
+            0u)
+      << log();
+  std::vector<reference_fits::datum> data;
+  for (int i = 1; i <= dat.n; ++i)
+    data.push_back({dat.eosd(i).p, dat.eosd(i).sigp, dat.eosd(i).v, dat.eosd(i).sigv});
+  const reference_fits::wls_result r = reference_fits::weighted_fit(
+      data,
+      [](const reference_fits::datum& d, int, const std::vector<double>& a) {
+        return reference_fits::bm3_pressure(d.x, a[0], a[1], a[2]);
+      },
+      {50.0, 160.0, 4.5}, true);
+  ASSERT_TRUE(r.converged);
+  const eos_type& e = edat.eos(1);
+  EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2);
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(e.params(j), r.value[j - 1], 0.05 * r.esd[j - 1]);
+    EXPECT_NEAR(e.esd(j), r.esd[j - 1], 0.02 * r.esd[j - 1]);
+  }
+}
+
 // The a edge of a linear BM3 set with one datum of sigma P 1e-5: W-CHI^2 is
 // the chi-square of the final parameters, computed here in double
 // precision.
