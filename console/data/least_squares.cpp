@@ -376,8 +376,8 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
       for (int k = 1; k <= nref; ++k) ls.esds(k) = std::sqrt(f * ls.inverse(k, k));
       const double fraction = tarn_eos::ls_shift_fraction(
           work, tarn::aview<const int>(ls.refined), tarn::aview<const double>(ls.values),
-          tarn::aview<const double>(ls.shifts), tarn::aview<const double>(ls.esds), nref, damping_used,
-          limit_used, misfit_sum);
+          tarn::aview<const double>(ls.shifts), tarn::aview<const double>(ls.esds), nref,
+          damping_used, limit_used, misfit_sum);
       if (fraction == 0.0)
         return stop_final("Least Squares converged, indicated by no decrease in wChi2", true);
       for (int k = 1; k <= nref; ++k) ls.shifts(k) *= fraction;
