@@ -252,8 +252,15 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
       write_out("|  No Heat Capacities can be calculated: volume scale is not cm^3/mol");
     } else {
       write_out("|  Calculated Heat Capacities in J/mol/K:");
-      write_out("     Cv   " + edit_f(tarn_eos::get_cv(p, t, eos), 10, 4));
-      write_out("     Cp   " + edit_f(tarn_eos::get_cp(p, t, eos), 10, 4));
+      // A negative heat capacity is no result: its reason
+      // stands in its place.
+      auto heat_capacity = [&](const std::string& label, float c) {
+        write_out(label + (tarn_eos::heat_capacity_refused(c)
+                               ? "  none: " + tarn_eos::heat_capacity_reason(p, t, eos)
+                               : edit_f(c, 10, 4)));
+      };
+      heat_capacity("     Cv   ", tarn_eos::get_cv(p, t, eos));
+      heat_capacity("     Cp   ", tarn_eos::get_cp(p, t, eos));
     }
   }
 

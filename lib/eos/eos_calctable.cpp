@@ -352,8 +352,13 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
     // Cv is calculated first, then Cp: errors they raise join in that order.
     const float cv = get_cv(p, t, eos);
     const float cp = get_cp(p, t, eos);
-    put("  ", cp, 6);
-    put("  ", cv, 6);
+    // A negative one is no result: "none" in its place.
+    for (const float c : {cp, cv}) {
+      if (heat_capacity_refused(c))
+        text += "    none";
+      else
+        put("  ", c, 6);
+    }
   }
   fresh();
   held.put_back();
