@@ -361,6 +361,7 @@ void run_equivalent() {
           write_out("*****Illegal input");
           continue;
         }
+        if (tov_console::zero_direction_refused(axis)) continue;
         int status = 0;
         eoscells::axis_info(cell_eos, axis, status);
         if (status < 0) continue;

@@ -187,6 +187,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
   const tarn_eos::eos_type& common = cell_eos.common_eos;
   // The second variable is asked when the set has the part it needs.
   const bool ask_second = pressure_range ? common.itherm != 0 : common.imodel != 0;
+  const std::vector<tarn_eos::physical_check_type> checks = detail::prepare_cell_checks();
   while (true) {
     // Steps 1-3.
     write_out_blank(1);
@@ -227,31 +228,44 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
       } else {
         fixed = pressure_range ? common.tref : 0.0f;
       }
-      int status = 0;
-      for (strain_tensor_list_type* list : {alpha_list, beta_list})
-        if (list != nullptr && status == 0) eosstrain::allocate_strain_tensor(*list, nsteps, status);
-      if (status != 0) {
-        tov_console::warning("Allocation of the strain tensor failed");
-        return;
-      }
-      // A point the library refuses (no volume at -200 GPa, below 0 K) is
-      // listed as its error line, not as the fallback cell.
+      // A point the library refuses (no volume at -200 GPa, below 0 K, an
+      // axis set beyond its limits) is listed as its error line, not as the
+      // fallback cell, and has no tensor.
       std::vector<std::string> errors(static_cast<std::size_t>(nsteps));
+      std::vector<tarn_crystal_metrics::cell_metrics_type> cells(static_cast<std::size_t>(nsteps));
+      int computed = 0;
+      const std::string_view scale{&tov_console::tscale, 1};
       for (int k = 1; k <= nsteps; ++k) {
         const float p = pressure_range ? values[k - 1] : fixed;
         const float t = pressure_range ? fixed : values[k - 1];
         std::string& error = errors[static_cast<std::size_t>(k - 1)];
         tarn_eos::init_err_eos();
-        tarn_eos::physical_check(common, p, t);
-        const std::string_view scale{&tov_console::tscale, 1};
+        detail::physical_check_cell(checks, p, t);
+        if (!tarn_eos::err_eos) {
+          tarn_eos::init_err_eos();
+          cells[static_cast<std::size_t>(k - 1)] = tarn_eos::get_params_cell(p, t, cell_eos, code);
+        }
         if (tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, scale);
-        tarn_eos::init_err_eos();
-        const auto cell = tarn_eos::get_params_cell(p, t, cell_eos, code);
-        if (error.empty() && tarn_eos::err_eos) error = tarn_eos::calc_error_line(p, t, scale);
+        else ++computed;
+      }
+      // One record per step with a cell.
+      int status = 0;
+      for (strain_tensor_list_type* list : {alpha_list, beta_list})
+        if (list != nullptr && status == 0)
+          eosstrain::allocate_strain_tensor(*list, computed, status);
+      if (status != 0) {
+        tov_console::warning("Allocation of the strain tensor failed");
+        return;
+      }
+      for (int k = 1, record = 0; k <= nsteps; ++k) {
+        if (!errors[static_cast<std::size_t>(k - 1)].empty()) continue;
+        ++record;
+        const float p = pressure_range ? values[k - 1] : fixed;
+        const float t = pressure_range ? fixed : values[k - 1];
         for (strain_tensor_list_type* list : {alpha_list, beta_list}) {
           if (list == nullptr) continue;
-          strain_tensor_type& r = list->tensors(k);
-          r.cell0 = cell;
+          strain_tensor_type& r = list->tensors(record);
+          r.cell0 = cells[static_cast<std::size_t>(k - 1)];
           r.frame_code = list->cartype;
           tarn_eos::get_tensor_eos(p, t, cell_eos, list == alpha_list ? "T" : "P", r);
           r.ref_index = 1;
@@ -260,11 +274,11 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         }
       }
       // Step 7.
-      const strain_tensor_list_type& cells = alpha_list != nullptr ? *alpha_list : *beta_list;
+      const strain_tensor_list_type& listed = alpha_list != nullptr ? *alpha_list : *beta_list;
       eosstrain::list_cells_tensor_header(tov_console::tscale);
-      for (int k = 1; k <= nsteps; ++k) {
+      for (int k = 1, record = 0; k <= nsteps; ++k) {
         const std::string& error = errors[static_cast<std::size_t>(k - 1)];
-        if (error.empty()) eosstrain::list_cells_tensor(in_user_scale(cells.tensors(k)), 0);
+        if (error.empty()) eosstrain::list_cells_tensor(in_user_scale(listed.tensors(++record)), 0);
         else write_out(error);
       }
       // Step 8.
@@ -274,7 +288,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
             "and use TENSOR");
       } else {
         for (strain_tensor_list_type* list : {beta_list, alpha_list}) {
-          if (list == nullptr) continue;
+          if (list == nullptr || computed == 0) continue;
           const strain_tensor_type& first = list->tensors(1);
           tov_console::announce("Calculated " + tarn::trim(first.property_name) +
                                 " calculated from Cell Eos");

@@ -49,6 +49,11 @@ void set_strain_type(int& istype, std::string* name = nullptr);
 std::string set_strain_name(int istype);
 
 // ---- Tables ---------------------------------------------------------------------
+// A value with its esd in value(esd) form, left in a field of the width
+// with its sign blank; a text too long for it comes whole after one blank.
+// An esd that is rounding noise of the value is left out.
+std::string value_esd_field(float value, float esd, int width);
+
 void list_strains_header(const strain_tensor_type& tensor);
 void list_tensor_vals(const strain_tensor_type& tensor, bool no_index = false);
 void list_property_header(const strain_tensor_type& tensor, bool no_index = false);

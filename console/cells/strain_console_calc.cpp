@@ -422,12 +422,11 @@ void run_calc_strain_direction() {
       const cell_metrics_type& c = lagrangian ? t.cell0 : t.cell1;
       const float strain = calc_tensor2_dir(t.eij, axis.vector, kind, c);
       const float property = calc_tensor2_dir(t.property, axis.vector, kind, c);
-      std::string p(10, ' ');
-      std::string temp(10, ' ');
-      tarn_string_utilities::setnum_std(t.pressure(2), std::fabs(t.pressure_esd(2)), p);
-      tarn_string_utilities::setnum_std(t.temperature(2), std::fabs(t.temperature_esd(2)), temp);
-      write_out(tarn::edit_i(t.ref_index, 5) + tarn::edit_i(t.cell_index, 5) + p + temp +
-                tarn::edit_f(strain, 10, 5) + tarn::edit_f(property, 10, 5));
+      const std::string line = tarn::edit_i(t.ref_index, 5) + tarn::edit_i(t.cell_index, 5) +
+                         eosstrain::value_esd_field(t.pressure(2), t.pressure_esd(2), 10) +
+                         eosstrain::value_esd_field(t.temperature(2), t.temperature_esd(2), 10);
+      write_out(line + tov_utilities::f_apart(strain, 10, 5) +
+                tov_utilities::f_apart(property, 10, 5));
     }
   }
 }

@@ -2,7 +2,9 @@
 // principal axes and the cells a tensor came from.  Each row is built in a
 // 512-character line and written without its trailing blanks; empty records
 // (ref_index 0) give no row.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "console/cells/eosstrain.hpp"
@@ -27,19 +29,51 @@ bool oblique(const strain_tensor_type& t) {
          tov_utilities::indexall(t.system, "MONO") > 0;
 }
 
-// A value with its esd in value(esd) form, right in a field of the width.
-std::string with_esd(float value, float esd, int width) {
-  std::string field(static_cast<std::size_t>(width), ' ');
-  tarn_string_utilities::setnum_std(value, std::fabs(esd), field);
-  return field;
-}
-
 // Puts the text into the line from column first (1-based).
 void place(std::string& line, int first, const std::string& text) {
   line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
 }
 
 std::string blank_line() { return std::string(line_length, ' '); }
+
+// A row built left to right from fields at their columns: a field moves
+// right by what the fields before it took beyond their widths, and by one
+// blank more when it would touch the text before it (a negative value
+// after a full field), so that every value stays apart.
+struct row_builder {
+  std::string line = blank_line();
+  int shift = 0;
+
+  void put(int column, const std::string& text, int width) {
+    int at = column + shift;
+    if (at > 1 && line[static_cast<std::size_t>(at - 2)] != ' ' && !text.empty() && text[0] != ' ') {
+      ++shift;
+      ++at;
+    }
+    if (at - 1 + static_cast<int>(text.size()) > line_length) return;
+    place(line, at, text);
+    shift += std::max(0, static_cast<int>(text.size()) - width);
+  }
+};
+
+}  // namespace
+
+std::string value_esd_field(float value, float esd, int width) {
+  const float e = std::fabs(esd);
+  // An esd below 16 units of the single-precision rounding of the value
+  // (an angle of 90 degrees by symmetry) is noise: the value is exact.
+  const bool noise = e < 16.0f * std::numeric_limits<float>::epsilon() * std::fabs(value);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  tarn_string_utilities::setnum_std(value, noise ? 0.0f : e, field);
+  if (field.find('*') == std::string::npos) return field;
+  std::string text(40, ' ');
+  tarn_string_utilities::setnum_std(value, noise ? 0.0f : e, text);
+  return " " + tarn::strip(text);
+}
+
+namespace {
+
+std::string with_esd(float value, float esd, int width) { return value_esd_field(value, esd, width); }
 
 // Indices (blank with no_index), then the final P and T with their esds.
 std::string leading_columns(const strain_tensor_type& t, bool no_index) {
@@ -109,20 +143,20 @@ void list_eigenvalues_header(bool property_only, bool no_index) {
 
 void list_eigenvalues(const strain_tensor_type& tensor, bool property_only, bool no_index) {
   if (tensor.ref_index == 0) return;
-  std::string line = blank_line();
-  place(line, 1, leading_columns(tensor, no_index));
+  row_builder row;
+  row.put(1, leading_columns(tensor, no_index), lead_length);
   for (int i = 1; i <= 3; ++i) {
     const std::string prop =
         with_esd(tensor.property_eigen(i), tensor.property_eigen_esd(i), 12);
     if (property_only) {
-      place(line, 12 * i + 19, prop);
+      row.put(12 * i + 19, prop, 12);
     } else {
       const int p = 24 * i + 7;
-      place(line, p, with_esd(tensor.eigen(i), tensor.eigen_esd(i), 12));
-      place(line, p + 12, prop);
+      row.put(p, with_esd(tensor.eigen(i), tensor.eigen_esd(i), 12), 12);
+      row.put(p + 12, prop, 12);
     }
   }
-  write_out(tarn::trim(line));
+  write_out(tarn::trim(row.line));
 }
 
 void list_tensor_paxes_angles_header(std::string_view kind, const strain_tensor_type&,
@@ -155,20 +189,21 @@ void list_tensor_paxis_angles(const strain_tensor_type& tensor, std::string_view
   const bool cart = tov_utilities::indexall(kind, "CART") > 0;
   const bool dir = !cart && tov_utilities::indexall(kind, "DIR") > 0;
   const bool recip = !cart && !dir && tov_utilities::indexall(kind, "RECIP") > 0;
-  std::string line = blank_line();
+  row_builder row;
   // Step 1.
-  place(line, 1,
-        pt ? tarn::edit_f(tensor.pressure(2), 5, 2) +
-                 tarn::edit_i(std::lround(tensor.temperature(2)), 5)
-           : tarn::edit_i(tensor.ref_index, 5) + tarn::edit_i(tensor.cell_index, 5));
+  row.put(1,
+          pt ? tarn::edit_f(tensor.pressure(2), 5, 2) +
+                   tarn::edit_i(std::lround(tensor.temperature(2)), 5)
+             : tarn::edit_i(tensor.ref_index, 5) + tarn::edit_i(tensor.cell_index, 5),
+          10);
   // Step 2.
   for (int i = 1; i <= 3; ++i) {
     const float value = property ? tensor.property_eigen(i) : tensor.eigen(i);
     const float esd = property ? tensor.property_eigen_esd(i) : tensor.eigen_esd(i);
-    place(line, 50 * i - 37, with_esd(value, esd, 12));
+    row.put(50 * i - 37, with_esd(value, esd, 12), 12);
     const int at = 50 * i - 25;
     if (dir) {
-      place(line, at,
+      row.put(at,
             tarn::fformat("(' (',3I3,') ',F4.1,' [',3I3,'] ',F4.1)",
                           {static_cast<int>(std::lround(tensor.lowindex_dir(i, 1))),
                            static_cast<int>(std::lround(tensor.lowindex_dir(i, 2))),
@@ -177,17 +212,17 @@ void list_tensor_paxis_angles(const strain_tensor_type& tensor, std::string_view
                            static_cast<int>(std::lround(tensor.lowindex_dir(i + 3, 1))),
                            static_cast<int>(std::lround(tensor.lowindex_dir(i + 3, 2))),
                            static_cast<int>(std::lround(tensor.lowindex_dir(i + 3, 3))),
-                           tensor.lowindex_ang(i + 3)}));
+                           tensor.lowindex_ang(i + 3)}),
+            36);
       continue;
     }
+    // The three angles in fields of 10, each two blanks after the one before.
     const auto& angles = cart ? tensor.cart_ang : recip ? tensor.rcell_ang : tensor.cell_ang;
     const auto& esds = cart ? tensor.cart_ang_esd : recip ? tensor.rcell_ang_esd : tensor.cell_ang_esd;
-    const tarn::farray<float, 3> v{angles(1, i), angles(2, i), angles(3, i)};
-    const tarn::farray<float, 3> e{esds(1, i), esds(2, i), esds(3, i)};
-    place(line, at, tov_utilities::write_cols_fixed_width(v, e, 3, 10, 36));
+    for (int k = 1; k <= 3; ++k) row.put(at + 12 * k - 10, with_esd(angles(k, i), esds(k, i), 10), 10);
   }
   // Step 3.
-  write_out(tarn::trim(line));
+  write_out(tarn::trim(row.line));
 }
 
 void list_cells_tensor_header(char tscale) {

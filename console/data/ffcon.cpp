@@ -11,6 +11,7 @@
 #include "console/shell/console_output.hpp"
 #include "console/shell/console_prompts.hpp"
 #include "console/shell/console_reader.hpp"
+#include "console/shell/tov_utilities.hpp"
 #include "eos/eos_data.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
@@ -92,13 +93,14 @@ void write_rows(int n, int e, const tarn_eos::eos_type& scratch, const std::stri
     float sigf = 0.0f;
     tarn_eos::ffcal_dat_esd(pvt(i, 3), pvt(i, 6), pvt(e, 3), pvt(e, 6), pvt(i, 1), pvt(i, 4),
                             scratch, fn, sigfn, f, sigf);
-    const std::string lead =
-        tarn::fformat("(2I3,F9.3,F9.4,F9.3,F9.4)", {i, eos_console::dat.eosd(i).iuse, pvt(i, 1),
-                                                     pvt(i, 3), pvt(i, 4), pvt(i, 6)});
+    using tov_utilities::f_apart;
+    const std::string lead = tarn::fformat("(2I3)", {i, eos_console::dat.eosd(i).iuse}) +
+                             f_apart(pvt(i, 1), 9, 3) + f_apart(pvt(i, 3), 9, 4) +
+                             f_apart(pvt(i, 4), 9, 3) + f_apart(pvt(i, 6), 9, 4);
     if (f > 1.1754944e-37f)
-      put(lead + tarn::fformat("(2F10.6,2F9.4)", {f, sigf, fn, sigfn}));
+      put(lead + f_apart(f, 10, 6) + f_apart(sigf, 10, 6) + f_apart(fn, 9, 4) + f_apart(sigfn, 9, 4));
     else
-      put(lead + tarn::fformat("(F10.6,10X,F9.4)", {f, fn}));
+      put(lead + f_apart(f, 10, 6) + std::string(10, ' ') + f_apart(fn, 9, 4));
   }
 }
 

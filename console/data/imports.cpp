@@ -292,6 +292,10 @@ void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type&
   eos.params(3) = line4.reals(3);
   eos.params(4) = line4.reals(4) * 10.0f;
   if (liquid) eos.params(8) = line4.reals(5) / 10.0f;
+  // The data set gives a liquid no Grueneisen parameter: the set keeps none
+  // (rather than the placeholder 1 of a new set), so that no heat capacity
+  // is derived from it.
+  if (liquid) eos.params(18) = 0.0f;
   eos.params(10) = line4.reals(1);
   // Step 4.
   const numbers_of<max_dataset_numbers> line2(entry_lines(2));

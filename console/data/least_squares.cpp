@@ -119,6 +119,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
   int cycle = 0;
   int no_decrease = 0;
   float change_ratio = 0.0f;
+  bool line_search = false;
 
   // Step 6: the group of each row, 0 for none (or a group without a scale
   // factor, above 9).
@@ -187,6 +188,23 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     return false;
   };
 
+  // The X and sigma(X) that the set sees in a row of a group: the products
+  // of the set-up divided by the set's scale factor of the group.
+  auto scale_row = [&](int i, const eos_type& set) {
+    const int g = group_of(i);
+    if (g == 0) return;
+    table(i, 3) = ls.xscaled(i) / set.params(50 + g);
+    table(i, 6) = ls.sxscaled(i) / set.params(50 + g);
+  };
+  // The weighted misfit sum of the rows at the parameters of set, with the
+  // weights of the cycle.
+  auto misfit_sum = [&](const eos_type& set) {
+    for (int i = 1; i <= n; ++i) scale_row(i, set);
+    const double sum = tarn_eos::ls_misfit_sum(table, kinds, n, set, weights, ls.pcalc);
+    for (int i = 1; i <= n; ++i) scale_row(i, work);
+    return sum;
+  };
+
   // Steps 1 and 2 of a cycle: the normal equations at the parameters of the
   // working copy, row by row.  Returns the message of a stop (empty for
   // none, or the library's own when failed is set).
@@ -200,10 +218,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     }
     for (int i = 1; i <= n; ++i) {
       const int g = group_of(i);
-      if (g != 0) {
-        table(i, 3) = ls.xscaled(i) / work.params(50 + g);
-        table(i, 6) = ls.sxscaled(i) / work.params(50 + g);
-      }
+      scale_row(i, work);
       const float p = table(i, 1);
       const float t = table(i, 2);
       const float x = table(i, 3);
@@ -351,10 +366,26 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     // Step 6: the weighted chi-square of the parameters before the shift.
     const float chi2 = weighted_chi2();
     if (!std::isfinite(chi2)) return stop(nan_message, false);
+
+    // Once the cycles have gone five times without a decrease, no more is
+    // taken of a shift than lowers the chi-square: shortened by halving
+    // until it does, and when even a shift below the esds does not, the
+    // parameters of the cycle are at the minimum.
+    if (line_search) {
+      const double f = chi2 > 1.0f || unit_weights ? chi2 : 1.0;
+      for (int k = 1; k <= nref; ++k) ls.esds(k) = std::sqrt(f * ls.inverse(k, k));
+      const double fraction = tarn_eos::ls_shift_fraction(
+          work, tarn::aview<const int>(ls.refined), tarn::aview<const double>(ls.values),
+          tarn::aview<const double>(ls.shifts), tarn::aview<const double>(ls.esds), nref,
+          damping_used, limit_used, misfit_sum);
+      if (fraction == 0.0)
+        return stop_final("Least Squares converged, indicated by no decrease in wChi2", true);
+      for (int k = 1; k <= nref; ++k) ls.shifts(k) *= fraction;
+    }
     for (int k = 1; k <= nref; ++k) ls.values(k) += damping_used * ls.shifts(k);
 
     // Step 7
-    if (cycle >= 3) {
+    if (cycle >= 3 && !line_search) {
       // After a chi-square of 0 the ratio is infinite, or NaN (no change
       // counted) when it stays 0.
       change_ratio = chi2 / work.wchi2 - 1.0f;
@@ -414,7 +445,12 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     float ratio_sum = 0.0f;
     for (int k = 1; k <= nref; ++k)
       ratio_sum += static_cast<float>(std::fabs(ls.ratios(ls.refined(k))));
-    if (ratio_sum < limit_used) {
+    double f_after = f;
+    if (ratio_sum < limit_used && f > 1.0 && n > nref) {
+      const double chi2_after = misfit_sum(work) / (n - nref);
+      f_after = chi2_after > 1.0 || unit_weights ? chi2_after : 1.0;
+    }
+    if (tarn_eos::ls_shifts_small(ratio_sum, limit_used, f, f_after)) {
       if (n > nref)
         return stop_final("Least Squares converged, indicated by small shift/esd", true);
       return stop_final(
@@ -427,10 +463,11 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     if (cycle == max_cycles)
       return stop_final("No convergence in Least-squares after maximum of cycles allowed", false);
 
-    // Step 18: the count of cycles without decrease is never reset.
-    if (cycle >= 3 && change_ratio > -0.001f) {
-      if (no_decrease == 4)
-        return stop_final("Least Squares converged, indicated by no decrease in wChi2", true);
+    // Step 18: the count of cycles without decrease is never reset.  The
+    // fifth such cycle is no proof of a minimum: the next cycle is the
+    // first of the line search, which ends the fit at once where it is.
+    if (cycle >= 3 && change_ratio > -0.001f && !line_search) {
+      if (no_decrease == 4) line_search = true;
       ++no_decrease;
     }
   }

@@ -45,9 +45,10 @@ int read_free(const std::vector<tarn::fitem>& items) {
   return s == tarn::read_status::ok && count == static_cast<int>(items.size()) ? 0 : 1;
 }
 
-// One number from the first ten characters of the answer (status 0), else 1.
+// One number from the first ten characters of the answer (status 0), else 1;
+// 2 for several numbers, refused with their own warning.
 int read_field(float& value) {
-  if (tov_console::several_numbers_refused(tov_console::instring)) return 1;
+  if (tov_console::several_numbers_refused(tov_console::instring)) return 2;
   return tarn::fread(tov_console::instring, "(F10.0)", {&value}) == tarn::read_status::error ? 1
                                                                                              : 0;
 }
@@ -104,7 +105,8 @@ void input_pt(const eos_type& eos, float& p, float& t, int& status) {
     status = read_field(p);
     t = eos.tref;
   }
-  if (status != 0) tov_console::warning("Illegal value input, try again:");
+  // One refusal, one warning: an answer already refused is not refused again.
+  if (status == 1) tov_console::warning("Illegal value input, try again:");
 }
 
 void input_vt(const eos_type& eos, std::string_view label, float& v, float& t, int& status) {

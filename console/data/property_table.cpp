@@ -10,6 +10,7 @@
 #include "console/shell/console_settings.hpp"
 #include "console/shell/input_eos.hpp"
 #include "console/shell/main_menu.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_expansion.hpp"
@@ -251,8 +252,15 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
       write_out("|  No Heat Capacities can be calculated: volume scale is not cm^3/mol");
     } else {
       write_out("|  Calculated Heat Capacities in J/mol/K:");
-      write_out("     Cv   " + edit_f(tarn_eos::get_cv(p, t, eos), 10, 4));
-      write_out("     Cp   " + edit_f(tarn_eos::get_cp(p, t, eos), 10, 4));
+      // A negative heat capacity is no result: its reason
+      // stands in its place.
+      auto heat_capacity = [&](const std::string& label, float c) {
+        write_out(label + (tarn_eos::heat_capacity_refused(c)
+                               ? "  none: " + tarn_eos::heat_capacity_reason(p, t, eos)
+                               : edit_f(c, 10, 4)));
+      };
+      heat_capacity("     Cv   ", tarn_eos::get_cv(p, t, eos));
+      heat_capacity("     Cp   ", tarn_eos::get_cp(p, t, eos));
     }
   }
 
@@ -355,6 +363,15 @@ void get_props(eos_type& eos) {
     // Step 3.
     property_vector e;
     if (esds) e = tarn_eos::eos_cal_esd(p, t, eos);
+    // A value or esd that is NaN or infinite (K'' at the transition
+    // pressure, say) refuses the point, as the tables refuse its row.
+    bool finite = true;
+    for (int i = 1; i <= 6; ++i) finite = finite && std::isfinite(v(i)) && std::isfinite(e(i));
+    if (!finite) {
+      tarn_eos::flag_not_finite(p, t);
+      write_error_line();
+      continue;
+    }
     // Steps 4 to 6.
     write_block(eos, p, t, v, e, esds);
   }

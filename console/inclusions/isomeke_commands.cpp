@@ -240,7 +240,7 @@ void run_calc_inclusion_p() {
     // Steps 8-9.
     const float pthermo = isomeke::calc_pinc_decompress(pfoot, pend, tend);
     write_out(fformat("('     At Pend = ',F7.3,' & Tend = ',F6.1,A1,', the thermodynamic "
-                      "pressure in the inclusion = ',F6.3)",
+                      "pressure in the inclusion = ',F8.3)",
                       {pend, to_user(tend), scale_letter(), pthermo}));
     isomeke::calc_inclusion_pressures(ptrap, ttrap, pend, tend, pfoot, results);
     // Step 10.

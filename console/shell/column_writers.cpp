@@ -106,6 +106,12 @@ bool print_option(std::optional<std::string_view> option) {
   return tarn_string_utilities::u_case(option->substr(0, 255)).find("PRINT") != std::string::npos;
 }
 
+std::string f_apart(float value, int w, int d) {
+  const std::string s = tarn::edit_f(value, w, d);
+  if (!s.empty() && s.front() == ' ') return s;
+  return " " + tarn::strip(tarn::edit_f(value, 40, d));
+}
+
 std::string write_cols_fixed_width(tarn::aview<const float> values, tarn::aview<const float> esds,
                                    int n, int width, int length) {
   std::string result(static_cast<std::size_t>(std::max(length, 0)), ' ');

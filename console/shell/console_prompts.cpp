@@ -346,6 +346,12 @@ void get_input_direction(std::string_view prompt, tarn_eos::axis_type& axis, boo
       return;
     }
     tov_utilities::read_axis(pending_text(), axis);
+    if (zero_direction_refused(axis)) {
+      axis.vector.fill(0.0f);
+      axis.vtype.clear();
+      axis.ieos = -1;
+      continue;
+    }
     if (axis.ieos != -1) return;
     write_out("*****Illegal input");
   }
@@ -372,6 +378,15 @@ void get_input_matrix(std::string_view prompt, int nrows, int ncols, tarn::dmatr
   }
   // Step 3.
   status = 0;
+}
+
+// [0 0 0] has no length and (0 0 0) no normal: neither is a direction.
+bool zero_direction_refused(const tarn_eos::axis_type& axis) {
+  if (axis.ieos == -1 || axis.vector(1) != 0.0f || axis.vector(2) != 0.0f ||
+      axis.vector(3) != 0.0f)
+    return false;
+  warning("A direction needs a component that is not zero, try again:");
+  return true;
 }
 
 // A fixed-field read ignores blanks, so "5 298" typed at a one-number prompt

@@ -49,6 +49,8 @@ void get_num_instring(int& value, bool& found);
 int answer(std::string_view word);
 void clear_input();
 
+// A direction, plane or edge letter (V too when allow_volume); ieos -1 on an
+// empty answer or X.  A bracketed zero vector is refused and asked again.
 void get_input_direction(std::string_view prompt, tarn_eos::axis_type& axis,
                          bool allow_volume = false);
 
@@ -56,6 +58,10 @@ void get_input_direction(std::string_view prompt, tarn_eos::axis_type& axis,
 // entered, -1 otherwise.
 void get_input_matrix(std::string_view prompt, int nrows, int ncols, tarn::dmatrix<float>& matrix,
                       int& status);
+
+// True, after a warning, when a direction read from brackets is the zero
+// vector.
+bool zero_direction_refused(const tarn_eos::axis_type& axis);
 
 // True, after the warning "One number is expected, try again:", when an
 // answer to a prompt that reads one number in a fixed field holds more than

@@ -117,6 +117,11 @@ std::string write_val(char letter, int width, int decimals, float value);
 // any case.
 bool print_option(std::optional<std::string_view> option);
 
+// The value in Fw.d, or, when it fills the field or does not fit it, in as
+// many characters as it needs after one blank: a listing's numbers stay
+// whole and apart.
+std::string f_apart(float value, int w, int d);
+
 // A text of the given length: value(esd) columns of width characters, column
 // i in characters (width+2)(i-1)+3 .. (width+2)i; "Output truncated" over the
 // last 19 characters when a column would not fit.

@@ -117,6 +117,13 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   w.pcalc.resize(n);
   float no_decrease = 0.0f;
   float ratio = 0.0f;
+  bool line_search = false;
+
+  // The weighted misfit sum of the observations at the parameters of set,
+  // with the weights of the cycle.
+  auto misfit_sum = [&](const eos_type& set) {
+    return tarn_eos::ls_misfit_sum(table, kinds, n, set, weights, w.pcalc);
+  };
 
   // Steps 1 and 2 of a cycle: the normal equations at the parameters of the
   // working copy, observation by observation.  Returns the message of a
@@ -258,13 +265,29 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
       w.g(k) = s;
     }
     if (!all_finite(w.g, nref)) return stop(singular_message);
-    for (int k = 1; k <= nref; ++k) w.a(k) += factor_used * w.g(k);
 
     // Step 6: the weighted chi-square of the parameters of this cycle.
     const float chi2 = weighted_chi2();
 
+    // Once the cycles have gone five times without a decrease, no more is
+    // taken of a shift than lowers the chi-square: shortened by halving
+    // until it does, and when even a shift below the esds does not, the
+    // parameters of the cycle are at the minimum.
+    if (line_search) {
+      const double f = chi2 > 1.0f || unit_weights ? chi2 : 1.0f;
+      for (int k = 1; k <= nref; ++k) w.s(k) = std::sqrt(f * w.inverse(k, k));
+      const double fraction = tarn_eos::ls_shift_fraction(
+          work, tarn::aview<const int>(w.refined), tarn::aview<const double>(w.a),
+          tarn::aview<const double>(w.g), tarn::aview<const double>(w.s), nref, factor_used,
+          limit_used, misfit_sum);
+      if (fraction == 0.0)
+        return stop_final("Least Squares converged, indicated by no decrease in wChi2");
+      for (int k = 1; k <= nref; ++k) w.g(k) *= fraction;
+    }
+    for (int k = 1; k <= nref; ++k) w.a(k) += factor_used * w.g(k);
+
     // Step 7
-    if (cycle >= 3) {
+    if (cycle >= 3 && !line_search) {
       ratio = chi2 / work.wchi2 - 1.0f;
       if (ratio > 0.01f && chi2 > 1.0f) {
         const std::string value = chi2 <= 999.0f ? tarn::edit_f(chi2, 6, 2)
@@ -321,7 +344,12 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     float ratio_sum = 0.0f;
     for (int k = 1; k <= nref; ++k)
       ratio_sum += static_cast<float>(std::fabs(w.r(w.refined(k))));
-    if (ratio_sum < limit_used)
+    double f_after = f;
+    if (ratio_sum < limit_used && f > 1.0f) {
+      const double chi2_after = misfit_sum(work) / (n - nref);
+      f_after = chi2_after > 1.0 || unit_weights ? chi2_after : 1.0;
+    }
+    if (tarn_eos::ls_shifts_small(ratio_sum, limit_used, f, f_after))
       return stop_final("Least Squares converged, indicated by small shift/esd");
 
     // Step 17
@@ -329,9 +357,10 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
       return stop_final("No convergence in Least-squares after maximum of cycles allowed");
 
     // Step 18: the count of cycles without a 0.1 % decrease is never reset.
-    if (cycle >= 3 && ratio > -0.001f) {
-      if (no_decrease > 3.0f)
-        return stop_final("Least Squares converged, indicated by no decrease in wChi2");
+    // The fifth such cycle is no proof of a minimum: the next cycle is the
+    // first of the line search, which ends the fit at once where it is.
+    if (cycle >= 3 && ratio > -0.001f && !line_search) {
+      if (no_decrease > 3.0f) line_search = true;
       no_decrease += 1.0f;
     }
   }

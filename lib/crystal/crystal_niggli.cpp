@@ -5,6 +5,7 @@
 #include "crystal/crystal_niggli.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "crystal/crystal_strain.hpp"
 #include "numerics/math_3d.hpp"
@@ -15,7 +16,6 @@ namespace tarn_crystal_metrics {
 
 using tarn_math_general::acosd_sp;
 using tarn_math_general::cosd_sp;
-using tarn_math_general::swap_sp;
 
 namespace {
 
@@ -55,23 +55,25 @@ mat3 metric_of_niggli(const niggli_matrix& n) {
   return g;
 }
 
-bool equal_within(float x, float y, float e) { return std::fabs(x - y) <= e; }
+bool equal_within(double x, double y, double e) { return std::fabs(x - y) <= e; }
 
 // -1 for a value below -e, else +1.
-float sign_of(float x, float e) { return x < -e ? -1.0f : 1.0f; }
+double sign_of(double x, double e) { return x < -e ? -1.0 : 1.0; }
 
 }  // namespace
 
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_type* cell,
                            mat3* t) {
-  // Step 1.
-  float a = n(1, 1);
-  float b = n(1, 2);
-  float c = n(1, 3);
-  float xi = 2.0f * n(2, 1);
-  float eta = 2.0f * n(2, 2);
-  float zeta = 2.0f * n(2, 3);
-  float e = 0.0f;
+  // Step 1.  The steps work in double precision: in single precision the
+  // roundings of a strongly sheared input's long steps exceed the tolerance
+  // and can leave the cell unreduced.
+  double a = n(1, 1);
+  double b = n(1, 2);
+  double c = n(1, 3);
+  double xi = 2.0 * n(2, 1);
+  double eta = 2.0 * n(2, 2);
+  double zeta = 2.0 * n(2, 3);
+  double e = 0.0;
   // The tolerance comes from the cell being reduced, pass by pass, not from
   // the input, whose skewed axes can make it as large as the differences
   // the reduction must see.
@@ -91,8 +93,8 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
                      g0[0][1] * (g0[0][1] * g0[2][2] - g0[1][2] * g0[0][2]) +
                      g0[0][2] * (g0[0][1] * g0[1][2] - g0[1][1] * g0[0][2]);
   const bool definite = g0[0][0] > 0.0 && minor2 > 0.0 && det > 0.0;
-  const float e_input = 1.0e-4f * std::cbrt(a * b * c);
-  auto tolerance = [&] { e = definite ? 1.0e-4f * std::cbrt(a * b * c) : e_input; };
+  const double e_input = 1.0e-4 * std::cbrt(a * b * c);
+  auto tolerance = [&] { e = definite ? 1.0e-4 * std::cbrt(a * b * c) : e_input; };
 
   // Step 2: the transformation is carried through every step as an integer
   // matrix m, the new axes (a', b', c') = (a, b, c) m (Grosse-Kunstleve,
@@ -138,14 +140,14 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     tolerance();
     // Step 3.1.
     if (a > b + e || (equal_within(a, b, e) && std::fabs(xi) > std::fabs(eta) + e)) {
-      swap_sp(a, b);
-      swap_sp(xi, eta);
+      std::swap(a, b);
+      std::swap(xi, eta);
       apply(step_matrix({0, -1, 0, -1, 0, 0, 0, 0, -1}));
     }
     // Step 3.2.
     if (b > c + e || (equal_within(b, c, e) && std::fabs(eta) > std::fabs(zeta) + e)) {
-      swap_sp(b, c);
-      swap_sp(eta, zeta);
+      std::swap(b, c);
+      std::swap(eta, zeta);
       apply(step_matrix({-1, 0, 0, 0, 0, -1, 0, -1, 0}));
       continue;
     }
@@ -156,9 +158,9 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     if (!(zeta < -e)) ++not_negative;
     // The sign change wanted for a value x: none (1), a change (-1), or
     // either (0) for a value within the tolerance of zero.
-    auto change = [&](float x, bool positive) {
+    auto change = [&](double x, bool positive) {
       if (std::fabs(x) < e) return 0;
-      return (x > 0.0f) == positive ? 1 : -1;
+      return (x > 0.0) == positive ? 1 : -1;
     };
     if (not_negative % 2 == 1 && std::fabs(xi) >= e && std::fabs(eta) >= e &&
         std::fabs(zeta) >= e) {
@@ -173,47 +175,55 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
       zeta = -std::fabs(zeta);
     }
     // Step 3.4: c' = c - s b.
-    if (std::fabs(xi) > b + e || (equal_within(xi, b, e) && 2.0f * eta < zeta - e) ||
+    if (std::fabs(xi) > b + e || (equal_within(xi, b, e) && 2.0 * eta < zeta - e) ||
         (equal_within(xi, -b, e) && zeta < -e)) {
-      const float s = sign_of(xi, e);
+      const double s = sign_of(xi, e);
       c = c + b - s * xi;
       eta = eta - s * zeta;
-      xi = xi - 2.0f * s * b;
+      xi = xi - 2.0 * s * b;
       apply(step_matrix({1, 0, 0, 0, 1, static_cast<long long>(-s), 0, 0, 1}));
       continue;
     }
     // Step 3.5: c' = c - s a.
-    if (std::fabs(eta) > a + e || (equal_within(eta, a, e) && 2.0f * xi < zeta - e) ||
+    if (std::fabs(eta) > a + e || (equal_within(eta, a, e) && 2.0 * xi < zeta - e) ||
         (equal_within(eta, -a, e) && zeta < -e)) {
-      const float s = sign_of(eta, e);
+      const double s = sign_of(eta, e);
       c = c + a - s * eta;
       xi = xi - s * zeta;
-      eta = eta - 2.0f * s * a;
+      eta = eta - 2.0 * s * a;
       apply(step_matrix({1, 0, static_cast<long long>(-s), 0, 1, 0, 0, 0, 1}));
       continue;
     }
     // Step 3.6: b' = b - s a.
-    if (std::fabs(zeta) > a + e || (equal_within(zeta, a, e) && 2.0f * xi < eta - e) ||
+    if (std::fabs(zeta) > a + e || (equal_within(zeta, a, e) && 2.0 * xi < eta - e) ||
         (equal_within(zeta, -a, e) && eta < -e)) {
-      const float s = sign_of(zeta, e);
+      const double s = sign_of(zeta, e);
       b = b + a - s * zeta;
       xi = xi - s * eta;
-      zeta = zeta - 2.0f * s * a;
+      zeta = zeta - 2.0 * s * a;
       apply(step_matrix({1, static_cast<long long>(-s), 0, 0, 1, 0, 0, 0, 1}));
       continue;
     }
     // Step 3.7: c' = c + a + b.
-    const float sum = xi + eta + zeta + a + b;
-    if (sum < -e || (std::fabs(sum) < e && 2.0f * (a + eta) + zeta > e)) {
+    const double sum = xi + eta + zeta + a + b;
+    if (sum < -e || (std::fabs(sum) < e && 2.0 * (a + eta) + zeta > e)) {
       c = c + sum;
-      xi = 2.0f * b + xi + zeta;
-      eta = 2.0f * a + eta + zeta;
+      xi = 2.0 * b + xi + zeta;
+      eta = 2.0 * a + eta + zeta;
       apply(step_matrix({1, 0, 1, 0, 1, 1, 0, 0, 1}));
       continue;
     }
     reduced = true;
   }
 
+  // The cell's own numbers are single precision.  Reduced, they come from
+  // the input metric as m^T G m.
+  float ra = static_cast<float>(a);
+  float rb = static_cast<float>(b);
+  float rc = static_cast<float>(c);
+  float rxi = static_cast<float>(xi);
+  float reta = static_cast<float>(eta);
+  float rzeta = static_cast<float>(zeta);
   if (reduced) {
     double g[3][3];
     for (int i = 0; i < 3; ++i)
@@ -224,26 +234,26 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
             sum += static_cast<double>(m(p + 1, i + 1)) * g0[p][q] * static_cast<double>(m(q + 1, j + 1));
         g[i][j] = sum;
       }
-    a = static_cast<float>(g[0][0]);
-    b = static_cast<float>(g[1][1]);
-    c = static_cast<float>(g[2][2]);
+    ra = static_cast<float>(g[0][0]);
+    rb = static_cast<float>(g[1][1]);
+    rc = static_cast<float>(g[2][2]);
     // A value the steps took as zero keeps the sign pattern they chose.
-    const bool all_positive = xi > 0.0f && eta > 0.0f && zeta > 0.0f;
-    xi = static_cast<float>(2.0 * g[1][2]);
-    eta = static_cast<float>(2.0 * g[0][2]);
-    zeta = static_cast<float>(2.0 * g[0][1]);
+    const bool all_positive = xi > 0.0 && eta > 0.0 && zeta > 0.0;
+    rxi = static_cast<float>(2.0 * g[1][2]);
+    reta = static_cast<float>(2.0 * g[0][2]);
+    rzeta = static_cast<float>(2.0 * g[0][1]);
     if (!all_positive)
-      for (float* x : {&xi, &eta, &zeta})
+      for (float* x : {&rxi, &reta, &rzeta})
         if (*x > 0.0f && *x <= e) *x = 0.0f;
   }
 
   // Step 4.
-  n(1, 1) = a;
-  n(1, 2) = b;
-  n(1, 3) = c;
-  n(2, 1) = 0.5f * xi;
-  n(2, 2) = 0.5f * eta;
-  n(2, 3) = 0.5f * zeta;
+  n(1, 1) = ra;
+  n(1, 2) = rb;
+  n(1, 3) = rc;
+  n(2, 1) = 0.5f * rxi;
+  n(2, 2) = 0.5f * reta;
+  n(2, 3) = 0.5f * rzeta;
 
   // Step 5.
   if (!reduced) {
@@ -253,11 +263,11 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
 
   // Step 6.
   if (point != nullptr) {
-    (*point)(1) = a / c;
-    (*point)(2) = b / c;
-    (*point)(3) = xi / c;
-    (*point)(4) = eta / c;
-    (*point)(5) = zeta / c;
+    (*point)(1) = ra / rc;
+    (*point)(2) = rb / rc;
+    (*point)(3) = rxi / rc;
+    (*point)(4) = reta / rc;
+    (*point)(5) = rzeta / rc;
   }
 
   // Step 7: T has the reduced axes in its rows, the columns of m.
@@ -265,7 +275,7 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) (*t)(i, j) = static_cast<float>(m(j, i));
   }
-  if (cell != nullptr) cell_of_niggli(a, b, c, xi, eta, zeta, *cell);
+  if (cell != nullptr) cell_of_niggli(ra, rb, rc, rxi, reta, rzeta, *cell);
 }
 
 void niggli_cell_abc(cell_params& p, niggli_point* point, cell_metrics_type* cell, mat3* t) {
@@ -286,8 +296,9 @@ void niggli_cell_abc(cell_params& p, niggli_point* point, cell_metrics_type* cel
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
                         niggli_point* point, cell_metrics_type* cell, mat3* t) {
   init_err_crys();
-  // The cells that have a volume, as niggli_cell_abc reduces them.
-  if (!(alpha < beta + gamma) || !(beta < alpha + gamma) || !(gamma < alpha + beta)) {
+  // Each angle below the sum of the other two by more than a degree.
+  if (!(alpha + 1.0f < beta + gamma) || !(beta + 1.0f < alpha + gamma) ||
+      !(gamma + 1.0f < alpha + beta)) {
     set_err_crys(" The provided angles cannot set a unit cell!");
     return;
   }

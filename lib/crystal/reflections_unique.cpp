@@ -26,17 +26,18 @@ struct index_box {
 };
 
 // The box -max..max per index from s_max, its lower limits cut by the group
-// number so that it just holds the asymmetric unit; full_l extends group 1
-// to negative l (unique reflections without Friedel's law).
+// number so that it just holds the asymmetric unit.  full keeps the whole
+// box (unique reflections without Friedel's law): the Friedel mate of a
+// member of the unit, in a point-group orbit of its own, lies in it but
+// mostly outside the unit's part of it.
 index_box make_box(const cell_metrics_type& cell, const space_group_record& sg, float s_max,
-                   bool full_l) {
+                   bool full) {
   index_box b;
   for (int i = 1; i <= 3; ++i) b.hi(i) = box_half_width(cell.lengths(i), s_max);
   const int n = sg.number;
   const int hm = -b.hi(1), km = -b.hi(2), lm = -b.hi(3);
-  if (on_rhombohedral_axes(sg)) b.lo = ivec3{{hm, km, lm}};  // the region has every sign
-  else if (n == 1) b.lo = ivec3{{hm, km, full_l ? lm : 0}};
-  else if (n == 2) b.lo = ivec3{{hm, km, 0}};
+  if (full || on_rhombohedral_axes(sg)) b.lo = ivec3{{hm, km, lm}};  // every sign
+  else if (n == 1 || n == 2) b.lo = ivec3{{hm, km, 0}};
   else if (n >= 3 && n <= 15)
     b.lo = asu_unique_axis(sg) == 'a' ? ivec3{{0, km, 0}} : ivec3{{hm, 0, 0}};
   else if (n >= 143 && n <= 148) b.lo = ivec3{{0, km, 0}};
@@ -54,7 +55,7 @@ index_box make_box(const cell_metrics_type& cell, const space_group_record& sg, 
 // listed twice.
 struct generation {
   bool mates_skipped = true;
-  bool full_l = false;
+  bool full_box = false;
 };
 
 // Steps 3a-3d of the unique-reflection generators: the accepted reflections
@@ -64,7 +65,7 @@ bool generate(const cell_metrics_type& cell, const space_group_record& sg, bool 
               float s_min, float s_max, const generation& rule, int capacity,
               std::vector<reflect_entry>& found, std::string_view routine) {
   found.clear();
-  const index_box b = make_box(cell, sg, s_max, rule.full_l);
+  const index_box b = make_box(cell, sg, s_max, rule.full_box);
   if (box_refused(b.lo, b.hi, routine)) return false;
   const ivec3 zero{};
   for (int h = b.lo(1); h <= b.hi(1); ++h) {
@@ -126,7 +127,7 @@ bool unique_sorted(const cell_metrics_type& cell, const space_group_record& sg, 
   }
   generation rule;
   rule.mates_skipped = friedel_law;
-  rule.full_l = !friedel_law;
+  rule.full_box = !friedel_law;
   std::vector<reflect_entry> found;
   const bool complete =
       generate(cell, sg, friedel_law, s_min, s_max, rule, capacity, found, routine);

@@ -111,14 +111,6 @@ void error_line(float p, float t, std::string_view scale, std::ostream& unit) {
   unit << calc_error_line(p, t, scale) << '\n';
 }
 
-// The error of a row with a NaN or infinite value that raised no error of
-// its own.
-void flag_not_finite(float p, float t) {
-  if (!err_eos)
-    set_err_eos("Values calculated as NaN or infinite at P,T = " +
-                tarn::strip(tarn::fformat("(2F10.1)", {p, t})));
-}
-
 bool parameter_set_row(float p, float t, std::string_view scale, const eos_type& eos,
                        const calc_table_set_type& set, std::string& text);
 bool cell_set_row(float p, float t, std::string_view scale, const eos_cell_type& cell,
@@ -166,6 +158,12 @@ void cell_set_point(float p, float t, std::string_view scale, const eos_cell_typ
 }
 
 }  // namespace
+
+void flag_not_finite(float p, float t) {
+  if (!err_eos)
+    set_err_eos("Values calculated as NaN or infinite at P,T = " +
+                tarn::strip(tarn::fformat("(2F10.1)", {p, t})));
+}
 
 std::string calc_error_line(float p, float t, std::string_view scale) {
   return field(p, 6) + "  " + field(shown_temperature(t, scale_letter(scale)), 6) + " :   " +
@@ -256,20 +254,49 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   // Without prepared perturbed sets (a single row) the esds perturb a copy.
   if (set.vcv)
     esd = set.esd_sets.sets.empty() ? eos_cal_esd(p, t, eos) : eos_cal_esd(p, t, eos, set.esd_sets);
-  const float v0t = get_volume(0.0f, t, eos);
   const float v = val(1);
 
-  // Step 3: f and NP; at P = 0 only the model's NP.
+  // Each further quantity starts from a clear error state, so that the
+  // failure of one (V at P = 0 and T, say) changes no other; what they
+  // raise is joined and left for the caller's warning line.
+  detail::saved_eos_state held;
+  const auto fresh = [&held] {
+    // A message that is held already is not joined again.
+    const auto held_already = [](bool held_flag, const std::string& held_mess, bool flag,
+                                 const std::string& mess) {
+      const std::string m = tarn::trim(mess);
+      return held_flag && flag && !m.empty() && held_mess.find(m) != std::string::npos;
+    };
+    if (held_already(held.err, held.err_mess, err_eos, err_eos_mess)) {
+      err_eos = false;
+      err_eos_mess.clear();
+    }
+    if (held_already(held.warn, held.warn_mess, warn_eos, warn_eos_mess)) {
+      warn_eos = false;
+      warn_eos_mess.clear();
+    }
+    held.restore();
+    held = detail::saved_eos_state{};
+    init_err_eos();
+  };
+  fresh();
+  const float v0t = get_volume(0.0f, t, eos);
+  const bool v0t_found = !err_eos;
+
+  // Step 3: f and NP; at P = 0 only the model's NP.  Without V0T there is
+  // neither ratio nor strain.
   float fn = 0.0f;
   float sigfn = 0.0f;
   float f = 0.0f;
   float sigf = 0.0f;
+  fresh();
   if (std::fabs(p) < tiny_sp) {
     float f_zero = 0.0f;
     ffcal_eos(p, t, eos, fn, f_zero, &set.check.kpp_searches);
-  } else {
+  } else if (v0t_found) {
     ffcal_dat_esd(v, esd(1), v0t, 0.0f, p, 0.0f, eos, fn, sigfn, f, sigf);
   }
+  const bool strain_found = v0t_found || std::fabs(p) < tiny_sp;
 
   // Step 4: the text; each pair is two blanks, the value, a blank, its esd.
   text.clear();
@@ -279,23 +306,37 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
     put("  ", value, w);
     put(" ", sigma, w);
   };
+  // A value that could not be calculated, and its esd, show a dash.
+  const auto no_pair = [&text](int w) {
+    text += "  " + std::string(static_cast<std::size_t>(w) - 1, ' ') + "- " +
+            std::string(static_cast<std::size_t>(w) - 1, ' ') + "-";
+  };
   pair(v * eos.factor(1), esd(1) * eos.factor(1), 9);
-  pair(v / v0t, esd(1) * eos.factor(1) / v0t, 8);
+  if (v0t_found) pair(v / v0t, esd(1) * eos.factor(1) / v0t, 8);
+  else no_pair(8);
   pair(val(2) * eos.factor(2), esd(2) * eos.factor(2), 6);
   pair(val(3) * eos.factor(3), esd(3) * eos.factor(3), 5);
   pair(val(4) * eos.factor(4), esd(4) * eos.factor(4), 5);
-  pair(f, sigf, 9);
-  pair(fn, sigfn, 7);
+  if (strain_found) {
+    pair(f, sigf, 9);
+    pair(fn, sigfn, 7);
+  } else {
+    no_pair(9);
+    no_pair(7);
+  }
   pair(val(5) * eos.factor(8), esd(5) * eos.factor(8), 7);
   pair(val(6) * eos.alphafactor, esd(6) * eos.alphafactor, 5);
 
+  fresh();
   if (set.spstrain) put("  ", get_transition_strain(p, t, eos), 9);
   if (set.density) {
     const float density = eos.density0 * eos.params(1) / v;
     put("  ", density, 7);
     put(" ", density * esd(1) / v, 7);
   }
+  fresh();
   if (set.ptherm) put("  ", p - get_pressure(v, eos.tref, eos), 6);
+  fresh();
   if (set.gamma) {
     // Ks = K (1 + alpha gamma T), with the volume expansion of a linear set.
     const float gamma = get_grun_th(p, t, eos);
@@ -304,14 +345,23 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
     put("  ", val(2) * (1.0f + x), 6);
     put("  ", gamma, 6);
   }
+  fresh();
   if (set.thetad) put("  ", get_debyet(v, eos), 6);
+  fresh();
   if (set.heat_capacities) {
     // Cv is calculated first, then Cp: errors they raise join in that order.
     const float cv = get_cv(p, t, eos);
     const float cp = get_cp(p, t, eos);
-    put("  ", cp, 6);
-    put("  ", cv, 6);
+    // A negative one is no result: "none" in its place.
+    for (const float c : {cp, cv}) {
+      if (heat_capacity_refused(c))
+        text += "    none";
+      else
+        put("  ", c, 6);
+    }
   }
+  fresh();
+  held.put_back();
   text = tarn::cut(text, row_length);
   return finite;
 }

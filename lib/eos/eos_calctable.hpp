@@ -46,6 +46,10 @@ void write_calc_table_cell_header(const axis_type& axis, std::ostream& unit,
 // scale named: K or C) in rformat fields of 6, cut, and the message of err_eos.
 std::string calc_error_line(float p, float t, std::string_view scale = "K");
 
+// The error of a point with a value that is NaN or infinite and that raised
+// no error of its own: "Values calculated as NaN or infinite at P,T = ...".
+void flag_not_finite(float p, float t);
+
 // The text of one row (no trailing blanks).  The error state is cleared
 // first; an error raised by the calculations is left in err_eos.
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,

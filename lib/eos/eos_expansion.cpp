@@ -562,4 +562,14 @@ float get_cp(float p, float t, const eos_type& eos) {
   return cv_expansion(k, alpha, v, gamma, eos) * (1.0f + alpha * gamma * t);
 }
 
+bool heat_capacity_refused(float c) { return c < 0.0f; }
+
+std::string heat_capacity_reason(float p, float t, const eos_type& eos) {
+  if (eos.itherm != 7 && eos.itherm != 8) {
+    if (alpha_cal(p, t, eos) < 0.0f) return "the thermal expansion is negative here";
+    if (get_grun_th(p, t, eos) < 0.0f) return "the Grueneisen parameter is negative here";
+  }
+  return "it is negative here";
+}
+
 }  // namespace tarn_eos

@@ -3,6 +3,7 @@
 // and heat capacities of a parameter set at pressure P and temperature T (K).
 
 #include <optional>
+#include <string>
 
 #include "eos/eos_types.hpp"
 
@@ -33,6 +34,17 @@ float get_grun_th_old(float p, float t, const eos_type& eos);
 float get_cv(float p, float t, const eos_type& eos, std::optional<int> i = std::nullopt);
 // Heat capacity at constant pressure.
 float get_cp(float p, float t, const eos_type& eos);
+
+// Whether a heat capacity c (from get_cv or get_cp) is refused as a
+// result: a negative one, as K alpha V / gamma gives where the expansion or
+// gamma is negative, means nothing.  0, where a thermal model's expansion
+// vanishes at low temperature, is a result; a NaN is left to the caller's
+// own report.
+bool heat_capacity_refused(float c);
+// Why the heat capacities of the set at (p, t) are no result, printed in
+// their place: "the thermal expansion is negative here", "the Grueneisen
+// parameter is negative here", or "it is negative here".
+std::string heat_capacity_reason(float p, float t, const eos_type& eos);
 
 namespace detail {
 // The temperature below which the Fei (1995) or the modified HP1998

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "eos/eos_datakind.hpp"
+#include "eos/eos_use.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/string_utilities.hpp"
 #include "numerics/text.hpp"
@@ -73,6 +74,53 @@ float ls_largest_misfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     if (std::fabs(dp) > std::fabs(largest)) largest = dp;
   }
   return largest;
+}
+
+double ls_misfit_sum(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds, int n,
+                     const eos_type& eos, const tarn::darray<float>& weights,
+                     const tarn::darray<float>& pstart) {
+  init_err_eos();
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const float pc = get_pressure_x(table(i, 3), table(i, 2), eos, kinds(i), pstart(i));
+    const float r = pc - table(i, 1);
+    if (err_eos || !std::isfinite(r)) {
+      init_err_eos();
+      return std::nan("");
+    }
+    sum += weights(i) * r * r;
+  }
+  return sum;
+}
+
+bool ls_shifts_small(float ratio_sum, float limit, double f, double f_after) {
+  if (!(ratio_sum < limit)) return false;
+  if (!(f_after < 0.99 * f) || f_after <= 0.0) return true;
+  return ratio_sum * std::sqrt(f / f_after) < limit;
+}
+
+double ls_shift_fraction(const eos_type& eos, tarn::aview<const int> refined,
+                         tarn::aview<const double> values, tarn::aview<const double> shifts,
+                         tarn::aview<const double> esds, int nref, double damping, float limit,
+                         const std::function<double(const eos_type&)>& misfit_sum) {
+  const double sum0 = misfit_sum(eos);
+  eos_type trial = eos;
+  double fraction = 1.0;
+  for (int halving = 0; halving <= 60; ++halving, fraction *= 0.5) {
+    double ratio_sum = 0.0;
+    bool moves = false;
+    for (int k = 1; k <= nref; ++k) {
+      const float value = static_cast<float>(values(k) + damping * fraction * shifts(k));
+      trial.params(refined(k)) = value;
+      if (value != static_cast<float>(values(k))) moves = true;
+      if (esds(k) > 0.0) ratio_sum += std::fabs(fraction * shifts(k) / esds(k));
+    }
+    if (ratio_sum < limit || !moves) return 0.0;
+    set_eos_implied_values(trial);
+    trial.iuse = eos.iuse;
+    if (misfit_sum(trial) < sum0) return fraction;
+  }
+  return 0.0;
 }
 
 float ls_listed_ratio(const eos_type& eos, int j) {

@@ -5,6 +5,7 @@
 // variance-covariance matrix from the inverted normal matrix, the largest
 // pressure misfit, and the lines of the parameter table of a cycle listing.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,38 @@ void ls_set_vcv(eos_type& eos, tarn::mview<const double> inverse, tarn::aview<co
 // pressure of the set from get_pressure_x with pcalc(i) as starting pressure.
 float ls_largest_misfit(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds, int n,
                         const eos_type& eos, const tarn::darray<float>& pcalc);
+
+// The weighted sum of the squared pressure misfits, w(i) (P - P(X, T))^2
+// summed in double over the n rows of table (columns P, T, X) at the
+// parameters of eos, each pressure from get_pressure_x started at
+// pstart(i), the library's error state cleared first.  NaN when a pressure
+// fails or is not finite; the error state is then cleared again.
+double ls_misfit_sum(const tarn::dmatrix<float>& table, const tarn::darray<int>& kinds, int n,
+                     const eos_type& eos, const tarn::darray<float>& weights,
+                     const tarn::darray<float>& pstart);
+
+// Whether the refinement may stop as converged when the shift/esd ratios of
+// a cycle sum to ratio_sum below the limit: the esds are rescaled by f, the
+// factor of the chi-square of the parameters before the shift, and f_after
+// is the same factor for the chi-square of the shifted parameters.  When
+// that chi-square fell by more than 1 % (as no shift that is small against
+// the esds can make it), the esds were inflated by a chi-square far from the
+// minimum, and the ratios are judged against the esds of f_after.
+bool ls_shifts_small(float ratio_sum, float limit, double f, double f_after);
+
+// The line search of a cycle: the fraction of the Gauss-Newton shifts that
+// lowers the weighted misfit sum of the parameter set, whose refined
+// parameters refined(1..nref) have the values values(1..nref); 1 and then
+// halved, each trial set taking values + damping x fraction x shifts (its
+// implied values set anew), its sum from misfit_sum (NaN when it cannot be
+// calculated).  The search ends without a fraction (0 is returned) when the
+// shortened shifts are below the esds (their shift/esd ratios sum below
+// limit) or no longer change the single-precision values: the parameters
+// are then at the minimum that the data allow.
+double ls_shift_fraction(const eos_type& eos, tarn::aview<const int> refined,
+                         tarn::aview<const double> values, tarn::aview<const double> shifts,
+                         tarn::aview<const double> esds, int nref, double damping, float limit,
+                         const std::function<double(const eos_type&)>& misfit_sum);
 
 // The heading line of the parameter table.
 inline constexpr std::string_view ls_table_heading =

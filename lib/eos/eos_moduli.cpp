@@ -70,7 +70,7 @@ bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
   }
   q.f = strain(q.x, eos);
   if (err_eos) {
-    set_err_eos(tarn::trim(err_eos_mess) + caller);
+    append_err_eos_caller(caller);
     return false;
   }
   if (eos.linear) {
@@ -643,6 +643,10 @@ float get_volume_k(float k, float t, const eos_type& eos) {
     if (std::fabs(kn - k) < 0.001f * k) break;
     float step = h;
     if (cycle > 1) {
+      // Two equal moduli leave the secant nothing to go on: the estimate has
+      // converged as far as single precision goes (a target of 0 never meets
+      // the relative tolerance), and the quotient would be 0/0.
+      if (kn == kprev) break;
       step = -(kn - k) * (va - vp) / (kn - kprev);
       if (std::fabs(step) > std::fabs(dv_last)) step = std::copysign(std::fabs(dv_last), step);
     }

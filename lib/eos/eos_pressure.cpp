@@ -149,6 +149,15 @@ R model_pressure(R y, R f, R vw, const detail::pressure_curve& c, R p) {
       const R b = c.tait(2);
       const R cc = c.tait(3);
       const R x = R(1.0f) / y;
+      // Beside 1 + K' + K0 K'' = 0 (|a| above 20), a removable pole, the base
+      // of the power holds (x - 1)/a to few digits and the large power 1/c
+      // magnifies their loss: there P = expm1(-log1p((x - 1)/a) / c) / b, in
+      // double, which tends to the exponential form at the pole.
+      if (std::fabs(a) > R(20.0f) && std::isfinite(a)) {
+        const double u = (static_cast<double>(x) - 1.0) / static_cast<double>(a);
+        return static_cast<R>(std::expm1(-std::log1p(u) / static_cast<double>(cc)) /
+                              static_cast<double>(b));
+      }
       return (std::pow((x - R(1.0f) + a) / a, R(-1.0f) / cc) - R(1.0f)) / b;
     }
     case 6: {  // Holzapfel (1996) APL
@@ -172,7 +181,7 @@ bool pass_pressure(float vw, const detail::pressure_curve& c, float& p,
   const float x = vw / c.terms.v0;
   const float f = strain(x, eos);
   if (err_eos) {
-    set_err_eos(tarn::trim(err_eos_mess) + " called from Get_Pressure");
+    append_err_eos_caller(" called from Get_Pressure");
     return false;
   }
   float y = 1.0f / x;

@@ -19,6 +19,12 @@ void set_err_eos(std::string_view message) {
   err_eos_mess = tarn::cut(message, 256);
 }
 
+void append_err_eos_caller(std::string_view caller) {
+  const std::string message = tarn::trim(err_eos_mess);
+  if (message.find(caller) == std::string::npos) set_err_eos(message + std::string(caller));
+  else set_err_eos(message);
+}
+
 void set_warn_eos(std::string_view message) {
   warn_eos = true;
   warn_eos_mess = tarn::cut(message, 256);

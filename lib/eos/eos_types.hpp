@@ -45,6 +45,10 @@ void init_err_eos();
 // Sets the flag and the message (cut to 256 characters).
 void set_err_eos(std::string_view message);
 void set_warn_eos(std::string_view message);
+// Appends " called from <routine>" (the text given) to the error message,
+// unless the message names that caller already: a stale error passed
+// through the same routines again names each of them once.
+void append_err_eos_caller(std::string_view caller);
 
 // Runs one call of a sequence so that an error raised before it is kept: the
 // call may clear the state or raise an error of its own; the first error of

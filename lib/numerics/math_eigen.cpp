@@ -151,12 +151,15 @@ void ql_implicit(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<
 }
 
 // Power of two that brings the largest element magnitude amax into [1/2, 1)
-// when it lies outside [2^-20, 2^50], where the absolute tests against ep_ss
+// when it lies outside [1/2, 2^50], where the absolute tests against ep_ss
 // (1e-12) or the squares of the elements would decide the result; 1 inside,
-// so that those matrices are decomposed exactly as they are.  Scaling by a
-// power of two is exact, and so is undoing it.
+// so that those matrices are decomposed exactly as they are.  Below 1/2 the
+// tests are no longer far below the rounding of the elements: near 1e-5
+// they take rounding noise for zero in some rotations and not in others,
+// and the eigenvectors of a repeated eigenvalue come out wrong.  Scaling by
+// a power of two is exact, and so is undoing it.
 float power_of_two_scale(float amax) {
-  if (!(amax > 0.0f) || (amax >= 0x1p-20f && amax <= 0x1p50f)) return 1.0f;
+  if (!(amax > 0.0f) || (amax >= 0.5f && amax <= 0x1p50f)) return 1.0f;
   int ex = 0;
   std::frexp(amax, &ex);
   return std::ldexp(1.0f, -ex);

@@ -543,9 +543,11 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
   // in a face plane scale with the polyhedron: size is the largest distance
   // of a vertex from the interior point, so a polyhedron and any copy of it
   // scaled by a power of two take the same decisions.  A vertex counts as in
-  // a face plane within 2e-5 size^2 of the product t below (distance from
-  // the plane times the plane's distance from the interior point), some ten
-  // times the single-precision noise of t.
+  // a face plane within 2e-5 size of it, some hundred times the
+  // single-precision noise of that distance.  The distance alone decides:
+  // weighted by the plane's distance from the interior point, as a product
+  // of two lengths, it would put the vertices of a thin polyhedron's
+  // opposite faces into one plane.
   float size = 0.0f;
   for (int k = 1; k <= n; ++k) size = std::max(size, length(r(k)));
   if (!(size > 0.0f) || !std::isfinite(size)) {
@@ -553,12 +555,13 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
     return 0.0f;
   }
   const float tol_h = 1.0e-5f * size;
-  const float tol_t = 2.0e-5f * size * size;
+  const float tol_d = 2.0e-5f * size;
 
   // Step 3. A triple spans a face when no other vertex lies beyond its plane;
   // the face is every vertex in that plane, counted once, as the pyramid over
-  // its polygon with apex at the interior point.
-  float volume = 0.0f;
+  // its polygon with apex at the interior point.  Distances are taken along
+  // the unit normal, so that no product of three lengths can overflow.
+  double volume = 0.0;
   std::set<std::vector<int>> faces;
   std::vector<int> face;
   for (int i = 1; i <= n - 2; ++i) {
@@ -567,27 +570,37 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
         const vec3 nrm = cross_product_sp(minus(r(j), r(i)), minus(r(k), r(i)));
         const float len = length(nrm);
         if (!(len > 0.0f)) continue;  // collinear vertices span no plane
-        const float h = tarn::dot_product(r(i), nrm) / len;
+        const vec3 unit = scaled(nrm, 1.0f / len);
+        const float h = tarn::dot_product(r(i), unit);
         if (std::fabs(h) < tol_h) continue;
         face.assign({i, j, k});
         bool is_face = true;
         for (int m = 1; m <= n && is_face; ++m) {
           if (m == i || m == j || m == k) continue;
-          const float t = (tarn::dot_product(minus(r(i), r(m)), nrm) / len) * h;
-          if (t < -tol_t) {
+          // Positive on the side of the interior point.
+          const float d = tarn::dot_product(minus(r(i), r(m)), unit);
+          const float t = h < 0.0f ? -d : d;
+          if (t < -tol_d) {
             is_face = false;
-          } else if (std::fabs(t) < tol_t) {
+          } else if (std::fabs(t) < tol_d) {
             face.push_back(m);
           }
         }
         if (!is_face) continue;
         std::sort(face.begin(), face.end());
         if (!faces.insert(face).second) continue;
-        volume += polygon_area(r, face, scaled(nrm, 1.0f / len)) * std::fabs(h) / 3.0f;
+        volume += static_cast<double>(polygon_area(r, face, unit)) * std::fabs(h) / 3.0;
       }
     }
   }
-  return volume;
+  // Beyond the largest single-precision number, or below the smallest
+  // normal one (which the programs flush to zero).
+  if (!(volume <= std::numeric_limits<float>::max()) ||
+      (volume > 0.0 && volume < std::numeric_limits<float>::min())) {
+    set_err_math3d("The volume of the polyhedron is outside the single-precision range");
+    return 0.0f;
+  }
+  return static_cast<float>(volume);
 }
 
 }  // namespace tarn_math_3d

@@ -51,10 +51,16 @@ bool read_int(std::string_view s, int& value) {
   return tarn::list_read(s, {&value}) == tarn::read_status::ok;
 }
 
-// A real read free-form; false when the text holds none.
+// A real read free-form; false unless the text holds exactly one number
+// ('3/4' or '3 4' is no number: a free-form read would stop at the slash or
+// the blank and take 3).
 bool read_real(std::string_view s, float& value) {
   value = 0.0f;
-  return tarn::list_read(s, {&value}) == tarn::read_status::ok;
+  if (s.find('/') != npos) return false;
+  float extra = 0.0f;
+  int count = 0;
+  const tarn::read_status st = tarn::list_read(s, {&value, &extra}, &count);
+  return st != tarn::read_status::error && count == 1;
 }
 
 // Shared body of frac_trans_1dig and frac_trans_2dig: the three fractions

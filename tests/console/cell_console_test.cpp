@@ -348,11 +348,12 @@ TEST_F(CellConsole, CellcalAlongTPrintsTheUserScale) {
 }
 
 // A point where the direction has no length (edge c has none at -20 GPa)
-// reports the error and writes no values.
+// reports the error and writes no values: the point check of edge c's own
+// set refuses it, as VCAL of that set does.
 TEST_F(CellConsole, PropsOfADirectionWithoutALengthWriteTheErrorOnly) {
   use(monoclinic_b());
   const std::string shown = run(11, {"[1 0 1]", "-20 298", "", "x"});
-  EXPECT_TRUE(has(shown, "*****ERROR: ")) << shown;
+  EXPECT_TRUE(has(shown, "\nError in calculations: Volume cannot be calculated at P,T = -20.0")) << shown;
   EXPECT_FALSE(has(shown, "     At  P =")) << shown;
   EXPECT_FALSE(has(shown, "     M  ")) << shown;
 }

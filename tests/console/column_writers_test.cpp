@@ -92,6 +92,24 @@ TEST(ColumnWriters, PrintOptionLooksForPrintInTheFirst255Characters) {
   EXPECT_FALSE(tov_utilities::print_option(std::string(251, ' ') + "PRINT"));
 }
 
+// Fw.d while the number leaves a blank before it; a number that fills the
+// field or overflows it comes whole after one blank.
+TEST(ColumnWriters, FApartKeepsEveryNumberWholeAndApart) {
+  const struct {
+    float value;
+    int w, d;
+    const char* text;
+  } cases[] = {
+      {974.998f, 9, 4, " 974.9980"},    {3189.915f, 9, 4, " 3189.9150"},
+      {-16.983f, 6, 3, " -16.983"},     {0.000048f, 10, 6, "  0.000048"},
+      {-0.5f, 10, 6, " -0.500000"},     {123456.0f, 9, 4, " 123456.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tov_utilities::f_apart(c.value, c.w, c.d), c.text);
+  }
+}
+
 TEST(ColumnWriters, WriteColsFixedWidthPlacesColumnsAndMarksTruncation) {
   const tarn::farray<float, 3> values = {1.5f, 2.25f, 3.0f};
   const tarn::farray<float, 3> esds = {0.2f, -0.05f, 0.0f};  // the esd's magnitude counts

@@ -461,6 +461,34 @@ TEST_F(ConsolePrompts, GetInputDirectionEndsOrTakesVolume) {
   }
 }
 
+// A bracketed zero vector has no length or normal: it is refused with a
+// warning and asked again; the next answer is taken, a blank one leaves.
+TEST_F(ConsolePrompts, GetInputDirectionRefusesZeroVectors) {
+  const std::string refusal = "*****WARNING: A direction needs a component that is not zero, try again:";
+  const struct {
+    std::vector<std::string> lines;
+    int refused;
+    int ieos;
+    std::string vtype;
+  } cases[] = {
+      {{"[0 0 0]", ""}, 1, -1, ""},
+      {{"(0 0 0)", "[0,0,0]", "[1 1 0]"}, 2, -2, "U"},
+      {{"(0 -0 0)", "(0 0 1)"}, 1, 6, "H"},
+      {{"[0 0 0.001]"}, 0, -2, "U"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    type(c.lines);
+    tarn_eos::axis_type axis;
+    tov_console::get_input_direction("Direction:", axis);
+    EXPECT_EQ(axis.ieos, c.ieos);
+    EXPECT_EQ(axis.vtype, c.vtype);
+    const std::string shown = screen_text();
+    EXPECT_EQ(korvan_test::count(shown, refusal), c.refused) << shown;
+    EXPECT_EQ(korvan_test::count(shown, "Direction:"), static_cast<int>(c.lines.size())) << shown;
+  }
+}
+
 TEST_F(ConsolePrompts, GetInputDirectionDefaultRefusesVolume) {
   type({"v"});
   tarn_eos::axis_type axis;

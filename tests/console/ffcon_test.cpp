@@ -250,6 +250,46 @@ TEST_F(FfconTest, FirstDatumClosestToZeroIsTheReferenceAndZeroStrainIsShort) {
   EXPECT_NEAR(parse_row(rows[1]).f, 1.0 - std::cbrt(0.98), 1e-6);
 }
 
+// Numbers too wide for their fields: an F of 1000 and more (a small strain
+// at a few GPa) and volumes of 1000 and more widen their fields by a blank,
+// so that each row still reads as its ten numbers; a row whose numbers fit
+// keeps the layout of 80 characters.
+TEST_F(FfconTest, WideNumbersStayApart) {
+  const struct {
+    const char* name;
+    std::vector<obs_row> data;  // the reference datum first
+  } cases[] = {
+      {"F above 1000", {{.p = 0.0f, .t = 298.0f, .v = 100.0f, .sigp = 0.01f, .sigv = 0.002f},
+                        {.p = 3.2f, .t = 298.0f, .v = 99.9f, .sigp = 0.01f, .sigv = 0.002f}}},
+      {"volumes above 1000",
+       {{.p = 0.0f, .t = 298.0f, .v = 1200.0f, .sigp = 0.01f, .sigv = 0.05f},
+        {.p = 5.0f, .t = 298.0f, .v = 1160.0f, .sigp = 0.01f, .sigv = 1000.5f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.data);
+    dat_to_pvt(1, "NOOUT");
+    screen_text();
+    const auto rows = rows_after(run({"2", "N"}), volume_header);
+    ASSERT_EQ(rows.size(), 1u);
+    SCOPED_TRACE(rows[0]);
+    EXPECT_EQ(rows[0].find('*'), std::string::npos);
+    std::istringstream in(rows[0]);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    ASSERT_EQ(words.size(), 10u);
+    const ff_row r = parse_row(rows[0]);
+    const obs_row& d = c.data[1];
+    EXPECT_NEAR(r.p, d.p, 1e-3);
+    EXPECT_NEAR(r.x, d.v, 1e-4);
+    EXPECT_NEAR(r.sigx, d.sigv, 1e-4);
+    // Birch-Murnaghan F = P / [3 f (1 + 2 f)^(5/2)].
+    const double f = (std::pow(static_cast<double>(c.data[0].v) / d.v, 2.0 / 3.0) - 1.0) / 2.0;
+    EXPECT_NEAR(r.f, f, 2e-6);
+    EXPECT_NEAR(r.fn / (d.p / (3.0 * f * std::pow(1.0 + 2.0 * f, 2.5))), 1.0, 2e-3);
+  }
+}
+
 TEST_F(FfconTest, LengthsOfALinearSetAreLabelledLength) {
   std::vector<obs_row> rows;
   for (float a : {5.0f, 4.95f, 4.9f}) rows.push_back({.p = (5.0f - a) * 20.0f, .t = 298.0f, .a = a});

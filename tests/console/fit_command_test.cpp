@@ -23,6 +23,9 @@
 #include "eos/eos_init.hpp"
 #include "eos/eos_use.hpp"
 #include "model_sets.hpp"
+#include "numerics/fortran_format.hpp"
+#include "support/reference_fits.hpp"
+#include "support/reference_sets.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -534,6 +537,57 @@ TEST_F(FitCommand, Bm3FitConverges) {
       EXPECT_GT(eosconsole.esd(i), 0.0f);
     }
     EXPECT_EQ(eosconsole.iwt, (tarn::farray<int, 4>{{1, 0, 1, 0}}));
+  }
+}
+
+// From a start whose chi-square is above 10^6 (tests/data/fits, a datum of
+// sigmas 1e-5), FIT reports convergence only at the minimum: its final
+// table shows W-CHI^2 of the minimum and shifts far below the esds.
+TEST_F(FitCommand, PoorStartReportsConvergenceAtTheMinimum) {
+  const reference_sets::engine_table t =
+      reference_sets::read_tables({reference_sets::make_poor_start().path()});
+  std::vector<obs_row> rows;
+  for (const reference_fits::datum& d : t.data) {
+    obs_row r;
+    r.p = static_cast<float>(d.p);
+    r.sigp = static_cast<float>(d.sigp);
+    r.v = static_cast<float>(d.x);
+    r.sigv = static_cast<float>(d.sigx);
+    rows.push_back(r);
+  }
+  eos_type start = start_set();
+  start.params(1) = 50.5f;
+  start.params(2) = 150.0f;
+  start.params(3) = 4.0f;
+  tarn_eos::set_eos_implied_values(start);
+  eosconsole = start;
+  use_data(rows);
+  ASSERT_TRUE(fit({"", "", "y", "y", "y", "y", "y", "", "Y", ""}));
+  const std::string screen = screen_text();
+  const std::size_t report = screen.find("RESULTS AFTER FINAL REFINEMENT CYCLE");
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_TRUE(has(screen, std::string(23, '*') + "MESSAGE FROM LEAST SQUARES" +
+                              std::string(23, '*') + "\nLeast Squares converged"));
+  const reference_fits::wls_result r = reference_fits::weighted_fit(
+      t.data,
+      [](const reference_fits::datum& d, int, const std::vector<double>& a) {
+        return reference_fits::bm3_pressure(d.x, a[0], a[1], a[2]);
+      },
+      {50.0, 160.0, 4.5}, true);
+  ASSERT_TRUE(r.converged);
+  const std::string chi2_line =
+      " W-CHI^2 = " + tarn::edit_f(static_cast<float>(r.chi2), 6, 2) + " (ESD'S NOT RESCALED)";
+  EXPECT_TRUE(has(screen.substr(report), chi2_line)) << screen.substr(report, 800);
+  // Every SHIFT/ERROR of the final table is 0.00 (or -0.00).
+  const std::regex ratio(" (V0|K0|Kp)   +1 .* +(-?[0-9]+\\.[0-9]{2})\n");
+  int listed = 0;
+  const std::string table = screen.substr(report, screen.find("W-CHI^2", report) - report);
+  for (std::sregex_iterator it(table.begin(), table.end(), ratio), end; it != end; ++it, ++listed)
+    EXPECT_EQ(std::fabs(std::stod((*it)[2])), 0.0) << (*it)[0];
+  EXPECT_EQ(listed, 3) << table;
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(eosconsole.params(j), r.value[j - 1], 0.05 * r.esd[j - 1]);
   }
 }
 

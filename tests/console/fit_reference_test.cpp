@@ -30,9 +30,11 @@ const std::string converged = "Least Squares converged";
 // The committed files are the generator's text (KORVAN_WRITE_FIT_DATA=1
 // writes them anew).
 TEST(FitReference, DataFilesAreTheGeneratorsOwn) {
-  for (const dataset& d : {reference_sets::make_tait(), reference_sets::make_landau(),
-                           reference_sets::make_edge(), reference_sets::make_pv20(),
-                           reference_sets::make_k10()}) {
+  std::vector<dataset> sets = {reference_sets::make_tait(),  reference_sets::make_landau(),
+                               reference_sets::make_edge(),  reference_sets::make_pv20(),
+                               reference_sets::make_k10(),   reference_sets::make_poor_start()};
+  for (const auto& [k0, d] : reference_sets::tait_pole_sets()) sets.push_back(d);
+  for (const dataset& d : sets) {
     SCOPED_TRACE(d.file);
     if (std::getenv("KORVAN_WRITE_FIT_DATA") != nullptr) std::ofstream(d.path()) << d.text();
     EXPECT_EQ(korvan_test::read_file(d.path()), d.text());
@@ -149,6 +151,62 @@ TEST(FitReference, ModuliAreFittedAtTheirOwnPressure) {
   // The esds to 0.2 %: a modulus row whose derivative took a runaway
   // stencil step leaves them some 1 % off.
   expect_as_reference(e, r, {1, 2, 3}, 0.01, 0.002);
+}
+
+// From a start whose chi-square is above 10^6 (a datum of sigmas 1e-5), the
+// esds of the first cycles are rescaled by that chi-square and every shift
+// looks small against them: the fit goes on to the minimum and reports it.
+TEST(FitReference, PoorStartConvergesOnlyAtTheMinimum) {
+  engine_table t = reference_sets::read_tables({reference_sets::make_poor_start().path()});
+  ASSERT_EQ(t.n(), 20);
+  eos_type e = reference_sets::start_set(2, 3, {50.5f, 150.0f, 4.0f});
+  e.iwt(3) = 1;
+  ASSERT_TRUE(fit(t, e)) << tarn_eos::err_eos_mess;
+  EXPECT_EQ(tarn_eos::err_eos_mess.rfind(converged, 0), 0u) << tarn_eos::err_eos_mess;
+  const wls_result r = reference_fits::weighted_fit(
+      t.data,
+      [](const datum& d, int, const std::vector<double>& a) {
+        return reference_fits::bm3_pressure(d.x, a[0], a[1], a[2]);
+      },
+      {50.0, 160.0, 4.5}, true);
+  ASSERT_TRUE(r.converged);
+  EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2);
+  expect_as_reference(e, r, {1, 2, 3}, 0.05, 0.02);
+}
+
+// Fourth-order Tait data beside 1 + K' + K0 K'' = 0, started on the other
+// side of it: a fit that says it converged is at the minimum of the
+// independent fit; one that is not names why.  The set of K0 100 reaches
+// the minimum only through the line search of the cycles after the fifth
+// without a decrease, the set of K0 30 only with the pressure of the Tait
+// set evaluated in its exponential form beside the pole.
+TEST(FitReference, TaitBesideThePoleConvergesOnlyAtTheMinimum) {
+  for (const auto& [k0, set] : reference_sets::tait_pole_sets()) {
+    SCOPED_TRACE("K0 " + std::to_string(k0));
+    const float fk0 = static_cast<float>(k0);
+    engine_table t = reference_sets::read_tables({set.path()});
+    ASSERT_EQ(t.n(), 25);
+    eos_type e = reference_sets::start_set(5, 4, {101.0f, 1.05f * fk0, 4.6f, -5.0f / fk0});
+    e.iwt(3) = 1;
+    fit(t, e);
+    const std::string message = tarn_eos::err_eos_mess;
+    const wls_result r = reference_fits::weighted_fit(
+        t.data,
+        [](const datum& d, int, const std::vector<double>& a) {
+          return reference_fits::tait_pressure(d.x, a[0], a[1], a[2], a[3]);
+        },
+        {100.0, static_cast<double>(k0), 5.0, -7.0 / k0}, true);
+    ASSERT_TRUE(r.converged);
+    // K0 30 converges; the others may stop on a rise of the chi-square.
+    if (message.rfind(converged, 0) != 0) {
+      EXPECT_NE(k0, 30) << message;
+      continue;
+    }
+    EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2);
+    // The esds of K0 30 to 2 %; beside a long valley of the chi-square (K0
+    // 100) those of the single-precision derivatives are some 10 % off.
+    expect_as_reference(e, r, {1, 2, 3, 4}, 0.05, k0 == 30 ? 0.02 : 0.12);
+  }
 }
 
 // A fit that stopped on a failure leaves no statistics in the set.

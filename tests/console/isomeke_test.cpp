@@ -168,11 +168,29 @@ TEST_F(Isomeke, IsocalFamilyToScreenAndFile) {
   fs::remove(file);
 }
 
+// PINC at final conditions beside those of entrapment, at 120 GPa: the
+// thermodynamic pressure in the inclusion (near 120 GPa, seven digits) is
+// printed as the number the table's first row gives.
+TEST_F(Isomeke, PincThermodynamicPressureIsPrintedInFull) {
+  const std::string text =
+      run(isomeke_console::run_calc_inclusion_p, {"120,300", "119,300", ""});
+  const std::string label = "the thermodynamic pressure in the inclusion =";
+  std::string shown;
+  for (const auto& l : split_lines(text))
+    if (has(l, label)) shown = l.substr(l.find(label) + label.size());
+  ASSERT_FALSE(shown.empty()) << text;
+  EXPECT_FALSE(has(shown, "*")) << shown;
+  const std::vector<std::string> rows = model_rows(text);
+  ASSERT_EQ(rows.size(), 6u) << text;
+  EXPECT_NEAR(std::stod(shown), numbers_of(rows[0].substr(25))[0], 0.0011) << text;
+  EXPECT_GE(std::stod(shown), 100.0) << text;
+}
+
 // PINC for entrapment at 1 GPa, 298 K and the final conditions P 0, Tref.
 TEST_F(Isomeke, PincListsTheSixModels) {
   const std::string text = run(isomeke_console::run_calc_inclusion_p, {"1,298", "", ""});
   EXPECT_TRUE(has(text, "     At Tend =  298.0K, the isomeke foot pressure =    1.000\n")) << text;
-  EXPECT_TRUE(has(text, "the thermodynamic pressure in the inclusion =  0.650\n")) << text;
+  EXPECT_TRUE(has(text, "the thermodynamic pressure in the inclusion =    0.650\n")) << text;
   EXPECT_TRUE(has(text, "     5:Exact            :   0.454  -0.196     1.01038     0.99112     "
                         "51.807   0.454 150.000  90.000 0.00000\n"))
       << text;

@@ -440,6 +440,29 @@ TEST(LeastSquares, NoDecreaseCountIsNotResetByADecrease) {
   eos_type e = swinging_set();
   EXPECT_TRUE(fit(d, e, 1.0e-30f));
   EXPECT_EQ(tarn_eos::err_eos_mess, converged_no_decrease);
+  // The fifth rise is no minimum: the cycles after it shorten their shifts
+  // until none lowers the chi-square, and the fit ends at the minimum, below
+  // the chi-square of every V0 within half an esd.
+  auto chi_sum = [&](float v0) {
+    eos_type s = e;
+    s.params(1) = v0;
+    tarn_eos::set_eos_implied_values(s);
+    tarn_eos::init_err_eos();
+    double sum = 0.0;
+    for (int i = 1; i <= d.n(); ++i) {
+      const double r =
+          tarn_eos::get_pressure_x(d.table(i, 3), d.table(i, 2), s, 0, d.table(i, 1)) -
+          d.table(i, 1);
+      sum += r * r / (d.table(i, 4) * d.table(i, 4));
+    }
+    return sum;
+  };
+  const double at_fit = chi_sum(e.params(1));
+  for (int k = -10; k <= 10; ++k) {
+    if (k == 0) continue;
+    SCOPED_TRACE(k);
+    EXPECT_LE(at_fit, chi_sum(e.params(1) + 0.05f * k * e.esd(1)));
+  }
 }
 
 // The chi-square rises in cycle 2 (and the entry wchi2 is far below that of

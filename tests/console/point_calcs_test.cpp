@@ -274,6 +274,25 @@ TEST_F(PointCalcs, OneNumberPromptsRefuseSeveralNumbers) {
   EXPECT_EQ(value, 5298.0f);
 }
 
+// "5 298" at VCAL's one-number prompt is refused once, by its own warning
+// and no other, so that the blank line after it is an answer of its own
+// and leaves VCAL as a first blank does.
+TEST_F(PointCalcs, ABlankAfterARefusedAnswerLeavesVcal) {
+  const std::string prompt = " INPUT PRESSURE (<cr> TO EXIT) :";
+  for (const std::vector<std::string>& answers :
+       {std::vector<std::string>{"5 298", ""}, std::vector<std::string>{""}}) {
+    SCOPED_TRACE(answers.front());
+    eos_type e = bm3_set(2, 0);
+    std::string shown;
+    for (const std::string& line : run(korvan_data::run_get_volume, e, answers)) shown += line + "\n";
+    EXPECT_EQ(count(shown, "*****WARNING: One number is expected, try again:"),
+              static_cast<int>(answers.size()) - 1)
+        << shown;
+    EXPECT_EQ(count(shown, "Illegal value input"), 0) << shown;
+    EXPECT_EQ(count(shown, prompt), static_cast<int>(answers.size())) << shown;
+  }
+}
+
 // A temperature at or below absolute zero is asked again, in input_vt and
 // so in PCALC.
 TEST_F(PointCalcs, InputVtAsksAgainBelowAbsoluteZero) {

@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/console_fixture.hpp"
 #include "console/data/eos_calcs.hpp"
+#include "console/data/imports.hpp"
 #include "console/model_sets.hpp"
+#include "eos/eos_calctable.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_types.hpp"
+#include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/fortran_format.hpp"
@@ -532,22 +536,145 @@ TEST_F(PropertyTable, ZeroPressureVolumeNotFoundIsReported) {
 }
 
 // A volume that is not finite (a Fei expansion of alpha0 = 1/K at 1000 K
-// overflows) is shown as such, and the density made from it is not a
-// number rather than a density of zero.
+// overflows) refuses the point, as the tables refuse its row, rather than
+// printing INF and NaN as values or a density of zero.
 TEST_F(PropertyTable, NonFiniteValuesAreNotPrintedAsNumbers) {
   eos_type e = korvan_test::model_set("Runaway", 0, 2);
   e.params(10) = 1.0f;
   e.density0 = 3.0f;
   tarn_eos::set_eos_implied_values(e);
   EXPECT_EQ(props_at(e, "1000"),
-            (block{"     At  P =    0.000 and T =   1000.0K The parameter values are:",
-                   "",
-                   "     V           INF  esd =  0.0000000   cm^3/mol",
-                   "     Density     NaN  esd =        NaN",
-                   "     alpha       NaN  esd =     0.0000   /K both multiplied by   1.0x10^5",
-                   "",
-                   "",
-                   "  V/V(0,Tref)    Inf  esd =    0.00000"}));
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 0.0    1000.0"}));
+}
+
+// At the transition pressure of a Landau P set with betaL 0.5 the pressure
+// derivative of the modulus is not finite: the point is refused with the
+// message of the tables' rows, and no NaN is printed as a value; beside
+// the transition the block is written.
+TEST_F(PropertyTable, AtTheTransitionPressureThePointIsRefused) {
+  eos_type e = korvan_test::model_set("Landau P", 1, 4, true);
+  e.params(11) = 300.0f;
+  e.itran = 1;
+  e.params(20) = 1.0f;
+  e.params(21) = 8.0f;
+  e.params(24) = 1.0e-3f;
+  e.params(25) = 0.5f;
+  tarn_eos::set_eos_names(e);
+  tarn_eos::set_eos_use(e);
+  tarn_eos::set_eos_implied_values(e);
+  const std::vector<block> blocks = props(e, {"8 700", "7 700"});
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0],
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 8.0     700.0"}));
+  EXPECT_GT(blocks[1].size(), 5u);
+  for (const auto& l : blocks[1]) {
+    std::istringstream words(l);
+    for (std::string w; words >> w;)
+      EXPECT_TRUE(w.find("NaN") == std::string::npos && w != "Inf" && w != "INF") << l;
+  }
+}
+
+// Heat capacities are printed only where the set's model defines them and
+// they are positive: the five liquids of the Thermocalc data set (which
+// holds no Grueneisen parameter for them) print none, a Fei set whose
+// large dK/dT gives a negative expansion prints the reason in place of the
+// numbers, in PROPS and in the row of the PVCAL and PTGRID tables, and a
+// solid keeps its own.
+class HeatCapacities : public PropertyTable {
+ protected:
+  eos_type imported(const std::string& file, const std::string& label) {
+    tov_console::close_file(korvan_data::import_file, false);
+    korvan_data::import_kind = 0;
+    korvan_data::import_first_use = true;
+    eos_type e;
+    tarn_eos::init_eos_type(e);
+    type({"1", std::string(KORVAN_TEST_DATA) + "/" + file, label, "Y"});
+    try {
+      korvan_data::run_import(e);
+    } catch (const korvan_test::keyboard_ended&) {
+      ADD_FAILURE() << "IMPORT asked for more input";
+    }
+    tov_console::close_file(korvan_data::import_file, false);
+    screen_text();
+    return e;
+  }
+  static std::string table_row(float p, float t, const eos_type& e) {
+    std::string row;
+    tarn_eos::calc_table_text(p, t, "K", e, row);
+    return row;
+  }
+  static std::string table_head(const eos_type& e) {
+    std::ostringstream head;
+    tarn_eos::write_calc_table_header(e, head, "K");
+    return head.str();
+  }
+  // The PROPS lines of Cv and Cp.
+  static block heat_lines(const block& b) {
+    block lines;
+    for (const std::string& l : b)
+      if (l.rfind("     Cv   ", 0) == 0 || l.rfind("     Cp   ", 0) == 0) lines.push_back(l);
+    return lines;
+  }
+};
+
+TEST_F(HeatCapacities, LiquidsOfTheDataSetHaveNone) {
+  for (const char* label : {"foL", "faL", "qL", "corL", "perL"}) {
+    SCOPED_TRACE(label);
+    const eos_type e = imported("ds62_liquids.txt", label);
+    ASSERT_EQ(e.itherm, 2);
+    const block b = props_at(e, "20 2000");
+    ASSERT_FALSE(b.empty());
+    EXPECT_TRUE(heat_lines(b).empty()) << heat_lines(b)[0];
+    EXPECT_FALSE(has(table_head(e), "Cp")) << table_head(e);
+  }
+}
+
+TEST_F(HeatCapacities, NotPositiveOnesGiveTheirReason) {
+  // BM2, V0 40 cm^3/mol, K0 60, Fei expansion 3e-5 + 1e-8 T, dK/dT -0.0243
+  // GPa/K: at 5 GPa and 1000 K the modulus has fallen to about 43 GPa and
+  // the volume shrinks as T rises.
+  eos_type fei = korvan_test::model_set("Fei dK/dT", 2, 2);
+  fei.iorder = 2;
+  fei.params(2) = 60.0f;
+  fei.icross = 1;
+  tarn_eos::set_eos_use(fei);
+  fei.params(8) = -0.0243f;
+  tarn_eos::set_eos_implied_values(fei);
+  tarn_eos::init_err_eos();
+  ASSERT_LT(tarn_eos::alpha_cal(5.0f, 1000.0f, fei), 0.0f);
+  ASSERT_LT(tarn_eos::get_cv(5.0f, 1000.0f, fei), 0.0f);
+  ASSERT_LT(tarn_eos::get_cp(5.0f, 1000.0f, fei), 0.0f);
+  const eos_type fo = imported("console/tc_small.txt", "fo");
+  ASSERT_EQ(fo.itherm, 6);
+
+  const struct {
+    const char* name;
+    const eos_type& set;
+    float p, t;
+    bool shown;
+  } cases[] = {{"Fei set at 5 GPa, 1000 K", fei, 5.0f, 1000.0f, false},
+               {"Fei set at 0 GPa, 300 K", fei, 0.0f, 300.0f, true},
+               {"fo at 20 GPa, 2000 K", fo, 20.0f, 2000.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const block lines =
+        heat_lines(props_at(c.set, tarn::edit_f(c.p, 6, 1) + " " + tarn::edit_f(c.t, 7, 1)));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string row = table_row(c.p, c.t, c.set);
+    ASSERT_TRUE(has(table_head(c.set), "    Cp      Cv"));
+    if (c.shown) {
+      // The numbers, positive, as the library gives them.
+      EXPECT_EQ(lines[0], "     Cv   " + tarn::edit_f(tarn_eos::get_cv(c.p, c.t, c.set), 10, 4));
+      EXPECT_EQ(lines[1], "     Cp   " + tarn::edit_f(tarn_eos::get_cp(c.p, c.t, c.set), 10, 4));
+      EXPECT_GT(std::stof(lines[0].substr(10)), 0.0f);
+      EXPECT_FALSE(has(row, "none")) << row;
+    } else {
+      const std::string why = "  none: the thermal expansion is negative here";
+      EXPECT_EQ(lines[0], "     Cv   " + why);
+      EXPECT_EQ(lines[1], "     Cp   " + why);
+      EXPECT_EQ(row.substr(row.size() - 16), "    none    none") << row;
+    }
+  }
 }
 
 }  // namespace

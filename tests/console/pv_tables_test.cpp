@@ -20,7 +20,11 @@
 #include "console/shell/tov_utilities.hpp"
 #include "console_fixture.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_expansion.hpp"
 #include "eos/eos_init.hpp"
+#include "eos/eos_sets.hpp"
+#include "eos/eos_pressure.hpp"
+#include "eos/eos_volume.hpp"
 #include "eos/eos_report.hpp"
 #include "eos/eos_use.hpp"
 #include "model_sets.hpp"
@@ -556,6 +560,46 @@ TEST_F(PvTables, RowsWithErrors) {
     const std::string written = tarn::edit_i(c.rows, 6) + " DATA WRITTEN TO FILE " + name;
     EXPECT_NE(std::find(screen.begin(), screen.end(), written), screen.end());
   }
+}
+
+// A hot Mie-Grueneisen-Debye set (BM3 V0 43.67 cm^3/mol, K0 128 GPa, K'
+// 4.6; Debye T 760 K, 7 atoms, gamma0 1.2, q 1.5) has no volume at P = 0
+// and 4000 K.  Its rows from 10 GPa keep V, K and alpha, show a dash for
+// V/V0T, f and NP, which rest on that volume, and give Ptherm and Cp as a
+// clear calculation does (PROPS: Pth 18.0949, Cp 233.0972 at 10 GPa): the
+// failed volume changes no other value.
+TEST_F(PvTables, RowAfterAFailedZeroPressureVolume) {
+  eos_type e = eos_sets::hot_mgd();
+  tarn_eos::init_err_eos();
+  (void)tarn_eos::get_volume(0.0f, 4000.0f, e);
+  ASSERT_TRUE(tarn_eos::err_eos) << "the set has a volume at P = 0, 4000 K";
+  tarn_eos::init_err_eos();
+
+  pending("hot.cal");
+  type({"N", "10,20,5", "4000", ""});
+  ASSERT_TRUE(run([&] { korvan_data::pvcal(e); }));
+  const auto tables = tables_of(file("hot.cal"));
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].size(), 6u);  // three rows, each with its warning
+  for (std::size_t i = 0; i < 6; i += 2) {
+    const std::string& row = tables[0][i];
+    SCOPED_TRACE(row);
+    EXPECT_EQ(tables[0][i + 1], "   *****WARNING:    *****No volume found in get_volume");
+    const std::vector<std::string> w = words_of(row);
+    ASSERT_EQ(w.size(), 26u);
+    for (std::size_t k : {4u, 5u, 12u, 13u, 14u, 15u}) EXPECT_EQ(w[k], "-") << k;
+    const float p = std::stof(w[0]);
+    const float v = std::stof(w[2]);
+    tarn_eos::init_err_eos();
+    EXPECT_NEAR(v, tarn_eos::get_volume(p, 4000.0f, e), 6.0e-6f);
+    tarn_eos::init_err_eos();
+    EXPECT_NEAR(std::stof(w[20]), p - tarn_eos::get_pressure(v, e.tref, e), 0.006f);
+    tarn_eos::init_err_eos();
+    EXPECT_NEAR(std::stof(w[24]), tarn_eos::get_cp(p, 4000.0f, e), 0.06f);
+  }
+  const std::vector<std::string> first = words_of(tables[0][0]);
+  EXPECT_EQ(first[20], "18.09");
+  EXPECT_EQ(first[24], "233.1");
 }
 
 // PVCAL of [1 0 1] of a monoclinic set whose edge c (linear BM3, M0 200,

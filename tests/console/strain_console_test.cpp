@@ -410,6 +410,63 @@ TEST_F(StrainConsole, ListOffersTheViewsOfTheSystem) {
   }
 }
 
+// A series of three cells heated to 1098 and 2000 K (esds 1 K), of each
+// crystal system, with an angle above 100 degrees where the system has one:
+// every listing of LIST prints each value whole, no field is starred.
+TEST_F(StrainConsole, ListingsOfHotSeriesOfEverySystemHaveNoStars) {
+  struct Case {
+    const char* system;
+    float a, b, c, al, be, ga;
+  };
+  const Case cases[] = {
+      {"Triclinic", 10.0f, 11.0f, 12.0f, 89.0f, 101.0f, 92.0f},
+      {"Monoclinic b-unique", 10.0f, 11.0f, 12.0f, 90.0f, 105.5f, 90.0f},
+      {"Orthorhombic", 10.0f, 11.0f, 12.0f, 90.0f, 90.0f, 90.0f},
+      {"Tetragonal", 10.0f, 10.0f, 12.0f, 90.0f, 90.0f, 90.0f},
+      {"Trigonal", 10.0f, 10.0f, 12.0f, 90.0f, 90.0f, 120.0f},
+      {"Hexagonal", 10.0f, 10.0f, 12.0f, 90.0f, 90.0f, 120.0f},
+      {"Cubic", 10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    reset_strain();
+    std::vector<obs_row> rows;
+    const float temperatures[] = {298.0f, 1098.0f, 2000.0f};
+    for (int k = 0; k < 3; ++k) {
+      const float grow = 1.0f + 0.004f * static_cast<float>(k);
+      obs_row r{.p = 0.0f, .t = temperatures[k], .sigt = 1.0f, .a = c.a * grow,
+                .b = c.b * grow * grow, .c = c.c * grow, .al = c.al, .be = c.be, .ga = c.ga,
+                .siga = 0.001f, .sigb = 0.001f, .sigc = 0.001f};
+      rows.push_back(r);
+    }
+    load(rows);
+    const std::string system = c.system;
+    const bool oblique = system == "Triclinic" || system[0] == 'M';
+    for (int i = 1; i <= 3; ++i)
+      for (int k = 1; k <= 3; ++k)
+        eos_console::dat.eosd(i).sigang(k) =
+            oblique && (k == 2 || system == "Triclinic") ? 0.17f : 0.0f;
+    eos_console::dat.system = c.system;
+    strain(oblique ? std::vector<std::string>{"1", "N", ""} : std::vector<std::string>{"1", "N"});
+    strain_console::strains_cell = true;
+    std::vector<std::string> choices;
+    for (int option = 1; option <= (oblique ? 8 : 3); ++option) choices.push_back(std::to_string(option));
+    choices.push_back("0");
+    type(choices);
+    strain_console::run_list_strain();
+    const std::string text = screen_text();
+    int rows_seen = 0;
+    for (const std::string& l : korvan_test::split_lines(text)) {
+      // Messages, and the heads and notes that name a*, b*, c*.
+      if (l.empty() || l[0] == '*' || has(l, "*****") || has(l, "a*")) continue;
+      EXPECT_EQ(l.find('*'), std::string::npos) << l;
+      rows_seen += has(l, "2000.0(10)") ? 1 : 0;
+    }
+    // The cells, strains, properties (and eigenvalues) of the hottest cell.
+    EXPECT_EQ(rows_seen, oblique ? 4 : 3) << text;
+  }
+}
+
 TEST_F(StrainConsole, EsdsOfPrincipalAxesOnlyForObliqueSystems) {
   struct Case {
     const char* system;

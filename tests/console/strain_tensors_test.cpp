@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cells/eosstrain.hpp"
@@ -371,6 +372,54 @@ TEST_F(StrainTensors, PrincipalAxisTables) {
   EXPECT_EQ(screen_lines().front(), "     Maximum index for direction search not specified");
   eosstrain::list_tensor_paxis_angles(t, "CART", false, true);
   EXPECT_EQ(tarn::strip(screen_lines().front().substr(12, 12)), "4.5(3)");
+}
+
+// Values too wide for their fields: a cell at 1098 K with a 1 K esd, an
+// angle of 120.39(17) degrees, an angle of 90 degrees whose esd is rounding
+// noise (printed as the exact value), and a negative eigenvalue after a
+// full temperature field.  Each is printed whole and apart from its
+// neighbours in every listing; the columns after a wide field move right.
+TEST_F(StrainTensors, WideValuesStayWholeAndApart) {
+  const std::pair<float, std::string> cases[] = {
+      {1098.0f, "1098.0(10)"}, {498.0f, "498.0(10)"}, {2000.0f, "2000.0(10)"}};
+  for (const auto& [temperature, temperature_text] : cases) {
+    SCOPED_TRACE(temperature);
+    strain_tensor_type t = tensor_of("Monoclinic b-unique");
+    t.temperature = {298.0f, temperature};
+    t.temperature_esd = {0.0f, 1.0f};
+    t.eigen = {-0.00019f, 0.002f, 0.001f};
+    t.eigen_esd = {0.00007f, 0.0003f, 0.0003f};
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i) {
+        t.cell_ang(j, i) = 120.39f;
+        t.cell_ang_esd(j, i) = 0.17f;
+      }
+    t.cell_ang(2, 2) = 90.0f;
+    t.cell_ang_esd(2, 2) = 4.0e-6f;  // rounding noise
+    eosstrain::list_tensor_vals(t);
+    eosstrain::list_property_vals(t);
+    eosstrain::list_eigenvalues(t);
+    eosstrain::list_eigenvalues(t, true);
+    eosstrain::list_tensor_paxis_angles(t, "cell", false);
+    const std::vector<std::string> lines = screen_lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& l : lines) {
+      SCOPED_TRACE(l);
+      EXPECT_EQ(l.find('*'), std::string::npos);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::vector<std::string> w = words(lines[k]);
+      ASSERT_GT(w.size(), 4u) << lines[k];
+      EXPECT_EQ(w[3], temperature_text) << lines[k];
+    }
+    const std::vector<std::string> eigen = words(lines[2]);
+    EXPECT_EQ(eigen[4], "-0.00019(7)") << lines[2];
+    const std::vector<std::string> angles = words(lines[4]);
+    ASSERT_EQ(angles.size(), 2u + 3u * 4u) << lines[4];
+    EXPECT_EQ(angles[3], "120.39(17)");
+    EXPECT_EQ(angles[8], "90.0000");
+    EXPECT_EQ(angles[9], "120.39(17)");
+  }
 }
 
 TEST_F(StrainTensors, CellTableListsTheChosenCellWithTheFinalPAndT) {

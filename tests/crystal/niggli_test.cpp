@@ -162,6 +162,70 @@ int max_abs(const imat& m) {
   return r;
 }
 
+// Krivy & Gruber (1976) reduction of (A, B, C, xi, eta, zeta) in double
+// precision with a tolerance of 1e-9 (A B C)^(1/3), as a reference for the
+// single-precision engine.
+std::array<double, 6> niggli_reference(std::array<double, 6> v) {
+  double& a = v[0];
+  double& b = v[1];
+  double& c = v[2];
+  double& xi = v[3];
+  double& eta = v[4];
+  double& zeta = v[5];
+  const double e = 1e-9 * std::cbrt(a * b * c);
+  const auto sgn = [](double x) { return x < 0.0 ? -1.0 : 1.0; };
+  for (int pass = 0; pass < 1000; ++pass) {
+    if (a > b + e || (std::fabs(a - b) <= e && std::fabs(xi) > std::fabs(eta) + e)) {  // step 1
+      std::swap(a, b);
+      std::swap(xi, eta);
+    }
+    if (b > c + e || (std::fabs(b - c) <= e && std::fabs(eta) > std::fabs(zeta) + e)) {  // 2
+      std::swap(b, c);
+      std::swap(eta, zeta);
+      continue;
+    }
+    const bool positive = xi * eta * zeta > 0.0 && std::fabs(xi) > e && std::fabs(eta) > e &&
+                          std::fabs(zeta) > e;
+    xi = positive ? std::fabs(xi) : -std::fabs(xi);  // steps 3 and 4
+    eta = positive ? std::fabs(eta) : -std::fabs(eta);
+    zeta = positive ? std::fabs(zeta) : -std::fabs(zeta);
+    if (std::fabs(xi) > b + e || (std::fabs(xi - b) <= e && 2 * eta < zeta - e) ||
+        (std::fabs(xi + b) <= e && zeta < -e)) {  // step 5
+      const double s = sgn(xi);
+      c += b - s * xi;
+      eta -= s * zeta;
+      xi -= 2 * s * b;
+      continue;
+    }
+    if (std::fabs(eta) > a + e || (std::fabs(eta - a) <= e && 2 * xi < zeta - e) ||
+        (std::fabs(eta + a) <= e && zeta < -e)) {  // step 6
+      const double s = sgn(eta);
+      c += a - s * eta;
+      xi -= s * zeta;
+      eta -= 2 * s * a;
+      continue;
+    }
+    if (std::fabs(zeta) > a + e || (std::fabs(zeta - a) <= e && 2 * xi < eta - e) ||
+        (std::fabs(zeta + a) <= e && eta < -e)) {  // step 7
+      const double s = sgn(zeta);
+      b += a - s * zeta;
+      xi -= s * eta;
+      zeta -= 2 * s * a;
+      continue;
+    }
+    const double sum = xi + eta + zeta + a + b;
+    if (sum < -e || (std::fabs(sum) <= e && 2 * (a + eta) + zeta > e)) {  // step 8
+      c += sum;
+      xi += 2 * b + zeta;
+      eta += 2 * a + zeta;
+      continue;
+    }
+    return v;
+  }
+  ADD_FAILURE() << "the reference reduction did not end";
+  return v;
+}
+
 // The reduced cell used by the contract table, all angles obtuse, and a
 // setting of it whose axes are a + b, b, b + c.
 const params6 reduced_cell{4.0f, 5.0f, 6.0f, 100.0f, 95.0f, 92.0f};
@@ -278,25 +342,41 @@ TEST(NiggliParams, ReducedCellGivesTheIdentity) {
   expect_matrix_eq(t, tarn::identity_matrix<float, 3>());
 }
 
-// Within a degree of the angle-sum limit the cell still has a volume:
-// niggli_cell_params reduces it as niggli_cell_abc does.
-TEST(NiggliParams, CellsNearTheAngleSumLimitReduceByBothEntries) {
-  const std::vector<params6> cells = {{5, 6, 7, 60, 60, 119.5f},
-                                      {5, 6, 7, 119.2f, 60, 60},
-                                      {4, 4.5f, 9, 30, 100, 129.3f},
-                                      {5, 5, 5, 119.7f, 119.7f, 119.7f}};
-  for (const params6& c : cells) {
-    SCOPED_TRACE(testing::Message() << c[3] << " " << c[4] << " " << c[5]);
-    params6 by_params = c;
+// niggli_cell_params asks each angle to be below the sum of the other two
+// by more than a degree: within that degree the cell is refused, though it
+// has a volume and niggli_cell_abc, which asks nothing, reduces it; beyond
+// it both entries reduce the cell alike.
+TEST(NiggliParams, CellsNearTheAngleSumLimit) {
+  struct Case {
+    params6 cell;
+    bool refused;
+  };
+  const std::vector<Case> cases = {{{5, 6, 7, 60, 60, 119.5f}, true},
+                                   {{5, 6, 7, 119.2f, 60, 60}, true},
+                                   {{4, 4.5f, 9, 30, 100, 129.3f}, true},
+                                   {{5, 6, 7, 60, 119.01f, 60}, true},
+                                   {{5, 6, 7, 60, 60, 118.9f}, false},
+                                   {{4, 4.5f, 9, 30, 100, 128.8f}, false},
+                                   {{5, 5, 5, 119.7f, 119.7f, 119.7f}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cell[3] << " " << c.cell[4] << " " << c.cell[5]);
+    params6 by_params = c.cell;
     init_err_crys();
     niggli_cell_params(by_params[0], by_params[1], by_params[2], by_params[3], by_params[4],
                        by_params[5]);
-    ASSERT_FALSE(err_crys) << err_crys_mess;
     cell_params by_abc;
-    for (int i = 1; i <= 6; ++i) by_abc(i) = c[static_cast<std::size_t>(i - 1)];
+    for (int i = 1; i <= 6; ++i) by_abc(i) = c.cell[static_cast<std::size_t>(i - 1)];
+    if (c.refused) {
+      EXPECT_TRUE(err_crys);
+      EXPECT_EQ(err_crys_mess, " The provided angles cannot set a unit cell!");
+      EXPECT_EQ(by_params, c.cell);
+    } else {
+      ASSERT_FALSE(err_crys) << err_crys_mess;
+    }
     init_err_crys();
     niggli_cell_abc(by_abc);
     ASSERT_FALSE(err_crys) << err_crys_mess;
+    if (c.refused) continue;
     for (int i = 1; i <= 6; ++i)
       EXPECT_NEAR(by_params[static_cast<std::size_t>(i - 1)], by_abc(i), 1e-3f) << i;
   }
@@ -789,6 +869,81 @@ TEST(NiggliContract, SkewedSupercellOfANearCubicCell) {
   EXPECT_LE(p(2), p(3) + 1e-4f);
   // The parameters are given to five figures: the lengths to 5e-3.
   for (int i = 1; i <= 3; ++i) EXPECT_NEAR(p(i), 6.0f, 5e-3f) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Niggli matrices of strongly sheared settings (the sheared cell of a
+// review, and 1000 seeded random cells behind ten to twenty shears): the
+// engine ends with a cell that meets the Niggli conditions within its
+// tolerance, whose A, B, C are those of the double-precision reference
+// reduction of the same input, and T carries the input metric onto it.
+class NiggliSheared : public NiggliRandom {};
+
+TEST_F(NiggliSheared, ReducedWithinTheToleranceAsInDoublePrecision) {
+  std::vector<niggli_matrix> inputs;
+  niggli_matrix review;
+  const float r[6] = {3760.25293f, 4386.12744f, 3660.11304f, -45.0629501f, -3362.19702f, 1757.45508f};
+  for (int j = 1; j <= 3; ++j) {
+    review(1, j) = r[j - 1];
+    review(2, j) = r[j + 2];
+  }
+  inputs.push_back(review);
+  for (int k = 0; k < 1000; ++k)
+    inputs.push_back(niggli_of(transformed(cell_of(random_cell()), random_unimodular(10 + k % 11))));
+  int failures = 0;
+  for (std::size_t k = 0; k < inputs.size() && failures < 5; ++k) {
+    SCOPED_TRACE(k);
+    const niggli_matrix in = inputs[k];
+    niggli_matrix n = in;
+    mat3 t;
+    init_err_crys();
+    niggli_cell_nigglimat(n, nullptr, nullptr, &t);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const double a = n(1, 1), b = n(1, 2), c = n(1, 3);
+    const double xi = 2.0 * n(2, 1), eta = 2.0 * n(2, 2), zeta = 2.0 * n(2, 3);
+    const double e = 1e-4 * std::cbrt(a * b * c);
+    const bool reduced = a <= b + e && b <= c + e && std::fabs(xi) <= b + e &&
+                         std::fabs(eta) <= a + e && std::fabs(zeta) <= a + e &&
+                         xi + eta + zeta + a + b >= -e &&
+                         ((xi > 0 && eta > 0 && zeta > 0) || (xi <= 0 && eta <= 0 && zeta <= 0));
+    const auto ref = niggli_reference(
+        {in(1, 1), in(1, 2), in(1, 3), 2.0 * in(2, 1), 2.0 * in(2, 2), 2.0 * in(2, 3)});
+    // T G T^T from the input metric.
+    double g[3][3];
+    for (int i = 1; i <= 3; ++i) g[i - 1][i - 1] = in(1, i);
+    g[1][2] = g[2][1] = in(2, 1);
+    g[0][2] = g[2][0] = in(2, 2);
+    g[0][1] = g[1][0] = in(2, 3);
+    double tgt[3][3];
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        double s = 0.0;
+        for (int p = 1; p <= 3; ++p)
+          for (int q = 1; q <= 3; ++q) s += t(i, p) * g[p - 1][q - 1] * t(j, q);
+        tgt[i - 1][j - 1] = s;
+      }
+    const double out[6] = {a, b, c, xi, eta, zeta};
+    const double mapped[6] = {tgt[0][0], tgt[1][1], tgt[2][2],
+                              2 * tgt[1][2], 2 * tgt[0][2], 2 * tgt[0][1]};
+    // Within the tolerance: a value within e of zero is given as zero.
+    bool maps = true;
+    for (int i = 0; i < 6; ++i) maps = maps && std::fabs(mapped[i] - out[i]) <= e;
+    // A, B, C; where two of them are equal within e the reference may
+    // order the rest otherwise.
+    bool as_reference = true;
+    for (int i = 0; i < 3; ++i) as_reference = as_reference && std::fabs(out[i] - ref[i]) <= 2 * e;
+    if (!reduced || !maps || !as_reference) {
+      ++failures;
+      ADD_FAILURE() << "reduced " << reduced << ", T maps " << maps << ", as the reference "
+                    << as_reference << ": " << a << " " << b << " " << c << " " << xi << " "
+                    << eta << " " << zeta << "; reference " << ref[0] << " " << ref[1] << " "
+                    << ref[2] << " " << ref[3] << " " << ref[4] << " " << ref[5];
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -551,6 +551,43 @@ TEST(HklUni, BoxesTooLargeToScanAreRefused) {
   ru::init_err_refl();
 }
 
+using hkl_key = std::array<int, 3>;
+
+hkl_key key_of(const ivec3& h) { return hkl_key{h(1), h(2), h(3)}; }
+
+// The orbits of the non-absent reflections of the sphere s <= stl_max, from
+// the group's own operators, each by its smallest member: the orbit of h is
+// every h R (and -h R under Friedel's law); h is absent when some operator
+// keeps it (h R = h) with a phase h.t that is not an integer.  Indices run
+// from -lim to lim.
+std::map<hkl_key, hkl_key> sphere_orbits(const space_group_record& sg,
+                                         const cell_metrics_type& cell, float stl_max,
+                                         bool friedel, int lim) {
+  std::map<hkl_key, hkl_key> orbit_of;
+  for (int h = -lim; h <= lim; ++h)
+    for (int k = -lim; k <= lim; ++k)
+      for (int l = -lim; l <= lim; ++l) {
+        const ivec3 hh{{h, k, l}};
+        if (hh == ivec3{} || ru::hs_i(hh, cell) > stl_max) continue;
+        bool absent = false;
+        hkl_key smallest = key_of(hh);
+        for (int i = 1; i <= sg.operator_count; ++i) {
+          const sym_oper_type& op = sg.operators(i);
+          ivec3 r;
+          for (int j = 1; j <= 3; ++j)
+            r(j) = h * op.rotation(1, j) + k * op.rotation(2, j) + l * op.rotation(3, j);
+          if (r == hh) {
+            const float phase = h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
+            if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
+          }
+          smallest = std::min(smallest, key_of(r));
+          if (friedel) smallest = std::min(smallest, key_of(ivec3{{-r(1), -r(2), -r(3)}}));
+        }
+        if (!absent) orbit_of[key_of(hh)] = smallest;
+      }
+  return orbit_of;
+}
+
 // The seven R groups on rhombohedral axes (no centring translation), cell
 // 6.1 6.1 6.1 75 75 75 to sin(theta)/lambda 0.5: hkl_gen and hkl_uni_reflect
 // list every non-absent orbit of the sphere once.  Orbits and absences are
@@ -585,34 +622,9 @@ TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
     sg.laue_class = g.laue;
     sg.lattice_symbol = "R";
     ASSERT_TRUE(ru::on_rhombohedral_axes(sg));
-    auto times = [](const ivec3& h, const sym_oper_type& op) {
-      ivec3 r;
-      for (int j = 1; j <= 3; ++j) r(j) = h(1) * op.rotation(1, j) + h(2) * op.rotation(2, j) + h(3) * op.rotation(3, j);
-      return r;
-    };
     // The orbits of the sphere, by their smallest member in a fixed order.
-    auto key = [](const ivec3& h) { return std::array<int, 3>{h(1), h(2), h(3)}; };
-    std::map<std::array<int, 3>, std::array<int, 3>> orbit_of;
     const int lim = 8;
-    for (int h = -lim; h <= lim; ++h)
-      for (int k = -lim; k <= lim; ++k)
-        for (int l = -lim; l <= lim; ++l) {
-          const ivec3 hh{{h, k, l}};
-          if (hh == ivec3{} || ru::hs_i(hh, cell) > stl_max) continue;
-          bool absent = false;
-          std::array<int, 3> smallest = key(hh);
-          for (int i = 1; i <= sg.operator_count; ++i) {
-            const sym_oper_type& op = sg.operators(i);
-            const ivec3 r = times(hh, op);
-            if (r == hh) {
-              const float phase = h * op.translation(1) + k * op.translation(2) + l * op.translation(3);
-              if (std::fabs(phase - std::round(phase)) > 1e-3f) absent = true;
-            }
-            const ivec3 mr{{-r(1), -r(2), -r(3)}};
-            smallest = std::min({smallest, key(r), key(mr)});
-          }
-          if (!absent) orbit_of[key(hh)] = smallest;
-        }
+    const std::map<hkl_key, hkl_key> orbit_of = sphere_orbits(sg, cell, stl_max, true, lim);
     std::set<std::array<int, 3>> orbits;
     for (const auto& [h, o] : orbit_of) orbits.insert(o);
     ASSERT_GT(orbits.size(), 50u);
@@ -629,12 +641,106 @@ TEST(UniqueReflections, RGroupsOnRhombohedralAxesListEveryOrbitOnce) {
         ru::hkl_uni_reflect(cell, sg, true, 0.0f, stl_max, "s", n, list);
       std::map<std::array<int, 3>, int> listed;
       for (int i = 1; i <= n; ++i) {
-        const auto it = orbit_of.find(key(list(i).h));
+        const auto it = orbit_of.find(key_of(list(i).h));
         ASSERT_NE(it, orbit_of.end()) << text(list(i).h) << " is absent or outside the sphere";
         ++listed[it->second];
       }
       for (const auto& o : orbits) EXPECT_EQ(listed[o], 1) << o[0] << " " << o[1] << " " << o[2];
       EXPECT_EQ(n, static_cast<int>(orbits.size()));
+    }
+  }
+}
+
+// Without Friedel's law, non-centrosymmetric groups of every crystal system:
+// hkl_uni_reflect lists one member of every point-group orbit of the
+// non-absent reflections of the sphere, none twice, and complete is true
+// only when the array held them all.
+// With Friedel's law the list holds one member of every Laue orbit.
+TEST(UniqueReflections, WithoutFriedelLawOneMemberOfEveryPointGroupOrbit) {
+  struct Group {
+    const char* name;
+    int number;
+    const char* system;
+    const char* laue;
+    std::vector<std::string_view> generators;
+    std::vector<rvec3> centring;
+    const char* lattice;
+    const char* axis;
+    cell_metrics_type cell;
+    float stl_max;
+  };
+  const auto hex = make_cell(5, 5, 7, 90, 90, 120);
+  const auto tet = make_cell(5, 5, 7, 90, 90, 90);
+  const auto cub = make_cell(5, 5, 5, 90, 90, 90);
+  const std::vector<rvec3> r_obverse{rv(2.0f / 3, 1.0f / 3, 1.0f / 3),
+                                     rv(1.0f / 3, 2.0f / 3, 2.0f / 3)};
+  const std::vector<Group> groups = {
+      {"P 1", 1, "Triclinic", "-1", {}, {}, "P", "", make_cell(5, 6, 7, 80, 95, 100), 0.4f},
+      {"P 1 2 1", 3, "Monoclinic", "2/m", {"-x,y,-z"}, {}, "P", "b",
+       make_cell(5.1f, 6.2f, 7.3f, 90, 100, 90), 0.45f},
+      {"P 1 1 21", 4, "Monoclinic", "2/m", {"-x,-y,z+1/2"}, {}, "P", "c",
+       make_cell(5.1f, 6.2f, 7.3f, 90, 90, 100), 0.4f},
+      {"C 1 2 1", 5, "Monoclinic", "2/m", {"-x,y,-z"}, {rv(0.5f, 0.5f, 0)}, "C", "b",
+       make_cell(7.1f, 6.2f, 5.3f, 90, 104, 90), 0.4f},
+      {"P 21 21 21", 19, "Orthorhombic", "mmm", {"-x+1/2,-y,z+1/2", "-x,y+1/2,-z+1/2"}, {}, "P", "",
+       make_cell(5, 6, 7, 90, 90, 90), 0.4f},
+      {"P 4", 75, "Tetragonal", "4/m", {"-y,x,z"}, {}, "P", "", tet, 0.4f},
+      {"P -4", 81, "Tetragonal", "4/m", {"y,-x,-z"}, {}, "P", "", tet, 0.4f},
+      {"P 4 21 2", 90, "Tetragonal", "4/mmm", {"-y+1/2,x+1/2,z", "-x+1/2,y+1/2,-z"}, {}, "P", "",
+       tet, 0.4f},
+      {"P 31", 144, "Trigonal", "-3", {"-y,x-y,z+1/3"}, {}, "P", "", hex, 0.4f},
+      {"R 3 hexagonal axes", 146, "Trigonal", "-3", {"-y,x-y,z"}, r_obverse, "R", "",
+       make_cell(6, 6, 9, 90, 90, 120), 0.4f},
+      {"R 3 rhombohedral axes", 146, "Trigonal", "-3", {"z,x,y"}, {}, "R", "",
+       make_cell(6.1f, 6.1f, 6.1f, 75, 75, 75), 0.4f},
+      {"P 3 1 2", 149, "Trigonal", "-31m", {"-y,x-y,z", "-y,-x,-z"}, {}, "P", "", hex, 0.4f},
+      {"P 32 2 1", 154, "Trigonal", "-3m", {"-y,x-y,z+2/3", "y,x,-z"}, {}, "P", "", hex, 0.4f},
+      {"P 63", 173, "Hexagonal", "6/m", {"x-y,x,z+1/2"}, {}, "P", "", hex, 0.4f},
+      {"P 6 2 2", 177, "Hexagonal", "6/mmm", {"x-y,x,z", "y,x,-z"}, {}, "P", "", hex, 0.4f},
+      {"P 21 3", 198, "Cubic", "m-3", {"-x+1/2,-y,z+1/2", "-x,y+1/2,-z+1/2", "z,x,y"}, {}, "P", "",
+       cub, 0.45f},
+      {"P 4 3 2", 207, "Cubic", "m-3m", {"-y,x,z", "z,x,y"}, {}, "P", "", cub, 0.45f},
+  };
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    space_group_record sg = make_group(close_group(g.generators, g.centring), false, g.centring);
+    sg.number = g.number;
+    sg.crystal_system = g.system;
+    sg.laue_class = g.laue;
+    sg.lattice_symbol = g.lattice;
+    sg.unique_axis_text = g.axis;
+    for (const bool friedel : {false, true}) {
+      SCOPED_TRACE(friedel ? "Friedel's law" : "no Friedel's law");
+      const int lim = 9;
+      ASSERT_GT(ru::hs_i(iv(0, 0, lim), g.cell), g.stl_max);
+      const std::map<hkl_key, hkl_key> orbit_of = sphere_orbits(sg, g.cell, g.stl_max, friedel, lim);
+      std::set<hkl_key> orbits;
+      for (const auto& [h, o] : orbit_of) orbits.insert(o);
+      ASSERT_GT(orbits.size(), 20u);
+      tarn::darray<reflect_entry> list(6000);
+      int n = 0;
+      bool complete = false;
+      ru::hkl_uni_reflect(g.cell, sg, friedel, 0.0f, g.stl_max, "s", n, list, false, &complete);
+      EXPECT_TRUE(complete);
+      std::map<hkl_key, int> listed;
+      for (int i = 1; i <= n; ++i) {
+        const auto it = orbit_of.find(key_of(list(i).h));
+        ASSERT_NE(it, orbit_of.end()) << text(list(i).h) << " is absent or outside the sphere";
+        ++listed[it->second];
+      }
+      int faults = 0;
+      for (const hkl_key& orbit : orbits)
+        if (listed[orbit] != 1) ++faults;
+      EXPECT_EQ(faults, 0);
+      EXPECT_EQ(n, static_cast<int>(orbits.size()));
+      // An array one short of the list: the list is not complete.
+      tarn::darray<reflect_entry> short_list(n - 1);
+      int m = 0;
+      complete = true;
+      ru::hkl_uni_reflect(g.cell, sg, friedel, 0.0f, g.stl_max, "s", m, short_list, false,
+                          &complete);
+      EXPECT_EQ(m, n - 1);
+      EXPECT_FALSE(complete);
     }
   }
 }

@@ -248,6 +248,53 @@ TEST(EosModuli, VolumeAtAGivenModulus) {
   EXPECT_FLOAT_EQ(get_volume_k(-1.0e9f, murn.tref, murn), 2.0f * murn.params(1));
 }
 
+// The volume where the modulus vanishes (the spinodal): the secant stops
+// once two moduli are equal instead of dividing 0 by 0, which gave a NaN
+// volume; with a transition the pressure of that NaN volume then ran the
+// transition loop out.  K'' of the Mie-Grueneisen sets, which brackets its
+// steps by that volume, is then found beside a transition as without it.
+TEST(EosModuli, VolumeWhereTheModulusVanishes) {
+  for (int itherm : {0, 7, 8}) {
+    for (int itran : {0, 1}) {
+      SCOPED_TRACE(label("BM3", itherm) + (itran ? " with a Landau P transition" : ""));
+      eos_type e = make_set(2, 3, itherm);
+      if (itran) {
+        e.itran = 1;
+        e.params(20) = 1.0f;
+        e.params(21) = 20.0f;
+        e.params(24) = 1.0e-6f;
+        e.params(25) = 0.5f;
+      }
+      init_err_eos();
+      const float v = get_volume_k(0.0f, e.tref, e);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+      ASSERT_TRUE(std::isfinite(v));
+      EXPECT_GT(v, e.params(1));
+      EXPECT_LT(v, 2.0f * e.params(1));
+      EXPECT_NEAR(k_cal(v, e.tref, e), 0.0f, 0.01f * e.params(2));
+      init_err_eos();
+      const float kpp = kpp_cal(get_volume(0.0f, e.tref, e), e.tref, e);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+      EXPECT_TRUE(std::isfinite(kpp));
+    }
+  }
+}
+
+// An error left set is passed on by each routine it goes through, which
+// names itself once however often the error passes it.
+TEST(EosModuli, AStaleErrorNamesEachCallerOnce) {
+  const eos_type e = make_set(2, 3);
+  init_err_eos();
+  set_err_eos("earlier");
+  (void)k_cal(e.params(1), e.tref, e);
+  EXPECT_EQ(err_eos_mess, "earlier called from Get_Pressure called from Kcal");
+  (void)k_cal(e.params(1), e.tref, e);
+  (void)kp_cal(e.params(1), e.tref, e);
+  (void)kp_cal(e.params(1), e.tref, e);
+  EXPECT_EQ(err_eos_mess, "earlier called from Get_Pressure called from Kcal called from Kpcal");
+  init_err_eos();
+}
+
 TEST(EosModuli, ReportsAndTheirEarlyValues) {
   const struct {
     int imodel;

@@ -163,6 +163,30 @@ TEST(EosPressure, TaitCoefficients) {
   EXPECT_EQ(abc(3), 0.0f);
 }
 
+// Beside the removable pole of the fourth-order Tait, 1 + K' + K0 K'' = 0,
+// on both sides of it and at distances down to 1e-4, the pressure keeps
+// the digits of the published equation (evaluated here in double).
+TEST(EosPressure, TaitBesideItsPoleKeepsItsDigits) {
+  for (const double distance : {-0.2, -0.02, -1.0e-4, 1.0e-4, 0.02, 0.2}) {
+    eos_type e = make_set(5, 4);
+    const auto& p = e.params;
+    const double kpp = (distance - 1.0 - p(3)) / p(2);
+    e.params(4) = static_cast<float>(kpp);
+    set_eos_implied_values(e);
+    const double kpp_f = p(4);
+    for (float ratio : {0.7f, 0.85f, 0.95f}) {
+      SCOPED_TRACE("1 + K' + K0 K'' = " + std::to_string(distance) + " at V/V0 = " +
+                   std::to_string(ratio));
+      const float v = ratio * p(1);
+      init_err_eos();
+      const float got = get_pressure(v, e.tref, e);
+      const double want = reference_pressure(5, 4, double(v) / p(1), p(2), p(3), kpp_f, p(5), p(1));
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+      EXPECT_NEAR(got, want, 2.0e-6 * std::fabs(want));
+    }
+  }
+}
+
 TEST(EosPressure, AplDerivativeRowsAreDerivatives) {
   // Rows 2 and 3 of each column against central differences of row 1 in X.
   for (int order : {2, 3, 4}) {

@@ -118,4 +118,22 @@ inline eos_type with_oscillators(int itherm) {
   return e;
 }
 
+// A BM3 set with a Mie-Grueneisen-Debye thermal pressure that has no volume
+// at P = 0 and 4000 K: V0 43.67 cm^3/mol, K0 128 GPa, K' 4.6; Debye T
+// 760 K, 7 atoms, gamma0 1.2, q 1.5.
+inline eos_type hot_mgd() {
+  eos_type e = make_set(2, 3, 7);
+  auto& p = e.params;
+  p(1) = 43.67f;
+  p(2) = 128.0f;
+  p(3) = 4.6f;
+  p(11) = 760.0f;
+  p(13) = 7.0f;
+  p(18) = 1.2f;
+  p(19) = 1.5f;
+  tarn_eos::set_eos_use(e);
+  tarn_eos::set_eos_implied_values(e);
+  return e;
+}
+
 }  // namespace eos_sets

@@ -18,6 +18,8 @@
 #include "fit/eos_anneal.hpp"
 #include "fit/eos_kfit.hpp"
 #include "independent_fit.hpp"
+#include "support/reference_fits.hpp"
+#include "support/reference_sets.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_parameters.hpp"
 
@@ -485,6 +487,57 @@ TEST(LeastSquares, MgoAt300KConvergesToTheIndependentFit) {
   ASSERT_EQ(vp::nlogline, static_cast<int>(r.window.size()));
   for (int i = 1; i <= vp::nlogline; ++i)
     EXPECT_EQ(vp::wloglines(i), r.window[static_cast<std::size_t>(i - 1)]) << i;
+}
+
+// The seeded sets of the console's engine tests (tests/data/fits): from a
+// start of chi-square above 10^6 and beside the pole of the fourth-order
+// Tait, a fit says it converged only at the minimum of the independent
+// weighted least squares; one that does not reach it names why.
+TEST(LeastSquares, FitsSayConvergedOnlyAtTheIndependentMinimum) {
+  struct fit_case {
+    std::string name;
+    reference_sets::dataset set;
+    int imodel, iorder;
+    std::vector<float> start;
+    std::vector<double> near_minimum;
+    bool must_converge;
+  };
+  std::vector<fit_case> cases = {{"poor start", reference_sets::make_poor_start(), 2, 3,
+                                  {50.5f, 150.0f, 4.0f}, {50.0, 160.0, 4.5}, true}};
+  for (const auto& [k0, set] : reference_sets::tait_pole_sets()) {
+    const float fk0 = static_cast<float>(k0);
+    cases.push_back({"Tait K0 " + std::to_string(k0), set, 5, 4,
+                     {101.0f, 1.05f * fk0, 4.6f, -5.0f / fk0},
+                     {100.0, static_cast<double>(k0), 5.0, -7.0 / k0}, k0 == 30});
+  }
+  for (const fit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reference_sets::engine_table t = reference_sets::read_tables({c.set.path()});
+    eos_type e = reference_sets::start_set(c.imodel, c.iorder, c.start);
+    e.iwt(3) = 1;
+    tarn_eos::init_err_eos();
+    eos_kfit::least_squares_kfit(t.table, t.kinds, t.weights, t.n(), e, 0, 0.0f, 1.0f, false);
+    const std::string message = tarn_eos::err_eos_mess;
+    const bool tait = c.imodel == 5;
+    const reference_fits::wls_result r = reference_fits::weighted_fit(
+        t.data,
+        [tait](const reference_fits::datum& d, int, const std::vector<double>& a) {
+          return tait ? reference_fits::tait_pressure(d.x, a[0], a[1], a[2], a[3])
+                      : reference_fits::bm3_pressure(d.x, a[0], a[1], a[2]);
+        },
+        c.near_minimum, true);
+    ASSERT_TRUE(r.converged);
+    const bool converged = message.rfind("Least Squares converged", 0) == 0;
+    if (c.must_converge) EXPECT_TRUE(converged) << message;
+    if (!converged) continue;
+    EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2) << message;
+    for (std::size_t k = 0; k < c.start.size(); ++k) {
+      SCOPED_TRACE("parameter " + std::to_string(k + 1));
+      const int j = static_cast<int>(k) + 1;
+      EXPECT_NEAR(e.params(j), r.value[k], 0.05 * r.esd[k]) << message;
+      if (c.must_converge) EXPECT_NEAR(e.esd(j), r.esd[k], 0.02 * r.esd[k]);
+    }
+  }
 }
 
 TEST(LeastSquares, RefusalsLeaveTheSetAndTheFirstCycleChecksTheWeights) {

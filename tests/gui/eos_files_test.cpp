@@ -534,6 +534,36 @@ TEST_F(EosFiles, ExportWritesTheRangesOfTheDataMode) {
   }
 }
 
+// Export of a hot Mie-Grueneisen-Debye set at 4000 K, where no volume
+// exists at P = 0: the rows from 10 GPa show a dash for V/V0T, f
+// and NP, and the thermal pressure and Cp of a clear calculation (18.09 and
+// 233.1 at 10 GPa), as PVCAL writes them.
+TEST_F(EosFiles, ExportOfAHotSetMarksWhatRestsOnAMissingVolume) {
+  edat.eos(1) = titled(eos_sets::hot_mgd(), "hot MGD");
+  datamode = 2;
+  const fs::path out = file("hot.cal");
+  const std::string seen =
+      call(pr::export_eos_tab, 158,
+           {"put 166 1104 10", "put 166 1105 20", "put 166 1106 5", "put 166 1108 4000",
+            "put 166 1109 4000", "put 166 1110 100", "push 166 1", "answer " + out.string()});
+  EXPECT_EQ(korvan_test::count(seen, "box \""), 0) << seen;
+  const std::vector<std::string> lines = split_lines(read_file(out));
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    if (w.size() == 26 && w[1] == "4000.") rows.push_back(w);
+  }
+  ASSERT_EQ(rows.size(), 3u) << read_file(out);
+  for (const auto& w : rows)
+    for (std::size_t k : {4u, 5u, 12u, 13u, 14u, 15u}) EXPECT_EQ(w[k], "-") << w[0] << " " << k;
+  EXPECT_EQ(rows[0][0], "10.00");
+  EXPECT_EQ(rows[0][20], "18.09");
+  EXPECT_EQ(rows[0][24], "233.1");
+  EXPECT_EQ(korvan_test::count(read_file(out), "   *****WARNING:    *****No volume found in get_volume\n"), 3);
+}
+
 // A step that is not a positive normal number gives a box naming it, and no
 // chooser and no file.
 TEST_F(EosFiles, ExportRefusesAStepNotAboveZero) {

@@ -957,6 +957,48 @@ class ReferenceFits : public EosFit {
     handler();
     drain();
   }
+  // Fits a volume set of the model and order from the start values, all
+  // refined and weighted by sigma P and sigma V, on the Volume tab; the
+  // outcome box says that it converged.
+  void fit_volume_set(int imodel, int iorder, const std::vector<float>& start) {
+    eos_type s = make_set(false, imodel, iorder, 0, 0);
+    for (std::size_t k = 0; k < start.size(); ++k) {
+      s.params(static_cast<int>(k) + 1) = start[k];
+      s.iref(static_cast<int>(k) + 1) = 1;
+    }
+    tarn_eos::set_eos_implied_values(s);
+    s.iwt(1) = s.iwt(3) = 1;
+    edat.eos(1) = s;
+    neos_vol = 1;
+    iactive_eosv(1) = 1;
+    plot_active(1) = true;
+    fam::write_page_dialog(page(1));
+    fit_tab(158, 1066, vexa_dialog_volume::e_fc_eosv);
+    const std::vector<std::string> boxes = boxes_of(log());
+    ASSERT_GE(boxes.size(), 2u) << log();
+    EXPECT_EQ(
+        boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0),
+        0u)
+        << log();
+  }
+  // The independent fit of the P-V data loaded, from the start a; the fitted
+  // set has its values within 0.05 esd and its esds within 2 %.
+  reference_fits::wls_result expect_independent_fit(const reference_fits::pressure_model& model,
+                                                    const std::vector<double>& a) {
+    std::vector<reference_fits::datum> data;
+    for (int i = 1; i <= dat.n; ++i)
+      data.push_back({dat.eosd(i).p, dat.eosd(i).sigp, dat.eosd(i).v, dat.eosd(i).sigv});
+    const reference_fits::wls_result r = reference_fits::weighted_fit(data, model, a, true);
+    EXPECT_TRUE(r.converged);
+    const eos_type& e = edat.eos(1);
+    for (std::size_t k = 0; k < a.size() && r.converged; ++k) {
+      SCOPED_TRACE(k + 1);
+      const int j = static_cast<int>(k) + 1;
+      EXPECT_NEAR(e.params(j), r.value[k], 0.05 * r.esd[k]);
+      EXPECT_NEAR(e.esd(j), r.esd[k], 0.02 * r.esd[k]);
+    }
+    return r;
+  }
 };
 
 // A fourth-order Tait set refines K'' (the step of K'' keeps off the pole of
@@ -965,47 +1007,36 @@ class ReferenceFits : public EosFit {
 TEST_F(ReferenceFits, TaitFitRefinesKpp) {
   vexa_procedures::load_datafile(reference_sets::make_tait().path());
   ASSERT_EQ(dat.n, 30);
-  eos_type s = make_set(false, 5, 4, 0, 0);
-  const float start[4] = {99.0f, 150.0f, 4.2f, -0.025f};
-  for (int j = 1; j <= 4; ++j) {
-    s.params(j) = start[j - 1];
-    s.iref(j) = 1;
-  }
-  tarn_eos::set_eos_implied_values(s);
-  s.iwt(1) = s.iwt(3) = 1;
-  edat.eos(1) = s;
-  neos_vol = 1;
-  iactive_eosv(1) = 1;
-  plot_active(1) = true;
-  fam::write_page_dialog(page(1));
-  fit_tab(158, 1066, vexa_dialog_volume::e_fc_eosv);
-  const std::vector<std::string> boxes = boxes_of(log());
-  ASSERT_GE(boxes.size(), 2u) << log();
-  EXPECT_EQ(boxes[boxes.size() - 2].rfind("box \"Information Message\": Least Squares converged", 0),
-            0u)
-      << log();
+  fit_volume_set(5, 4, {99.0f, 150.0f, 4.2f, -0.025f});
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
   fs::create_directories(shots);
   const fs::path shot = shots / "korvan7_gui_tait_fit.png";
   run({"shot main " + shot.string()});
   EXPECT_GT(png_size(shot).first, 0);
-
-  std::vector<reference_fits::datum> data;
-  for (int i = 1; i <= dat.n; ++i)
-    data.push_back({dat.eosd(i).p, dat.eosd(i).sigp, dat.eosd(i).v, dat.eosd(i).sigv});
-  const reference_fits::wls_result r = reference_fits::weighted_fit(
-      data,
+  expect_independent_fit(
       [](const reference_fits::datum& d, int, const std::vector<double>& a) {
         return reference_fits::tait_pressure(d.x, a[0], a[1], a[2], a[3]);
       },
-      {99.0, 150.0, 4.2, -0.025}, true);
-  ASSERT_TRUE(r.converged);
-  const eos_type& e = edat.eos(1);
-  for (int j = 1; j <= 4; ++j) {
-    SCOPED_TRACE(j);
-    EXPECT_NEAR(e.params(j), r.value[j - 1], 0.05 * r.esd[j - 1]);
-    EXPECT_NEAR(e.esd(j), r.esd[j - 1], 0.02 * r.esd[j - 1]);
-  }
+      {99.0, 150.0, 4.2, -0.025});
+}
+
+// BM3 data with one datum of sigmas 1e-5 from a start whose chi-square is
+// above 10^6: the fit goes on to the minimum of the independent fit, and
+// W-CHI^2 is its chi-square.
+TEST_F(ReferenceFits, PoorStartConvergesAtTheMinimum) {
+  vexa_procedures::load_datafile(reference_sets::make_poor_start().path());
+  ASSERT_EQ(dat.n, 20);
+  fit_volume_set(2, 3, {50.5f, 150.0f, 4.0f});
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_poor_start_fit.png";
+  fs::create_directories(shot.parent_path());
+  run({"shot main " + shot.string()});
+  EXPECT_GT(png_size(shot).first, 0);
+  const reference_fits::wls_result r = expect_independent_fit(
+      [](const reference_fits::datum& d, int, const std::vector<double>& a) {
+        return reference_fits::bm3_pressure(d.x, a[0], a[1], a[2]);
+      },
+      {50.0, 160.0, 4.5});
+  EXPECT_NEAR(edat.eos(1).wchi2, r.chi2, 0.01 * r.chi2);
 }
 
 // The a edge of a linear BM3 set with one datum of sigma P 1e-5: W-CHI^2 is

@@ -553,3 +553,98 @@ TEST(HermEigen, RepeatedEigenvaluesGiveAUnitaryV) {
     }
   }
 }
+
+// Repeated eigenvalues at every scale: A = Q diag(lambda) Q^H x scale with a
+// seeded random orthogonal (real) or unitary (complex) Q, for scales 1e-8 to
+// 1e8 in half decades.  Every column of V satisfies A v = e v within 1e-5 of
+// the largest element of A, V is orthonormal, and E holds the eigenvalues.
+TEST(EigenDecomposition, RepeatedEigenvaluesAtEveryScale) {
+  using cd = std::complex<double>;
+  struct Case {
+    const char* name;
+    std::vector<double> lambda;
+    bool complex;
+  };
+  const std::vector<Case> cases = {
+      {"symmetric 6 x 6, (1, 1, 1, -3, -3, -3)", {1, 1, 1, -3, -3, -3}, false},
+      {"symmetric 10 x 10, 1 and -3 five times each", {1, 1, 1, 1, 1, -3, -3, -3, -3, -3}, false},
+      {"symmetric 3 x 3, (1, 1, -3)", {1, 1, -3}, false},
+      {"Hermitian 10 x 10, 1 and -3 five times each", {1, 1, 1, 1, 1, -3, -3, -3, -3, -3}, true},
+      {"Hermitian 3 x 3, (1, 1, -3)", {1, 1, -3}, true},
+  };
+  std::mt19937 gen(9090);
+  std::normal_distribution<double> g(0.0, 1.0);
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.lambda.size());
+    std::vector<double> sorted = c.lambda;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (int k = -16; k <= 16; ++k) {
+      const double scale = std::pow(10.0, k / 2.0);
+      for (int rep = 0; rep < 3; ++rep) {
+        SCOPED_TRACE(testing::Message() << c.name << ", scale " << scale << ", basis " << rep);
+        // Columns q[j] of Q by Gram-Schmidt of random vectors.
+        std::vector<std::vector<cd>> q;
+        while (static_cast<int>(q.size()) < n) {
+          std::vector<cd> x(static_cast<std::size_t>(n));
+          for (auto& z : x) z = {g(gen), c.complex ? g(gen) : 0.0};
+          for (const auto& p : q) {
+            cd d = 0.0;
+            for (int i = 0; i < n; ++i) d += std::conj(p[i]) * x[i];
+            for (int i = 0; i < n; ++i) x[i] -= d * p[i];
+          }
+          double len = 0.0;
+          for (const auto& z : x) len += std::norm(z);
+          for (auto& z : x) z /= std::sqrt(len);
+          q.push_back(x);
+        }
+        // A in the precision of the routines, and its largest element.
+        std::vector<std::vector<cd>> a(n, std::vector<cd>(n));
+        double amax = 0.0;
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            cd s = 0.0;
+            for (int l = 0; l < n; ++l) s += q[l][i] * c.lambda[l] * scale * std::conj(q[l][j]);
+            a[i][j] = c.complex ? cd(cf(s)) : cd(static_cast<float>(s.real()));
+            amax = std::max(amax, std::abs(a[i][j]));
+          }
+        tarn::darray<float> e(n);
+        std::vector<std::vector<cd>> v(n, std::vector<cd>(n));
+        if (c.complex) {
+          tarn::dmatrix<cf> af(n, n), vf(n, n);
+          for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) af(i, j) = cf(a[i - 1][j - 1]);
+          mg::diagonalize_herm(af, n, e, vf);
+          for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) v[i - 1][j - 1] = cd(vf(i, j));
+        } else {
+          tarn::dmatrix<float> af(n, n), vf(n, n);
+          for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) af(i, j) = static_cast<float>(a[i - 1][j - 1].real());
+          mg::diagonalize_symm(af, n, e, vf);
+          for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) v[i - 1][j - 1] = vf(i, j);
+        }
+        ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+        double residual = 0.0, off_unit = 0.0, value_error = 0.0;
+        for (int j = 0; j < n; ++j) {
+          value_error = std::max(value_error, std::fabs(e(j + 1) - sorted[j] * scale) / amax);
+          double r = 0.0;
+          for (int i = 0; i < n; ++i) {
+            cd av = -static_cast<double>(e(j + 1)) * v[i][j];
+            for (int l = 0; l < n; ++l) av += a[i][l] * v[l][j];
+            r += std::norm(av);
+          }
+          residual = std::max(residual, std::sqrt(r) / amax);
+          for (int l = 0; l < n; ++l) {
+            cd dot = 0.0;
+            for (int i = 0; i < n; ++i) dot += std::conj(v[i][j]) * v[i][l];
+            off_unit = std::max(off_unit, std::abs(dot - (j == l ? 1.0 : 0.0)));
+          }
+        }
+        EXPECT_LT(residual, 1e-5);
+        EXPECT_LT(off_unit, 1e-5);
+        EXPECT_LT(value_error, 1e-5);
+      }
+    }
+  }
+}

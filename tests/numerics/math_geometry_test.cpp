@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -741,6 +742,69 @@ TEST(PolyhedronVolume, SmallPolyhedraGiveTheirHullVolume) {
   }
   // The sphere points span most of the ball (a guard on the reference).
   EXPECT_GT(hull_volume(s1), 0.6 * 4.0 / 3.0 * M_PI);
+}
+
+// Boxes [0.3, 1.3] x [0.3, 2.3] x [0.3, 0.3 + t] at scales 1e-12 to 1e12,
+// with the vertex mean as interior point: the volume of the box made of
+// the single-precision corners, within 1e-3, or an error for a volume
+// below the normal single-precision numbers.  A thin box's two large faces
+// are two faces, not one plane with its side faces.
+TEST(PolyhedronVolume, ThinBoxesAtEveryScale) {
+  for (const double scale : {1e-12, 1e-8, 1e-4, 1.0, 1e4, 1e8, 1e12}) {
+    for (const double t : {1e-3, 3e-3, 1e-2, 0.1, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", t " << t);
+      const float lo = static_cast<float>(0.3 * scale);
+      const float hi[3] = {static_cast<float>(1.3 * scale), static_cast<float>(2.3 * scale),
+                           static_cast<float>((0.3 + t) * scale)};
+      rows_t corners;
+      vec3 mean{{0, 0, 0}};
+      for (int x = 0; x <= 1; ++x)
+        for (int y = 0; y <= 1; ++y)
+          for (int z = 0; z <= 1; ++z) {
+            corners.push_back({x ? hi[0] : lo, y ? hi[1] : lo, z ? hi[2] : lo});
+            for (int i = 1; i <= 3; ++i) mean(i) += corners.back()[i - 1] / 8.0f;
+          }
+      double exact = 1.0;
+      for (const float h : hi) exact *= static_cast<double>(h) - lo;
+      const auto v = from_rows(corners);
+      m3::set_err_math3d("an earlier failure");
+      const double volume = m3::polyhedron_volume(8, v, mean);
+      if (exact < std::numeric_limits<float>::min()) {
+        // Below the normal numbers, which the programs flush to zero.
+        EXPECT_TRUE(m3::err_math3d);
+        EXPECT_EQ(volume, 0.0);
+        continue;
+      }
+      EXPECT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+      EXPECT_NEAR(volume, exact, 1e-3 * exact);
+    }
+  }
+}
+
+// A volume beyond the single-precision range is an error, not NaN or
+// infinity: the box 1 x 2 x 3 at 1e13 (6e39); at 1e12 it is 6e36.
+TEST(PolyhedronVolume, BeyondTheSinglePrecisionRange) {
+  for (const double scale : {1e12, 1e13, 1e15}) {
+    SCOPED_TRACE(scale);
+    rows_t corners;
+    for (int x = 0; x <= 1; ++x)
+      for (int y = 0; y <= 1; ++y)
+        for (int z = 0; z <= 1; ++z)
+          corners.push_back({static_cast<float>(x * scale), static_cast<float>(2 * y * scale),
+                             static_cast<float>(3 * z * scale)});
+    const auto v = from_rows(corners);
+    const float half = static_cast<float>(0.5 * scale);
+    const float volume = m3::polyhedron_volume(8, v, vec3{{half, 2 * half, 3 * half}});
+    if (scale < 1e13) {
+      EXPECT_FALSE(m3::err_math3d);
+      EXPECT_NEAR(volume, 6.0 * scale * scale * scale, 1e-5 * 6.0 * scale * scale * scale);
+    } else {
+      EXPECT_TRUE(m3::err_math3d);
+      EXPECT_EQ(m3::err_math3d_mess,
+                "The volume of the polyhedron is outside the single-precision range");
+      EXPECT_EQ(volume, 0.0f);
+    }
+  }
 }
 
 TEST(PolyhedronVolume, FewerThanFourVertices) {

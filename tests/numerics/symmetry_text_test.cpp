@@ -232,6 +232,13 @@ TEST(SymmetryText, ReadFract) {
       {"1/0", 0.0f, " Zero or invalid denominator: 1/0"},
       {"0/0", 0.0f, " Zero or invalid denominator: 0/0"},
       {"-3/0.0", 0.0f, " Zero or invalid denominator: -3/0.0"},
+      // A numerator and a denominator are one number each.
+      {"2/3/4", 0.0f, " The provided symbol is illegal: 3/4"},
+      {"1//2", 0.0f, " The provided symbol is illegal: /2"},
+      {"3/", 0.0f, " The provided symbol is illegal: "},
+      {"3 4/2", 0.0f, " The provided symbol is illegal: 3 4"},
+      {"1/2 3", 0.0f, " The provided symbol is illegal: 2 3"},
+      {"1 2", 0.0f, " The provided symbol is illegal: 1 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,11 +2,13 @@
 // The seeded synthetic datasets of the fit tests (written by make_*() into
 // tests/data/fits, which the tests compare with the generator's text), the
 // parameter sets that start their fits, and the tables the engines take.
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eos/eos_data.hpp"
@@ -108,6 +110,51 @@ inline dataset make_k10() {
     d.data.push_back({p + 0.05 * noise.normal(), 0.05, k + 0.5 * noise.normal(), 0.5});
   }
   return d;
+}
+
+// 20 P-V data of BM3 V0 50, K0 160, K' 4.5, P 0-60 GPa, sigma P 0.03 and
+// sigma V 0.01 with noise; datum 8 has sigma P and sigma V 1e-5 (and no
+// noise), so that a start far from the minimum has a chi-square above 10^6.
+inline dataset make_poor_start() {
+  reference_fits::seeded_noise noise(80006);
+  dataset d{"bm3_tiny_sigma.dat",
+            "Synthetic BM3 P-V: V0 50, K0 160, K' 4.5; datum 8 sigmas 1e-5 (seed 80006)", "V",
+            false, {}};
+  for (int i = 0; i < 20; ++i) {
+    const double p = 60.0 * i / 19.0;
+    const double v = reference_fits::bm3_volume(p, 50.0, 160.0, 4.5);
+    if (i == 7) {
+      d.data.push_back({p, 1.0e-5, v, 1.0e-5});
+      continue;
+    }
+    d.data.push_back({p + 0.03 * noise.normal(), 0.03, v + 0.01 * noise.normal(), 0.01});
+  }
+  return d;
+}
+
+// 25 P-V data of a fourth-order Tait set beside 1 + K' + K0 K'' = 0: V0 100,
+// K0 k0, K' 5, K'' -7/k0 (1 + K' + K0 K'' = -1), P 0-24 GPa, sigma P 0.02 and
+// sigma V 0.01 with the noise of the seed.
+inline dataset make_tait_pole(int k0, std::uint64_t seed) {
+  reference_fits::seeded_noise noise(seed);
+  const std::string k = std::to_string(k0);
+  dataset d{"tait_pole_k" + k + ".dat",
+            "Synthetic Tait4 P-V: V0 100, K0 " + k + ", K' 5, K'' -7/" + k + " (seed " +
+                std::to_string(seed) + ")",
+            "V", false, {}};
+  for (int i = 0; i < 25; ++i) {
+    const double p = 24.0 * i / 24.0;
+    const double v = reference_fits::tait_volume(p, 100.0, k0, 5.0, -7.0 / k0);
+    d.data.push_back({p + 0.02 * noise.normal(), 0.02, v + 0.01 * noise.normal(), 0.01});
+  }
+  return d;
+}
+
+// The three of the tests, at K0 30, 100 and 160.
+inline std::vector<std::pair<int, dataset>> tait_pole_sets() {
+  return {{30, make_tait_pole(30, 71301)},
+          {100, make_tait_pole(100, 31776)},
+          {160, make_tait_pole(160, 309001)}};
 }
 
 // The engines' table of data files read by the program's reader: rows P,
