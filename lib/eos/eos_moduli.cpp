@@ -522,7 +522,7 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
     if (plim > p - 2.0f * h) h = 0.2f * std::fabs(p - plim);
   }
 
-  // The Part's step stands where it gives K'' to single precision;
+  // The step above stands where it gives K'' to single precision;
   // otherwise it is halved, and no point is taken in the other phase or at
   // a state the program refuses.
   // The K' of the Mie-Grueneisen models is itself a difference of moduli

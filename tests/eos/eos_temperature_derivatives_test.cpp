@@ -151,7 +151,7 @@ void landau(eos_type& e, int itran, float ttr_or_ptr, float slope, float al, flo
 
 }  // namespace
 
-// Must show 1: alpha and dK/dT at 0 GPa of Berman, Fei, modified HP1998 and
+// Alpha and dK/dT at 0 GPa of Berman, Fei, modified HP1998 and
 // Salje sets against each model's own alpha = d ln V0/dT and dK/dT.
 TEST(TemperatureDerivatives, ExpansionModelsAtZeroPressureAreTheirClosedForms) {
   const double tr = 298.0;
@@ -196,8 +196,8 @@ TEST(TemperatureDerivatives, ExpansionModelsAtZeroPressureAreTheirClosedForms) {
   }
 }
 
-// Must show 1: the Fei set at 100 and 150 K (valid above 91 K) and
-// its expansion at 0 GPa; the five-point step of 33 K reached 34 K.
+// A Fei set at 100 and 150 K (valid above 91 K), 0-30 GPa, and
+// its expansion: the usual five-point step of 33 K reached 34 K.
 TEST(TemperatureDerivatives, FeiSetAtLowTemperatureKeepsItsStencilInTheValidRange) {
   const eos_type e = bm3(2, 3.0e-5f, 1.0e-8f, -0.25f, 0.0f);
   for (float p : {0.0f, 2.0f, 30.0f})
@@ -211,9 +211,9 @@ TEST(TemperatureDerivatives, FeiSetAtLowTemperatureKeepsItsStencilInTheValidRang
     }
 }
 
-// Must show 1: directions of an orthorhombic cell of Fei axes at 100-150 K
-// and 0-30 GPa: alpha and dM/dT of [110] against the metric of the axes'
-// double-precision reference.
+// Directions of an orthorhombic cell of Fei axes at 100-150 K
+// and 0-30 GPa: alpha and dM/dT of [110] and the thermal expansion tensor
+// against the metric of the axes' double-precision reference.
 TEST(TemperatureDerivatives, DirectionsOfFeiAxesAtLowTemperature) {
   // Linear Fei sets (M = 3K) whose a2/T^2 is a third to a half of a0 at
   // 100 K (valid above 55-60 K).
@@ -241,10 +241,12 @@ TEST(TemperatureDerivatives, DirectionsOfFeiAxesAtLowTemperature) {
     e.linear = false;
     return e;
   };
-  const eos_type av = volume_form(a), bv = volume_form(b);
+  const eos_type av = volume_form(a), bv = volume_form(b), cv = volume_form(c);
+  const auto edge = [](const eos_type& e, double p, double t) {
+    return std::cbrt(reference_volume(e, p, t));
+  };
   const auto length = [&](double p, double t) {
-    const double la = std::cbrt(reference_volume(av, p, t));
-    const double lb = std::cbrt(reference_volume(bv, p, t));
+    const double la = edge(av, p, t), lb = edge(bv, p, t);
     return std::sqrt(la * la + lb * lb);
   };
   const auto modulus = [&](double p, double t) {
@@ -258,11 +260,21 @@ TEST(TemperatureDerivatives, DirectionsOfFeiAxesAtLowTemperature) {
       init_err_eos();
       EXPECT_TRUE(near(get_alpha_general(p, t, cell, dir), alpha, 1.0e-3, 1.0e-10));
       EXPECT_TRUE(near(get_dmdt_general(p, t, cell, dir), dmdt, 1.0e-3, 5.0e-4));
+      // The thermal expansion tensor (x 10^5) holds the axes' expansions.
+      tarn_crystal_metrics::strain_tensor_type tensor;
+      tensor.frame_code = "CA";
+      get_tensor_eos(p, t, cell, "T", tensor);
+      const eos_type* axes[] = {&av, &bv, &cv};
+      for (int i = 1; i <= 3; ++i) {
+        const double want = 1.0e5 * derivative(
+            [&](double x) { return std::log(edge(*axes[i - 1], p, x)); }, t, 1.0);
+        EXPECT_TRUE(near(tensor.property(i, i), want, 1.0e-3, 1.0e-5)) << i;
+      }
       EXPECT_FALSE(err_eos) << err_eos_mess;
     }
 }
 
-// Must show 1: an edge next to its Murnaghan limit P = -M0(T)/M', which
+// An edge next to its Murnaghan limit P = -M0(T)/M', which
 // rises with T: 0.2 GPa from it alpha is that of the reference; 0.03 GPa
 // from it, where the stencil of the usual step crosses the limit, alpha
 // exists.
@@ -292,7 +304,7 @@ TEST(TemperatureDerivatives, EdgeNextToItsMurnaghanLimit) {
   }
 }
 
-// Must show 1: a BM3 set with Berman expansion and a Landau PVT transition,
+// A BM3 set with Berman expansion and a Landau PVT transition,
 // Ttr = 800 K + 2 K/GPa P, aL 1e-3, betaL 0.5: alpha 0.5-100 K below Ttr is
 // d ln V/dT of V = Vh (1 + aL (Ttr - T)^0.5); above Ttr that of the set
 // without the transition.
@@ -339,7 +351,7 @@ TEST(TemperatureDerivatives, KppBesideALandauPTransitionIsTheSlopeOfKp) {
   }
 }
 
-// Must show 2: sets of every thermal model, without and with each Landau
+// Sets of every thermal model, without and with each Landau
 // transition (states 20 K and 0.5 GPa or more from it), at 100-2000 K and
 // 0-30 GPa: alpha, dK/dT and K'' against the double-precision reference;
 // no derivative raises an error at a state the program accepts.
@@ -366,7 +378,8 @@ TEST(TemperatureDerivatives, EveryThermalModelAndTransitionAgainstTheReference) 
     landau(pvt, 3, 800.0f, 2.0f, 1.0e-3f, 0.5f);
     sets.emplace_back(name + ", Landau PVT", pvt);
   }
-  // The Vinet set with HP thermal pressure whose alpha was 39 % off at 100 K.
+  // A Vinet set with HP thermal pressure, whose expansion at 100 K the usual
+  // step of 33 K does not resolve.
   eos_type vinet = eos_sets::make_set(3, 3, 6);
   sets.emplace_back("Vinet, HP thermal pressure", vinet);
 
