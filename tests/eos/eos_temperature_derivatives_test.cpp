@@ -403,11 +403,7 @@ TEST(TemperatureDerivatives, EveryThermalModelAndTransitionAgainstTheReference) 
           EXPECT_TRUE(near(alpha_cal(p, t, e), r.alpha, 2.0e-3, 2.0e-8));
         }
         EXPECT_TRUE(near(dkdt_cal(p, t, e), r.dkdt, 2.0e-3, 5.0e-5));
-        // (K'' of a Mie-Grueneisen set with a transition meets the transition
-        // loop of the pressure, which does not converge there.)
-        if (e.itran == 0 || e.itherm < 7) {
-          EXPECT_TRUE(near(kpp_cal(v, t, e), r.kpp, 2.0e-3, 2.0e-4));
-        }
+        EXPECT_TRUE(near(kpp_cal(v, t, e), r.kpp, 2.0e-3, 2.0e-4));
         EXPECT_FALSE(err_eos) << err_eos_mess;
       }
   }
