@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "eos/eos_expansion.hpp"
 #include "eos/eos_moduli.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_thermal.hpp"
@@ -426,26 +427,11 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
   } else {
     // 6. Expansion models below the temperature where alpha turns
     // unphysical.
-    const float a0 = e.params(10);
-    const float a1 = e.params(11);
-    const float a2 = e.params(12);
-    if (e.itherm == 2) {
-      // Fei (1995) alpha = a0 + a1 T + a2 / T^2: its minimum for a2 > 0,
-      // its zero otherwise.
-      const float tmin = a2 > tiny_sp ? std::cbrt(2.0f * a2 / a1) : std::sqrt(-a2 / a0);
-      if (tmin > tk) {
-        set_err_eos("Fei equation yields non-physical behaviour below T = " + kelvin_text(tmin));
-        return;
-      }
-    } else if (e.itherm == 3) {
-      // Modified HP1998 alpha = a0 - (10 a0 + a1) / sqrt(T) is zero here.
-      const float r = (10.0f * a0 + a1) / a0;
-      const float tmin = r * r;
-      if (tmin > tk) {
-        set_err_eos("HP1998 equation yields non-physical behaviour below T = " +
-                    kelvin_text(tmin));
-        return;
-      }
+    const float tmin = detail::expansion_tmin(e);
+    if (tmin > tk) {
+      set_err_eos(std::string(e.itherm == 2 ? "Fei" : "HP1998") +
+                  " equation yields non-physical behaviour below T = " + kelvin_text(tmin));
+      return;
     }
     if (!e.linear) compressional_check(check.high_symmetry, pk, v ? *v : 0.0f, tk, v.has_value());
     if (err_eos) {

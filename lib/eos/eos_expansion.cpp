@@ -177,6 +177,131 @@ float trial_temperature(float p, float t, float l, const eos_type& eos, const ch
   return tt;
 }
 
+// The lowest temperature of a stencil point: absolute zero, and for the Fei
+// and HP1998 expansions of a state above it the temperature where their
+// alpha turns unphysical.
+float lowest_stencil_temperature(float t, const eos_type& eos) {
+  const float tmin = detail::expansion_tmin(eos);
+  return tmin <= t ? std::fmax(tmin, 0.0f) : 0.0f;
+}
+
+// The sampler of a temperature stencil at p: f(T), or nothing at a
+// temperature the set refuses (below lowest_stencil_temperature, in the
+// other phase of a transition, or where f raises an error).
+template <class F>
+auto sampler(float p, float t, const eos_type& eos, bool phase, F f) {
+  const float tmin = lowest_stencil_temperature(t, eos);
+  return [=, &eos](float tk) -> std::optional<float> {
+    if (!(tk >= tmin)) return std::nullopt;
+    if (eos.itran > 0 && transition_phase(p, tk, eos) != phase) return std::nullopt;
+    init_err_eos();
+    const float y = f(tk);
+    if (err_eos) return std::nullopt;
+    return y;
+  };
+}
+
+// An expansion model (no thermal pressure) with moduli that do not depend
+// on T, and an isothermal equation in V/V0 alone (every model but APL): V/V0
+// at P does not depend on T, nor does K at P.
+bool constant_moduli(const eos_type& eos) {
+  return eos.itherm >= 1 && eos.itherm <= 5 && eos.icross == 0 && eos.imodel != 6 &&
+         eos.imodel >= 1;
+}
+
+// The same with K0(T) = K0 + (T - Tref) dK/dT: V/V0 and K at P depend on T
+// through K0(T) alone.
+bool linear_k0(const eos_type& eos) {
+  return eos.itherm >= 1 && eos.itherm <= 5 && eos.icross == 1 && eos.imodel != 6 &&
+         eos.imodel >= 1;
+}
+
+// d f/dK0 at fixed T, from copies of the set whose K0 differs by steps of
+// 1 % (smaller where a copy is refused, as next to a Murnaghan limit);
+// errors of the copies are cleared.
+template <class F>
+float k0_slope(const eos_type& eos, F f) {
+  eos_type trial = eos;
+  const float k0 = eos.params(2);
+  const auto at = [&](float k) -> std::optional<float> {
+    trial.params(2) = k;
+    init_err_eos();
+    const float y = f(trial);
+    if (err_eos) return std::nullopt;
+    return y;
+  };
+  const std::optional<float> centre = at(k0);
+  const detail::settled_type r =
+      detail::settled_derivative(at, k0, 0.01f * k0, centre ? *centre : 0.0f);
+  init_err_eos();
+  return r.d;
+}
+
+// d ln V0/dT of the expansion models at T (d ln L0/dT of a linear set): the
+// derivatives of the V0(T) of get_v0_t, in closed form.
+double expansion_alpha0(float t, const eos_type& eos) {
+  const farray<float, n_eospar> v = eos_to_vec(eos);
+  const double tr = eos.tref;
+  const double dt = static_cast<double>(t) - tr;
+  double a = 0.0;
+  switch (eos.itherm) {
+    case 1:  // Berman (1988)
+      a = (v(10) + v(11) * dt) / (1.0 + (v(10) + 0.5 * v(11) * dt) * dt);
+      break;
+    case 2: {  // Fei (1995)
+      a = v(10) + v(11) * static_cast<double>(t);
+      if (std::fabs(v(12)) > tiny_sp && t >= tiny_sp) a += v(12) / (static_cast<double>(t) * t);
+      break;
+    }
+    case 3: {  // modified Holland & Powell (1998)
+      const double tk = std::fmax(t, tiny_sp);
+      const double b = 10.0 * v(10) + v(11);
+      a = (v(10) - b / std::sqrt(tk)) /
+          (1.0 + v(10) * (tk - tr) - 2.0 * b * (std::sqrt(tk) - std::sqrt(tr)));
+      break;
+    }
+    case 4: {  // Kroll et al. (2012): V0(T)/V0 = (1 + K') w^(-e) - K', e = 1/(K'(2 + K'))
+      const double kp = eos.icross == 2 ? v(8) : v(3);
+      const double theta = v(11);
+      if (std::fabs(kp - 1.0) < 1.0e-4 || std::fabs(kp / (2.0 + kp)) < 1.0e-4) break;
+      if (!(t > 0.05 * theta)) break;
+      const detail::einstein_terms ref = detail::einstein_at_tref(v(11), eos.tref);
+      const detail::einstein_terms now = detail::einstein_at_tref(v(11), t);
+      const double amp = v(10) * theta / ref.xi0;
+      const double sx = amp * (now.at_tref - ref.at_tref);
+      const double ds = v(10) * static_cast<double>(now.xi0) / ref.xi0;
+      const double w = 1.0 - kp * (2.0 + kp) * sx / (1.0 + kp);
+      if (!(w > tiny_sp)) break;
+      const double e = 1.0 / (kp * (2.0 + kp));
+      a = std::pow(w, -e - 1.0) * ds / ((1.0 + kp) * std::pow(w, -e) - kp);
+      break;
+    }
+    case 5: {  // Salje et al. (1991): L = V0^(1/3) + a0 theta (coth(theta/T) - 1)
+      const double theta = v(11);
+      if (t / theta < 0.001) break;
+      const double u = theta / t;
+      const double l = std::cbrt(static_cast<double>(v(1))) + v(10) * theta * (1.0 / std::tanh(u) - 1.0);
+      const double sh = std::sinh(u);
+      a = 3.0 * v(10) * u * u / (sh * sh) / l;
+      break;
+    }
+    default:
+      break;
+  }
+  return eos.linear ? a / 3.0 : a;
+}
+
+// dPth/dT of the Holland & Powell (2011) thermal pressure:
+// alpha0 K0 xi(T) / xi(Tref), xi = u^2 e^u / (e^u - 1)^2, u = thetaE/T.
+double hp_thermal_slope(float t, const eos_type& eos) {
+  const auto& par = eos.params;
+  const double k0 = eos.linear ? par(2) / 3.0 : par(2);
+  const double alpha0 = eos.linear ? 3.0 * par(10) : par(10);
+  const detail::einstein_terms ref = detail::einstein_at_tref(par(11), eos.tref);
+  const detail::einstein_terms now = detail::einstein_at_tref(par(11), t);
+  return alpha0 * k0 * now.xi0 / ref.xi0;
+}
+
 // alpha_cal; vc is the volume at (p, t) when the caller has it.
 float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> step,
                  std::optional<float> vc) {
@@ -224,21 +349,62 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       break;
   }
 
-  auto volume = [&](float tk) { return get_volume(p, tk, eos); };
+  bool phase = false;
   if (eos.itran > 0) {  // keep the stencil within one phase
-    const float s0 = s;
     const float ttr = get_transition_temperature(p, eos);
-    const bool phase = transition_phase(p, t, eos);
+    phase = transition_phase(p, t, eos);
     if (transition_phase(p, t + 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
     if (transition_phase(p, t - 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
     s = std::fmax(1.0f, s);
-    // A step below a quarter of the usual one (whose single-precision noise
-    // would show), or one that still reaches the other phase: one side only.
-    const auto in_phase = [&](float tk) { return transition_phase(p, tk, eos) == phase; };
-    if (detail::outside_phase(t, s, 0.25f * s0, in_phase))
-      return detail::one_sided_derivative(volume, t, s0, in_phase) / centre_volume();
   }
 
+  // The step stands where it gives alpha to single precision, with every
+  // volume of its stencil one that the program gives; otherwise alpha comes
+  // from the closed forms of the transition strain, the expansion model or
+  // the HP thermal pressure, or from a smaller step.
+  if (!err_eos) {
+    const detail::saved_eos_state before;
+    const auto volume = sampler(p, t, eos, phase, [&](float tk) { return get_volume(p, tk, eos); });
+    const float v = centre_volume();
+    const detail::settled_type r = detail::settled_derivative(volume, t, s, v);
+    before.put_back();
+    if (r.found && r.first) return r.d / centre_volume();
+    if (eos.itran > 0) {
+      eos_type high = eos;
+      high.itran = 0;
+      const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
+      return static_cast<float>(alpha_impl(p, t, high, step, std::nullopt) + es.t / (1.0 + es.es));
+    }
+    if (eos.itherm >= 1 && eos.itherm <= 5) {
+      // ln V = ln V0(T) + ln(V/V0(T)); V/V0(T) depends on T only through
+      // the moduli at T (and, for APL, V0 itself).
+      const float x = centre_volume() / get_v0_t(t, eos);
+      if (constant_moduli(eos)) return static_cast<float>(expansion_alpha0(t, eos));
+      if (linear_k0(eos)) {
+        // K0(T) = K0 + (T - Tref) dK/dT: d ln(V/V0)/dT = dK/dT d ln V/dK0.
+        const float dlnv = k0_slope(eos, [&](const eos_type& e) {
+          return std::log(get_volume(p, t, e));
+        });
+        before.put_back();
+        return static_cast<float>(expansion_alpha0(t, eos) + static_cast<double>(par(8)) * dlnv);
+      }
+      const auto ratio = sampler(p, t, eos, phase, [&](float tk) {
+        return get_volume(p, tk, eos) / get_v0_t(tk, eos);
+      });
+      init_err_eos();
+      const bool x_ok = !err_eos;
+      const detail::settled_type rx = detail::settled_derivative(ratio, t, s, x);
+      before.put_back();
+      if (rx.found && x_ok) return static_cast<float>(expansion_alpha0(t, eos) + rx.d / x);
+    }
+    if (eos.itherm == 6) {
+      // V = V(P - Pth(T)) on the isotherm at Tref: alpha = (dPth/dT) / K.
+      const float k = k_cal(centre_volume(), t, eos, p);
+      return static_cast<float>(hp_thermal_slope(t, eos) / k);
+    }
+    if (r.found) return r.d / centre_volume();
+  }
+  const auto volume = [&](float tk) { return get_volume(p, tk, eos); };
   return detail::five_point(volume, t, s) / centre_volume();
 }
 
@@ -256,11 +422,11 @@ float alpha_cal(float p, float t, const eos_type& eos, std::optional<float> step
 float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step) {
   float s = step ? *step : 30.0f;
   if (t - 2.0f * s < 0.0f) s = t / 2.1f;
-  const float s0 = s;
 
+  bool phase = false;
   if (eos.itran > 0) {
     const float ttr = get_transition_temperature(p, eos);
-    const bool phase = transition_phase(p, t, eos);
+    phase = transition_phase(p, t, eos);
     if (transition_phase(p, t + 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
     if (transition_phase(p, t - 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
   }
@@ -268,15 +434,51 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     s = 0.4f * std::fabs(trial_temperature(p, t, s, eos, "dKdT_cal") - t);
 
   if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
-  auto modulus = [&](float tk) { return get_k(p, tk, eos); };
-  // Within a step of 1 K of the transition the points are taken on the
-  // state's side only.
-  if (eos.itran > 0) {
-    const bool phase = transition_phase(p, t, eos);
-    const auto in_phase = [&](float tk) { return transition_phase(p, tk, eos) == phase; };
-    if (detail::outside_phase(t, s, 1.0f, in_phase))
-      return detail::one_sided_derivative(modulus, t, s0, in_phase);
+
+  // The step stands where it gives dK/dT to single precision, with every
+  // modulus of its stencil one that the program gives; otherwise the step is
+  // halved, and beside a transition the closed form of its strain is used.
+  if (!err_eos) {
+    const detail::saved_eos_state before;
+    const auto modulus = sampler(p, t, eos, phase, [&](float tk) { return get_k(p, tk, eos); });
+    const float k = get_k(p, t, eos);
+    const detail::settled_type r = detail::settled_derivative(modulus, t, s, k);
+    before.put_back();
+    if (r.found && r.first) return r.d;
+    if (eos.itran > 0) {
+      // 1/K = 1/Kh - u, u = es_P/(1 + es): dK/dT = K^2 (dKh/dT / Kh^2 + du/dT).
+      eos_type high = eos;
+      high.itran = 0;
+      const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
+      const double e1 = 1.0 + es.es;
+      const double kt = get_k(p, t, eos);
+      const double kh = get_k(p, t, high);
+      const double dkh = dkdt_cal(p, t, high, step);
+      const double du = es.pt / e1 - es.p * es.t / (e1 * e1);
+      return static_cast<float>(kt * kt * (dkh / (kh * kh) + du));
+    }
+    // Expansion models: K at P depends on T only through K0(T).
+    if (constant_moduli(eos)) return 0.0f;
+    if (linear_k0(eos)) {
+      const float dk = k0_slope(eos, [&](const eos_type& e) { return get_k(p, t, e); });
+      before.put_back();
+      return dk * eos.params(8);
+    }
+    // dK/dT at P = (dK/dT at V) + (dK/dV) (dV/dT) = (dK/dT at V) - K K' alpha:
+    // the modulus at a fixed volume carries no rounding of a volume search.
+    init_err_eos();
+    const float v = get_volume(p, t, eos);
+    const auto at_volume = sampler(p, t, eos, phase, [&](float tk) { return k_cal(v, tk, eos); });
+    const float kv = k_cal(v, t, eos, p);
+    const float kp = kp_cal(v, t, eos, p);
+    const bool centre_ok = !err_eos;
+    const detail::settled_type rv = detail::settled_derivative(at_volume, t, s, kv);
+    before.put_back();
+    if (rv.found && centre_ok)
+      return static_cast<float>(rv.d - static_cast<double>(kv) * kp * alpha_cal(p, t, eos));
+    if (r.found) return r.d;
   }
+  auto modulus = [&](float tk) { return get_k(p, tk, eos); };
   return detail::five_point(modulus, t, s);
 }
 
@@ -320,6 +522,23 @@ float get_grun_th_old(float p, float t, const eos_type& eos) {
 
 float get_cv(float p, float t, const eos_type& eos, std::optional<int> i) {
   return cv_at(get_volume(p, t, eos), p, t, eos, i);
+}
+
+float detail::expansion_tmin(const eos_type& eos) {
+  const float a0 = eos.params(10);
+  const float a1 = eos.params(11);
+  const float a2 = eos.params(12);
+  if (eos.itherm == 2) {
+    // Fei (1995) alpha = a0 + a1 T + a2 / T^2: its minimum for a2 > 0,
+    // its zero otherwise.
+    return a2 > tiny_sp ? std::cbrt(2.0f * a2 / a1) : std::sqrt(-a2 / a0);
+  }
+  if (eos.itherm == 3) {
+    // Modified HP1998 alpha = a0 - (10 a0 + a1) / sqrt(T) is zero here.
+    const float r = (10.0f * a0 + a1) / a0;
+    return r * r;
+  }
+  return 0.0f;
 }
 
 float get_cp(float p, float t, const eos_type& eos) {

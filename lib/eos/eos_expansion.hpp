@@ -46,4 +46,11 @@ bool heat_capacity_refused(float c);
 // parameter is negative here", or "it is negative here".
 std::string heat_capacity_reason(float p, float t, const eos_type& eos);
 
+namespace detail {
+// The temperature below which the Fei (1995) or the modified HP1998
+// expansion of the set turns unphysical (the zero or the minimum of its
+// alpha), 0 for the other models.
+float expansion_tmin(const eos_type& eos);
+}  // namespace detail
+
 }  // namespace tarn_eos

@@ -84,6 +84,53 @@ bool prepare(float v, float t, const eos_type& eos, std::optional<float> pin,
 }
 
 // The Birch-Murnaghan coefficients of K = K0 (1 + 2f)^(5/2) h(f).
+}  // namespace
+
+detail::strain_derivs detail::transition_strain_derivs(float p, float t, const eos_type& eos) {
+  strain_derivs r;
+  if (eos.itran < 1 || eos.itran > 3) return r;
+  r.es = get_transition_strain(p, t, eos);
+  const auto& v = eos.params;
+  const bool low = transition_phase(p, t, eos);
+  const double a = low ? v(24) : v(26);
+  const double beta = low ? v(25) : v(27);
+  // es = a |delta|^beta, with delta = P - Ptr (Landau P), Ttr - T (Landau T
+  // and PVT, Ttr = Ttr0 + u P + w P^2).
+  double delta = 0.0;
+  double slope = 0.0;  // d delta/dP
+  double curve = 0.0;  // d2 delta/dP2
+  double tslope = -1.0;  // d delta/dT
+  switch (eos.itran) {
+    case 1:
+      delta = static_cast<double>(p) - v(21);
+      slope = 1.0;
+      tslope = 0.0;
+      break;
+    case 2:
+      delta = static_cast<double>(v(21)) - t;
+      break;
+    default:
+      delta = static_cast<double>(get_transition_temperature(p, eos)) - t;
+      slope = v(22) + 2.0 * v(23) * static_cast<double>(p);
+      curve = 2.0 * v(23);
+      break;
+  }
+  const double sg = delta < 0.0 ? -1.0 : 1.0;
+  const double d = std::fmax(std::fabs(delta), 1.0e-4);
+  // Derivatives of |delta|^beta in delta, times a.
+  const double g1 = a * beta * std::pow(d, beta - 1.0) * sg;
+  const double g2 = a * beta * (beta - 1.0) * std::pow(d, beta - 2.0);
+  const double g3 = a * beta * (beta - 1.0) * (beta - 2.0) * std::pow(d, beta - 3.0) * sg;
+  r.p = g1 * slope;
+  r.pp = g2 * slope * slope + g1 * curve;
+  r.ppp = g3 * slope * slope * slope + 3.0 * g2 * slope * curve;
+  r.t = g1 * tslope;
+  r.pt = g2 * slope * tslope;
+  return r;
+}
+
+namespace {
+
 template <class R>
 struct bm_terms {
   R c2;
@@ -444,9 +491,15 @@ float volume_k_searched(float k, float t, const eos_type& eos, kpp_searches_type
   return found->second.v;
 }
 
-float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searches) {
+float transition_kpp(float v, float t, float p, const eos_type& eos,
+                     kpp_searches_type* searches);
+
+// murnaghan_zero: a Murnaghan set without transition gives 0 (its K' is
+// constant along the isotherm unless a Mie-Grueneisen pressure bends it).
+float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searches,
+               bool murnaghan_zero = true) {
   if (eos.imodel == -1) return 0.0f;
-  if (eos.imodel == 1 && eos.itran == 0) return 0.0f;
+  if (eos.imodel == 1 && eos.itran == 0 && murnaghan_zero) return 0.0f;
 
   const float k = k_cal(v, t, eos);
   float h = k / 100.0f;
@@ -469,24 +522,67 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
     if (plim > p - 2.0f * h) h = 0.2f * std::fabs(p - plim);
   }
 
-  // Where the transition is too close for the central stencil, the points
-  // are taken on the state's side only.
-  if (eos.itran > 0) {
+  // The step above stands where it gives K'' to single precision;
+  // otherwise it is halved, and no point is taken in the other phase or at
+  // a state the program refuses.
+  // The K' of the Mie-Grueneisen models is itself a difference of moduli
+  // over 1 % of the volume, too rough to choose a finer step: without a
+  // transition their K'' keeps the step above.
+  const bool mie_grueneisen = eos.itherm == 7 || eos.itherm == 8;
+  if (!err_eos && (eos.itran > 0 || !mie_grueneisen)) {
+    const detail::saved_eos_state before;
     const bool phase = transition_phase(p, t, eos);
-    const auto in_phase = [&](float pi) { return transition_phase(pi, t, eos) == phase; };
-    const float h0 = k / 100.0f;
-    if (detail::outside_phase(p, h, h0 / 40.0f, in_phase)) {
-      const auto kp_at = [&](float pi) { return kp_cal(get_volume(pi, t, eos), t, eos, pi); };
-      // K' bends over a stencil of 4 h0: a quarter of it keeps the fit close.
-      return detail::one_sided_derivative(kp_at, p, 0.25f * h0, in_phase);
+    const auto kp_at = [&](float pi) -> std::optional<float> {
+      if (eos.itran > 0 && transition_phase(pi, t, eos) != phase) return std::nullopt;
+      init_err_eos();
+      const float kpi = kp_cal(get_volume(pi, t, eos), t, eos, pi);
+      if (err_eos) return std::nullopt;
+      return kpi;
+    };
+    const float rounding = mie_grueneisen ? 100.0f : 1.0f;  // K over 1/100 of it
+    const float kp0 = kp_cal(v, t, eos, p);
+    const detail::settled_type r = detail::settled_derivative(kp_at, p, h, rounding * kp0);
+    before.put_back();
+    if (r.found && r.first) return r.d;
+    if (eos.itran > 0) {
+      const float kpp = transition_kpp(v, t, p, eos, searches);
+      if (std::isfinite(kpp)) return kpp;
+      before.put_back();
+    } else if (r.found) {
+      return r.d;
     }
   }
+
   tarn::barray<float, -2, 2> kpi;
   for (int i = -2; i <= 2; ++i) {
     const float pi = p + static_cast<float>(i) * h;
     kpi(i) = kp_cal(get_volume(pi, t, eos), t, eos, pi);
   }
   return five_point(kpi, h);
+}
+
+// K'' of a set with a transition from the closed-form derivatives of its
+// strain: with 1/K = 1/Kh - u, u = es_P/(1 + es), K' = K^2 (Kh'/Kh^2 + w)
+// with w = du/dP, so K'' = 2 K'^2/K + K^2 (Kh''/Kh^2 - 2 Kh'^2/Kh^3 + dw/dP),
+// Kh, Kh' and Kh'' those of the high-symmetry phase at Vh = V/(1 + es).
+float transition_kpp(float v, float t, float p, const eos_type& eos,
+                     kpp_searches_type* searches) {
+  const detail::strain_derivs s = detail::transition_strain_derivs(p, t, eos);
+  eos_type high = eos;
+  high.itran = 0;
+  const double e1 = 1.0 + s.es;
+  const float vh = static_cast<float>(v / e1);
+  const double kh = k_cal(vh, t, high, p);
+  const double kph = kp_cal(vh, t, high, p);
+  // The stencil's K'' of the high-symmetry phase, also for a Murnaghan set.
+  const double kpph = kpp_impl(vh, t, high, searches, false);
+  const double kt = k_cal(v, t, eos, p);
+  const double kp = kp_cal(v, t, eos, p);
+  const double u = s.p / e1;
+  const double w = s.pp / e1 - u * u;
+  const double wp = s.ppp / e1 - s.pp * s.p / (e1 * e1) - 2.0 * u * w;
+  return static_cast<float>(2.0 * kp * kp / kt +
+                            kt * kt * (kpph / (kh * kh) - 2.0 * kph * kph / (kh * kh * kh) + wp));
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ float k_cal_no_transition(float v, float t, const eos_type& eos,
                           std::optional<float> p = std::nullopt);
 float kp_cal_no_transition(float v, float t, const eos_type& eos,
                            std::optional<float> p = std::nullopt);
+
+// The spontaneous strain es of the transition at (P, T) (as
+// get_transition_strain gives it) and its closed-form derivatives at the
+// state's side: d/dP, d2/dP2, d3/dP3, d/dT and d2/dPdT.  Closer than 1e-4
+// to the transition the derivatives are those at that distance.
+struct strain_derivs {
+  double es = 0.0, p = 0.0, pp = 0.0, ppp = 0.0, t = 0.0, pt = 0.0;
+};
+strain_derivs transition_strain_derivs(float p, float t, const eos_type& eos);
 }  // namespace detail
 
 }  // namespace tarn_eos

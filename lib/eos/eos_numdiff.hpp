@@ -1,7 +1,9 @@
 #pragma once
 // tarn_eos: the five-point central difference used by the numerical
-// derivatives of the library, and the one-sided difference that keeps the
-// points of a derivative next to a phase transition on the state's side.
+// derivatives of the library, and the choice of its step.
+
+#include <cmath>
+#include <optional>
 
 namespace tarn_eos::detail {
 
@@ -16,52 +18,86 @@ float five_point(F f, float x, float h) {
   return (8.0f * (yp1 - ym1) + ym2 - yp2) / (12.0f * h);
 }
 
-// Next to a phase transition: true when the central stencil of step h at x
-// cannot be used, because its step is below `smallest` (the transition is
-// too close for a step that fits beside it) or because x - 2h or x + 2h lies
-// outside the phase of the state.
-template <class Phase>
-bool outside_phase(float x, float h, float smallest, Phase in_phase) {
-  return !(h >= smallest) || !in_phase(x - 2.0f * h) || !in_phase(x + 2.0f * h);
+// The rounding of a five-point estimate of step h from single-precision
+// samples of magnitude `size`, each within an ulp of its value.
+inline float five_point_rounding(float size, float h) {
+  return 1.5f * 1.1920929e-7f * std::fabs(size) / std::fabs(h);
 }
 
-// The one-sided derivative at x of f: the slope at x of the cubic fitted by
-// least squares to 41 samples evenly spread over x .. x + 4s, s = +-h
-// towards the side that lies in the phase of the state (upwards on the
-// transition line when the state's phase is above it).  The fit keeps the
-// single-precision noise of the samples, which a one-sided difference
-// formula multiplies, to about that of the central difference of step h.
-// h is halved, at most ten times, until x + 4s lies in the phase.
-template <class F, class Phase>
-float one_sided_derivative(F f, float x, float h, Phase in_phase) {
-  float s = h;
-  for (int k = 0; k < 10; ++k, s *= 0.5f) {
-    if (in_phase(x + 4.0f * s) && in_phase(x + s)) break;
-    if (in_phase(x - 4.0f * s) && in_phase(x - s)) {
-      s = -s;
-      break;
+// A derivative whose step was chosen by settled_derivative: found is false
+// when no step gave a stencil without a refused sample; first is true when
+// the first step stood.
+struct settled_type {
+  float d = 0.0f;
+  bool found = false;
+  bool first = false;
+};
+
+// The derivative at x of a function sampled in single precision by the
+// five-point stencil of a step that holds it to single precision: the
+// estimate of step h stands when that of step h/2 agrees with it (to 1e-5
+// of the value, or within the rounding of the samples, of magnitude size);
+// otherwise the step is halved until two successive estimates agree, and
+// the Richardson extrapolation (16 d(h/2) - d(h)) / 15 of that pair is taken.
+// A first step whose rounding alone exceeds 2e-4 of its estimate does not
+// count as standing (first is false), whatever value is returned.
+// Once the gap between successive estimates grows while it is within 16
+// times the rounding of the samples, the rounding has overtaken the
+// truncation error: the pair before stands (the estimate of the first step
+// itself when that is the first pair, which then does not count as
+// standing).  f(y) returns the sample
+// at y, or nothing where the program refuses the state (or where it lies
+// in another phase): a stencil that holds such a sample is halved too.  The
+// samples x +- h of one step are the x +- 2h of the next.
+template <class F>
+settled_type settled_derivative(F f, float x, float h, float size, int halvings = 16) {
+  settled_type r;
+  std::optional<float> ym2, ym1, yp1, yp2;
+  int n = 0;  // successive estimates of the current run, first step included
+  bool from_first = true;  // the run started at the first step
+  float d_prev = 0.0f, d_prev2 = 0.0f, gap_prev = 0.0f;
+  bool first_fine = true;  // the first step's rounding is below 2e-4 of its estimate
+  for (int k = 0; k <= halvings; ++k, h *= 0.5f) {
+    if (!(std::fabs(h) > 0.0f)) break;
+    if (n > 0) {
+      ym2 = ym1;
+      yp2 = yp1;
+    } else {
+      ym2 = f(x - 2.0f * h);
     }
-  }
-  // Normal equations of y = c0 + c1 u + c2 u^2 + c3 u^3, u = (y - x) / 4s.
-  constexpr int n = 41;
-  double m[4][5] = {};
-  for (int k = 0; k < n; ++k) {
-    const double u = static_cast<double>(k) / (n - 1);
-    const double y = f(x + 4.0f * s * static_cast<float>(u));
-    const double pw[4] = {1.0, u, u * u, u * u * u};
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) m[i][j] += pw[i] * pw[j];
-      m[i][4] += pw[i] * y;
+    ym1 = ym2 ? f(x - h) : std::nullopt;
+    yp1 = ym1 ? f(x + h) : std::nullopt;
+    if (n == 0 && yp1) yp2 = f(x + 2.0f * h);
+    if (!(ym2 && ym1 && yp1 && yp2)) {
+      n = 0;
+      from_first = false;
+      continue;
     }
-  }
-  for (int i = 0; i < 4; ++i) {
-    for (int r = 0; r < 4; ++r) {
-      if (r == i) continue;
-      const double q = m[r][i] / m[i][i];
-      for (int c = i; c < 5; ++c) m[r][c] -= q * m[i][c];
+    const float d = (8.0f * (*yp1 - *ym1) + *ym2 - *yp2) / (12.0f * h);
+    if (k == 0) first_fine = five_point_rounding(size, h) <= 2.0e-4f * std::fabs(d);
+    r.found = true;
+    r.d = d;
+    if (n >= 1) {
+      const float gap = std::fabs(d - d_prev);
+      const float tolerance =
+          five_point_rounding(size, 2.0f * h) + five_point_rounding(size, h);
+      if (gap <= 1.0e-5f * std::fabs(d) + tolerance) {
+        const bool first = from_first && n == 1;
+        r.first = first && first_fine;
+        r.d = first ? d_prev : d + (d - d_prev) / 15.0f;
+        return r;
+      }
+      if (n >= 2 && !(gap < gap_prev) && gap <= 16.0f * tolerance) {
+        r.d = from_first && n == 2 ? d_prev2 : d_prev + (d_prev - d_prev2) / 15.0f;
+        return r;
+      }
+      gap_prev = gap;
     }
+    d_prev2 = d_prev;
+    d_prev = d;
+    ++n;
   }
-  return static_cast<float>(m[1][4] / m[1][1] / (4.0 * s));
+  return r;
 }
 
 }  // namespace tarn_eos::detail

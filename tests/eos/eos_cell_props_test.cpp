@@ -480,7 +480,9 @@ TEST(EosCellProps, GeneralDirectionReportsTheQuantitiesThatDoNotExist) {
     float p;
     bool exists[7];  // by the index of the property vector
   } cases[] = {
-      {-17.0f, {false, true, true, true, false, false, false}},
+      // The edge's expansion and dM/dT exist at -17 GPa, though the stencil
+      // of the usual temperature step reaches states beyond its limit.
+      {-17.0f, {false, true, true, true, false, true, true}},
       {-20.0f, {false, false, false, false, false, false, false}},
   };
   for (const auto& c : cases) {
@@ -491,12 +493,12 @@ TEST(EosCellProps, GeneralDirectionReportsTheQuantitiesThatDoNotExist) {
                          get_mod_axis(c.p, 298.0f, cell, 1),
                          get_modp_axis(c.p, 298.0f, cell, 1),
                          0.0f,
-                         0.0f,
-                         0.0f};
+                         get_dmdt_axis(c.p, 298.0f, cell, 1),
+                         get_alpha_axis(c.p, 298.0f, cell, 1)};
     tarn::farray<std::string, 6> errors;
     init_err_eos();
     const property_vector props = get_props_general(c.p, 298.0f, cell, dir, &errors);
-    EXPECT_TRUE(err_eos);
+    EXPECT_EQ(err_eos, !c.exists[1]);
     for (int i : {1, 2, 3, 5, 6}) {
       SCOPED_TRACE(i);
       if (c.exists[i]) {
@@ -514,6 +516,8 @@ TEST(EosCellProps, GeneralDirectionReportsTheQuantitiesThatDoNotExist) {
               0.01f);
   EXPECT_FALSE(err_eos) << err_eos_mess;
   get_alpha_general(-17.0f, 298.0f, cell, dir);
+  EXPECT_FALSE(err_eos) << err_eos_mess;
+  get_alpha_general(-20.0f, 298.0f, cell, dir);
   EXPECT_TRUE(err_eos);
   EXPECT_TRUE(err_eos_mess.starts_with(names[6])) << err_eos_mess;
   init_err_eos();

@@ -193,10 +193,12 @@ TEST(EosEsdPropagation, NoRefinedParameterGivesZeroEsds) {
   for (int i = 1; i <= n_eospar; ++i) EXPECT_EQ(none(i), 0.0f) << i;
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(esd(i), 0.0f) << i;
 
-  // The same matrix with the flags set gives esds of every property.
+  // The same matrix with the flags set gives esds of every property but
+  // dK/dT, which without a cross term is 0 whatever the parameters.
   for (int i : {1, 2, 3, 10, 11}) e.iref(i) = 1;
   const property_vector refined = eos_cal_esd(5.0f, 700.0f, e);
-  for (int i = 1; i <= 6; ++i) EXPECT_GT(refined(i), 0.0f) << i;
+  for (int i : {1, 2, 3, 4, 6}) EXPECT_GT(refined(i), 0.0f) << i;
+  EXPECT_EQ(refined(5), 0.0f);
 }
 
 TEST(EosEsdPropagation, CovariancesOfUnrefinedParametersAreLeftOut) {

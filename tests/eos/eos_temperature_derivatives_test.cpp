@@ -1,0 +1,411 @@
+// Temperature derivatives (alpha, dK/dT and the direction properties built
+// on them) and K'' where the usual steps of their stencils fail: at low
+// temperature, next to a Murnaghan limit and beside a Landau transition.
+// The references are the models' closed forms and double-precision
+// finite differences of an independent double-precision evaluation of each
+// set, with Richardson extrapolation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cell_sets.hpp"
+#include "eos/eos.hpp"
+#include "eos_reference.hpp"
+#include "eos_sets.hpp"
+
+using namespace tarn_eos;
+
+namespace {
+
+// ---- The double-precision reference of a volume set -------------------------
+
+// Five-point derivative of step h and h/2, Richardson-extrapolated.
+template <class F>
+double derivative(F f, double x, double h) {
+  const double d1 = eos_reference::five_point(f, x, h);
+  const double d2 = eos_reference::five_point(f, x, 0.5 * h);
+  return d2 + (d2 - d1) / 15.0;
+}
+
+// The spontaneous strain a |delta|^beta of the Landau models (indicator +1).
+double reference_strain(const eos_type& e, double p, double t) {
+  const auto& v = e.params;
+  double delta = 0.0;
+  switch (e.itran) {
+    case 1:
+      delta = v(21) - p;
+      break;
+    case 2:
+      delta = v(21) - t;
+      break;
+    case 3:
+      delta = v(21) + v(22) * p + v(23) * p * p - t;
+      break;
+    default:
+      return 0.0;
+  }
+  const bool low = delta > 0.0;
+  return low ? v(24) * std::pow(std::fabs(delta), v(25)) : v(26) * std::pow(std::fabs(delta), v(27));
+}
+
+// V(P, T) of a volume set: the isothermal equation at V0(T) and K0(T) of the
+// expansion models (constant dK/dT) or at V0, K0 plus the thermal pressure,
+// times 1 + es of the transition.
+double reference_volume(const eos_type& e, double p, double t) {
+  const auto& v = e.params;
+  const bool expansion = e.itherm >= 1 && e.itherm <= 5;
+  const double v0 = expansion ? eos_reference::reference_v0t(e, t) : v(1);
+  const double k0 = v(2) + (expansion && e.icross == 1 ? v(8) * (t - e.tref) : 0.0);
+  const auto pressure = [&](double vol) {
+    double pr = eos_reference::reference_pressure(e.imodel, e.iorder, vol / v0, k0, v(3), v(4), v(5), v0);
+    if (e.pthermaleos) pr += eos_reference::reference_pthermal(e, vol, t);
+    return pr;
+  };
+  double lo = 0.3 * v0, hi = 1.6 * v0;
+  for (int i = 0; i < 52; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (pressure(mid) > p ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi) * (1.0 + reference_strain(e, p, t));
+}
+
+// alpha, K, dK/dT, K' and K'' of the reference; ht and hp are the steps,
+// small enough to keep the stencils beside a transition.
+struct reference_props {
+  double alpha, k, dkdt, kp, kpp;
+};
+
+reference_props reference_at(const eos_type& e, double p, double t, double ht = 2.0,
+                             double hp = 0.1) {
+  const auto k = [&](double pp, double tt) {
+    return -1.0 / derivative([&](double x) { return std::log(reference_volume(e, x, tt)); }, pp,
+                             1.0e-3);
+  };
+  // K at p + i hp/2, i = -4..4: K' and K'' by the five-point first and
+  // second differences of steps hp and hp/2, Richardson-extrapolated.
+  double ks[9];
+  for (int i = 0; i < 9; ++i) ks[i] = k(p + 0.5 * hp * (i - 4), t);
+  const auto first = [&](int m, double h) {  // step m samples of hp/2
+    return (8.0 * (ks[4 + m] - ks[4 - m]) - (ks[4 + 2 * m] - ks[4 - 2 * m])) / (12.0 * h);
+  };
+  const auto second = [&](int m, double h) {
+    return (16.0 * (ks[4 + m] + ks[4 - m]) - (ks[4 + 2 * m] + ks[4 - 2 * m]) - 30.0 * ks[4]) /
+           (12.0 * h * h);
+  };
+  reference_props r;
+  r.alpha = derivative([&](double x) { return std::log(reference_volume(e, p, x)); }, t, ht);
+  r.k = ks[4];
+  r.dkdt = derivative([&](double x) { return k(p, x); }, t, ht);
+  const double kp1 = first(2, hp), kp2 = first(1, 0.5 * hp);
+  r.kp = kp2 + (kp2 - kp1) / 15.0;
+  const double kpp1 = second(2, hp), kpp2 = second(1, 0.5 * hp);
+  r.kpp = kpp2 + (kpp2 - kpp1) / 15.0;
+  return r;
+}
+
+// ---- Sets ---------------------------------------------------------------------
+
+// A BM3 volume set (V0 100, K0 160, K' 4) with the thermal model and its
+// parameters.
+eos_type bm3(int itherm, float a0, float a1, float a2, float dkdt) {
+  eos_type e = eos_sets::make_set(2, 3, itherm);
+  auto& p = e.params;
+  p(1) = 100.0f;
+  p(2) = 160.0f;
+  p(3) = 4.0f;
+  p(10) = a0;
+  p(11) = a1;
+  p(12) = a2;
+  if (dkdt != 0.0f) {
+    e.icross = 1;
+    p(8) = dkdt;
+  }
+  set_eos_use(e);
+  set_eos_implied_values(e);
+  return e;
+}
+
+void landau(eos_type& e, int itran, float ttr_or_ptr, float slope, float al, float betal) {
+  e.itran = itran;
+  init_eos_transition(e);
+  e.params(20) = 1.0f;
+  e.params(21) = ttr_or_ptr;
+  e.params(22) = slope;
+  e.params(23) = 0.0f;
+  e.params(24) = al;
+  e.params(25) = betal;
+  e.params(26) = 0.0f;
+  e.params(27) = 1.0f;
+  set_eos_use(e);
+}
+
+// The relative gap of got from want, or the absolute gap near zero.
+::testing::AssertionResult near(double got, double want, double rel, double floor) {
+  const double gap = std::fabs(got - want);
+  if (gap <= std::fmax(rel * std::fabs(want), floor)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << got << " where the reference is " << want;
+}
+
+}  // namespace
+
+// Alpha and dK/dT at 0 GPa of Berman, Fei, modified HP1998 and
+// Salje sets against each model's own alpha = d ln V0/dT and dK/dT.
+TEST(TemperatureDerivatives, ExpansionModelsAtZeroPressureAreTheirClosedForms) {
+  const double tr = 298.0;
+  const struct {
+    const char* name;
+    eos_type e;
+  } sets[] = {
+      {"Berman", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, -0.02f)},
+      {"Fei", bm3(2, 3.0e-5f, 1.0e-8f, -0.25f, -0.02f)},
+      {"HP1998", bm3(3, 4.0e-5f, -3.5e-4f, 0.0f, -0.025f)},
+      {"Salje", bm3(5, 2.0e-5f, 300.0f, 0.0f, -0.015f)},
+  };
+  for (const auto& s : sets) {
+    const auto& p = s.e.params;
+    const double a0 = p(10), a1 = p(11), a2 = p(12);
+    for (double t : {100.0, 150.0, 298.0, 1000.0}) {
+      SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(t) + " K");
+      double alpha = 0.0;
+      switch (s.e.itherm) {
+        case 1:  // Berman (1988): V0 (1 + a0 dT + a1 dT^2 / 2)
+          alpha = (a0 + a1 * (t - tr)) / (1.0 + a0 * (t - tr) + 0.5 * a1 * (t - tr) * (t - tr));
+          break;
+        case 2:  // Fei (1995)
+          alpha = a0 + a1 * t + a2 / (t * t);
+          break;
+        case 3:  // Holland & Powell (1998), modified
+          alpha = (a0 - (10.0 * a0 + a1) / std::sqrt(t)) /
+                  (1.0 + a0 * (t - tr) - 2.0 * (10.0 * a0 + a1) * (std::sqrt(t) - std::sqrt(tr)));
+          break;
+        default: {  // Salje et al. (1991): V0^(1/3) + a0 theta (coth(theta/T) - 1), cubed
+          const double theta = a1, u = theta / t;
+          const double l = std::cbrt(p(1)) + a0 * theta * (1.0 / std::tanh(u) - 1.0);
+          alpha = 3.0 * a0 * u * u / (std::sinh(u) * std::sinh(u)) / l;
+          break;
+        }
+      }
+      init_err_eos();
+      EXPECT_TRUE(near(alpha_cal(0.0f, static_cast<float>(t), s.e), alpha, 1.0e-3, 1.0e-9));
+      EXPECT_TRUE(near(dkdt_cal(0.0f, static_cast<float>(t), s.e), p(8), 1.0e-3, 1.0e-6));
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+  }
+}
+
+// A Fei set at 100 and 150 K (valid above 91 K), 0-30 GPa, and
+// its expansion: the usual five-point step of 33 K reached 34 K.
+TEST(TemperatureDerivatives, FeiSetAtLowTemperatureKeepsItsStencilInTheValidRange) {
+  const eos_type e = bm3(2, 3.0e-5f, 1.0e-8f, -0.25f, 0.0f);
+  for (float p : {0.0f, 2.0f, 30.0f})
+    for (float t : {100.0f, 150.0f}) {
+      SCOPED_TRACE(std::to_string(p) + " GPa " + std::to_string(t) + " K");
+      const reference_props r = reference_at(e, p, t, 1.0);
+      init_err_eos();
+      EXPECT_TRUE(near(alpha_cal(p, t, e), r.alpha, 1.0e-3, 1.0e-9));
+      EXPECT_TRUE(near(dkdt_cal(p, t, e), r.dkdt, 1.0e-3, 1.0e-5));
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+}
+
+// Directions of an orthorhombic cell of Fei axes at 100-150 K
+// and 0-30 GPa: alpha and dM/dT of [110] and the thermal expansion tensor
+// against the metric of the axes' double-precision reference.
+TEST(TemperatureDerivatives, DirectionsOfFeiAxesAtLowTemperature) {
+  // Linear Fei sets (M = 3K) whose a2/T^2 is a third to a half of a0 at
+  // 100 K (valid above 55-60 K).
+  auto axis = [](float l0, float m0, float a0, float a2) {
+    eos_type e = cell_sets::bm3_set(l0, m0, 12.0f, 2, true);
+    e.params(10) = a0;
+    e.params(11) = 3.0e-9f;
+    e.params(12) = a2;
+    set_eos_use(e);
+    set_eos_implied_values(e);
+    return e;
+  };
+  const eos_type a = axis(5.0f, 480.0f, 1.0e-5f, -0.03f);
+  const eos_type b = axis(7.0f, 600.0f, 1.2e-5f, -0.045f);
+  const eos_type c = axis(9.0f, 540.0f, 0.8e-5f, -0.025f);
+  const eos_cell_type cell = cell_sets::make_cell("ORTHORHOMBIC", {{1, a}, {2, b}, {3, c}});
+  const axis_type dir = cell_sets::direction(1.0f, 1.0f, 0.0f, "U");
+  // The volume form of a linear set: V = L^3, K = M/3, ln V0(T) three times ln L0(T).
+  auto volume_form = [](eos_type e) {
+    auto& p = e.params;
+    p(1) = p(1) * p(1) * p(1);
+    p(2) /= 3.0f;
+    p(3) /= 3.0f;
+    for (int i : {10, 11, 12}) p(i) *= 3.0f;
+    e.linear = false;
+    return e;
+  };
+  const eos_type av = volume_form(a), bv = volume_form(b), cv = volume_form(c);
+  const auto edge = [](const eos_type& e, double p, double t) {
+    return std::cbrt(reference_volume(e, p, t));
+  };
+  const auto length = [&](double p, double t) {
+    const double la = edge(av, p, t), lb = edge(bv, p, t);
+    return std::sqrt(la * la + lb * lb);
+  };
+  const auto modulus = [&](double p, double t) {
+    return -1.0 / derivative([&](double x) { return std::log(length(x, t)); }, p, 1.0e-3);
+  };
+  for (float p : {0.0f, 10.0f, 30.0f})
+    for (float t : {100.0f, 120.0f, 150.0f}) {
+      SCOPED_TRACE(std::to_string(p) + " GPa " + std::to_string(t) + " K");
+      const double alpha = derivative([&](double x) { return std::log(length(p, x)); }, t, 1.0);
+      const double dmdt = derivative([&](double x) { return modulus(p, x); }, t, 1.0);
+      init_err_eos();
+      EXPECT_TRUE(near(get_alpha_general(p, t, cell, dir), alpha, 1.0e-3, 1.0e-10));
+      EXPECT_TRUE(near(get_dmdt_general(p, t, cell, dir), dmdt, 1.0e-3, 5.0e-4));
+      // The thermal expansion tensor (x 10^5) holds the axes' expansions.
+      tarn_crystal_metrics::strain_tensor_type tensor;
+      tensor.frame_code = "CA";
+      get_tensor_eos(p, t, cell, "T", tensor);
+      const eos_type* axes[] = {&av, &bv, &cv};
+      for (int i = 1; i <= 3; ++i) {
+        const double want = 1.0e5 * derivative(
+            [&](double x) { return std::log(edge(*axes[i - 1], p, x)); }, t, 1.0);
+        EXPECT_TRUE(near(tensor.property(i, i), want, 1.0e-3, 1.0e-5)) << i;
+      }
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+}
+
+// An edge next to its Murnaghan limit P = -M0(T)/M', which
+// rises with T: 0.2 GPa from it alpha is that of the reference; 0.03 GPa
+// from it, where the stencil of the usual step crosses the limit, alpha
+// exists.
+TEST(TemperatureDerivatives, EdgeNextToItsMurnaghanLimit) {
+  eos_type e = cell_sets::bm3_set_dmdt(5.0f, 300.0f, 12.0f, 1, true, -0.3f);
+  e.imodel = 1;
+  set_eos_use(e);
+  set_eos_implied_values(e);
+  // Murnaghan (1944) in volume form: V = V0(T) (1 + K' P / K0(T))^(-1/K'),
+  // V0 125 (1 + a0 dT + a1 dT^2 / 2), a0 3e-5, a1 3e-8, K0 100 - 0.1 dT, K' 4.
+  const auto length = [&](double p, double t) {
+    const double dt = t - e.tref;
+    const double v0 = 125.0 * (1.0 + 3.0 * e.params(10) * dt + 1.5 * e.params(11) * dt * dt);
+    const double k0 = (e.params(2) + e.params(8) * dt) / 3.0;
+    const double kp = e.params(3) / 3.0;
+    return std::cbrt(v0 * std::pow(1.0 + kp * p / k0, -1.0 / kp));
+  };
+  const float t = 500.0f;
+  const float limit = -(e.params(2) + e.params(8) * (t - e.tref)) / e.params(3);
+  for (float gap : {0.2f, 0.03f}) {
+    SCOPED_TRACE(gap);
+    const float p = limit + gap;
+    const double alpha = derivative([&](double x) { return std::log(length(p, x)); }, t, 0.01);
+    init_err_eos();
+    EXPECT_TRUE(near(alpha_cal(p, t, e), alpha, 1.0e-3, 0.0));
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+  }
+}
+
+// A BM3 set with Berman expansion and a Landau PVT transition,
+// Ttr = 800 K + 2 K/GPa P, aL 1e-3, betaL 0.5: alpha 0.5-100 K below Ttr is
+// d ln V/dT of V = Vh (1 + aL (Ttr - T)^0.5); above Ttr that of the set
+// without the transition.
+TEST(TemperatureDerivatives, AlphaBesideALandauTransition) {
+  eos_type e = bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, 0.0f);
+  landau(e, 3, 800.0f, 2.0f, 1.0e-3f, 0.5f);
+  eos_type high = e;
+  high.itran = 0;
+  for (float p : {0.0f, 5.0f}) {
+    const float ttr = 800.0f + 2.0f * p;
+    for (float below : {0.5f, 2.0f, 10.0f, 100.0f}) {
+      SCOPED_TRACE(std::to_string(p) + " GPa, " + std::to_string(below) + " K below Ttr");
+      const float t = ttr - below;
+      const double alpha = derivative([&](double x) { return std::log(reference_volume(e, p, x)); },
+                                      t, 0.05 * below);
+      init_err_eos();
+      EXPECT_TRUE(near(alpha_cal(p, t, e), alpha, 1.0e-3, 0.0));
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+    for (float above : {0.5f, 10.0f}) {
+      SCOPED_TRACE(std::to_string(p) + " GPa, " + std::to_string(above) + " K above Ttr");
+      init_err_eos();
+      EXPECT_NEAR(alpha_cal(p, ttr + above, e), alpha_cal(p, ttr + above, high), 1.0e-9f);
+    }
+  }
+}
+
+// K'' of a Murnaghan set with HP thermal pressure and a Landau P transition
+// at 5 GPa, 4 GPa below it, is dK'/dP.
+TEST(TemperatureDerivatives, KppBesideALandauPTransitionIsTheSlopeOfKp) {
+  eos_type e = eos_sets::make_set(1, 3, 6);
+  e.params(2) = 160.0f;
+  e.params(3) = 5.0f;
+  set_eos_implied_values(e);
+  landau(e, 1, 5.0f, 0.0f, 4.0e-3f, 0.5f);
+  for (float p : {0.9f, 1.0f, 1.1f, 3.0f, 4.0f}) {
+    SCOPED_TRACE(p);
+    const reference_props r = reference_at(e, p, 1000.0f, 2.0, 0.05);
+    init_err_eos();
+    const float v = get_volume(p, 1000.0f, e);
+    EXPECT_TRUE(near(get_kp(p, 1000.0f, e), r.kp, 1.0e-4, 0.0));
+    EXPECT_TRUE(near(kpp_cal(v, 1000.0f, e), r.kpp, 2.0e-3, 2.0e-4));
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+  }
+}
+
+// Sets of every thermal model, without and with each Landau
+// transition (states 20 K and 0.5 GPa or more from it), at 100-2000 K and
+// 0-30 GPa: alpha, dK/dT and K'' against the double-precision reference;
+// no derivative raises an error at a state the program accepts.
+TEST(TemperatureDerivatives, EveryThermalModelAndTransitionAgainstTheReference) {
+  std::vector<std::pair<std::string, eos_type>> sets;
+  const float a0 = 3.0e-5f;
+  const eos_type thermal[] = {
+      bm3(0, 0.0f, 0.0f, 0.0f, 0.0f),        bm3(1, a0, 1.0e-8f, 0.0f, -0.02f),
+      bm3(2, a0, 1.0e-8f, -0.25f, -0.02f),   bm3(3, 4.0e-5f, -3.5e-4f, 0.0f, -0.02f),
+      bm3(4, a0, 500.0f, 0.0f, 0.0f),        bm3(5, 2.0e-5f, 300.0f, 0.0f, 0.0f),
+      bm3(6, a0, 500.0f, 0.0f, 0.0f),        eos_sets::make_set(2, 3, 7),
+      eos_sets::make_set(2, 3, 8),
+  };
+  for (const eos_type& base : thermal) {
+    const std::string name = "thermal model " + std::to_string(base.itherm);
+    sets.emplace_back(name, base);
+    eos_type p_only = base;
+    landau(p_only, 1, 12.0f, 0.0f, 4.0e-3f, 0.5f);
+    sets.emplace_back(name + ", Landau P", p_only);
+    eos_type t_only = base;
+    landau(t_only, 2, 600.0f, 0.0f, 1.0e-3f, 0.5f);
+    sets.emplace_back(name + ", Landau T", t_only);
+    eos_type pvt = base;
+    landau(pvt, 3, 800.0f, 2.0f, 1.0e-3f, 0.5f);
+    sets.emplace_back(name + ", Landau PVT", pvt);
+  }
+  // A Vinet set with HP thermal pressure, whose expansion at 100 K the usual
+  // step of 33 K does not resolve.
+  eos_type vinet = eos_sets::make_set(3, 3, 6);
+  sets.emplace_back("Vinet, HP thermal pressure", vinet);
+
+  for (const auto& [name, e] : sets) {
+    for (float t : {100.0f, 298.0f, 700.0f, 2000.0f})
+      for (float p : {0.0f, 5.0f, 30.0f}) {
+        if (e.itran == 1 && std::fabs(p - 12.0f) < 0.5f) continue;
+        if (e.itran == 2 && std::fabs(t - 600.0f) < 20.0f) continue;
+        if (e.itran == 3 && std::fabs(t - 800.0f - 2.0f * p) < 20.0f) continue;
+        init_err_eos();
+        physical_check(e, p, t);
+        if (err_eos) continue;  // a state the program refuses
+        SCOPED_TRACE(name + " at " + std::to_string(p) + " GPa, " + std::to_string(t) + " K");
+        const reference_props r = reference_at(e, p, t, 2.0, 0.1);
+        init_err_eos();
+        const float v = get_volume(p, t, e);
+        ASSERT_TRUE(near(get_k(p, t, e), r.k, 1.0e-4, 0.0)) << "the reference is not the set";
+        // Without a thermal model alpha is 0 by definition, though a Landau T
+        // or PVT strain changes the volume with T.
+        if (e.itherm != 0) {
+          EXPECT_TRUE(near(alpha_cal(p, t, e), r.alpha, 2.0e-3, 2.0e-8));
+        }
+        EXPECT_TRUE(near(dkdt_cal(p, t, e), r.dkdt, 2.0e-3, 5.0e-5));
+        EXPECT_TRUE(near(kpp_cal(v, t, e), r.kpp, 2.0e-3, 2.0e-4));
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+      }
+  }
+  init_err_eos();
+}
