@@ -121,6 +121,53 @@ TEST_F(GridTest, TypedRealThatIsNoNumberIsRefusedAndTheCellKept) {
   }
 }
 
+// A click into a text cell and typed keys replace what the cell showed, as
+// in a spreadsheet: a real, an integer and a text longer than the shown one.
+TEST_F(GridTest, TypedKeysReplaceTheCellsText) {
+  WGridPutCellReal(kGrid, 3, 1, 1.0f, "(f8.4)");
+  WGridPutCellInteger(kGrid, 2, 2, 3);
+  WGridPutCellString(kGrid, 4, 3, "Old");
+  script({"typecell 201 1026 3 1 74.5", "typecell 201 1026 2 2 7",
+          "typecell 201 1026 4 3 \"New Legend of MgO\""});
+  drain();
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 1, v);
+  EXPECT_EQ(v, 74.5f) << log();
+  int n = 0;
+  WGridGetCellInteger(kGrid, 2, 2, n);
+  EXPECT_EQ(n, 7) << log();
+  EXPECT_EQ(cell(4, 3), "New Legend of MgO") << log();
+}
+
+// The keys of a cell being edited, as a user presses them: Return commits,
+// Escape drops the edit, Up and Down commit and move to the next row, Home
+// and End move within the text, a number longer than its format is taken.
+TEST_F(GridTest, EditKeysCommitCancelAndMove) {
+  struct Case {
+    std::vector<std::string> steps;
+    int column, row;
+    std::string text;
+  } cases[] = {
+      {{"clickcell 201 1026 4 1", "keys 8 Return"}, 4, 1, "8"},
+      {{"clickcell 201 1026 4 1", "keys 9 Escape", "clickcell 201 1026 4 2"}, 4, 1, "8"},
+      {{"clickcell 201 1026 4 1", "keys Down 5 Up"}, 4, 2, "5"},
+      {{"keys 6 Return"}, 4, 1, "6"},
+      {{"keys Down Down 7 Tab"}, 4, 3, "7"},
+      {{"clickcell 201 1026 4 3", "keys 8 Tab"}, 4, 3, "8"},
+      {{"clickcell 201 1026 4 4", "keys End x Return"}, 4, 4, "Oldx"},
+      {{"keys Home y Return"}, 4, 4, "yOldx"},
+      {{"typecell 201 1026 3 4 1234.5678"}, 3, 4, "1234.5678"},
+  };
+  WGridPutCellString(kGrid, 4, 4, "Old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.back());
+    script(c.steps);
+    drain();
+    EXPECT_EQ(cell(c.column, c.row), c.text) << log();
+  }
+  EXPECT_EQ(script_failures(), 0) << log();
+}
+
 // Whole columns and all row labels in one call each: shown and read back as
 // the cell routines put them; labels wider than the label column widen it.
 TEST_F(GridTest, WholeColumnPutsAndRowLabelsInOneCall) {
