@@ -346,7 +346,14 @@ void menu_cell_chosen(Widget w, XtPointer data, XtPointer) {
               static_cast<int>(reinterpret_cast<std::intptr_t>(item)));
 }
 
+// An open items menu popped down before it goes: destroyed while posted, it
+// would leave its grabs on Xt's list.
+void close_items(kit_grid& g) {
+  if (g.popup && XtIsManaged(g.popup)) XtUnmanageChild(g.popup);
+}
+
 void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
+  close_items(g);
   if (g.popup) XtDestroyWidget(g.popup);
   // Posted here only, never by Motif's own button-3 handler on the matrix.
   Arg a[2];
@@ -532,6 +539,7 @@ void widen_for(kit_grid& g, int column, int chars) {
 // (Re)creates the matrix from the kit's copy of the grid.
 void build_matrix(kit_grid& g) {
   kit_field* f = field_of(g);
+  close_items(g);
   if (g.matrix) XtDestroyWidget(g.matrix);
   g.matrix = nullptr;
   g.popup = nullptr;
@@ -658,6 +666,14 @@ void clear_grid(kit_field& f) {
       cell.item = 0;
     }
   for (int c = 1; c <= columns_of(g); ++c) show_column(g, c);
+}
+
+void close_grid_items(kit_field& f) {
+  if (f.grid) close_items(*f.grid);
+}
+
+void commit_grid_edit(kit_field& f) {
+  if (f.grid && f.grid->matrix) XbaeMatrixCommitEdit(f.grid->matrix, False);
 }
 
 // ---- the test driver's steps
