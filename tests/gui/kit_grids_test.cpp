@@ -4,6 +4,8 @@
 // and gets per cell kind, reals that read back the value put, the user's
 // typing, clicks and choices and the messages they post, states, colours
 // and row counts.
+#include <X11/Xlib.h>
+
 #include "gui_fixture.hpp"
 
 namespace {
@@ -326,6 +328,49 @@ TEST_F(GridTest, RowsTakeAnyCountAndColumnsTakeTheirDefinitions) {
   EXPECT_EQ(cell(8, 1), "");
   WGridRows(kGrid, 0);
   EXPECT_EQ(WInfoGrid(kGrid, 3), 0);
+}
+
+// An option cell's items left open by a click, then the grid rebuilt, the
+// items of another cell opened (the first click outside closes the open
+// ones), or the dialog unloaded: the open menu is
+// closed with its grabs, so that another X client can grab the pointer.
+TEST_F(GridTest, OpenItemsAreClosedWithTheirGrabs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string open;
+    void (*after)();
+  } cases[] = {
+      {"grid rebuilt", {"clickcell 201 1026 5 1"}, "items open 201 1026 5 1", [] { WGridRows(kGrid, 7); }},
+      {"second cell", {"clickcell 201 1026 5 1", "clickcell 201 1026 5 2", "clickcell 201 1026 5 2"}, "items open 201 1026 5 2", nullptr},
+      {"dialog unloaded", {"clickcell 201 1026 5 1"}, "items open 201 1026 5 1", [] { WDialogUnload(kDialog); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WDialogLoad(kDialog);
+    WDialogSelect(kDialog);
+    WDialogShow(-1, -1, 0, Modeless);
+    script(c.steps);
+    drain();
+    EXPECT_NE(log().find(c.open), std::string::npos) << log();
+    if (c.after) c.after();
+    drain();
+    // A click on the dialog while a box holds the modal grab: Xt looks at
+    // the grabs it keeps (a destroyed menu's would be read after its free).
+    WDialogLoad(kDialog);
+    WDialogSelect(kDialog);
+    WDialogShow(-1, -1, 0, Modeless);
+    script({"click 201 2", "answer 1"});
+    WMessageBox(0, 4, 1, "Grabs", "Information Message");
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const int grabbed = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
+                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    EXPECT_EQ(grabbed, GrabSuccess);
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+  }
 }
 
 TEST_F(GridTest, MenuCellKeepsItsChoiceForAnItemOutOfRange) {
