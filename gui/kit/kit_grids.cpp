@@ -527,13 +527,24 @@ int format_chars(const std::string& format) {
   return text.rfind("*** bad format", 0) == 0 ? 0 : static_cast<int>(text.size());
 }
 
-// A column wide enough for a text of that many characters.
+// A column wide enough for a text of that many characters.  The matrix
+// then reads the width of the column its editor is attached to, which is
+// -1 (before its widths) while no cell is being edited: the editor is
+// attached to the widened column for the change, and detached again.
 void widen_for(kit_grid& g, int column, int chars) {
   grid_column& col = g.columns[static_cast<std::size_t>(column - 1)];
   const int needed = chars * char_width() + kCellFrame;
   if (col.width >= needed) return;
   col.width = needed;
-  if (g.matrix) XbaeMatrixSetColumnWidth(g.matrix, column - 1, needed);
+  if (g.matrix == nullptr) return;
+  Widget edit = nullptr;
+  XtVaGetValues(g.matrix, XmNtextField, &edit, nullptr);
+  int attached = -1;
+  if (edit) XtVaGetValues(edit, XmNattachColumn, &attached, nullptr);
+  const bool detached = edit && attached < 0 && rows_of(g) > 0;
+  if (detached) XtVaSetValues(edit, XmNattachRow, 0, XmNattachColumn, column - 1, nullptr);
+  XbaeMatrixSetColumnWidth(g.matrix, column - 1, needed);
+  if (detached) XtVaSetValues(edit, XmNattachRow, -1, XmNattachColumn, -1, nullptr);
 }
 
 // (Re)creates the matrix from the kit's copy of the grid.
