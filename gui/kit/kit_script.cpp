@@ -717,6 +717,13 @@ bool screenshot(Widget w, const std::string& path) {
   XWindowAttributes attr;
   if (!XGetWindowAttributes(k.display, XtWindow(w), &attr) || attr.map_state != IsViewable)
     return false;
+  // The server copies only a window wholly on the screen (else BadMatch).
+  Window child = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(k.display, XtWindow(w), attr.root, 0, 0, &rx, &ry, &child);
+  if (rx < 0 || ry < 0 || rx + attr.width > WidthOfScreen(attr.screen) ||
+      ry + attr.height > HeightOfScreen(attr.screen))
+    return false;
   XImage* image = XGetImage(k.display, XtWindow(w), 0, 0, attr.width, attr.height, AllPlanes,
                             ZPixmap);
   if (image == nullptr) return false;
