@@ -58,12 +58,19 @@ uvw_reading get_uvw_hkl(const std::string& text) {
 
 void e_fc_uvw_text(const page_descriptor& p) {
   const int t = current_tab(p);
+  const std::string previous = c_uvw(t);
   std::string text;
   winkit::WDialogGetString(p.tab->direction, text);
   c_uvw(t) = tarn::cut(text, 30);
   if (!check_uvw_hkl(c_uvw(t))) return;
   const uvw_reading r = get_uvw_hkl(c_uvw(t));
   const std::string what = r.direction ? "[UVW] direction!" : "(hkl) plane!";
+  const bool refused = r.count != 3 || r.too_large || (r.index(1) == 0 && r.index(2) == 0 && r.index(3) == 0);
+  if (refused) {
+    // The entry and the tab keep the direction or plane in force.
+    c_uvw(t) = previous;
+    winkit::WDialogPutString(p.tab->direction, tarn::trim(previous));
+  }
   if (r.count != 3) {
     tarn_io_messages::error_message("You need 3 values to define the " + what);
   } else if (r.too_large) {
