@@ -477,6 +477,8 @@ grid_column column_of(int coldialog, const rc_field& rf) {
   c.heading = rf.caption;
   c.caption = rf.caption;
   c.pushlike = (rf.style & fs_pushlike) != 0;
+  // A read-only column of the catalogue takes no typing (a colour swatch).
+  if (rf.style & fs_readonly) c.state = ReadOnly;
   if (yyrcfieldformatcheck(coldialog, rf.id) > 0) yyrcfieldformatload(coldialog, rf.id, c.format);
   c.length = yyrcfieldlength(coldialog, rf.id);
   int count = 0, initial = 0;

@@ -94,6 +94,24 @@ TEST_F(PreferencesDialog, TypedCellsAndAnEditUnderWayAreApplied) {
   EXPECT_EQ(tarn::trim(p.xlabel), "Partial") << shown;
 }
 
+// The colour cells show the colour in use and take no typing: a typed
+// text is refused there, the colour unchanged.
+TEST_F(PreferencesDialog, ColourCellsRefuseTyping) {
+  for (curve_style_type* s : {&genpref(1).group_style(1), &genpref(1).eos_style(1)}) s->line_on = s->marker_on = 1;
+  const int before = genpref(1).title_colour;
+  const std::vector<std::string> cells = {"173 1326 2 1", "173 1327 1 2", "176 1032 2 1",
+                                          "176 1032 7 1", "176 1009 2 1", "176 1009 7 1"};
+  std::vector<std::string> steps;
+  for (const std::string& c : cells) {
+    if (c == cells[2]) steps.push_back("tab 161 1300 176");
+    steps.push_back("typecell " + c + " 1e30");
+  }
+  steps.push_back("push 161 1324");
+  const std::string shown = run(1, steps);
+  for (const std::string& c : cells) EXPECT_NE(shown.find("refused " + c + "\n"), std::string::npos) << c << "\n" << shown;
+  EXPECT_EQ(genpref(1).title_colour, before);
+}
+
 // An edit under way when "Apply" is pressed is taken first; Lim ticked with
 // "Min" empty switches the limits off.
 TEST_F(PreferencesDialog, LimitsWithoutMinimumAreSwitchedOff) {
