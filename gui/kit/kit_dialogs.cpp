@@ -206,9 +206,25 @@ void text_activated(Widget, XtPointer data, XtPointer) {
   f->edited = false;
 }
 
+// The first click into a numeric entry since it got the focus selects its
+// text when the button comes up, so that typed keys replace the number, as
+// in a grid cell; a further click places the caret.
+void entry_clicked(Widget w, XtPointer data, XEvent* event, Boolean*) {
+  auto* f = static_cast<kit_field*>(data);
+  if (event->xbutton.button != Button1) return;
+  if (event->type == ButtonPress) {
+    f->clicked_in = !f->clicked;
+    f->clicked = true;
+  } else if (event->type == ButtonRelease && f->clicked_in) {
+    f->clicked_in = false;
+    XmTextFieldSetSelection(w, 0, XmTextFieldGetLastPosition(w), event->xbutton.time);
+  }
+}
+
 // The focus moves: an edited field that loses it reports (left, entered).
 void focus_gained(Widget, XtPointer data, XtPointer) {
   auto* f = static_cast<kit_field*>(data);
+  f->clicked = false;
   kit_dialog* d = find_dialog(f->dialog);
   if (d == nullptr) return;
   int left = d->focus_field;
@@ -408,6 +424,8 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       XtAddCallback(f.widget, XmNvalueChangedCallback, text_changed, data);
       XtAddCallback(f.widget, XmNactivateCallback, text_activated, data);
       XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
+      if (f.kind != FieldString)
+        XtAddEventHandler(f.widget, ButtonPressMask | ButtonReleaseMask, False, entry_clicked, data);
       break;
     }
     case FieldPushButton: {

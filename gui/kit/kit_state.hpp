@@ -37,6 +37,8 @@ struct kit_field {
   int state = Enabled;
   bool report_edits = false;     // text-field option 3
   bool edited = false;           // changed by the user since it got the focus
+  bool clicked = false;          // an entry clicked since it got the focus
+  bool clicked_in = false;       // ... and this press is the first such click
   std::string accepted;          // real entries: the text last put or taken
   bool putting = false;          // a put is under way: post no message
   std::string format;            // real entries: the edit format
