@@ -7,7 +7,9 @@
 //
 // Cells by the kind of their column:
 //   string, integer, real  typed into the matrix's own text field (the
-//                          editor is placed only on such cells); a real put
+//                          editor is placed only on such cells, its old text
+//                          selected so that typed keys replace it; Up and
+//                          Down go to the row above or below); a real put
 //                          with an edit format shows the formatted text but
 //                          reads back the value put, exactly, until the user
 //                          types into the cell (the pages read their grids
@@ -34,8 +36,10 @@
 //
 // The matrix draws with core X fonts (it has no Xft): a font set of the
 // fixed font.  The test driver's steps putcell, clickcell (a click by XTest),
-// space (the space bar by XTest) and choosecell (on the popped-up items when a click opened them) act on
-// one cell as the user would, refused where the cell takes no input.
+// typecell (a click and keys by XTest), space (the space bar by XTest) and
+// choosecell (on the popped-up items when a click opened them) act on one
+// cell as the user would, refused where the cell takes no input.  The
+// current cell carries the matrix's highlight.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
