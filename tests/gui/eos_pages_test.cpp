@@ -21,6 +21,26 @@ constexpr int blue = 16711680, red = 255;
 
 class Pages : public EosPages {
  protected:
+  // A cell data file for every page, and a volume and a linear set with a
+  // thermal model and a covariance, each in a parameter file.
+  struct page_files {
+    fs::path data, volume, linear;
+  };
+  page_files write_page_files(const fs::path& folder) {
+    const page_files f{folder / "cells.dat", folder / "volume.eos", folder / "linear.eos"};
+    std::ofstream(f.data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
+                             "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
+                             "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
+    eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
+    for (eos_type* set : {&volume, &linear}) {
+      set->params(1) = set->linear ? 4.0f : 120.0f;
+      set->vcv(1, 1) = 1.0e-4f;
+    }
+    std::ofstream v(f.volume), l(f.linear);
+    tarn_eos::write_eos_file(volume, v);
+    tarn_eos::write_eos_file(linear, l);
+    return f;
+  }
   // The ten-point P-V file: one data group, pressure series.
   void load_pressure_series() {
     vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
@@ -402,21 +422,8 @@ namespace {
 TEST_F(Pages, ScreenshotsOfThePages) {
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
   fs::create_directories(shots);
-  const fs::path data = scratch_ / "cells.dat";
-  std::ofstream(data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
-                         "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
-                         "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
-  eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
-  for (eos_type* set : {&volume, &linear}) {
-    set->params(1) = set->linear ? 4.0f : 120.0f;
-    set->vcv(1, 1) = 1.0e-4f;
-  }
-  const fs::path volume_file = scratch_ / "volume.eos", linear_file = scratch_ / "linear.eos";
-  {
-    std::ofstream v(volume_file), l(linear_file);
-    tarn_eos::write_eos_file(volume, v);
-    tarn_eos::write_eos_file(linear, l);
-  }
+  const page_files files = write_page_files(scratch_);
+  const fs::path &data = files.data, &volume_file = files.volume, &linear_file = files.linear;
   std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
   for (int k = 1; k <= 5; ++k) {
     const page_descriptor& p = page(k);
@@ -450,19 +457,8 @@ TEST_F(Pages, ScreenshotsOfThePages) {
 TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
   fs::create_directories(shots);
-  const fs::path data = scratch_ / "cells.dat";
-  std::ofstream(data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
-                         "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
-                         "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
-  eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
-  volume.params(1) = 120.0f;
-  linear.params(1) = 4.0f;
-  const fs::path volume_file = scratch_ / "volume.eos", linear_file = scratch_ / "linear.eos";
-  {
-    std::ofstream v(volume_file), l(linear_file);
-    tarn_eos::write_eos_file(volume, v);
-    tarn_eos::write_eos_file(linear, l);
-  }
+  const page_files files = write_page_files(scratch_);
+  const fs::path &data = files.data, &volume_file = files.volume, &linear_file = files.linear;
   auto saved = [&](int k, int e) { return scratch_ / ("typed_" + std::to_string(k) + "_" + std::to_string(e) + ".eos"); };
   std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
   std::vector<std::string> small = {"size main 760 560"};
