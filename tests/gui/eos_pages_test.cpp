@@ -452,13 +452,14 @@ TEST_F(Pages, ScreenshotsOfThePages) {
 
 // V0 and K0 typed as a user types them (a click into the cell, the keys and
 // Tab) into the parameter grid of each EoS tab of each page, after a set
-// with a thermal model was loaded there: the saved set holds what was
+// with a thermal model (or the shipped BM3 example) was loaded there: the saved set holds what was
 // typed, and no EoS grid is cut, at the default size and at 760x560.
 TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
   fs::create_directories(shots);
   const page_files files = write_page_files(scratch_);
   const fs::path &data = files.data, &volume_file = files.volume, &linear_file = files.linear;
+  const fs::path bm3_example = fs::path(KORVAN_SOURCE_DIR) / "examples" / "bm3_example.eos";
   auto saved = [&](int k, int e) { return scratch_ / ("typed_" + std::to_string(k) + "_" + std::to_string(e) + ".eos"); };
   std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
   std::vector<std::string> small = {"size main 760 560"};
@@ -470,8 +471,10 @@ TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
     for (int e = 1; e <= 3; ++e) {
       const std::string T = std::to_string(p.page->eos_tabs[static_cast<std::size_t>(e - 1)]);
       const std::string grid = T + " " + std::to_string(p.tab->pressure_grid);
+      // The Volume page's EoS1 takes the shipped BM3 example, with no thermal model.
+      const fs::path set = k > 1 ? linear_file : e == 1 ? bm3_example : volume_file;
       steps.insert(steps.end(), {"tab " + tabs + T, "push " + T + " " + std::to_string(p.tab->load),
-                                 "answer " + (k == 1 ? volume_file : linear_file).string(),
+                                 "answer " + set.string(),
                                  "typecell " + grid + " 1 1 74.5", "typecell " + grid + " 1 2 160",
                                  "layout " + T, "push " + T + " " + std::to_string(p.tab->save),
                                  "answer " + saved(k, e).string()});
