@@ -80,6 +80,9 @@ TEST_F(PreferencesDialog, DefaultsLimitsAndPositions) {
 TEST_F(PreferencesDialog, TypedCellsAndAnEditUnderWayAreApplied) {
   const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_preferences_typed.png";
   fs::create_directories(shot.parent_path());
+  // As at the program's start: the click on Lim switches the limits on.
+  genpref(1).yscale_user = false;
+  vf::give_ylimits = false;
   std::string shown = run(1, {"typecell 173 1326 1 1 \"Sample T\"", "clickcell 173 1327 8 2",
                               "typecell 173 1327 9 2 1.5", "typecell 173 1327 10 2 7.25",
                               "clickcell 173 1326 1 2", "keys P a r t i a l",
