@@ -206,9 +206,25 @@ void text_activated(Widget, XtPointer data, XtPointer) {
   f->edited = false;
 }
 
+// The first click into a numeric entry since it got the focus selects its
+// text when the button comes up, so that typed keys replace the number, as
+// in a grid cell; a further click places the caret.
+void entry_clicked(Widget w, XtPointer data, XEvent* event, Boolean*) {
+  auto* f = static_cast<kit_field*>(data);
+  if (event->xbutton.button != Button1) return;
+  if (event->type == ButtonPress) {
+    f->clicked_in = !f->clicked;
+    f->clicked = true;
+  } else if (event->type == ButtonRelease && f->clicked_in) {
+    f->clicked_in = false;
+    XmTextFieldSetSelection(w, 0, XmTextFieldGetLastPosition(w), event->xbutton.time);
+  }
+}
+
 // The focus moves: an edited field that loses it reports (left, entered).
 void focus_gained(Widget, XtPointer data, XtPointer) {
   auto* f = static_cast<kit_field*>(data);
+  f->clicked = false;
   kit_dialog* d = find_dialog(f->dialog);
   if (d == nullptr) return;
   int left = d->focus_field;
@@ -232,9 +248,23 @@ void end_modal_or_post(kit_dialog& d, int button) {
   post(PushButton, m);
 }
 
+// A button takes the text still being edited in a grid of its dialog or of
+// the dialog's tab pages, as a move out of the cell would.
+void commit_grid_edits(kit_dialog& d) {
+  for (kit_field& f : d.fields) {
+    if (f.kind == FieldGrid) commit_grid_edit(f);
+    if (f.kind == FieldTab)
+      for (int page : f.pages)
+        if (kit_dialog* p = find_dialog(page)) commit_grid_edits(*p);
+  }
+}
+
 void button_pushed(Widget, XtPointer data, XtPointer) {
   auto* f = static_cast<kit_field*>(data);
-  if (kit_dialog* d = find_dialog(f->dialog)) end_modal_or_post(*d, f->id);
+  kit_dialog* d = find_dialog(f->dialog);
+  if (d == nullptr) return;
+  commit_grid_edits(*d);
+  if ((d = find_dialog(f->dialog)) != nullptr) end_modal_or_post(*d, f->id);
 }
 
 void toggle_changed(Widget w, XtPointer data, XtPointer) {
@@ -394,6 +424,8 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
       XtAddCallback(f.widget, XmNvalueChangedCallback, text_changed, data);
       XtAddCallback(f.widget, XmNactivateCallback, text_activated, data);
       XtAddCallback(f.widget, XmNfocusCallback, focus_gained, data);
+      if (f.kind != FieldString)
+        XtAddEventHandler(f.widget, ButtonPressMask | ButtonReleaseMask, False, entry_clicked, data);
       break;
     }
     case FieldPushButton: {
@@ -603,6 +635,8 @@ void destroy_dialog(int id) {
       for (int page : f.pages) destroy_dialog(page);
   d = find_dialog(id);
   if (d == nullptr) return;
+  for (kit_field& f : d->fields)
+    if (f.kind == FieldGrid) close_grid_items(f);
   if (d->shell)
     XtDestroyWidget(d->shell);
   else if (d->board)

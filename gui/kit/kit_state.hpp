@@ -37,6 +37,8 @@ struct kit_field {
   int state = Enabled;
   bool report_edits = false;     // text-field option 3
   bool edited = false;           // changed by the user since it got the focus
+  bool clicked = false;          // an entry clicked since it got the focus
+  bool clicked_in = false;       // ... and this press is the first such click
   std::string accepted;          // real entries: the text last put or taken
   bool putting = false;          // a put is under way: post no message
   std::string format;            // real entries: the edit format
@@ -175,6 +177,10 @@ void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height
 void grow_grid(kit_field& f, int extra);
 // Empties every cell of a grid (states and colours stay).
 void clear_grid(kit_field& f);
+// Closes an option cell's open items (and their pointer and keyboard grabs).
+void close_grid_items(kit_field& f);
+// Takes the text of a cell being edited into the grid, as leaving the cell does.
+void commit_grid_edit(kit_field& f);
 // The script's steps on one cell (1-based column and row): typing a text,
 // clicking the cell, choosing a menu item; false when the user could not.
 bool grid_type(kit_field& f, int column, int row, const std::string& text);

@@ -58,21 +58,28 @@ uvw_reading get_uvw_hkl(const std::string& text) {
 
 void e_fc_uvw_text(const page_descriptor& p) {
   const int t = current_tab(p);
+  const std::string previous = c_uvw(t);
   std::string text;
   winkit::WDialogGetString(p.tab->direction, text);
   c_uvw(t) = tarn::cut(text, 30);
   if (!check_uvw_hkl(c_uvw(t))) return;
   const uvw_reading r = get_uvw_hkl(c_uvw(t));
   const std::string what = r.direction ? "[UVW] direction!" : "(hkl) plane!";
+  std::string why;
   if (r.count != 3) {
-    tarn_io_messages::error_message("You need 3 values to define the " + what);
+    why = "You need 3 values to define the " + what;
   } else if (r.too_large) {
-    tarn_io_messages::error_message("Each index of the " +
-                                    std::string(r.direction ? "[UVW] direction" : "(hkl) plane") +
-                                    " must lie between -" + std::to_string(tarn_reflections_utilities::max_box_index) +
-                                    " and " + std::to_string(tarn_reflections_utilities::max_box_index) + "!");
+    why = "Each index of the " + std::string(r.direction ? "[UVW] direction" : "(hkl) plane") +
+          " must lie between -" + std::to_string(tarn_reflections_utilities::max_box_index) + " and " +
+          std::to_string(tarn_reflections_utilities::max_box_index) + "!";
   } else if (r.index(1) == 0 && r.index(2) == 0 && r.index(3) == 0) {
-    tarn_io_messages::error_message("All values were zero defining the " + what);
+    why = "All values were zero defining the " + what;
+  }
+  if (!why.empty()) {
+    // The entry and the tab keep the direction or plane in force.
+    c_uvw(t) = previous;
+    winkit::WDialogPutString(p.tab->direction, tarn::trim(previous));
+    tarn_io_messages::error_message(why);
   } else {
     uvw_dir(t) = r.direction;
     for (int i = 1; i <= 3; ++i) uvw(i, t) = r.index(i);

@@ -258,27 +258,32 @@ TEST_F(DataTab, SelectionsMarkRowsOfTheDisplayOrder) {
 
 // Group numbers typed into the grid take effect with Set; a bad one keeps
 // the row's group, with one message per row; no whole number is refused as
-// it is typed, with the box of the integer cells.
+// it is typed, with the box of the integer cells.  Put into the cells, and
+// typed as a user types (a click into the cell, its keys, Tab).
 TEST_F(DataTab, TypedGroupNumbersTakeEffectWithSet) {
-  loop(with(open_steps(), {"putcell 119 1026 2 2 3", "putcell 119 1026 2 4 6",
-                           "putcell 119 1026 2 5 x", "answer 1", "put 119 1017 1", "choose 119 1109 2",
-                           "push 119 1108", "answer 1", "expectcell 119 1026 2 4 1",
-                           "expectcell 119 1026 2 2 3"}));
-  EXPECT_EQ(winkit::script_failures(), 0) << log();
-  const std::string shown = log();
-  EXPECT_NE(shown.find("Error Group number in row 4"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("box \"Error Message\": \"x\" is no value for this cell: please, give a whole "
-                       "number from 0 to 10. The cell keeps its value"),
-            std::string::npos)
-      << shown;
-  EXPECT_EQ(shown.find("Error Group number in row 5"), std::string::npos) << shown;
-  EXPECT_EQ(dat.eosd(1).igrp(1), 2);
-  EXPECT_EQ(dat.eosd(2).igrp(1), 3);
-  EXPECT_EQ(dat.eosd(4).igrp(1), 1);
-  EXPECT_EQ(dat.eosd(5).igrp(1), 1);
-  EXPECT_EQ(n_grp, 4);
-  EXPECT_EQ(m_grp(3), "3");
-  EXPECT_EQ(m_grp(4), "All");
+  for (const std::string step : {"putcell", "typecell"}) {
+    SCOPED_TRACE(step);
+    dat = tarn_eos::eos_data_list_type{};
+    loop(with(open_steps(), {step + " 119 1026 2 2 3", step + " 119 1026 2 4 6",
+                             step + " 119 1026 2 5 x", "answer 1", "put 119 1017 1", "choose 119 1109 2",
+                             "push 119 1108", "answer 1", "expectcell 119 1026 2 4 1",
+                             "expectcell 119 1026 2 2 3"}));
+    EXPECT_EQ(winkit::script_failures(), 0) << log();
+    const std::string shown = log();
+    EXPECT_NE(shown.find("Error Group number in row 4"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("box \"Error Message\": \"x\" is no value for this cell: please, give a whole "
+                         "number from 0 to 10. The cell keeps its value"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Error Group number in row 5"), std::string::npos) << shown;
+    EXPECT_EQ(dat.eosd(1).igrp(1), 2);
+    EXPECT_EQ(dat.eosd(2).igrp(1), 3);
+    EXPECT_EQ(dat.eosd(4).igrp(1), 1);
+    EXPECT_EQ(dat.eosd(5).igrp(1), 1);
+    EXPECT_EQ(n_grp, 4);
+    EXPECT_EQ(m_grp(3), "3");
+    EXPECT_EQ(m_grp(4), "All");
+  }
 }
 
 // Typed groups survive the rewrites of the grid that a sort in force makes

@@ -478,8 +478,9 @@ class UvwTab : public EosFit {
 };
 
 // The text field: a read direction or plane recomputes the lengths; a
-// wrong count or zeros are told and keep the previous indices; a text
-// without a usable bracket pair passes silently.
+// wrong count, zeros or too large an index are told and keep the previous
+// indices, the entry showing the previous direction again; a text without a
+// usable bracket pair passes silently.
 TEST_F(UvwTab, TextFieldReadsTheDirectionOrPlane) {
   struct field_case {
     const char* text;
@@ -517,8 +518,14 @@ TEST_F(UvwTab, TextFieldReadsTheDirectionOrPlane) {
     uvw(2, 1) = 0;
     uvw(3, 1) = 1;
     uvw_dir(1) = true;
+    c_uvw(1) = "[0 0 1]";
     text(c.text, {"answer 1"});
-    EXPECT_EQ(tarn::trim(c_uvw(1)), c.text);
+    const std::string kept = c.message[0] == '\0' ? c.text : "[0 0 1]";
+    EXPECT_EQ(tarn::trim(c_uvw(1)), kept);
+    std::string entry;
+    winkit::WDialogSelect(105);
+    winkit::WDialogGetString(1384, entry);
+    EXPECT_EQ(tarn::trim(entry), kept);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(uvw(i, 1), c.index[i - 1]) << i;
     EXPECT_EQ(uvw_dir(1), c.direction);
     const std::vector<std::string> boxes = boxes_of(log());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "eos/eos_file.hpp"
 #include "eos_pages_fixture.hpp"
@@ -20,6 +21,26 @@ constexpr int blue = 16711680, red = 255;
 
 class Pages : public EosPages {
  protected:
+  // A cell data file for every page, and a volume and a linear set with a
+  // thermal model and a covariance, each in a parameter file.
+  struct page_files {
+    fs::path data, volume, linear;
+  };
+  page_files write_page_files(const fs::path& folder) {
+    const page_files f{folder / "cells.dat", folder / "volume.eos", folder / "linear.eos"};
+    std::ofstream(f.data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
+                             "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
+                             "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
+    eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
+    for (eos_type* set : {&volume, &linear}) {
+      set->params(1) = set->linear ? 4.0f : 120.0f;
+      set->vcv(1, 1) = 1.0e-4f;
+    }
+    std::ofstream v(f.volume), l(f.linear);
+    tarn_eos::write_eos_file(volume, v);
+    tarn_eos::write_eos_file(linear, l);
+    return f;
+  }
   // The ten-point P-V file: one data group, pressure series.
   void load_pressure_series() {
     vexa_procedures::load_datafile((fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string());
@@ -401,21 +422,8 @@ namespace {
 TEST_F(Pages, ScreenshotsOfThePages) {
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
   fs::create_directories(shots);
-  const fs::path data = scratch_ / "cells.dat";
-  std::ofstream(data) << "Title cells\nFormat T P A B C ALPHA BETA GAMMA V\n"
-                         "300 0.0 4.0 5.0 6.0 90 90 90 120.0\n400 1.0 3.99 4.98 5.97 90 90 90 118.6\n"
-                         "500 2.0 3.98 4.96 5.94 90 90 90 117.3\n300 3.0 3.97 4.95 5.92 90 90 90 116.3\n";
-  eos_type volume = make_set(false, 2, 3, 2, 2), linear = make_set(true, 2, 3, 2, 2);
-  for (eos_type* set : {&volume, &linear}) {
-    set->params(1) = set->linear ? 4.0f : 120.0f;
-    set->vcv(1, 1) = 1.0e-4f;
-  }
-  const fs::path volume_file = scratch_ / "volume.eos", linear_file = scratch_ / "linear.eos";
-  {
-    std::ofstream v(volume_file), l(linear_file);
-    tarn_eos::write_eos_file(volume, v);
-    tarn_eos::write_eos_file(linear, l);
-  }
+  const page_files files = write_page_files(scratch_);
+  const fs::path &data = files.data, &volume_file = files.volume, &linear_file = files.linear;
   std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
   for (int k = 1; k <= 5; ++k) {
     const page_descriptor& p = page(k);
@@ -440,6 +448,63 @@ TEST_F(Pages, ScreenshotsOfThePages) {
     EXPECT_GT(png_size(shots / ("korvan7_gui_page_" + P + ".png")).first, 0) << P;
     EXPECT_GT(png_size(shots / ("korvan7_gui_page_" + P + "_vcv.png")).first, 0) << P;
   }
+}
+
+// V0 and K0 typed as a user types them (a click into the cell, the keys and
+// Tab) into the parameter grid of each EoS tab of each page, after a set
+// with a thermal model (or the shipped BM3 example) was loaded there: the saved set holds what was
+// typed, and no EoS grid is cut, at the default size and at 760x560.
+TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
+  const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  const page_files files = write_page_files(scratch_);
+  const fs::path &data = files.data, &volume_file = files.volume, &linear_file = files.linear;
+  const fs::path bm3_example = fs::path(KORVAN_SOURCE_DIR) / "examples" / "bm3_example.eos";
+  auto saved = [&](int k, int e) { return scratch_ / ("typed_" + std::to_string(k) + "_" + std::to_string(e) + ".eos"); };
+  std::vector<std::string> steps = {"command 40102", "answer " + data.string()};
+  std::vector<std::string> small = {"size main 760 560"};
+  for (int k = 1; k <= 5; ++k) {
+    const page_descriptor& p = page(k);
+    const std::string P = std::to_string(p.page->page), tabs = P + " " + std::to_string(p.page->tab) + " ";
+    steps.push_back("tab 111 1011 " + P);
+    small.push_back("tab 111 1011 " + P);
+    for (int e = 1; e <= 3; ++e) {
+      const std::string T = std::to_string(p.page->eos_tabs[static_cast<std::size_t>(e - 1)]);
+      const std::string grid = T + " " + std::to_string(p.tab->pressure_grid);
+      // The Volume page's EoS1 takes the shipped BM3 example, with no thermal model.
+      const fs::path set = k > 1 ? linear_file : e == 1 ? bm3_example : volume_file;
+      steps.insert(steps.end(), {"tab " + tabs + T, "push " + T + " " + std::to_string(p.tab->load),
+                                 "answer " + set.string(),
+                                 "typecell " + grid + " 1 1 74.5", "typecell " + grid + " 1 2 160",
+                                 "layout " + T, "push " + T + " " + std::to_string(p.tab->save),
+                                 "answer " + saved(k, e).string()});
+      if (e == 1) steps.push_back("shot main " + (shots / ("korvan7_gui_typed_" + P + ".png")).string());
+      small.insert(small.end(), {"tab " + tabs + T, "layout " + T});
+    }
+    small.push_back("shot main " + (shots / ("korvan7_gui_typed_" + P + "_small.png")).string());
+  }
+  steps.insert(steps.end(), small.begin(), small.end());
+  loop(steps, {"answer 2"});
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
+  for (int k = 1; k <= 5; ++k)
+    for (int e = 1; e <= 3; ++e) {
+      SCOPED_TRACE(std::to_string(k) + " " + std::to_string(e));
+      const std::string T = std::to_string(page(k).page->eos_tabs[static_cast<std::size_t>(e - 1)]);
+      std::ifstream in(saved(k, e));
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("Param = 1 74.5000 "), std::string::npos) << text;
+      EXPECT_NE(text.find("Param = 2 160.000 "), std::string::npos) << text;
+      // Both sizes: every check of the tab's layout is clean.
+      std::size_t count = 0;
+      for (std::size_t at = seen.find("layout " + T + ": "); at != std::string::npos;
+           at = seen.find("layout " + T + ": ", at + 1)) {
+        ++count;
+        EXPECT_EQ(seen.substr(at, seen.find('\n', at) - at), "layout " + T + ": ok");
+      }
+      EXPECT_EQ(count, 2u) << seen;
+    }
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(IsothermDialog, RowsAreCheckedWhenAPBoxIsClicked) {
 // A temperature that is no number, or outside 0 to 5000 K, is refused by
 // the cell itself as it is typed, naming the range; the cell keeps its
 // 300 K and the row is stored with it.  A good row is stored with its
-// choices.
+// choices.  Put into the cell, and typed as a user types (a click into
+// the cell, its keys, Tab).
 TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
   const std::string no_number =
       "box \"Error Message\": \"abc\" is no number for this cell: please, give a finite number of "
@@ -112,28 +113,29 @@ TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
     std::string box;  // "" for none
     float stored;     // the temperature stored, 0 for none
   };
-  for (const Case& c : {Case{"abc", no_number, 300.0f}, Case{"-5", out_of_range("-5"), 300.0f},
-                        Case{"5000.5", out_of_range("5000.5"), 300.0f}, Case{"1273.15", "", 1273.15f}}) {
-    SCOPED_TRACE(c.typed);
-    isopref(1).group_style(1).line_on = 0;
-    isoth_t(1, 1) = 300.0f;
-    const bool cell_refuses = !c.box.empty();
-    loop({"tab 111 1011 117", "push 117 1415", std::string("putcell 167 1201 2 1 \"") + c.typed + "\"",
-          cell_refuses ? "answer 1" : "log typed", "choosecell 167 1201 3 1 3",
-          "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2", "clickcell 167 1201 1 1",
-          c.box.empty() || cell_refuses ? "log none" : "answer 1", "push 167 1202"});
-    const std::string shown = log();
-    EXPECT_EQ(boxes_of(shown), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
-        << shown;
-    const curve_style_type& s = isopref(1).group_style(1);
-    EXPECT_EQ(s.line_on, c.stored > 0.0f ? 1 : 0);
-    if (c.stored > 0.0f) {
-      EXPECT_EQ(isoth_t(1, 1), c.stored);
-      EXPECT_EQ(isoth_e(1, 1), 3);
-      EXPECT_EQ(s.line_style, 2);  // "Dashed"
-      EXPECT_EQ(s.line_pitch, 2);
+  for (const std::string step : {"putcell", "typecell"})
+    for (const Case& c : {Case{"abc", no_number, 300.0f}, Case{"-5", out_of_range("-5"), 300.0f},
+                          Case{"5000.5", out_of_range("5000.5"), 300.0f}, Case{"1273.15", "", 1273.15f}}) {
+      SCOPED_TRACE(step + " " + c.typed);
+      isopref(1).group_style(1).line_on = 0;
+      isoth_t(1, 1) = 300.0f;
+      const bool cell_refuses = !c.box.empty();
+      loop({"tab 111 1011 117", "push 117 1415", step + " 167 1201 2 1 \"" + c.typed + "\"",
+            cell_refuses ? "answer 1" : "log typed", "choosecell 167 1201 3 1 3",
+            "choosecell 167 1201 6 1 4", "choosecell 167 1201 7 1 2", "clickcell 167 1201 1 1",
+            c.box.empty() || cell_refuses ? "log none" : "answer 1", "push 167 1202"});
+      const std::string shown = log();
+      EXPECT_EQ(boxes_of(shown), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
+          << shown;
+      const curve_style_type& s = isopref(1).group_style(1);
+      EXPECT_EQ(s.line_on, c.stored > 0.0f ? 1 : 0);
+      if (c.stored > 0.0f) {
+        EXPECT_EQ(isoth_t(1, 1), c.stored);
+        EXPECT_EQ(isoth_e(1, 1), 3);
+        EXPECT_EQ(s.line_style, 2);  // "Dashed"
+        EXPECT_EQ(s.line_pitch, 2);
+      }
     }
-  }
 }
 
 TEST_F(IsothermDialog, OpeningWithoutAChartOrOnTheNormalisedChart) {

@@ -291,6 +291,17 @@ TEST_F(DialogTest, CloseBoxIsButtonTwoNeverACloseRequest) {
   EXPECT_EQ(m.value1, 2);
 }
 
+// A shot of a dialog that reaches past the screen's edge fails in the log,
+// and the script goes on.
+TEST_F(DialogTest, ShotOfAWindowPastTheScreenEdgeFailsAndGoesOn) {
+  WDialogShow(1100, 10, 0, Modeless);
+  const std::string png = (scratch_ / "past.png").string();
+  script({"shot 201 " + png, "log after the shot"});
+  drain();
+  EXPECT_NE(log().find("shot failed: " + png + "\nafter the shot\n"), std::string::npos) << log();
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 // A ticked check box is drawn with a tick, near-black where the unticked box
 // is not (Motif's own look only fills the box with a grey), and an
 // unticked one without.
