@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/PushB.h>
@@ -209,6 +210,44 @@ void press_key(KeySym key) {
   pump();
 }
 
+// The X events waiting handled, timers left for the message loop: a box a
+// key brings up (a refused cell) is then answered by the next steps.
+void pump_events() {
+  kit_state& k = kit();
+  XSync(k.display, False);
+  while ((XtAppPending(k.app) & XtIMXEvent) != 0) XtAppProcessEvent(k.app, XtIMXEvent);
+}
+
+// A key pressed and released by XTest where the focus is, as a user presses it.
+void tap_key(KeySym key) {
+  kit_state& k = kit();
+  const KeyCode code = XKeysymToKeycode(k.display, key);
+  XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+  XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+  pump_events();
+}
+
+// The keys of a (Latin-1) text pressed and released by XTest where the focus
+// is, a capital or a sign of the upper row with the shift key held, as typed.
+void type_text(const std::string& text) {
+  kit_state& k = kit();
+  const KeyCode shift = XKeysymToKeycode(k.display, XK_Shift_L);
+  for (const char c : text) {
+    const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(k.display, sym);
+    if (code == 0) {
+      note("refused key " + std::to_string(static_cast<unsigned long>(sym)));
+      continue;
+    }
+    const bool shifted = XkbKeycodeToKeysym(k.display, code, 0, 0) != sym;
+    if (shifted) XTestFakeKeyEvent(k.display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
+    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(k.display, shift, False, CurrentTime);
+    pump_events();
+  }
+}
+
 void give_focus(Widget w) {
   kit_state& k = kit();
   Widget shell = w;
@@ -294,6 +333,28 @@ void run(const std::string& line) {
     // A click that leaves an option cell's items open says so.
     if (done && op == "clickcell" && grid_items_open(*f, column, row))
       note("items open " + w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
+  } else if (op == "typecell") {
+    // typecell D GRID COLUMN ROW TEXT: a click by XTest in the middle of the
+    // cell, the keys of the text and Tab by XTest, no focus given by hand:
+    // what a user types into the cell.
+    kit_field* f = field_of(w);
+    if (f == nullptr) return;
+    if (f->kind != FieldGrid || !reachable(*f) || !grid_click(*f, number(w, 3), number(w, 4))) {
+      note("refused " + w[1] + " " + w[2] + " " + (w.size() > 4 ? w[3] + " " + w[4] : std::string()));
+      return;
+    }
+    type_text(rest(w, 5));
+    tap_key(XK_Tab);
+  } else if (op == "keys") {
+    // keys KEYSYM...: named keys (Up, Down, Home, End, Escape, Return, Tab
+    // ...) pressed and released by XTest where the focus is.
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      const KeySym key = XStringToKeysym(w[i].c_str());
+      if (key == NoSymbol || XKeysymToKeycode(k.display, key) == 0)
+        note("refused key " + w[i]);
+      else
+        tap_key(key);
+    }
   } else if (op == "getcell" || op == "expectcell" || op == "colourcell") {
     // getcell D GRID COLUMN ROW, expectcell D GRID COLUMN ROW TEXT,
     // colourcell D GRID COLUMN ROW: what a cell shows, and its colours.
