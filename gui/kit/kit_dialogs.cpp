@@ -232,9 +232,23 @@ void end_modal_or_post(kit_dialog& d, int button) {
   post(PushButton, m);
 }
 
+// A button takes the text still being edited in a grid of its dialog or of
+// the dialog's tab pages, as a move out of the cell would.
+void commit_grid_edits(kit_dialog& d) {
+  for (kit_field& f : d.fields) {
+    if (f.kind == FieldGrid) commit_grid_edit(f);
+    if (f.kind == FieldTab)
+      for (int page : f.pages)
+        if (kit_dialog* p = find_dialog(page)) commit_grid_edits(*p);
+  }
+}
+
 void button_pushed(Widget, XtPointer data, XtPointer) {
   auto* f = static_cast<kit_field*>(data);
-  if (kit_dialog* d = find_dialog(f->dialog)) end_modal_or_post(*d, f->id);
+  kit_dialog* d = find_dialog(f->dialog);
+  if (d == nullptr) return;
+  commit_grid_edits(*d);
+  if ((d = find_dialog(f->dialog)) != nullptr) end_modal_or_post(*d, f->id);
 }
 
 void toggle_changed(Widget w, XtPointer data, XtPointer) {
@@ -603,6 +617,8 @@ void destroy_dialog(int id) {
       for (int page : f.pages) destroy_dialog(page);
   d = find_dialog(id);
   if (d == nullptr) return;
+  for (kit_field& f : d->fields)
+    if (f.kind == FieldGrid) close_grid_items(f);
   if (d->shell)
     XtDestroyWidget(d->shell);
   else if (d->board)

@@ -298,17 +298,25 @@ void post_cells(kit_grid& g, int left, int entered) {
   post(FieldChanged, m);
 }
 
+// The current cell carries the matrix's highlight, so that the keyboard's
+// place shows also on a box or a menu cell, which get no editor.
+void mark_current(kit_grid& g, int column, int row) {
+  if (g.matrix && cell_at(g, g.current_column, g.current_row))
+    XbaeMatrixUnhighlightCell(g.matrix, g.current_row - 1, g.current_column - 1);
+  g.current_column = column;
+  g.current_row = row;
+  if (g.matrix && cell_at(g, column, row)) XbaeMatrixHighlightCell(g.matrix, row - 1, column - 1);
+}
+
 // The user has moved to a cell: a move posts the cell left and the one entered.
 void move_to(kit_grid& g, int column, int row) {
   int left = pack(g.current_column, g.current_row);
-  g.current_column = column;
-  g.current_row = row;
+  mark_current(g, column, row);
   if (left != pack(column, row)) post_cells(g, left, pack(column, row));
 }
 
 void changed_in_place(kit_grid& g, int column, int row) {
-  g.current_column = column;
-  g.current_row = row;
+  mark_current(g, column, row);
   post_cells(g, pack(column, row), pack(column, row));
 }
 
@@ -338,7 +346,14 @@ void menu_cell_chosen(Widget w, XtPointer data, XtPointer) {
               static_cast<int>(reinterpret_cast<std::intptr_t>(item)));
 }
 
+// An open items menu popped down before it goes: destroyed while posted, it
+// would leave its grabs on Xt's list.
+void close_items(kit_grid& g) {
+  if (g.popup && XtIsManaged(g.popup)) XtUnmanageChild(g.popup);
+}
+
 void pop_up_items(kit_grid& g, int column, int row, XEvent* event) {
+  close_items(g);
   if (g.popup) XtDestroyWidget(g.popup);
   // Posted here only, never by Motif's own button-3 handler on the matrix.
   Arg a[2];
@@ -396,7 +411,8 @@ void enter_cell(Widget, XtPointer data, XtPointer call) {
     g->pressed_column = column;
     g->pressed_row = row;
   }
-  if (is_text_kind(col.kind) && open) cb->doit = cb->map = True;
+  // The old text selected, so that typed keys replace it.
+  if (is_text_kind(col.kind) && open) cb->doit = cb->map = cb->select_text = True;
 }
 
 void leave_cell(Widget, XtPointer data, XtPointer call) {
@@ -434,13 +450,20 @@ void leave_cell(Widget, XtPointer data, XtPointer call) {
   changed_in_place(*g, column, row);
 }
 
-// Space on the current cell toggles its box, as a click does.
+// Space on the current cell toggles its box, as a click does; Up and Down
+// end the edit and go to the cell above or below.
 void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
   auto* g = static_cast<kit_grid*>(data);
   if (event->type != KeyPress) return;
   KeySym sym = XLookupKeysym(&event->xkey, 0);
   int column = g->current_column, row = g->current_row;
-  if (sym != XK_space || cell_at(*g, column, row) == nullptr) return;
+  if (cell_at(*g, column, row) == nullptr) return;
+  if (sym == XK_Up || sym == XK_Down || sym == XK_KP_Up || sym == XK_KP_Down) {
+    const int next = row + (sym == XK_Up || sym == XK_KP_Up ? -1 : 1);
+    if (cell_at(*g, column, next)) XbaeMatrixEditCell(g->matrix, next - 1, column - 1);
+    return;
+  }
+  if (sym != XK_space) return;
   if (g->columns[column - 1].kind == FieldCheckBox && takes_input(*g, column, row))
     toggle_box(*g, column, row);
 }
@@ -516,6 +539,7 @@ void widen_for(kit_grid& g, int column, int chars) {
 // (Re)creates the matrix from the kit's copy of the grid.
 void build_matrix(kit_grid& g) {
   kit_field* f = field_of(g);
+  close_items(g);
   if (g.matrix) XtDestroyWidget(g.matrix);
   g.matrix = nullptr;
   g.popup = nullptr;
@@ -642,6 +666,14 @@ void clear_grid(kit_field& f) {
       cell.item = 0;
     }
   for (int c = 1; c <= columns_of(g); ++c) show_column(g, c);
+}
+
+void close_grid_items(kit_field& f) {
+  if (f.grid) close_items(*f.grid);
+}
+
+void commit_grid_edit(kit_field& f) {
+  if (f.grid && f.grid->matrix) XbaeMatrixCommitEdit(f.grid->matrix, False);
 }
 
 // ---- the test driver's steps

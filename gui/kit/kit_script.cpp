@@ -218,34 +218,27 @@ void pump_events() {
   while ((XtAppPending(k.app) & XtIMXEvent) != 0) XtAppProcessEvent(k.app, XtIMXEvent);
 }
 
-// A key pressed and released by XTest where the focus is, as a user presses it.
-void tap_key(KeySym key) {
+// A key pressed and released by XTest where the focus is, as a user presses
+// it: a capital or a sign of the upper row with the shift key held.
+void tap_key(KeySym sym) {
   kit_state& k = kit();
-  const KeyCode code = XKeysymToKeycode(k.display, key);
+  const KeyCode code = XKeysymToKeycode(k.display, sym);
+  if (code == 0) {
+    note("refused key " + std::to_string(static_cast<unsigned long>(sym)));
+    return;
+  }
+  const KeyCode shift = XKeysymToKeycode(k.display, XK_Shift_L);
+  const bool shifted = XkbKeycodeToKeysym(k.display, code, 0, 0) != sym;
+  if (shifted) XTestFakeKeyEvent(k.display, shift, True, CurrentTime);
   XTestFakeKeyEvent(k.display, code, True, CurrentTime);
   XTestFakeKeyEvent(k.display, code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(k.display, shift, False, CurrentTime);
   pump_events();
 }
 
-// The keys of a (Latin-1) text pressed and released by XTest where the focus
-// is, a capital or a sign of the upper row with the shift key held, as typed.
+// The keys of a (Latin-1) text, as typed.
 void type_text(const std::string& text) {
-  kit_state& k = kit();
-  const KeyCode shift = XKeysymToKeycode(k.display, XK_Shift_L);
-  for (const char c : text) {
-    const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
-    const KeyCode code = XKeysymToKeycode(k.display, sym);
-    if (code == 0) {
-      note("refused key " + std::to_string(static_cast<unsigned long>(sym)));
-      continue;
-    }
-    const bool shifted = XkbKeycodeToKeysym(k.display, code, 0, 0) != sym;
-    if (shifted) XTestFakeKeyEvent(k.display, shift, True, CurrentTime);
-    XTestFakeKeyEvent(k.display, code, True, CurrentTime);
-    XTestFakeKeyEvent(k.display, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(k.display, shift, False, CurrentTime);
-    pump_events();
-  }
+  for (const char c : text) tap_key(static_cast<KeySym>(static_cast<unsigned char>(c)));
 }
 
 void give_focus(Widget w) {
@@ -350,7 +343,7 @@ void run(const std::string& line) {
     // ...) pressed and released by XTest where the focus is.
     for (std::size_t i = 1; i < w.size(); ++i) {
       const KeySym key = XStringToKeysym(w[i].c_str());
-      if (key == NoSymbol || XKeysymToKeycode(k.display, key) == 0)
+      if (key == NoSymbol)
         note("refused key " + w[i]);
       else
         tap_key(key);

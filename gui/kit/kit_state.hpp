@@ -175,6 +175,10 @@ void build_grid(kit_dialog& d, kit_field& f, int x, int y, int width, int height
 void grow_grid(kit_field& f, int extra);
 // Empties every cell of a grid (states and colours stay).
 void clear_grid(kit_field& f);
+// Closes an option cell's open items (and their pointer and keyboard grabs).
+void close_grid_items(kit_field& f);
+// Takes the text of a cell being edited into the grid, as leaving the cell does.
+void commit_grid_edit(kit_field& f);
 // The script's steps on one cell (1-based column and row): typing a text,
 // clicking the cell, choosing a menu item; false when the user could not.
 bool grid_type(kit_field& f, int column, int row, const std::string& text);

@@ -4,6 +4,8 @@
 // and gets per cell kind, reals that read back the value put, the user's
 // typing, clicks and choices and the messages they post, states, colours
 // and row counts.
+#include <X11/Xlib.h>
+
 #include "gui_fixture.hpp"
 
 namespace {
@@ -119,6 +121,53 @@ TEST_F(GridTest, TypedRealThatIsNoNumberIsRefusedAndTheCellKept) {
     EXPECT_EQ(v, 1.23456789f);
     EXPECT_EQ(WInfoError(1), 0);
   }
+}
+
+// A click into a text cell and typed keys replace what the cell showed, as
+// in a spreadsheet: a real, an integer and a text longer than the shown one.
+TEST_F(GridTest, TypedKeysReplaceTheCellsText) {
+  WGridPutCellReal(kGrid, 3, 1, 1.0f, "(f8.4)");
+  WGridPutCellInteger(kGrid, 2, 2, 3);
+  WGridPutCellString(kGrid, 4, 3, "Old");
+  script({"typecell 201 1026 3 1 74.5", "typecell 201 1026 2 2 7",
+          "typecell 201 1026 4 3 \"New Legend of MgO\""});
+  drain();
+  float v = 0.0f;
+  WGridGetCellReal(kGrid, 3, 1, v);
+  EXPECT_EQ(v, 74.5f) << log();
+  int n = 0;
+  WGridGetCellInteger(kGrid, 2, 2, n);
+  EXPECT_EQ(n, 7) << log();
+  EXPECT_EQ(cell(4, 3), "New Legend of MgO") << log();
+}
+
+// The keys of a cell being edited, as a user presses them: Return commits,
+// Escape drops the edit, Up and Down commit and move to the next row, Home
+// and End move within the text, a number longer than its format is taken.
+TEST_F(GridTest, EditKeysCommitCancelAndMove) {
+  struct Case {
+    std::vector<std::string> steps;
+    int column, row;
+    std::string text;
+  } cases[] = {
+      {{"clickcell 201 1026 4 1", "keys 8 Return"}, 4, 1, "8"},
+      {{"clickcell 201 1026 4 1", "keys 9 Escape", "clickcell 201 1026 4 2"}, 4, 1, "8"},
+      {{"clickcell 201 1026 4 1", "keys Down 5 Up"}, 4, 2, "5"},
+      {{"keys 6 Return"}, 4, 1, "6"},
+      {{"keys Down Down 7 Tab"}, 4, 3, "7"},
+      {{"clickcell 201 1026 4 3", "keys 8 Tab"}, 4, 3, "8"},
+      {{"clickcell 201 1026 4 4", "keys End x Return"}, 4, 4, "Oldx"},
+      {{"keys Home y Return"}, 4, 4, "yOldx"},
+      {{"typecell 201 1026 3 4 1234.5678"}, 3, 4, "1234.5678"},
+  };
+  WGridPutCellString(kGrid, 4, 4, "Old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.back());
+    script(c.steps);
+    drain();
+    EXPECT_EQ(cell(c.column, c.row), c.text) << log();
+  }
+  EXPECT_EQ(script_failures(), 0) << log();
 }
 
 // Whole columns and all row labels in one call each: shown and read back as
@@ -279,6 +328,49 @@ TEST_F(GridTest, RowsTakeAnyCountAndColumnsTakeTheirDefinitions) {
   EXPECT_EQ(cell(8, 1), "");
   WGridRows(kGrid, 0);
   EXPECT_EQ(WInfoGrid(kGrid, 3), 0);
+}
+
+// An option cell's items left open by a click, then the grid rebuilt, the
+// items of another cell opened (the first click outside closes the open
+// ones), or the dialog unloaded: the open menu is
+// closed with its grabs, so that another X client can grab the pointer.
+TEST_F(GridTest, OpenItemsAreClosedWithTheirGrabs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string open;
+    void (*after)();
+  } cases[] = {
+      {"grid rebuilt", {"clickcell 201 1026 5 1"}, "items open 201 1026 5 1", [] { WGridRows(kGrid, 7); }},
+      {"second cell", {"clickcell 201 1026 5 1", "clickcell 201 1026 5 2", "clickcell 201 1026 5 2"}, "items open 201 1026 5 2", nullptr},
+      {"dialog unloaded", {"clickcell 201 1026 5 1"}, "items open 201 1026 5 1", [] { WDialogUnload(kDialog); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WDialogLoad(kDialog);
+    WDialogSelect(kDialog);
+    WDialogShow(-1, -1, 0, Modeless);
+    script(c.steps);
+    drain();
+    EXPECT_NE(log().find(c.open), std::string::npos) << log();
+    if (c.after) c.after();
+    drain();
+    // A click on the dialog while a box holds the modal grab: Xt looks at
+    // the grabs it keeps (a destroyed menu's would be read after its free).
+    WDialogLoad(kDialog);
+    WDialogSelect(kDialog);
+    WDialogShow(-1, -1, 0, Modeless);
+    script({"click 201 2", "answer 1"});
+    WMessageBox(0, 4, 1, "Grabs", "Information Message");
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const int grabbed = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
+                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    EXPECT_EQ(grabbed, GrabSuccess);
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+  }
 }
 
 TEST_F(GridTest, MenuCellKeepsItsChoiceForAnItemOutOfRange) {

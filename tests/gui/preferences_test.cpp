@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/text.hpp"
 #include "shell/vexa_init.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_preferences.hpp"
@@ -71,6 +72,26 @@ TEST_F(PreferencesDialog, DefaultsLimitsAndPositions) {
   shown = run(1, {"getcell 173 1327 9 2", "getcell 173 1327 10 2"});
   EXPECT_TRUE(logged(shown, "173 1327 9 2 =   1.5000")) << shown;
   EXPECT_TRUE(logged(shown, "173 1327 10 2 =   7.2500")) << shown;
+}
+
+// Typed as a user types, by clicks and keys: the title and the Y limits
+// are taken; a label still being edited (no Return, no move) when "Apply"
+// is pressed is taken as well.
+TEST_F(PreferencesDialog, TypedCellsAndAnEditUnderWayAreApplied) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_preferences_typed.png";
+  fs::create_directories(shot.parent_path());
+  std::string shown = run(1, {"typecell 173 1326 1 1 \"Sample T\"", "clickcell 173 1327 8 2",
+                              "typecell 173 1327 9 2 1.5", "typecell 173 1327 10 2 7.25",
+                              "clickcell 173 1326 1 2", "keys P a r t i a l",
+                              "shot 161 " + shot.string(), "push 161 1324"});
+  EXPECT_EQ(winkit::script_failures(), 0) << shown;
+  EXPECT_EQ(shown.find("refused"), std::string::npos) << shown;
+  const plot_pref_type& p = genpref(1);
+  EXPECT_EQ(tarn::trim(p.title), "Sample T") << shown;
+  EXPECT_TRUE(p.yscale_user) << shown;
+  EXPECT_EQ(p.yscale_min, 1.5f);
+  EXPECT_EQ(p.yscale_max, 7.25f);
+  EXPECT_EQ(tarn::trim(p.xlabel), "Partial") << shown;
 }
 
 // An edit under way when "Apply" is pressed is taken first; Lim ticked with
