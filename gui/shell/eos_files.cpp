@@ -528,6 +528,10 @@ void export_eos_tab() {
   const tarn_eos::eos_type& eos = edat.eos(slot);
   const bool pressure = mode != 1 && eos.imodel != 0;
   const bool temperature = mode != 0 && eos.itherm > 0;
+  // A range of the data mode that the set does not use shows, disabled, the
+  // set's reference point its table is written at.
+  if (mode != 0 && !temperature) tmin = tmax = eos.tref, tstep = 0.0f;
+  if (mode != 1 && !pressure) pmin = pmax = eos.pref, pstep = 0.0f;
   export_conditions(pmin, pmax, pstep, tmin, tmax, tstep, pressure, temperature);
   if (pstep < 0.0f || tstep < 0.0f) return;  // cancelled
   // The range not asked for is the set's own reference point.

@@ -656,6 +656,8 @@ TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
        {100.0f, 300.0f, 5.0f}},
   };
   const fs::path out = file("table.cal");
+  const fs::path shots(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
   for (const set_case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(out);
@@ -663,7 +665,8 @@ TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
     edat.eos(1) = c.set;
     const std::string seen =
         call(pr::export_eos_tab, 158,
-             {"dump 166", c.zero_step[0] ? std::string("put 166 ") + c.zero_step + " 0" : "log nothing typed",
+             {"dump 166", "shot 166 " + (shots / ("korvan7_gui_export_conditions_" + std::to_string(&c - cases) + ".png")).string(),
+              c.zero_step[0] ? std::string("put 166 ") + c.zero_step + " 0" : "log nothing typed",
               "push 166 1", "answer " + out.string()});
     EXPECT_EQ(korvan_test::count(seen, "box \""), 0) << seen;
     for (int field : {1104, 1105, 1106, 1108, 1109, 1110}) {
@@ -674,6 +677,11 @@ TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
     }
     EXPECT_EQ(korvan_test::count(seen, std::string("refused 166 ") + c.zero_step), c.zero_step[0] ? 1 : 0)
         << seen;
+    // The range not offered shows the reference point the table is written at.
+    if (c.temperature_state == 0)
+      EXPECT_TRUE(std::regex_search(seen, std::regex("166 1109 kind 6 state 0: *310\\.00\n"))) << seen;
+    if (c.pressure_state == 0)
+      EXPECT_TRUE(std::regex_search(seen, std::regex("166 1105 kind 6 state 0: *1\\.500\n"))) << seen;
     ASSERT_TRUE(fs::exists(out)) << seen;
     std::ostringstream expected;
     tarn_eos::write_info_eos(c.set, &expected);
@@ -706,7 +714,9 @@ TEST_F(EosFiles, ExportConditionsKeepWhatWasTypedAfterARefusal) {
     const std::string seen =
         call(pr::export_eos_tab, 158,
              {"put 166 1104 1.5", "put 166 1105 2.5", std::string("put 166 1106 ") + c.step, "push 166 1",
-              "answer 1", "log ---- shown again", "dump 166", "put 166 1106 0.5", "push 166 1",
+              "answer 1", "log ---- shown again", "dump 166",
+              "shot 166 " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_conditions_again.png").string(),
+              "put 166 1106 0.5", "push 166 1",
               "answer " + out.string()});
     EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
     EXPECT_EQ(korvan_test::count(seen, c.box), 1) << seen;

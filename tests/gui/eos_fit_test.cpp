@@ -910,6 +910,9 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
       "sets are closed.\nDiscard: the changes are lost, and the data and the sets are closed.\n"
       "Cancel: the data and the sets stay as they are. [buttons Save all | Discard | Cancel]\n";
   const fs::path saved = scratch_ / "typed.eos";
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_close_question.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
   struct close_case {
     const char* name;
     std::vector<std::string> answers;  // to the question and what follows it
@@ -927,7 +930,8 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
     std::vector<std::string> steps = {
         "command 40102", "answer " + bm3_file().string(), "tab 111 1011 117", "tick 158 1046 1",
         "choose 158 1047 3", "typecell 158 1052 1 1 74.71", "typecell 158 1052 1 2 161.5",
-        "typecell 158 1052 1 3 4.25", "getcell 158 1052 1 1", "log ---- typed", "command 40101"};
+        "typecell 158 1052 1 3 4.25", "getcell 158 1052 1 1", "log ---- typed", "command 40101",
+        "shot box " + shot.string()};
     steps.insert(steps.end(), c.answers.begin(), c.answers.end());
     steps.insert(steps.end(), {"log ---- after close", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
                                "getcell 158 1052 1 3", "dump 158"});
@@ -971,6 +975,7 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
       EXPECT_EQ(back.params(3), 4.25f);
     }
   }
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 // ---- Exit and Open with sets not saved
