@@ -435,7 +435,9 @@ void normalised_curve(int q, int e) {
 }
 
 void preparing_legends_e() {
-  g_label_x = i_axis_ex == 1 ? vexa_procedures::pressure_title() : i_axis_ex == 2 ? vexa_procedures::temperature_title() : "";
+  g_label_x = i_axis_ex == 1   ? vexa_procedures::pressure_title()
+              : i_axis_ex == 2 ? vexa_procedures::temperature_title()
+                               : "";
   int set = 0;
   for (int q = 1; q <= 7; ++q) set += norm_plot(q) != 0 ? 1 : 0;
   static const char* const names[4] = {"V/Vo", "a/ao", "b/bo", "c/co"};
