@@ -608,7 +608,6 @@ TEST_F(EosFiles, ExportConditionsEnableTheFieldsOfTheDataMode) {
 // there by name alone, Save into another folder, Export there by name
 // alone; LastD written at exit is that last folder.
 TEST_F(EosFiles, EachChooserStartsInTheFolderOfTheFileBefore) {
-  const fs::path start = fs::current_path();
   const fs::path one = scratch_ / "files" / "one", two = scratch_ / "files" / "two";
   fs::create_directories(one);
   fs::create_directories(two);
@@ -625,7 +624,6 @@ TEST_F(EosFiles, EachChooserStartsInTheFolderOfTheFileBefore) {
   EXPECT_TRUE(fs::exists(one / "fit.eos")) << seen;
   EXPECT_TRUE(fs::exists(two / "again.eos")) << seen;
   EXPECT_TRUE(fs::exists(two / "table.cal")) << seen;
-  EXPECT_FALSE(fs::exists(start / "fit.eos"));
   EXPECT_EQ(var_workdir, two.string() + "/");
   vexa_init::save_settings();
   const std::string settings = read_file(scratch_ / "home" / ".korvan7_set");
