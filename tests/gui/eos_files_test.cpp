@@ -676,10 +676,12 @@ TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
     EXPECT_EQ(korvan_test::count(seen, std::string("refused 166 ") + c.zero_step), c.zero_step[0] ? 1 : 0)
         << seen;
     // The range not offered shows the reference point the table is written at.
-    if (c.temperature_state == 0)
+    if (c.temperature_state == 0) {
       EXPECT_TRUE(std::regex_search(seen, std::regex("166 1109 kind 6 state 0: *310\\.00\n"))) << seen;
-    if (c.pressure_state == 0)
+    }
+    if (c.pressure_state == 0) {
       EXPECT_TRUE(std::regex_search(seen, std::regex("166 1105 kind 6 state 0: *1\\.500\n"))) << seen;
+    }
     ASSERT_TRUE(fs::exists(out)) << seen;
     std::ostringstream expected;
     tarn_eos::write_info_eos(c.set, &expected);
