@@ -693,7 +693,8 @@ TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
 }
 
 // Conditions refused (a step not above 0, a table of too many rows) show
-// the dialog again with what was typed; mended, they are exported.
+// the dialog again with what was typed; mended, they are exported.  The
+// step is typed and Return pressed, which is OK.
 TEST_F(EosFiles, ExportConditionsKeepWhatWasTypedAfterARefusal) {
   struct refusal_case {
     const char* name;
@@ -713,11 +714,10 @@ TEST_F(EosFiles, ExportConditionsKeepWhatWasTypedAfterARefusal) {
     edat.eos(1) = make_set(2, 3);
     const std::string seen =
         call(pr::export_eos_tab, 158,
-             {"put 166 1104 1.5", "put 166 1105 2.5", std::string("put 166 1106 ") + c.step, "push 166 1",
+             {"put 166 1104 1.5", "put 166 1105 2.5", std::string("type 166 1106 ") + c.step,
               "answer 1", "log ---- shown again", "dump 166",
               "shot 166 " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_conditions_again.png").string(),
-              "put 166 1106 0.5", "push 166 1",
-              "answer " + out.string()});
+              "type 166 1106 0.5", "answer " + out.string()});
     EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
     EXPECT_EQ(korvan_test::count(seen, c.box), 1) << seen;
     const std::string again = seen.substr(seen.find("---- shown again"));
