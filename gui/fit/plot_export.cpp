@@ -53,6 +53,19 @@ constexpr export_format export_formats[] = {
     {"jp", "jpg", "JPEG", 6, 26, 4},            {"ps", "ps", "PostScript", 2, 22, 0},
     {"ep", "eps", "encapsulated PostScript", 2, 22, 1}, {"sv", "svg", "SVG", 3, 0, 0}};
 
+// The format of a file name: three characters after the last dot (no dot:
+// a bitmap), known by their first two; none for an extension outside the
+// table.
+const export_format* format_of(const std::string& file) {
+  std::string ext = "bmp";
+  const std::size_t dot = file.rfind('.');
+  if (dot != std::string::npos) ext = tarn::fit(file.substr(dot + 1), 3);
+  const std::string two = tarn::lower(ext).substr(0, 2);
+  for (const export_format& f : export_formats)
+    if (two == f.letters) return &f;
+  return nullptr;
+}
+
 // The chooser's filter: every format of the table.
 std::string export_filter() {
   return std::string("ASCII Data File (.dat)|*.dat|Windows Bitmap File(.bmp)|*.bmp|") +
@@ -204,25 +217,26 @@ void save_plot(const std::optional<std::string>& name) {
         "There is no chart to export yet: please, open a data file or load an EoS first");
     return;
   }
+  // The Norm. Param chart has no plot data of its own: a plot-data export
+  // of it is refused before the file is asked about or touched.
+  const auto accepted = [](const std::string& file) {
+    const export_format* format = format_of(file);
+    if (i_plot != 6 || format == nullptr || format->driver != 0) return true;
+    tarn_io_messages::info_message("Please, Use the options from Volume,a,b,c or UVW/hkl Tabs!");
+    return false;
+  };
   std::string file;
   if (name) {
     file = tarn::trim(*name);
+    if (!file.empty() && !accepted(file)) return;
   } else {
-    vexa_procedures::selecting_file(export_filter(), file, "SAVE", export_title);
+    vexa_procedures::selecting_file(export_filter(), file, "SAVE", export_title, accepted);
     file = tarn::trim(file);
   }
   if (file.empty()) return;
-  // 4. Three characters after the last dot; no dot: a bitmap.
-  std::string ext = "bmp";
-  const std::size_t dot = file.rfind('.');
-  if (dot != std::string::npos) ext = tarn::fit(file.substr(dot + 1), 3);
-  ext = tarn::lower(ext);
-  const std::string two = ext.substr(0, 2);
-  // 5. An extension outside the table is refused: a file of another format
-  // under its name would open in no viewer of that name.
-  const export_format* format = nullptr;
-  for (const export_format& f : export_formats)
-    if (two == f.letters) format = &f;
+  // 4.-5. An extension outside the table is refused: a file of another
+  // format under its name would open in no viewer of that name.
+  const export_format* format = format_of(file);
   if (format == nullptr) {
     std::string offered;
     for (const export_format& f : export_formats)

@@ -224,6 +224,9 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     XmStringFree(s);
     XtVaSetValues(a.shell, XmNwidth, 2 * (path + 40) + 40, nullptr);
   }
+  // A new search (Filter) keeps the size: the box would otherwise shrink
+  // to the lists' new contents.
+  XtVaSetValues(a.shell, XmNresizePolicy, XmRESIZE_NONE, nullptr);
   XtAddCallback(a.shell, XmNokCallback, file_answer, &a);
   XtAddCallback(a.shell, XmNcancelCallback, file_answer, &a);
   on_close(shell, box_closed, &a);

@@ -60,7 +60,7 @@ std::string x_title(const page_descriptor& p) {
   const page_chart_descriptor& c = chart_of(p);
   switch (x_item(p, c_axis_x)) {
     case chart_item::pressure: return vexa_procedures::with_unit("Pressure", pressure_unit(p));
-    case chart_item::temperature: return "Temperature";
+    case chart_item::temperature: return vexa_procedures::temperature_title();
     case chart_item::strain: return finite_strain_set(p) ? "Strain (f)" : "";
     case chart_item::page: return quantity_title(p);
     case chart_item::ratio: return c.ratio_title;
@@ -81,7 +81,8 @@ std::string y_title(const page_descriptor& p) {
     case chart_item::modulus: return with_unit(m, unit);
     case chart_item::modulus_p: return m + "p";
     case chart_item::modulus_pp: return with_unit(m + "pp", unit.empty() ? unit : unit + "^-1");
-    case chart_item::norm_pressure: return finite_strain_set(p) ? "Normalized Pressure (F)" : "";
+    case chart_item::norm_pressure:
+      return finite_strain_set(p) ? with_unit("Normalized Pressure (F)", unit) : "";
     case chart_item::p_residual: return with_unit("P(obs-calc)", unit);
     case chart_item::alpha: return with_unit("Alpha", "K^-1");
     case chart_item::residual: return with_unit(p.residual_text, quantity_unit(p));

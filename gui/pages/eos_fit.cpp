@@ -172,6 +172,9 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
   else
     tarn_io_messages::info_message(text);
   if (stop == fit_stop::refused) return;
+  // A fit that moved no parameter has nothing to offer: the set, and
+  // whether it was saved, stay as they are.
+  if (work.params == edat.eos(slot).params) return;
   // Yes is offered first only after convergence.
   WMessageBox(3, 2, stop == fit_stop::converged ? 1 : 2, "Update the parameters?",
               "Least-Squares Fitting Procedure");

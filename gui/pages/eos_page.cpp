@@ -159,6 +159,11 @@ void wd_eos_page_groups(const page_descriptor& p) {
 
 // ---- The page
 
+void state_vcv_tab_page(const page_descriptor& p) {
+  WDialogSelect(p.page->page);
+  WDialogTabState(p.page->tab, p.page->vcv_tab, page_holds_vcv(p) ? 1 : 0);
+}
+
 void write_page_dialog(const page_descriptor& p) {
   const resid::eos_page_ids& f = *p.page;
   // 1-2. Data-group boxes and the Set button.
@@ -186,9 +191,8 @@ void write_page_dialog(const page_descriptor& p) {
     }
   }
   if (*p.counter >= 1 && *p.counter <= 3) wd_eos_page(p, p.page->eos_tabs[*p.counter - 1]);
-  WDialogSelect(f.page);
   // 5. The V-CV tab, when a set of the page holds a covariance matrix.
-  WDialogTabState(f.tab, f.vcv_tab, page_holds_vcv(p) ? 1 : 0);
+  state_vcv_tab_page(p);
   // 6. Fitting-information box.
   if (with_data()) {
     WDialogFieldState(resid::id_fit_information, Enabled);

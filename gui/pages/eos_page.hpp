@@ -66,6 +66,9 @@ const page_descriptor& page_of_kind(int k);
 
 // ---- The page (the page dialog)
 void write_page_dialog(const page_descriptor& p);
+// The page's V-CV tab on when a set of the page holds a covariance matrix,
+// off otherwise.
+void state_vcv_tab_page(const page_descriptor& p);
 void show_fields_data_page(const page_descriptor& p, int mode);
 void show_fieldfit_page(const page_descriptor& p, int mode);
 void clearopt_dialog_page(const page_descriptor& p);

@@ -170,6 +170,7 @@ void evento_pushbutton() {
   }
   if (button == resid::id_isotherm_exit && sender == resid::id_isotherm) {
     vexa_isothermals::close_dialog_isothermals();
+    redraw();
     return;
   }
   if (button == 1328 && sender == 174) {
@@ -202,6 +203,10 @@ void evento_pushbutton() {
       pr::load_eos_file();
       tab_writers[kind - 1](sender);
       plot_writers[kind - 1]();
+      // A loaded set that carries a covariance matrix gives its ellipse at
+      // once.
+      vexa_pages_family::state_vcv_tab_page(vexa_pages_family::page_of_kind(kind));
+      WDialogSelect(sender);
       // The page's chart computes its quantities from the set of the
       // current tab, which the load has just replaced: drawn again, it
       // does not go on showing the set that was there before.
@@ -234,6 +239,16 @@ void evento_pushbutton() {
 }
 
 namespace {
+
+// Every page emptied, as the sets that fill them are about to go.
+void clear_pages() {
+  vexa_pages::clearopt_dialog_v();
+  vexa_pages::clear_dialog_a();
+  vexa_pages::clear_dialog_b();
+  vexa_pages::clear_dialog_c();
+  vexa_pages::clear_dialog_d();
+  vexa_dialog_e::clear_dialog_e();
+}
 
 // The no-data state and look: no points, the Data tab empty, the toolbar
 // of no data, the UVW/hkl, Norm. Param and Data tabs disabled.
@@ -286,12 +301,7 @@ void em_open() {
   }
   if (iwlog > 0) vexa_init::close_window_ref();
   vexa_plot::plot_header();
-  vexa_pages::clearopt_dialog_v();
-  vexa_pages::clear_dialog_a();
-  vexa_pages::clear_dialog_b();
-  vexa_pages::clear_dialog_c();
-  vexa_pages::clear_dialog_d();
-  vexa_dialog_e::clear_dialog_e();
+  clear_pages();
   vexa_init::initialize_main_variables();
 
   vexa_procedures::load_datafile(tarn::trim(name));
@@ -348,7 +358,13 @@ void em_open() {
 
 void em_close() {
   exit_code = 0;
+  // Closing drops the sets with the data: changed ones are saved or given
+  // up first, and no page goes on showing a value of a set that is gone.
+  if (!vexa_procedures::changed_sets_settled("Close", "the data and the sets are closed",
+                                             "the data and the sets stay as they are"))
+    return;
   if (iwlog > 0) vexa_init::close_window_ref();
+  clear_pages();
   no_data_look();
 }
 

@@ -170,4 +170,8 @@ std::string pressure_title(const std::string& set_unit) {
   return with_unit("Pressure", shown_unit(set_unit, dat.pscale_name));
 }
 
+// The data file's temperatures are read into kelvin whatever its TScale,
+// and the sets' temperatures are kelvin.
+std::string temperature_title() { return with_unit("Temperature", "K"); }
+
 }  // namespace vexa_procedures

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "eos/eos_volume.hpp"
@@ -420,15 +421,23 @@ void e_eos_plot() {
 void normalised_curve(int q, int e) {
   const tarn_eos::eos_type& set = edat.eos(slot_base(q) + e);
   for (int k = 1; k <= 100; ++k) {
+    // Each point from a clear error flag; a volume the library cannot
+    // compute is no point of the curve (the chart leaves out what is not a
+    // number), as on the page's own chart.
+    tarn_eos::init_err_eos();
     if (i_axis_ex == 1)
       ye(k, e) = tarn_eos::get_volume(xe(k, e), set.tref, set) / set.params(1);
     else if (i_axis_ex == 2)
       ye(k, e) = tarn_eos::get_volume(set.pref, xe(k, e), set) / set.params(1);
+    if (tarn_eos::err_eos || !std::isfinite(ye(k, e))) ye(k, e) = std::numeric_limits<float>::quiet_NaN();
   }
+  tarn_eos::init_err_eos();
 }
 
 void preparing_legends_e() {
-  g_label_x = i_axis_ex == 1 ? vexa_procedures::pressure_title() : i_axis_ex == 2 ? "Temperature" : "";
+  g_label_x = i_axis_ex == 1   ? vexa_procedures::pressure_title()
+              : i_axis_ex == 2 ? vexa_procedures::temperature_title()
+                               : "";
   int set = 0;
   for (int q = 1; q <= 7; ++q) set += norm_plot(q) != 0 ? 1 : 0;
   static const char* const names[4] = {"V/Vo", "a/ao", "b/bo", "c/co"};

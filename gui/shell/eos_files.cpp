@@ -197,7 +197,8 @@ void check_datamode(tarn_eos::eos_type& eos) {
 }
 
 void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
-                    const std::string& title) {
+                    const std::string& title,
+                    const std::function<bool(const std::string&)>& accept) {
   filename.clear();
   std::string work;
   const std::string kind = tarn::upper(tarn::fit(mode, 4));
@@ -209,10 +210,27 @@ void selecting_file(const std::string& filter, std::string& filename, const std:
     return;
   if (WInfoDialog(4) != 1) return;
   filename = tarn::trim(work);
-  if (kind == "SAVE" && !filename.empty() && IOsFileExists(filename)) {
-    WMessageBox(3, 2, 1, "Overwrite the file?", title);
-    if (WInfoDialog(4) != 1) filename.clear();
+  if (filename.empty()) return;
+  if (accept && !accept(filename)) {
+    filename.clear();
+    return;
   }
+  if (kind == "SAVE" && IOsFileExists(filename)) {
+    WMessageBox(3, 2, 1, "Overwrite the file?", title);
+    if (WInfoDialog(4) != 1) {
+      filename.clear();
+      return;
+    }
+  }
+  // The folder of the file is the working folder: the next chooser starts
+  // there, and it is the LastD written at exit.  One that cannot be entered
+  // leaves the working folder as it was.
+  const std::string folder = std::filesystem::path(filename).parent_path().string();
+  if (folder.empty()) return;
+  kit_system_error = 0;
+  IOsDirChange(folder);
+  if (kit_system_error == 0) var_workdir = folder.back() == var_sep ? folder : folder + var_sep;
+  kit_system_error = 0;
 }
 
 void write_header_eos(std::ostream* unit) {
@@ -504,22 +522,53 @@ void export_eos_tab() {
     default:
       return;
   }
-  export_conditions(pmin, pmax, pstep, tmin, tmax, tstep);
-  if ((mode != 1 && pstep <= tarn_eos::tiny_sp) || (mode != 0 && tstep <= tarn_eos::tiny_sp))
-    return;
-  // The range the mode does not ask for is the set's own reference point.
+  // The ranges asked are those of the data mode that the set's table uses:
+  // a set without a thermal model is tabulated at its tref, one without a
+  // P-V model at its pref.
   const tarn_eos::eos_type& eos = edat.eos(slot);
-  if (mode == 0) tmin = tmax = eos.tref, tstep = 0.0f;
-  if (mode == 1) pmin = pmax = eos.pref, pstep = 0.0f;
+  const bool pressure = mode != 1 && eos.imodel != 0;
+  const bool temperature = mode != 0 && eos.itherm > 0;
+  // A range of the data mode that the set does not use shows, disabled, the
+  // set's reference point its table is written at.
+  if (mode != 0 && !temperature) tmin = tmax = eos.tref, tstep = 0.0f;
+  if (mode != 1 && !pressure) pmin = pmax = eos.pref, pstep = 0.0f;
+  export_conditions(pmin, pmax, pstep, tmin, tmax, tstep, pressure, temperature);
+  if (pstep < 0.0f || tstep < 0.0f) return;  // cancelled
+  // The range not asked for is the set's own reference point.
+  if (!temperature) tmin = tmax = eos.tref, tstep = 0.0f;
+  if (!pressure) pmin = pmax = eos.pref, pstep = 0.0f;
   export_eos_file(slot, pmin, pmax, pstep, tmin, tmax, tstep);
 }
 
+namespace {
+
+// Values a table variable takes from min by step up to 0.99 step beyond max
+// (one without a step: one value), counted no further than cap.
+double table_values(float min, float max, float step, double cap) {
+  const double s = std::fabs(static_cast<double>(step));
+  if (!(s > tarn_eos::tiny_sp)) return 1.0;
+  const double n = std::floor((static_cast<double>(max) - min) / s + 0.99) + 1.0;
+  return std::clamp(n, 1.0, cap);
+}
+
+// A table of more rows is a mistyped step, not a wish: refused with a box
+// before any file is asked for or made.
+bool too_many_rows(float pmin, float pmax, float pstep, float tmin, float tmax, float tstep) {
+  constexpr double max_rows = 100000.0;
+  if (table_values(pmin, pmax, pstep, max_rows + 1.0) * table_values(tmin, tmax, tstep, max_rows + 1.0) <=
+      max_rows)
+    return false;
+  tarn_io_messages::error_message(
+      "The table of these conditions would have more than 100000 rows: no table was written. "
+      "Please, check the steps");
+  return true;
+}
+
+}  // namespace
+
 void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, float& tmax,
-                       float& tstep) {
+                       float& tstep, bool pressure, bool temperature) {
   using namespace resid;
-  const int mode = datamode;
-  const bool pressure = mode == 0 || mode == 2;
-  const bool temperature = mode == 1 || mode == 2;
   WDialogLoad(id_export);
   WDialogSelect(id_export);
   for (int f : {id_export_pmin, id_export_pmax, id_export_pstep})
@@ -532,74 +581,62 @@ void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, floa
   WDialogPutReal(id_export_tmin, tmin, "(f10.2)");
   WDialogPutReal(id_export_tmax, tmax, "(f10.2)");
   WDialogPutReal(id_export_tstep, tstep, "(f10.3)");
-  WDialogShow(-1, -1, 0, Modal);
-  bool exported = WInfoDialog(1) == id_ok;
-  if (exported) {
+  // Conditions refused are shown again as they were typed, to be mended
+  // or cancelled.
+  bool exported = false;
+  for (;;) {
+    WDialogSelect(id_export);
+    WDialogShow(-1, -1, 0, Modal);
+    exported = WInfoDialog(1) == id_ok;
+    if (!exported) break;
     // A field that holds no number (the kit then gives -999) or no finite
     // one would give a table of conditions the user never asked for.
+    WDialogSelect(id_export);
     WInfoError(1);
+    float p1 = pmin, p2 = pmax, ps = pstep, t1 = tmin, t2 = tmax, ts = tstep;
     if (pressure) {
-      WDialogGetReal(id_export_pmin, pmin);
-      WDialogGetReal(id_export_pmax, pmax);
-      WDialogGetReal(id_export_pstep, pstep);
+      WDialogGetReal(id_export_pmin, p1);
+      WDialogGetReal(id_export_pmax, p2);
+      WDialogGetReal(id_export_pstep, ps);
     }
     if (temperature) {
-      WDialogGetReal(id_export_tmin, tmin);
-      WDialogGetReal(id_export_tmax, tmax);
-      WDialogGetReal(id_export_tstep, tstep);
+      WDialogGetReal(id_export_tmin, t1);
+      WDialogGetReal(id_export_tmax, t2);
+      WDialogGetReal(id_export_tstep, ts);
     }
     bool numbers = WInfoError(1) == 0;
-    for (float v : {pmin, pmax, pstep, tmin, tmax, tstep}) numbers = numbers && std::isfinite(v);
+    for (float v : {p1, p2, ps, t1, t2, ts}) numbers = numbers && std::isfinite(v);
     if (!numbers) {
       tarn_io_messages::error_message(
           "Please, give a number in every field of the Export Conditions: no table was written");
-      exported = false;
-    } else {
-      // A step must be a positive normal number: a table runs from the
-      // smaller to the larger bound, as the console's tables do.
-      std::string steps;
-      if (pressure && !(pstep > tarn_eos::tiny_sp)) steps = "pressure step";
-      if (temperature && !(tstep > tarn_eos::tiny_sp))
-        steps += (steps.empty() ? "" : " and the ") + std::string("temperature step");
-      if (!steps.empty()) {
-        tarn_io_messages::error_message("The " + steps +
-                                        " of the Export Conditions must be above 0: no table was "
-                                        "written");
-        exported = false;
-      }
-      if (pmin > pmax) std::swap(pmin, pmax);
-      if (tmin > tmax) std::swap(tmin, tmax);
+      continue;
     }
+    // A step must be a positive normal number: a table runs from the
+    // smaller to the larger bound, as the console's tables do.
+    std::string steps;
+    if (pressure && !(ps > tarn_eos::tiny_sp)) steps = "pressure step";
+    if (temperature && !(ts > tarn_eos::tiny_sp))
+      steps += (steps.empty() ? "" : " and the ") + std::string("temperature step");
+    if (!steps.empty()) {
+      tarn_io_messages::error_message("The " + steps +
+                                      " of the Export Conditions must be above 0: no table was "
+                                      "written");
+      continue;
+    }
+    if (p1 > p2) std::swap(p1, p2);
+    if (t1 > t2) std::swap(t1, t2);
+    if (too_many_rows(p1, p2, ps, t1, t2, ts)) continue;
+    pmin = p1, pmax = p2, pstep = ps, tmin = t1, tmax = t2, tstep = ts;
+    break;
   }
-  if (!exported) {
-    if (pressure) pmin = 0.0f, pmax = 0.0f, pstep = -1.0f;
-    if (temperature) tmin = 0.0f, tmax = 0.0f, tstep = -1.0f;
-  }
+  if (!exported) pmin = pmax = tmin = tmax = 0.0f, pstep = tstep = -1.0f;
   WDialogUnload(id_export);
-}
-
-// Values a table variable takes from min by step up to 0.99 step beyond max
-// (one without a step: one value), counted no further than cap.
-double table_values(float min, float max, float step, double cap) {
-  const double s = std::fabs(static_cast<double>(step));
-  if (!(s > tarn_eos::tiny_sp)) return 1.0;
-  const double n = std::floor((static_cast<double>(max) - min) / s + 0.99) + 1.0;
-  return std::clamp(n, 1.0, cap);
 }
 
 void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, float tmax,
                      float tstep) {
   if (slot < 1 || slot > 15) return;
-  // A table of more rows is a mistyped step, not a wish: refused before any
-  // file is asked for or made.
-  constexpr double max_rows = 100000.0;
-  if (table_values(pmin, pmax, pstep, max_rows + 1.0) * table_values(tmin, tmax, tstep, max_rows + 1.0) >
-      max_rows) {
-    tarn_io_messages::error_message(
-        "The table of these conditions would have more than 100000 rows: no table was written. "
-        "Please, check the steps");
-    return;
-  }
+  if (too_many_rows(pmin, pmax, pstep, tmin, tmax, tstep)) return;
   std::string name;
   selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program");
   if (tarn::is_blank(name)) return;

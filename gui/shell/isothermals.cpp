@@ -86,8 +86,33 @@ void show_dialog_isothermals() {
   WDialogShow(-1, -1, 0, Modeless);
 }
 
+namespace {
+
+// The parameter set shown for an isotherm that is on is the one it is drawn
+// with: a choice made after its P box was clicked is taken as the dialog
+// closes, or refused with the box of a P box.
+void take_eos_choices() {
+  const int k = i_plot;
+  if (!kind_ok(k)) return;
+  WDialogSelect(resid::id_isotherm);
+  for (int j = 1; j <= 5; ++j) {
+    if (isopref(k).group_style(j).line_on == 0) continue;
+    int eos = 0;
+    WGridGetCellMenu(grid, col_eos, j, eos);
+    if (eos == isoth_e(j, k)) continue;
+    if (eos < 1 || eos > 3 || vexa_procedures::active_of_slot(eos + 3 * (k - 1)) == 0) {
+      tarn_io_messages::error_message("Please, the EoS selection is not available!!");
+      continue;
+    }
+    isoth_e(j, k) = eos;
+  }
+}
+
+}  // namespace
+
 void close_dialog_isothermals() {
   if (!dialog_open) return;
+  take_eos_choices();
   WDialogUnload(resid::id_isotherm);
   dialog_open = false;
 }

@@ -9,7 +9,8 @@ namespace vexa_isothermals {
 // Opens the dialog for the current kind (nothing without a chart, a message
 // on the Norm. Param tab); an open dialog is refilled and raised.
 void show_dialog_isothermals();
-// "Exit" and the close box.
+// "Exit" and the close box: the EoS chosen for an isotherm that is on is
+// taken, then the dialog closes.
 void close_dialog_isothermals();
 // Field changes of the dialog's grid.
 void e_fc_isothermals();

@@ -2,6 +2,7 @@
 // vexa_procedures: loading a P-V-T data file into the GUI state, and the
 // parameter files of the fifteen EoS tabs: the one file chooser of the
 // program, the program header box, Load, Save and Export EoS.
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,6 +30,8 @@ std::string usual_unit_name(const std::string& data_name);
 // The pressure axis title: "Pressure", with the unit in brackets when a
 // unit is named (that of the set, else that of the loaded data).
 std::string pressure_title(const std::string& set_unit = "");
+// The temperature axis title, "Temperature (K)".
+std::string temperature_title();
 // The unit an axis names: that of the set when it names one, else the
 // data's (usual spelling), else none.
 std::string shown_unit(const std::string& set_unit, const std::string& data_name);
@@ -50,10 +53,14 @@ int define_linear_eos();
 // ---- Files of the EoS tabs
 
 // The file chooser behind every file prompt: mode "load" or "save" (first
-// four letters, any case).  filename is blank when nothing was chosen or
-// when the user answered No to "Overwrite the file?".
+// four letters, any case).  filename is blank when nothing was chosen, when
+// accept (given) refused the name with a box of its own before anything is
+// asked about it, or when the user answered No to "Overwrite the file?".
+// The folder of a file chosen becomes the working folder, where the next
+// chooser starts.
 void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
-                    const std::string& title);
+                    const std::string& title,
+                    const std::function<bool(const std::string&)>& accept = {});
 // The program header boxes (18 lines of 84 characters before parameter
 // files and calculation tables; 7 lines of 78 before plot data); without a
 // unit to standard output.
@@ -86,9 +93,11 @@ bool eos_set_changed(int slot);
 bool changed_sets_settled(const std::string& title, const std::string& ending,
                           const std::string& kept);
 // The Export Conditions dialog: the six values in with their defaults, out
-// with the user's; Cancel gives the fields of the data mode 0, 0, -1.
+// with the user's.  Only the pressure and the temperature range named are
+// asked (the others are shown disabled); conditions refused are shown
+// again as typed; Cancel gives 0, 0, -1 for both ranges.
 void export_conditions(float& pmin, float& pmax, float& pstep, float& tmin, float& tmax,
-                       float& tstep);
+                       float& tstep, bool pressure, bool temperature);
 // Asks for a *.cal file and writes the header, the set's report and its
 // calculation table over the pressure and temperature ranges.
 void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, float tmax,

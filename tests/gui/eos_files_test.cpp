@@ -576,7 +576,7 @@ TEST_F(EosFiles, ExportOfAHotSetMarksWhatRestsOnAMissingVolume) {
 }
 
 // A step that is not a positive normal number gives a box naming it, and no
-// chooser and no file.
+// chooser and no file (the dialog shown again is cancelled).
 TEST_F(EosFiles, ExportRefusesAStepNotAboveZero) {
   struct step_case {
     int mode;
@@ -595,7 +595,7 @@ TEST_F(EosFiles, ExportRefusesAStepNotAboveZero) {
     fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
     const std::string seen = call(pr::export_eos_tab, 158,
                                   {"put 166 " + c.field + " " + c.text, "push 166 1", "shot box " + shot,
-                                   "answer 1", "answer " + out.string()});
+                                   "answer 1", "push 166 2", "answer " + out.string()});
     EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The " + c.step +
                                            " step of the Export Conditions must be above 0: no "
                                            "table was written"),
@@ -642,6 +642,140 @@ TEST_F(EosFiles, ExportConditionsEnableTheFieldsOfTheDataMode) {
     }
   }
   EXPECT_GT(png_size(shot).first, 0);
+}
+
+// Each chooser starts in the folder of the file opened or saved before it:
+// a name given without a folder lands there.  Open in one folder, Save
+// there by name alone, Save into another folder, Export there by name
+// alone; LastD written at exit is that last folder.
+TEST_F(EosFiles, EachChooserStartsInTheFolderOfTheFileBefore) {
+  const fs::path one = scratch_ / "files" / "one", two = scratch_ / "files" / "two";
+  fs::create_directories(one);
+  fs::create_directories(two);
+  fs::copy_file(fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat", one / "bm3_ten.dat");
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_chooser_folder.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  loop({"command 40102", "answer " + (one / "bm3_ten.dat").string(), "tab 111 1011 117",
+        "tick 158 1046 1", "choose 158 1047 3", "push 158 1190", "shot chooser " + shot.string(),
+        "answer fit.eos", "push 158 1190", "answer " + (two / "again.eos").string(), "push 158 1200",
+        "push 166 1", "answer table.cal"});
+  const std::string seen = log();
+  EXPECT_TRUE(boxes_of(seen).empty()) << seen;
+  EXPECT_TRUE(fs::exists(one / "fit.eos")) << seen;
+  EXPECT_TRUE(fs::exists(two / "again.eos")) << seen;
+  EXPECT_TRUE(fs::exists(two / "table.cal")) << seen;
+  EXPECT_EQ(var_workdir, two.string() + "/");
+  vexa_init::save_settings();
+  const std::string settings = read_file(scratch_ / "home" / ".korvan7_set");
+  EXPECT_NE(settings.find("\n  LastD = " + two.string() + "\n"), std::string::npos) << settings;
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
+// Only the ranges the set's table uses are asked: a set without a thermal
+// model is tabulated at its tref, one without a P-V model at its pref, so
+// with P-T data their temperature or pressure fields are not offered (a T
+// step of 0 typed there is not taken, nor refused).
+TEST_F(EosFiles, ExportConditionsAskOnlyTheRangesTheTableUses) {
+  struct set_case {
+    const char* name;
+    eos_type set;
+    int pressure_state, temperature_state;
+    const char* zero_step;  // the step field given a 0 where it is not offered
+    float p[3], t[3];       // the table's ranges
+  };
+  eos_type pv = titled(make_set(2, 3), "P-V only");
+  pv.tref = 310.0f;
+  eos_type thermal = titled(make_set(0, 3, 1), "thermal only");
+  thermal.pref = 1.5f;
+  const set_case cases[] = {
+      {"P-V set", pv, 1, 0, "1110", {0.0f, 10.0f, 0.1f}, {310.0f, 310.0f, 0.0f}},
+      {"thermal-only set", thermal, 0, 1, "1106", {1.5f, 1.5f, 0.0f}, {100.0f, 300.0f, 5.0f}},
+      {"P-V-T set", titled(make_set(2, 3, 1), "P-V-T"), 1, 1, "", {0.0f, 10.0f, 0.1f},
+       {100.0f, 300.0f, 5.0f}},
+  };
+  const fs::path out = file("table.cal");
+  const fs::path shots(KORVAN_GUI_SHOTS);
+  fs::create_directories(shots);
+  for (const set_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    datamode = 2;
+    edat.eos(1) = c.set;
+    const std::string seen =
+        call(pr::export_eos_tab, 158,
+             {"dump 166", "shot 166 " + (shots / ("korvan7_gui_export_conditions_" + std::to_string(&c - cases) + ".png")).string(),
+              c.zero_step[0] ? std::string("put 166 ") + c.zero_step + " 0" : "log nothing typed",
+              "push 166 1", "answer " + out.string()});
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 0) << seen;
+    for (int field : {1104, 1105, 1106, 1108, 1109, 1110}) {
+      const int state = field < 1108 ? c.pressure_state : c.temperature_state;
+      EXPECT_NE(seen.find("166 " + std::to_string(field) + " kind 6 state " + std::to_string(state) + ":"),
+                std::string::npos)
+          << field << "\n" << seen;
+    }
+    EXPECT_EQ(korvan_test::count(seen, std::string("refused 166 ") + c.zero_step), c.zero_step[0] ? 1 : 0)
+        << seen;
+    // The range not offered shows the reference point the table is written at.
+    if (c.temperature_state == 0) {
+      EXPECT_TRUE(std::regex_search(seen, std::regex("166 1109 kind 6 state 0: *310\\.00\n"))) << seen;
+    }
+    if (c.pressure_state == 0) {
+      EXPECT_TRUE(std::regex_search(seen, std::regex("166 1105 kind 6 state 0: *1\\.500\n"))) << seen;
+    }
+    ASSERT_TRUE(fs::exists(out)) << seen;
+    std::ostringstream expected;
+    tarn_eos::write_info_eos(c.set, &expected);
+    int rows = 0, status = 0;
+    tarn_eos::write_calc_table(c.p[0], c.p[1], c.p[2], c.t[0], c.t[1], c.t[2], "K", c.set, expected, rows,
+                               status);
+    EXPECT_EQ(after_lines(read_file(out), 18), expected.str());
+  }
+}
+
+// Conditions refused (a step not above 0, a table of too many rows) show
+// the dialog again with what was typed; mended, they are exported.  The
+// step is typed and Return pressed, which is OK.
+TEST_F(EosFiles, ExportConditionsKeepWhatWasTypedAfterARefusal) {
+  struct refusal_case {
+    const char* name;
+    const char* step;  // the step typed first, refused
+    const char* box;
+  };
+  const refusal_case cases[] = {
+      {"step 0", "0", "box \"Error Message\": The pressure step of the Export Conditions must be above 0"},
+      {"too many rows", "0.00001",
+       "box \"Error Message\": The table of these conditions would have more than 100000 rows"},
+  };
+  const fs::path out = file("table.cal");
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    datamode = 0;
+    edat.eos(1) = make_set(2, 3);
+    const std::string seen =
+        call(pr::export_eos_tab, 158,
+             {"put 166 1104 1.5", "put 166 1105 2.5", std::string("type 166 1106 ") + c.step,
+              "answer 1", "log ---- shown again", "dump 166",
+              "shot 166 " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_conditions_again.png").string(),
+              "type 166 1106 0.5", "answer " + out.string()});
+    EXPECT_EQ(korvan_test::count(seen, "box \""), 1) << seen;
+    EXPECT_EQ(korvan_test::count(seen, c.box), 1) << seen;
+    const std::string again = seen.substr(seen.find("---- shown again"));
+    for (const auto& [field, value] : {std::pair{1104, "1.5"}, std::pair{1105, "2.5"}}) {
+      const std::regex shown("166 " + std::to_string(field) + " kind 6 state 1: *" +
+                             std::regex_replace(value, std::regex("\\."), "\\.") + "\n");
+      EXPECT_TRUE(std::regex_search(again, shown)) << field << "\n" << again;
+    }
+    ASSERT_TRUE(fs::exists(out)) << seen;
+    const eos_type& set = edat.eos(1);
+    std::ostringstream expected;
+    tarn_eos::write_info_eos(set, &expected);
+    int rows = 0, status = 0;
+    tarn_eos::write_calc_table(1.5f, 2.5f, 0.5f, set.tref, set.tref, 0.0f, "K", set, expected, rows, status);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(after_lines(read_file(out), 18), expected.str());
+  }
 }
 
 TEST_F(EosFiles, AFileThatCannotBeMadeIsReported) {
@@ -823,7 +957,7 @@ TEST_F(EosFiles, ExportRefusesATableOfMoreThan100000Rows) {
   const fs::path target = file("huge.cal");
   const std::string seen =
       call(pr::export_eos_tab, 158,
-           {"put 166 1105 100000", "put 166 1106 0.001", "push 166 1", "answer 1"});
+           {"put 166 1105 100000", "put 166 1106 0.001", "push 166 1", "answer 1", "push 166 2"});
   EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": The table of these conditions would "
                                      "have more than 100000 rows"),
             1)

@@ -11,6 +11,7 @@
 #include "numerics/text.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
+#include "eos/eos_conlev.hpp"
 #include "eos/eos_file.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "support/reference_fits.hpp"
@@ -222,9 +223,9 @@ class VolumeTab : public EosFit {
 };
 
 // The outcome is never hidden and a stop that is not convergence is not
-// offered as the answer to take: refusals are told and nothing is asked;
-// a stop after cycling asks with No as the default; with the window open
-// the text goes there.
+// offered as the answer to take: refusals, and a stop before any parameter
+// moved, are told and nothing is asked; a stop after the parameters moved
+// asks with No as the default; with the window open the text goes there.
 TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
   // Too few rows in use for three parameters: told, nothing asked.
   for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 0;
@@ -239,17 +240,33 @@ TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
   for (int i = 3; i <= dat.n; ++i) dat.eosd(i).iuse = 1;
 
   // A row without esds while the fit is weighted: the engine stops in its
-  // first cycle; the question's default is No.
+  // first cycle, before any parameter moved: told, nothing asked.
   const eos_type s = edat.eos(1);
   dat.eosd(4).sigp = dat.eosd(4).sigv = 0.0f;
+  fit({"answer 1", "answer 1"});
+  boxes = boxes_of(log());
+  ASSERT_EQ(boxes.size(), 1u) << log();
+  EXPECT_EQ(boxes[0], "box \"Information Message\": Recalculated sigma for data point 4 is too "
+                      "small or zero!");
+  EXPECT_EQ(edat.eos(1), s);
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.01f;
+
+  // A start that the engine drives to a K0 below 0: stopped after the
+  // parameters moved, the question's default is No, and No keeps the set.
+  edat.eos(1).params(1) = 90.0f;
+  edat.eos(1).params(2) = 5.0f;
+  edat.eos(1).params(3) = 30.0f;
+  fam::write_page_dialog(page(1));
+  const eos_type start = edat.eos(1);
   fit({"answer 1", "answer 2"});
   boxes = boxes_of(log());
   ASSERT_EQ(boxes.size(), 2u) << log();
-  EXPECT_EQ(boxes[0], "box \"Information Message\": Recalculated sigma for data point 4 is too "
-                      "small or zero!");
+  EXPECT_EQ(boxes[0], "box \"Information Message\":  K0 was < 0. Not allowed! Reset to 10.0");
   EXPECT_EQ(boxes[1],
             "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]");
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), s.params(j)) << j;
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(edat.eos(1).params(j), start.params(j)) << j;
+  edat.eos(1) = s;
+  fam::write_page_dialog(page(1));
 
   // Converged with the window open: the text is listed there, only the
   // question is a box, and its default is Yes.
@@ -262,6 +279,78 @@ TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
   EXPECT_EQ(boxes[0], "box \"Least-Squares Fitting Procedure\": Update the parameters?");
   EXPECT_NE(log().find("Least Squares converged"), std::string::npos) << log();
   EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f);
+}
+
+// A fit that moves no parameter (here one that stops in its first cycle, on
+// a row without esds, after the set was fitted and saved) asks no
+// question and leaves the set as saved, its esds kept: Exit asks nothing.
+TEST_F(VolumeTab, AFitThatMovesNoParameterAsksNothing) {
+  const fs::path saved = scratch_ / "fitted.eos";
+  loop({"tab 111 1011 117", "tick 158 1066 1", "answer 1", "answer 1", "push 158 1190",
+        "answer " + saved.string(), "log ---- saved"});
+  ASSERT_NE(log().find("---- saved"), std::string::npos) << log();
+  ASSERT_TRUE(fs::exists(saved)) << log();
+  const eos_type fitted = edat.eos(1);
+  ASSERT_GT(fitted.esd(2), 0.0f);
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.0f;
+  // The answers a question would take: Yes, then Discard at Exit.
+  loop({"tab 111 1011 117", "tick 158 1066 1", "answer 1", "log ---- fitted again", "answer 1"},
+       {"answer 2"});
+  const std::string again = log();
+  EXPECT_EQ(boxes_of(again), std::vector<std::string>{"box \"Information Message\": Recalculated sigma "
+                                                      "for data point 4 is too small or zero!"})
+      << again;
+  EXPECT_NE(again.find("---- fitted again"), std::string::npos) << again;
+  EXPECT_FALSE(vexa_procedures::eos_set_changed(1));
+  EXPECT_EQ(edat.eos(1), fitted);
+}
+
+// A fitted set saved with its covariance matrix and loaded into a tab whose
+// page holds no matrix: the V-CV tab is usable at once, and its ellipse is
+// the library's (calc_conlev, which the console's CONF draws) of the set
+// loaded.
+TEST_F(VolumeTab, LoadOfAFittedSetEnablesTheVcvTabAtOnce) {
+  fit({"answer 1", "answer 1"});
+  ASSERT_TRUE(fam::holds_vcv(edat.eos(1)));
+  const fs::path file = scratch_ / "fitted.eos";
+  {
+    std::ofstream out(file);
+    tarn_eos::write_eos_file(edat.eos(1), out);
+  }
+  edat.eos(1) = make_set(false, 2, 3, 0, 0);
+  keep_sets();
+  fam::write_page_dialog(page(1));
+  i_plot = 1;  // the Volume page's chart is the one shown
+  loop({"tab 111 1011 117", "tabs 117 1092", "push 158 1237", "answer " + file.string(), "tabs 117 1092",
+        "tab 117 1092 104", "log ---- on the V-CV tab"});
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_TRUE(boxes_of(seen).empty()) << seen;
+  EXPECT_NE(seen.find("tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV (disabled)\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("tabs 117 1092: EoS1 | EoS2 | EoS3 | V-CV\n"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("refused"), std::string::npos) << seen;
+  ASSERT_NE(seen.find("---- on the V-CV tab"), std::string::npos) << seen;
+  EXPECT_EQ(neos_vol, 4);
+  ASSERT_EQ(eos_conf(1), 1);
+  const eos_type& set = edat.eos(1);
+  auto index = [&set](int item) {
+    for (int j = 1; j <= tarn_eos::n_eospar; ++j)
+      if (tarn::trim(set.parname(j)) == tarn::trim(vclab(item))) return j;
+    return 0;
+  };
+  const int ix = index(i_axis_cx), iy = index(i_axis_cy);
+  ASSERT_EQ(ix, 1);
+  ASSERT_EQ(iy, 2);
+  tarn::fmatrix<float, 3, 200> table;
+  int n = 0;
+  tarn_eos::calc_conlev(set, ix, iy, level_conf, table, n);
+  ASSERT_GT(n, 10);
+  ASSERT_GE(xx.rows(), n) << "no ellipse drawn; i_plot " << i_plot << ", nlab " << nlab;
+  for (int i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(xx(i, 1), table(1, i));
+    EXPECT_EQ(yy(i, 1), table(2, i));
+  }
 }
 
 // Each row is fitted as its own data kind: moduli as moduli.
@@ -813,6 +902,88 @@ TEST_F(VolumeTab, GroupThermalAndGridEvents) {
   EXPECT_EQ(edat.eos(1).iref(1), 0);
 }
 
+
+// ---- Close with sets not saved
+
+// Volume EoS1 given a BM3 set typed by the user (V0 74.71, K0 161.5, K'
+// 4.25), then Close: the question of Exit and Open.  Cancel keeps the data,
+// the set and the values shown; Discard closes and the tab shows no value
+// of the set that is gone; Save all saves the set to the file chosen, then
+// closes.  Exit then has nothing to ask.
+TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
+  const std::string question =
+      "box \"Close\": This EoS tab holds a parameter set changed since it was loaded or saved:\n\n"
+      "      Volume: EoS1\n\nSave all: each is saved to a file you choose, then the data and the "
+      "sets are closed.\nDiscard: the changes are lost, and the data and the sets are closed.\n"
+      "Cancel: the data and the sets stay as they are. [buttons Save all | Discard | Cancel]\n";
+  const fs::path saved = scratch_ / "typed.eos";
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_close_question.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  struct close_case {
+    const char* name;
+    std::vector<std::string> answers;  // to the question and what follows it
+    bool closed;
+  };
+  const close_case cases[] = {
+      {"Cancel", {"answer 3"}, false},
+      {"Discard", {"answer 2"}, true},
+      {"Save all", {"answer 1", "answer " + saved.string()}, true},
+  };
+  for (const close_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keep_sets();  // the case before is done with
+    fs::remove(saved);
+    std::vector<std::string> steps = {
+        "command 40102", "answer " + bm3_file().string(), "tab 111 1011 117", "tick 158 1046 1",
+        "choose 158 1047 3", "typecell 158 1052 1 1 74.71", "typecell 158 1052 1 2 161.5",
+        "typecell 158 1052 1 3 4.25", "getcell 158 1052 1 1", "log ---- typed", "command 40101",
+        "shot box " + shot.string()};
+    steps.insert(steps.end(), c.answers.begin(), c.answers.end());
+    steps.insert(steps.end(), {"log ---- after close", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
+                               "getcell 158 1052 1 3", "dump 158"});
+    // Exit: a question left is answered Discard, and counted below.
+    loop(steps, {"answer 2"});
+    const std::string seen = log();
+    EXPECT_EQ(winkit::script_failures(), 0) << seen;
+    ASSERT_NE(seen.find("---- typed"), std::string::npos) << seen;
+    EXPECT_EQ(cell(seen.substr(0, seen.find("---- typed")), 158, 1052, 1, 1), "     74.7100") << seen;
+    const std::string after_close = seen.substr(seen.find("---- after close"));
+    EXPECT_EQ(korvan_test::count(seen, question), 1) << seen;
+    EXPECT_EQ(korvan_test::count(after_close, "box \""), c.closed ? 0 : 1) << after_close;
+    if (c.closed) {
+      EXPECT_EQ(dat.n, 0);
+      EXPECT_EQ(edat.eos(1).imodel, 0);
+      EXPECT_EQ(iactive_eosv(1), 0);
+      // No value of the set that is gone stays in view.
+      for (int row = 1; row <= 3; ++row) {
+        const std::string shown_value = tarn::strip(cell(after_close, 158, 1052, 1, row));
+        EXPECT_TRUE(shown_value.empty() || std::stod(shown_value) == 0.0) << row << ": " << shown_value;
+      }
+      EXPECT_EQ(shown(after_close, 158, 1046), "0");
+    } else {
+      EXPECT_EQ(dat.n, 11);
+      EXPECT_EQ(cell(after_close, 158, 1052, 1, 1), "     74.7100") << after_close;
+      EXPECT_EQ(cell(after_close, 158, 1052, 1, 2), "    161.5000") << after_close;
+      EXPECT_EQ(cell(after_close, 158, 1052, 1, 3), "      4.2500") << after_close;
+      EXPECT_EQ(edat.eos(1).params(1), 74.71f);
+      // Exit asks the same question, here answered Discard.
+      EXPECT_NE(after_close.find("box \"Exit of program\": This EoS tab holds"), std::string::npos)
+          << after_close;
+    }
+    EXPECT_EQ(fs::exists(saved), std::string(c.name) == "Save all");
+    if (fs::exists(saved)) {
+      eos_type back;
+      tarn_eos::init_err_eos();
+      tarn_eos::read_eos_file(saved.string(), back);
+      ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+      EXPECT_EQ(back.params(1), 74.71f);
+      EXPECT_EQ(back.params(2), 161.5f);
+      EXPECT_EQ(back.params(3), 4.25f);
+    }
+  }
+  EXPECT_GT(png_size(shot).first, 0);
+}
 
 // ---- Exit and Open with sets not saved
 

@@ -29,12 +29,16 @@ class GuiTest : public ::testing::Test {
     scratch_ = std::filesystem::path(::testing::TempDir()) /
                ("gui_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch_);
+    start_dir_ = std::filesystem::current_path();
     winkit::WInitialise(" ");
   }
   void TearDown() override {
     if (HasFailure()) std::cerr << "script log:\n" << log();
     script({});
     winkit::WindowClose();
+    // A chooser makes the folder of its file current: the next test starts
+    // where this one did, not in a folder removed with the scratch.
+    std::filesystem::current_path(start_dir_);
     std::filesystem::remove_all(scratch_);
   }
   // Loads the steps that the next message loops run.
@@ -53,4 +57,5 @@ class GuiTest : public ::testing::Test {
   }
   static std::string log() { return winkit::script_log(); }
   std::filesystem::path scratch_;
+  std::filesystem::path start_dir_;
 };

@@ -95,6 +95,51 @@ TEST_F(IsothermDialog, RowsAreCheckedWhenAPBoxIsClicked) {
   EXPECT_GT(png_size(shot).first, 0) << shown;
 }
 
+// The parameter set chosen for an isotherm that is on is taken when the
+// dialog closes (Exit or its close box), drawn with, and shown when the
+// dialog opens again; one inactive is refused with the box of a P box and
+// the isotherm keeps its set.
+TEST_F(IsothermDialog, TheEosShownAtExitIsTheOneDrawn) {
+  struct exit_case {
+    const char* name;
+    int chosen;
+    const char* exit_step;
+    std::vector<std::string> boxes;
+    int drawn;
+  };
+  const std::string not_available = "box \"Error Message\": Please, the EoS selection is not available!!";
+  const exit_case cases[] = {
+      {"EoS 3, Exit", 3, "push 167 1202", {}, 3},
+      {"EoS 3, the close box", 3, "close 167", {}, 3},
+      {"EoS 2, inactive", 2, "push 167 1202", {not_available}, 1},
+  };
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_isotherm_eos3.png";
+  fs::create_directories(shot.parent_path());
+  // EoS 3 the larger: its curve and isotherm stand above those of EoS 1.
+  edat.eos(3).params(1) = 110.0f;
+  keep_sets();
+  plot_active(1) = true;
+  plot_eos_v = 1;
+  for (const exit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& s : isopref(1).group_style) s.line_on = 0;
+    isoth_e(1, 1) = 1;
+    loop({"tab 111 1011 117", "push 117 1415", "clickcell 167 1201 1 1",
+          "choosecell 167 1201 3 1 " + std::to_string(c.chosen), c.exit_step, "answer 1",
+          "log ---- closed", "shot main " + shot.string(), "push 117 1415", "getcell 167 1201 3 1",
+          "push 167 1202"});
+    const std::string shown = log();
+    EXPECT_EQ(boxes_of(shown), c.boxes) << shown;
+    EXPECT_EQ(isopref(1).group_style(1).line_on, 1);
+    EXPECT_EQ(isoth_e(1, 1), c.drawn);
+    const std::string reopened = shown.substr(shown.find("---- closed"));
+    EXPECT_NE(reopened.find("167 1201 3 1 = " + std::to_string(c.drawn) + " " + std::to_string(c.drawn) + "\n"),
+              std::string::npos)
+        << reopened;
+  }
+  EXPECT_GT(png_size(shot).first, 0);
+}
+
 // A temperature that is no number, or outside 0 to 5000 K, is refused by
 // the cell itself as it is typed, naming the range; the cell keeps its
 // 300 K and the row is stored with it.  A good row is stored with its

@@ -64,6 +64,24 @@ TEST_F(GuiTest, FileChooserReturnsAFullPathAndCancelKeepsTheName) {
   std::filesystem::current_path(start);
 }
 
+// Filter (Return in the chooser's filter text, reached by Tab as a user
+// does) searches again and the chooser keeps its size: its list of folders
+// still shows a path of 40 characters.
+TEST_F(GuiTest, FileChooserKeepsItsSizeAfterFilter) {
+  const std::filesystem::path before = std::filesystem::path(KORVAN_GUI_SHOTS) / "file_chooser.png";
+  const std::filesystem::path after = std::filesystem::path(KORVAN_GUI_SHOTS) / "file_chooser_after_filter.png";
+  std::filesystem::create_directories(before.parent_path());
+  for (const auto& shot : {before, after}) std::filesystem::remove(shot);
+  std::string name;
+  script({"shot chooser " + before.string(), "hit chooser Tab", "keys Tab Return", "layout chooser",
+          "shot chooser " + after.string(), "answer cancel"});
+  winkit::WSelectFile("Data files|*.dat|", 8, name, "Load");
+  EXPECT_EQ(WInfoDialog(4), 2);  // still open after Filter, then cancelled
+  EXPECT_NE(log().find("layout chooser: ok\n"), std::string::npos) << log();
+  EXPECT_GT(png_size(before).first, 700);
+  EXPECT_EQ(png_size(after), png_size(before));
+}
+
 TEST_F(GuiTest, ColourChooserGivesRedPlus256GreenPlus65536Blue) {
   int colour = 0;
   script({"answer 255 128 1"});

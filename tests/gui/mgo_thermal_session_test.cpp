@@ -182,7 +182,7 @@ TEST_F(MgoThermalSession, HollandPowellFitAgreesWithTheConsoleAndItsChartsShowTh
   for (const char* axis : {"temperature", "pressure"}) {
     const std::string chart =
         between(seen, std::string("---- chart ") + axis, std::string("---- chart ") + axis + " drawn");
-    EXPECT_TRUE(has_line(chart, axis[0] == 't' ? "text \"Temperature\"" : "text \"Pressure (GPa)\"")) << chart;
+    EXPECT_TRUE(has_line(chart, axis[0] == 't' ? "text \"Temperature (K)\"" : "text \"Pressure (GPa)\"")) << chart;
     EXPECT_TRUE(has_line(chart, "text \"Volume (\xC5\xB3)\"")) << chart;
     EXPECT_TRUE(has_line(chart, "scatter 61")) << chart;
   }

@@ -2,6 +2,7 @@
 // and titles, its check boxes driven in the program's message loop, and the
 // chart of kind 6 as the kit's drawing log records it.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -119,6 +120,11 @@ TEST_F(NormParam, NoDataRangeAndTitles) {
     EXPECT_EQ(g_label_x, "Pressure");
     EXPECT_EQ(g_label_y, c.y_title);
   }
+  // On the temperature axis, in the kelvin of the data and of the sets.
+  i_axis_ex = 2;
+  ve::preparing_legends_e();
+  EXPECT_EQ(g_label_x, "Temperature (K)");
+  i_axis_ex = 1;
   // No observations on the pressure axis: 0 to 10, curves in 99 equal steps.
   dat.n = 0;
   ve::e_data_plot();
@@ -128,6 +134,47 @@ TEST_F(NormParam, NoDataRangeAndTitles) {
   EXPECT_EQ(xe(1, 1), 0.0f);
   EXPECT_EQ(xe(2, 3), 10.0f / 99.0f);
   EXPECT_EQ(xe(100, 2), 10.0f);
+}
+
+// The t[uvw]/to curve of a linear BM3 set (L0 9.577, M0 10, M' 4) whose
+// pressure peaks near 1.16 GPa: where the library cannot compute a length
+// the curve has no point, as on the page's own chart; elsewhere the points
+// are the lengths over L0.
+TEST_F(NormParam, CurveLeavesOutPressuresWithoutALength) {
+  dat.n = 0;
+  norm_plot(5) = 1;
+  norm_eos(5, 1) = 1;
+  edat.eos(13) = bm3(9.577f, 10.0f, 4.0f, true);
+  iactive_eosd(1) = 1;
+  plot_active(6) = true;
+  const std::string shot = std::string(KORVAN_GUI_SHOTS) + "/korvan7_gui_norm_param_peaked_set.png";
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  script({"shot main " + shot});
+  vp::plotting_graph();
+  drain();
+  const tarn_eos::eos_type& s = edat.eos(13);
+  ASSERT_EQ(npe(1), 100);
+  ASSERT_EQ(xe(100, 1), 10.0f);
+  int values = 0, gaps = 0;
+  float last = -1.0f;
+  for (int k = 1; k <= 100; ++k) {
+    SCOPED_TRACE(xe(k, 1));
+    tarn_eos::init_err_eos();
+    const float l = tarn_eos::get_volume(xe(k, 1), s.tref, s);
+    if (tarn_eos::err_eos || !std::isfinite(l)) {
+      EXPECT_TRUE(std::isnan(ye(k, 1))) << ye(k, 1);
+      ++gaps;
+    } else {
+      EXPECT_EQ(ye(k, 1), l / 9.577f);
+      last = xe(k, 1);
+      ++values;
+    }
+  }
+  tarn_eos::init_err_eos();
+  EXPECT_GT(values, 5);
+  EXPECT_GT(gaps, 80);
+  EXPECT_LT(last, 1.2f);
+  EXPECT_GT(png_size(shot).first, 0);
 }
 
 TEST_F(NormParam, TabBoxesFollowTheGroups) {

@@ -132,7 +132,7 @@ TEST_F(OddUsage, ExportConditionsWithoutANumberWriteNoTable) {
     keep_sets();  // the case before is done with: its set does not stop this Open
     loop({"command 40102", "answer " + path("bm3_ten.dat"), "tick 158 1046 1", "choose 158 1047 3",
           "push 158 1200", "put 166 " + std::to_string(field), "push 166 1", "answer 1",
-          "answer " + table},
+          "push 166 2", "answer " + table},
          {"answer 2"});
     const std::string seen = log();
     // The set given a model is not saved: Exit asks.

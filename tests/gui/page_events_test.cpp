@@ -671,7 +671,7 @@ TEST_F(PageCharts, UvwChartUnderTheVcvTabStaysWithinItsThreeSets) {
       const double want = bm3_normalised(j, f);
       EXPECT_NEAR(yy(j, 1), want, 1e-3 * want) << j;
     }
-    EXPECT_EQ(g_label_y, "Normalized Pressure (F)");
+    EXPECT_EQ(g_label_y, "Normalized Pressure (F) (GPa)");
   }
 }
 
@@ -698,7 +698,7 @@ TEST_F(PageCharts, AxisTitlesFollowTheItems) {
       {1, 5, "Strain", "Cp", "", "Heat capacity Cp"},
       {1, 2, "Num. Data", "V(obs-calc)", "Num. Data", "V(obs-calc) (\xC5\xB3)"},
       {1, 2, "Pressure", "Alpha", "Pressure", "Alpha (K^-1)"},
-      {1, 2, "Temperature", "Temperature", "Temperature", ""},
+      {1, 2, "Temperature", "Temperature", "Temperature (K)", ""},
       {3, 2, "b", "b(obs-calc)", "b (\xC5)", "b(obs-calc) (\xC5)"},
       {3, 2, "b/bo", "Mpp", "b/bo", "Mpp"},
       {3, 2, "Pressure", "Cp", "Pressure", ""},
@@ -715,6 +715,18 @@ TEST_F(PageCharts, AxisTitlesFollowTheItems) {
     fam::preparing_legends_page(p);
     EXPECT_EQ(g_label_x, c.want_x);
     EXPECT_EQ(g_label_y, c.want_y);
+  }
+  // The normalised pressure is in the pressure unit, of the set or else of
+  // the data, as the pressure is.
+  for (const char* unit : {"GPa", "kbar"}) {
+    SCOPED_TRACE(unit);
+    edat.eos(1) = make_set(false, 3, 3, 0, 0);
+    edat.eos(1).pscale_name = unit;
+    *page(1).counter = 1;
+    c_axis_x = "Strain";
+    c_axis_y = "Norm. Press";
+    fam::preparing_legends_page(page(1));
+    EXPECT_EQ(g_label_y, std::string("Normalized Pressure (F) (") + unit + ")");
   }
   // The volume title in ISO 8859-1 bytes.
   c_axis_x = "Volume";

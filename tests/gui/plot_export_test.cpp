@@ -240,17 +240,40 @@ TEST_F(PlotExport, AsciiCurvesLeaveTheirCutsOutAndNameTheirEos) {
   EXPECT_EQ(headings, 2);
 }
 
-TEST_F(PlotExport, AsciiDataOfNormParamHoldsTheHeaderOnly) {
+// The Norm. Param chart has no plot data of its own: a plot-data export of
+// it is refused with the box before the file is asked about, and an old
+// file of that name keeps its bytes, by the toolbar's chooser or by name.
+// A picture of the chart is still written, after the question.
+TEST_F(PlotExport, AsciiDataOfNormParamIsRefusedBeforeAnyQuestion) {
   i_plot = 6;
+  const std::string refusal =
+      "box \"Information Message\": Please, Use the options from Volume,a,b,c or UVW/hkl Tabs!";
+  const std::string old_bytes = "the user's own plot data\n";
   const fs::path file = scratch_ / "norm.dat";
-  script({"answer 1"});
-  vp::save_plot(file.string());
+  for (const bool by_toolbar : {true, false}) {
+    SCOPED_TRACE(by_toolbar ? "toolbar" : "by name");
+    std::ofstream(file) << old_bytes;
+    if (by_toolbar) {
+      // A question after the refusal would take the Yes.
+      script({"answer " + file.string(), "answer 1", "answer 1"});
+      vp::save_plot();
+    } else {
+      script({"answer 1", "answer 1"});
+      vp::save_plot(file.string());
+    }
+    drain();
+    EXPECT_EQ(boxes_of(log()), std::vector<std::string>{refusal}) << log();
+    EXPECT_EQ(contents(file), old_bytes);
+  }
+  const fs::path picture = scratch_ / "norm.png";
+  std::ofstream(picture) << old_bytes;
+  script({"answer " + picture.string(), "answer 1"});
+  vp::save_plot();
   drain();
-  EXPECT_EQ(lines_of(contents(file)).size(), 7u);
-  EXPECT_EQ(boxes_of(log()),
-            (std::vector<std::string>{
-                "box \"Information Message\": Please, Use the options from Volume,a,b,c or UVW/hkl Tabs!"}))
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Korvan7-GUI: Export Graphics Plot\": "
+                                                      "Overwrite the file?"})
       << log();
+  EXPECT_EQ(png_size(picture).first > 0, true);
 }
 
 // A file in a folder that does not exist, or a folder in place of the

@@ -252,8 +252,8 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
 // the Preferences dialog on both its tabs too: each shows all it holds at
 // its own size (the layout check, screenshots kept), a Vo of 1320 shows
 // whole, and nothing but the font-set warning reaches standard error.
-// Export with a step that gives 1e8 rows is refused with a box, and leaves
-// no file.
+// Export with a step that gives 1e8 rows is refused with a box and leaves
+// no file (the conditions shown again are cancelled).
 TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
   const fs::path data = scratch_ / "work" / "big.dat";
   std::ofstream(data) << "Title large volumes\nFormat P SIGP V SIGV\n0 0.01 1320 0.1\n"
@@ -271,7 +271,7 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
                                     "answer " + (fs::path(KORVAN_TEST_DATA) / "../../examples/bm3_example.eos").string(),
                                     "click 158 1200", layout_check::step(166),
                                     "put 166 1105 100000", "put 166 1106 0.001", "click 166 1",
-                                    "answer 1", "tab 111 1011 119", layout_check::step(119),
+                                    "answer 1", "click 166 2", "tab 111 1011 119", layout_check::step(119),
                                     "command 40102", "answer " + cells.string(),
                                     "tab 111 1011 174", "click 174 1328",
                                     layout_check::step(181), "click 181 2",
