@@ -269,25 +269,28 @@ int setuplinux(int argc, char** argv) {
     return stopped;
   }
 
-  // 6. Existence.
-  if (can_enter(installdir)) {
-    say(" The Directory exists! The program will do an update.");
-  } else {
-    ask(" The Directory not exists. Do you want to create it (Y/N)? ");
-    if (!answer(line)) return stopped;
-    const char yes = letter(line);
-    if (yes != 'Y' && yes != 'y') {
-      say(" Sorry but in this case, The installation will be stopped!");
-      return stopped;
+  // 6. Existence.  Manual mode installs nowhere: it neither checks nor
+  // creates the installation directory, which would stay empty.
+  if (!install_manual) {
+    if (can_enter(installdir)) {
+      say(" The Directory exists! The program will do an update.");
+    } else {
+      ask(" The Directory not exists. Do you want to create it (Y/N)? ");
+      if (!answer(line)) return stopped;
+      const char yes = letter(line);
+      if (yes != 'Y' && yes != 'y') {
+        say(" Sorry but in this case, The installation will be stopped!");
+        return stopped;
+      }
+      std::error_code ec;
+      if (!installdir.empty()) fs::create_directories(installdir, ec);
+      if (installdir.empty() || ec || !can_enter(installdir)) {
+        say(" Sorry but there is a problem related with permisions to create the new directory.");
+        say(" Please, check it and try again!");
+        return stopped;
+      }
+      debug_block(" ==>> The Install directory has been created!");
     }
-    std::error_code ec;
-    if (!installdir.empty()) fs::create_directories(installdir, ec);
-    if (installdir.empty() || ec || !can_enter(installdir)) {
-      say(" Sorry but there is a problem related with permisions to create the new directory.");
-      say(" Please, check it and try again!");
-      return stopped;
-    }
-    debug_block(" ==>> The Install directory has been created!");
   }
 
   // 7. Programs.
@@ -359,6 +362,8 @@ int setuplinux(int argc, char** argv) {
       return stopped;
     }
     say(" Manual Mode Finished the installation!");
+    say(" The unpacked files are in " + start.string() + " (nothing was copied to " + installdir +
+        ")");
     return 0;
   }
 

@@ -497,13 +497,28 @@ grid_column column_of(int coldialog, const rc_field& rf) {
 
 // The matrix draws with core X fonts only (no Xft), from the rendition of
 // the default locale's tag: a font set of the fixed font, so that UTF-8
-// texts show their Latin-1 letters.  Made once for the display.
+// texts show their Latin-1 letters.  Made once for the display.  The set is
+// made here, not by Xt's string converter: few X servers (none with only
+// the fonts Xvfb has built in) hold a 13-pixel font of every charset of the
+// UTF-8 locale (Greek, Cyrillic, Chinese, Japanese, Korean...), and the
+// converter warns of the missing ones at every start, while the grids show
+// Latin-1 texts, which the fixed font holds.  Only when no set can be made
+// at all is the name left to the converter, and its warning stands.
 XmRenderTable matrix_fonts(Widget parent) {
   static XmRenderTable table = nullptr;
   if (table) return table;
+  char name[] = "-*-fixed-medium-r-*--13-*-*-*-*-*-*-*,fixed";
+  char** missing = nullptr;
+  int missing_count = 0;
+  char* absent_glyph = nullptr;
+  XFontSet set = XCreateFontSet(XtDisplay(parent), name, &missing, &missing_count, &absent_glyph);
+  if (missing != nullptr) XFreeStringList(missing);
   Arg a[2];
   XtSetArg(a[0], XmNfontType, XmFONT_IS_FONTSET);
-  XtSetArg(a[1], XmNfontName, const_cast<char*>("-*-fixed-medium-r-*--13-*-*-*-*-*-*-*,fixed"));
+  if (set != nullptr)
+    XtSetArg(a[1], XmNfont, set);
+  else
+    XtSetArg(a[1], XmNfontName, name);
   XmRendition r = XmRenditionCreate(parent, const_cast<char*>("_MOTIF_DEFAULT_LOCALE"), a, 2);
   table = XmRenderTableAddRenditions(nullptr, &r, 1, XmMERGE_REPLACE);
   XmRenditionFree(r);

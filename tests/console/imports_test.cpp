@@ -653,6 +653,40 @@ TEST_F(ImportsTest, LiquidKeepsItsDkdt) {
   EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
 }
 
+// The five liquid end-members of ds62 (Holland & Powell 2011), imported from
+// the published entries: at 0 GPa and 1600 K each has the bulk modulus
+// K0 + dK/dT (T - Tref) and, with its constant expansion, the volume
+// V0 exp(a0 (T - Tref)), at the set's reference temperature of 298 K.
+// Values from line 4 of each entry (K0 and dK/dT in kbar) and line 2 (V in
+// J/bar).
+TEST_F(ImportsTest, Ds62LiquidsHaveTheirClosedFormVolumeAndModulus) {
+  struct liquid {
+    const char* label;
+    double v_jbar, alpha0, k0_kbar, dkdt_kbar;
+  };
+  const liquid liquids[] = {
+      {"foL", 4.312, 9.2e-5, 362.0, -0.044},   {"faL", 4.677, 1.071e-4, 290.0, -0.055},
+      {"qL", 2.730, 0.0, 220.0, -0.035},       {"corL", 3.369, 7.03e-5, 150.0, -0.035},
+      {"perL", 0.839, 2.26e-4, 362.0, -0.041},
+  };
+  const std::string file = (data_dir / "ds62_liquids.txt").string();
+  const double t = 1600.0;
+  for (const liquid& l : liquids) {
+    SCOPED_TRACE(l.label);
+    reset_import();
+    const eos_type e = import_with({"1", file, l.label, "Y"});
+    ASSERT_EQ(e.itherm, 2);
+    EXPECT_EQ(e.tref, 298.0f);
+    const double tref = 298.0;
+    tarn_eos::init_err_eos();
+    const double k = l.k0_kbar / 10.0 + l.dkdt_kbar / 10.0 * (t - tref);
+    EXPECT_NEAR(tarn_eos::get_property_x(0.0f, 1600.0f, e, 1), k, 1e-4 * k);
+    const double v = 10.0 * l.v_jbar * std::exp(l.alpha0 * (t - tref));
+    EXPECT_NEAR(tarn_eos::get_property_x(0.0f, 1600.0f, e, 0), v, 2e-5 * v);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+  }
+}
+
 // An entry whose fields cannot be read as written is refused, its file line
 // named, and nothing is offered: a label longer than its 8 columns, a
 // line 4 without its numbers, a line 2 of two numbers, an entropy that

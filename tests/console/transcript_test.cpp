@@ -217,9 +217,40 @@ TEST_F(Korvan7c, ExampleMacroFitsTheMgOData) {
   const std::string text = normalised(out);
   EXPECT_NE(text.find("Least Squares converged, indicated by small shift/esd"), std::string::npos);
   const std::string final = between(text, "RESULTS AFTER FINAL REFINEMENT CYCLE", "INPUT <CR>");
-  EXPECT_NE(final.find(" K0      1       160.09633 "), std::string::npos) << final;
-  EXPECT_NE(final.find(" Kp      1         3.99379 "), std::string::npos);
-  EXPECT_NE(final.find(" alph0   1         3.06992 "), std::string::npos);
+  // The lines the README's quick start quotes, esds at the final parameters.
+  for (const char* line :
+       {" K0      1       160.09633         -0.00002          2.47470          -0.00\n",
+        " Kp      1         3.99379          0.00004          0.18917           0.00\n",
+        " alph0   1         3.06992         -0.00004          0.08285          -0.00\n",
+        " W-CHI^2 =   2459 (AND ESD'S RESCALED BY W-CHI^2)\n"})
+    EXPECT_NE(final.find(line), std::string::npos) << line << final;
+  EXPECT_NE(text.find("***** Macro completed"), std::string::npos);
+}
+
+// The same model with the esds of P, T and V all in the weights and V0
+// refined as well (the README's second quick-start fit, as in the
+// graphical program's thermal walk-through): W-CHI^2 = 1.36,
+// V0 = 74.617(22), K0 = 158.4(4.2), K' = 4.29(37), alpha0 = 3.15(15).
+TEST_F(Korvan7c, ExampleMacroWithEveryEsdGivesTheReadmeFit) {
+  const fs::path examples = fs::path(KORVAN_TEST_DATA).parent_path().parent_path() / "examples";
+  fs::copy_file(examples / "MgO_PVT_Dewaele2000.dat", work() / "MgO_PVT_Dewaele2000.dat");
+  std::string macro = read_all(examples / "mgo_fit.mcr");
+  const std::size_t fit = macro.find("FIT\n");
+  ASSERT_NE(fit, std::string::npos);
+  // Refine V0, K0, K', alpha0 (not Th_E); the esds of P, T and V as weights.
+  macro = macro.substr(0, fit) + "FIT\n\nN\nY\nY\nY\nY\nN\nY\nY\nY\n\nY\nN\nEND\n";
+  write_all(work() / "mgo_all.mcr", macro);
+  std::string out;
+  ASSERT_EQ(run("MACRO mgo_all\nEXIT\n", out), 0);
+  const std::string text = normalised(out);
+  const std::string final = between(text, "RESULTS AFTER FINAL REFINEMENT CYCLE", "INPUT <CR>");
+  for (const char* line :
+       {" V0      1        74.61678         -0.00008          0.02179          -0.00\n",
+        " K0      1       158.40375          0.00678          4.15970           0.00\n",
+        " Kp      1         4.29147         -0.00029          0.36960          -0.00\n",
+        " alph0   1         3.14617         -0.00009          0.15196          -0.00\n",
+        " W-CHI^2 =   1.36 (AND ESD'S RESCALED BY W-CHI^2)\n"})
+    EXPECT_NE(final.find(line), std::string::npos) << line << final;
   EXPECT_NE(text.find("***** Macro completed"), std::string::npos);
 }
 

@@ -87,7 +87,10 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_NE(window.find("CYCLE"), std::string::npos) << window;
   EXPECT_NE(converged, std::string::npos) << window;
   EXPECT_EQ(window.find('\r'), std::string::npos);  // line ends shown as such
-  EXPECT_GT(window.find("Input sigma(P) for data point 8 is too small or zero!"), converged) << window;
+  // The point is named by its row of the Data tab (0.8 GPa, no sigma(P)).
+  const std::size_t refused = window.find("Input sigma(P) for data point 49 is too small or zero!");
+  EXPECT_NE(refused, std::string::npos) << window;
+  EXPECT_GT(refused, converged) << window;
 
   // The chart of group 2: markers, one curve, the titles; the exports.
   const std::string chart = between(seen, "---- chart", "---- chart drawn");

@@ -84,6 +84,14 @@ class ProgramRun : public ::testing::Test {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   bool logged(const std::string& line) const { return has_line(split_lines(log_), line); }
+  // What the program wrote to standard output and standard error, without
+  // the report of the leak suppressions used that ends a sanitizer build's run.
+  std::string output() const {
+    std::string out = read_file(scratch_ / "out");
+    if (const std::size_t report = out.find("Suppressions used:"); report != std::string::npos)
+      out.erase(out.rfind("\n---", report) == std::string::npos ? 0 : out.rfind("\n---", report));
+    return out;
+  }
   fs::path scratch_;
   std::string log_;
   std::string limit_;  // a shell command put before the program's, e.g. "ulimit -f 100 && "
@@ -117,6 +125,9 @@ TEST_F(ProgramRun, FirstStartShowsTheMainWindowTitleScreenAndAbout) {
   // 1000 x 680 and the status bar below, one line of its text high.
   EXPECT_EQ(png_size(main_shot), std::make_pair(1000, 699));
   EXPECT_GT(png_size(about_shot).first, 0);
+  // A start on a display with only the X server's built-in fonts (the
+  // tests' Xvfb) writes nothing: no warning of the grids' font set.
+  EXPECT_EQ(output(), "");
 }
 
 // Under a file-size limit the export of a large bitmap fails with the usual
@@ -251,7 +262,7 @@ TEST_F(ProgramRun, F1InAFieldOpensThePageOfItsTab) {
 // Every modal dialog opened and closed as a user does it, with the mouse,
 // the Preferences dialog on both its tabs too: each shows all it holds at
 // its own size (the layout check, screenshots kept), a Vo of 1320 shows
-// whole, and nothing but the font-set warning reaches standard error.
+// whole, and nothing reaches standard error.
 // Export with a step that gives 1e8 rows is refused with a box and leaves
 // no file (the conditions shown again are cancelled).
 TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
@@ -289,13 +300,7 @@ TEST_F(ProgramRun, ModalDialogsShowAllTheyHoldAndLeaveNoWarnings) {
                       "100000 rows"),
             std::string::npos)
       << log_;
-  // A sanitizer build ends with its report of the leak suppressions used.
-  std::string out = read_file(scratch_ / "out");
-  if (const std::size_t report = out.find("Suppressions used:"); report != std::string::npos)
-    out.erase(out.rfind("\n---", report) == std::string::npos ? 0 : out.rfind("\n---", report));
-  for (const std::string& line : split_lines(out))
-    EXPECT_TRUE(line.empty() || line == "Warning: Missing charsets in String to FontSet conversion")
-        << line;
+  for (const std::string& line : split_lines(output())) EXPECT_TRUE(line.empty()) << line;
   std::vector<std::string> work;
   for (const auto& e : fs::directory_iterator(scratch_ / "work")) work.push_back(e.path().filename());
   EXPECT_EQ(work, std::vector<std::string>{"big.dat"});

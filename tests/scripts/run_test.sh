@@ -151,6 +151,37 @@ grep -qx "scripts/install-deps: Debian packages not installed: dillo (scripts/in
   grep -qx "scripts/install-deps: without dillo, the help pages do not open (dillo is the HTML viewer that xdg-open finds)" "$work/err" ||
   fail "install-deps --check without dillo: $(cat "$work/err")"
 
+# A user who is not root on a machine without sudo: one line says that
+# root or sudo is needed, with a non-zero status when a package the build
+# needs is missing (a warning and status 0 when only an optional one is),
+# and apt-get is never called.  PATH holds only the shell tools, the
+# package stand-ins and an id that answers a user's id.
+without_sudo() {
+  local stubs="$1" bin="$work/nosudo-$(basename "$1")"
+  mkdir -p "$bin"
+  for tool in bash grep; do ln -sf "$(command -v "$tool")" "$bin/$tool"; done
+  cp "$stubs/dpkg-query" "$stubs/apt-get" "$bin/"
+  printf '#!/bin/sh\necho 1000\n' >"$bin/id"
+  chmod +x "$bin/id"
+  echo "$bin"
+}
+for absent in libmotif-dev cups-bsd; do
+  bin="$(without_sudo "$(installs_but "$absent")")"
+  rm -f "$work/apt.log"
+  PATH="$bin" KORVAN_DEPS= "$root/scripts/install-deps" 2>"$work/err"
+  status=$?
+  case "$absent" in
+    libmotif-dev)
+      [ "$status" -ne 0 ] || fail "install-deps without root or sudo, $absent missing: status 0"
+      line="scripts/install-deps: installing $absent needs root or sudo (sudo is not installed): run scripts/install-deps as root, or install sudo" ;;
+    cups-bsd)
+      [ "$status" -eq 0 ] || fail "install-deps without root or sudo, $absent missing: status $status"
+      line="scripts/install-deps: warning: installing $absent needs root or sudo (sudo is not installed): run scripts/install-deps as root; everything else goes on" ;;
+  esac
+  [ "$(cat "$work/err")" = "$line" ] || fail "install-deps without root or sudo, $absent missing: $(cat "$work/err")"
+  [ -e "$work/apt.log" ] && fail "install-deps without root or sudo called apt-get: $(cat "$work/apt.log")"
+done
+
 # No run installed anything.
 [ -e "$work/installs.log" ] && fail "a run tried to install packages: $(cat "$work/installs.log")"
 

@@ -823,15 +823,23 @@ TEST_F(SetupTest, WrongProgramAnswerIsAskedAgain) {
   EXPECT_FALSE(fs::exists(dir / "korvan7gui"));
 }
 
-// Manual mode unpacks into the start directory but replaces nothing there.
+// Manual mode unpacks into the start directory but replaces nothing there;
+// its last lines name that directory, and the installation directory it
+// asked for is neither offered for creation nor created.
 TEST_F(SetupTest, ManualModeUnpacksBesideTheUsersFiles) {
   make_package();
   fs::create_directories(start() / "docs");
   write_all(start() / "docs" / "mine.txt", "mine\n");
   write_all(start() / "README.txt", "the user's own\n");
-  const run_result r = setup("\nY\nB\n", {"Manual"});
+  const run_result r = setup("\nB\n", {"Manual"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, " Manual Mode Finished the installation!\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" Manual Mode Finished the installation!\n The unpacked files are in " +
+                              start().string() + " (nothing was copied to " +
+                              (home() / "Korvan7").string() + ")\n"))
+      << r.out;
+  EXPECT_FALSE(contains(r.out, "create it")) << r.out;
+  EXPECT_FALSE(contains(r.out, "not one of the options")) << r.out;
+  EXPECT_FALSE(fs::exists(home() / "Korvan7"));
   EXPECT_EQ(names_in(start()),
             (std::vector<std::string>{"Html", "Korvan7_Package_linux64.tgz", "README.txt", "docs",
                                       "drelmo", "examples", "korvan7_gui", "korvan7_gui.ico",
@@ -839,7 +847,6 @@ TEST_F(SetupTest, ManualModeUnpacksBesideTheUsersFiles) {
   EXPECT_EQ(names_in(start() / "docs"), std::vector<std::string>{"mine.txt"});
   EXPECT_EQ(read_all(start() / "README.txt"), "the user's own\n");
   EXPECT_TRUE(fs::exists(start() / "examples" / "MgO.dat"));
-  EXPECT_TRUE(fs::is_empty(home() / "Korvan7"));
   EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
