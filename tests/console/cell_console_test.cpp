@@ -167,15 +167,6 @@ direction_derivatives direction_props(double p, double u, double v, double w) {
           five([&](double t) { return std::log(direction_length(p, u, v, w, t)); }, 298.0, 0.5)};
 }
 
-// The lines CELL PROPS writes for one direction at P and 298 K, from the
-// "At  P =" line to the last value.
-std::string props_block(const std::string& shown) {
-  const std::size_t from = shown.find("     At  P =");
-  if (from == std::string::npos) return shown;
-  const std::size_t to = shown.find("alpha", from);
-  return shown.substr(from, shown.find('\n', to) + 1 - from);
-}
-
 class CellConsole : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {

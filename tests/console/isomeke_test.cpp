@@ -144,7 +144,9 @@ TEST_F(Isomeke, IsocalRefusesTemperaturesBelowZero) {
     if (l.size() > 18 && l.substr(9, 9) == "     0.00" && l.ends_with("  ok")) ++rows_at_zero;
   EXPECT_EQ(rows_at_zero, 1) << text;
   for (const auto& l : split_lines(text))
-    if (has(l, " -100.00 ") || has(l, "  -50.00 ")) EXPECT_TRUE(has(l, no_state)) << l;
+    if (has(l, " -100.00 ") || has(l, "  -50.00 ")) {
+      EXPECT_TRUE(has(l, no_state)) << l;
+    }
   EXPECT_FALSE(has(text, "NaN")) << text;
 
   text = run(isomeke_console::run_calc_isomeke, {"N", "5", ", 298", "298 798 250", "N"});

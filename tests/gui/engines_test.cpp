@@ -528,14 +528,18 @@ TEST(LeastSquares, FitsSayConvergedOnlyAtTheIndependentMinimum) {
         c.near_minimum, true);
     ASSERT_TRUE(r.converged);
     const bool converged = message.rfind("Least Squares converged", 0) == 0;
-    if (c.must_converge) EXPECT_TRUE(converged) << message;
+    if (c.must_converge) {
+      EXPECT_TRUE(converged) << message;
+    }
     if (!converged) continue;
     EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2) << message;
     for (std::size_t k = 0; k < c.start.size(); ++k) {
       SCOPED_TRACE("parameter " + std::to_string(k + 1));
       const int j = static_cast<int>(k) + 1;
       EXPECT_NEAR(e.params(j), r.value[k], 0.05 * r.esd[k]) << message;
-      if (c.must_converge) EXPECT_NEAR(e.esd(j), r.esd[k], 0.02 * r.esd[k]);
+      if (c.must_converge) {
+        EXPECT_NEAR(e.esd(j), r.esd[k], 0.02 * r.esd[k]);
+      }
     }
   }
 }

@@ -37,11 +37,12 @@ TEST_F(GuiTest, MessageBoxAnswerIsTheExitButtonOfTheLastCommonDialog) {
     EXPECT_EQ(WInfoDialog(4), c.expected);
     EXPECT_EQ(WInfoDialog(117), c.expected);
     // The log of an answer names the buttons of a box that has its own.
-    if (c.step.rfind("answer", 0) == 0)
+    if (c.step.rfind("answer", 0) == 0) {
       EXPECT_NE(log().find(c.labelled ? "box \"Question\": Go on? [buttons Save all | Discard | Cancel]\n"
                                       : "box \"Question\": Go on?\n"),
                 std::string::npos)
           << log();
+    }
   }
 }
 
