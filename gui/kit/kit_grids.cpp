@@ -8,7 +8,10 @@
 // Cells by the kind of their column:
 //   string, integer, real  typed into the matrix's own text field (the
 //                          editor is placed only on such cells, its old text
-//                          selected so that typed keys replace it; Up and
+//                          selected so that typed keys replace it, also at
+//                          a click back into the editor after Return, Escape
+//                          or the focus elsewhere, while a click into an edit
+//                          under way places the caret; Up and
 //                          Down go to the row above or below); a real put
 //                          with an edit format shows the formatted text but
 //                          reads back the value put, exactly, until the user
@@ -114,6 +117,11 @@ struct kit_grid {
   std::vector<std::string> row_labels;
   int current_column = 0, current_row = 0;
   int popup_column = 0, popup_row = 0;
+  // The editor left on a cell by Return or Escape, or by a move of the
+  // focus elsewhere, with no key pressed in it since: the next click into it
+  // enters the cell again and selects its text, as a click from another
+  // cell does; a click into an edit under way places the caret.
+  bool select_at_click = false;
   // A menu cell pressed: its items are posted when the button comes up, so
   // that a click leaves them open as an option menu's are.
   int pressed_column = 0, pressed_row = 0;
@@ -417,6 +425,7 @@ void enter_cell(Widget, XtPointer data, XtPointer call) {
   }
   // The old text selected, so that typed keys replace it.
   if (is_text_kind(col.kind) && open) cb->doit = cb->map = cb->select_text = True;
+  g->select_at_click = false;
 }
 
 void leave_cell(Widget, XtPointer data, XtPointer call) {
@@ -460,6 +469,9 @@ void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
   auto* g = static_cast<kit_grid*>(data);
   if (event->type != KeyPress) return;
   KeySym sym = XLookupKeysym(&event->xkey, 0);
+  // Return commits and Escape drops the edit; any other key edits again.
+  if (!IsModifierKey(sym))
+    g->select_at_click = sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape;
   int column = g->current_column, row = g->current_row;
   if (cell_at(*g, column, row) == nullptr) return;
   if (sym == XK_Up || sym == XK_Down || sym == XK_KP_Up || sym == XK_KP_Down) {
@@ -471,6 +483,25 @@ void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
   if (g->columns[column - 1].kind == FieldCheckBox && takes_input(*g, column, row))
     toggle_box(*g, column, row);
 }
+
+// A click into the editor that enters its cell again: the whole text
+// selected once the text field has placed its caret, unless the user
+// dragged over a part of it.
+void editor_clicked(Widget edit, XtPointer data, XEvent* event, Boolean*) {
+  auto* g = static_cast<kit_grid*>(data);
+  if (event->type != ButtonRelease || event->xbutton.button != Button1 || !g->select_at_click) return;
+  g->select_at_click = false;
+  XmTextPosition left = 0, right = 0;
+  if (XmIsTextField(edit)) {
+    if (!XmTextFieldGetSelectionPosition(edit, &left, &right) || left == right)
+      XmTextFieldSetSelection(edit, 0, XmTextFieldGetLastPosition(edit), event->xbutton.time);
+  } else if (XmIsText(edit)) {
+    if (!XmTextGetSelectionPosition(edit, &left, &right) || left == right)
+      XmTextSetSelection(edit, 0, XmTextGetLastPosition(edit), event->xbutton.time);
+  }
+}
+
+void editor_left(Widget, XtPointer data, XtPointer) { static_cast<kit_grid*>(data)->select_at_click = true; }
 
 // ---- building
 
@@ -635,6 +666,8 @@ void build_matrix(kit_grid& g) {
     if (clip) XtAddEventHandler(clip, KeyPressMask, False, key_pressed, &g);
     if (clip) XtAddEventHandler(clip, ButtonReleaseMask, False, button_released, &g);
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
+    if (edit) XtAddEventHandler(edit, ButtonReleaseMask, False, editor_clicked, &g);
+    if (edit) XtAddCallback(edit, XmNlosingFocusCallback, editor_left, &g);
   }
   // A new matrix has the raised face on every cell: the push-like boxes
   // get theirs.

@@ -170,6 +170,71 @@ TEST_F(GridTest, EditKeysCommitCancelAndMove) {
   EXPECT_EQ(script_failures(), 0) << log();
 }
 
+// Every click that enters a text cell again selects its text, so that typed
+// keys replace it: after Return or Escape left the editor on the cell, after
+// a click elsewhere, after Tab.  A second click into the edit under way
+// places the caret where it lands (right of the short text), as a user
+// places it on purpose.  Each case starts on a dialog loaded afresh.
+TEST_F(GridTest, EachClickIntoATextCellSelectsItsTextASecondPlacesTheCaret) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    int column;
+    std::string text;
+  } cases[] = {
+      {"after Return", {"clickcell 201 1026 4 1", "keys 8 Return", "typecell 201 1026 4 1 9"}, 4, "9"},
+      {"after Return, a real",
+       {"clickcell 201 1026 3 1", "keys 2 Return", "typecell 201 1026 3 1 74.5"}, 3, "74.5"},
+      {"after Return, an integer",
+       {"clickcell 201 1026 2 1", "keys 1 Return", "typecell 201 1026 2 1 0"}, 2, "0"},
+      {"after Return, each time",
+       {"clickcell 201 1026 4 1", "keys 8 Return", "clickcell 201 1026 4 1", "keys 9 Return",
+        "typecell 201 1026 4 1 7"}, 4, "7"},
+      {"after Escape", {"clickcell 201 1026 4 1", "keys 9 Escape", "typecell 201 1026 4 1 7"}, 4, "7"},
+      {"after a click elsewhere",
+       {"clickcell 201 1026 4 1", "clickcell 201 1026 4 2", "typecell 201 1026 4 1 7"}, 4, "7"},
+      {"after a click on an entry",
+       {"clickcell 201 1026 4 1", "click 201 1017", "typecell 201 1026 4 1 7"}, 4, "7"},
+      {"after Tab, the same cell again", {"typecell 201 1026 4 1 5", "typecell 201 1026 4 1 6"}, 4, "6"},
+      {"a second click in the edit", {"clickcell 201 1026 4 1", "clickcell 201 1026 4 1", "keys x Return"}, 4,
+       "Oldx"},
+      {"a second click after Return's first",
+       {"clickcell 201 1026 4 1", "keys 8 Return", "clickcell 201 1026 4 1", "clickcell 201 1026 4 1",
+        "keys x Return"}, 4, "8x"},
+      {"a second click on the cell after Return's",
+       {"clickcell 201 1026 4 2", "keys 8 Return", "clickcell 201 1026 4 1", "clickcell 201 1026 4 1",
+        "keys x Return"}, 4, "Oldx"},
+      {"a click after keys that edit again",
+       {"clickcell 201 1026 4 1", "keys 8 Return", "keys End x", "clickcell 201 1026 4 1", "keys y Return"}, 4,
+       "8xy"},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      WDialogUnload(kDialog);
+      WDialogLoad(kDialog);
+      WDialogSelect(kDialog);
+      WDialogShow(-1, -1, 0, Modeless);
+    }
+    first = false;
+    WGridPutCellInteger(kGrid, 2, 1, 3);
+    WGridPutCellReal(kGrid, 3, 1, 1.0f, "(f8.4)");
+    WGridPutCellString(kGrid, 4, 1, "Old");
+    script(c.steps);
+    drain();
+    EXPECT_EQ(cell(c.column, 1), c.text) << log();
+    EXPECT_EQ(script_failures(), 0) << log();
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  }
+  // What the user sees at a click after Return: the cell's text selected.
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  const std::string png = std::string(KORVAN_GUI_SHOTS) + "/grid201_click_after_return.png";
+  script({"clickcell 201 1026 4 2", "keys O l d Return", "clickcell 201 1026 4 2", "shot 201 " + png});
+  drain();
+  EXPECT_TRUE(std::filesystem::exists(png)) << log();
+}
+
 // Whole columns and all row labels in one call each: shown and read back as
 // the cell routines put them; labels wider than the label column widen it.
 TEST_F(GridTest, WholeColumnPutsAndRowLabelsInOneCall) {
