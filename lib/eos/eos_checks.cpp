@@ -470,6 +470,42 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
   }
 }
 
+stencil_check::stencil_check(const eos_type& eos, float p, float t, std::optional<float> v,
+                             float p_low, float t_low, float t_high)
+    : eos_(eos), x_(v ? *v : p), t_(t), at_volume_(v.has_value()) {
+  const bool turning_line = eos.itran > 0 && std::fabs(eos.params(23)) > tiny_sp;
+  bool compressional = false;
+  if (!eos.pthermaleos && !eos.linear && eos.imodel > 0 && eos.itherm >= 1 && eos.itherm <= 5) {
+    // K0(T) is linear in T with the cross term, positive otherwise.
+    compressional = at_volume_ || p_low < 0.0f ||
+                    (eos.icross == 1 && std::fmin(get_k0_t(t_low, eos), get_k0_t(t_high, eos)) < 0.0f);
+  }
+  active_ = eos.pthermaleos || turning_line || compressional;
+}
+
+bool stencil_check::check_state(float x, float t) const {
+  init_err_eos();
+  if (at_volume_)
+    physical_check(*check_, std::nullopt, t, x);
+  else
+    physical_check(*check_, x, t);
+  const bool refused = err_eos;
+  init_err_eos();
+  return refused;
+}
+
+bool stencil_check::refuses(float x, float t) const {
+  if (!active_) return false;
+  if (!check_) {
+    prepare_physical_check(eos_, check_.emplace());
+    active_ = !check_state(x_, t_);
+    if (!active_) return false;
+  }
+  const bool refused = check_state(x, t);
+  refused_ = refused_ || refused;
+  return refused;
+}
+
 void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given) {
   if (eos.linear) return;
 
