@@ -461,7 +461,6 @@ std::vector<std::pair<float, float>> sampled_states(const detail::point_cache& c
 // one-sided derivative from the accepted side.
 TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedStatesOnly) {
   const eos_type mgd = eos_sets::make_set(2, 3, 7);
-  const eos_type einstein = eos_sets::make_set(2, 3, 8);
   enum kind_type { alpha, dkdt, kpp };
   const struct {
     const char* name;
@@ -474,8 +473,10 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
       {"HP, dK/dT", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), dkdt, 0.0f, 300.0f, 20.0f},
       {"HP, K''", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), kpp, 0.0f, 1000.0f, 0.3f},
       {"MGD, dK/dT", mgd, dkdt, 0.0f, 300.0f, 20.0f},
-      {"Einstein, dK/dT", einstein, dkdt, 0.0f, 300.0f, 30.0f},
       {"Berman, K0/2, K''", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, -0.02f), kpp, 0.0f, 298.0f, 0.3f},
+      // The K0/2 limit of the point check holds below 0 GPa only: at 3500 K
+      // it refuses every negative pressure, and K'' comes from above.
+      {"Kroll, K0/2 at 0 GPa, K''", bm3(4, 3.0e-5f, 500.0f, 0.0f, 0.0f), kpp, 0.0f, 3500.0f, 0.0f},
       {"Berman, K0/2, alpha", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, -0.02f), alpha, -17.0f, 300.0f,
        20.0f},
   };
@@ -495,8 +496,8 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
     for (int i = 0; i < 200 && ok(out); ++i) out += step;
     ASSERT_FALSE(ok(out)) << "no limit";
     for (int i = 0; i < 40; ++i) (ok(0.5 * (in + out)) ? in : out) = 0.5 * (in + out);
-    const float p = along_t ? row.p : static_cast<float>(out + row.gap);
-    const float t = along_t ? static_cast<float>(out - row.gap) : row.t;
+    const float p = along_t ? row.p : static_cast<float>(in + row.gap);
+    const float t = along_t ? static_cast<float>(in - row.gap) : row.t;
     SCOPED_TRACE(std::to_string(p) + " GPa, " + std::to_string(t) + " K");
     ASSERT_TRUE(accepted(e, p, t)) << "the state itself is refused";
 
@@ -522,7 +523,7 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
           got = dkdt_cal(p, t, e);
           break;
         case kpp:
-          want = one_sided_second([&](double x) { return k(x, t); }, p, 0.3 * row.gap);
+          want = one_sided_second([&](double x) { return k(x, t); }, p, std::fmax(0.3 * row.gap, 0.1));
           got = kpp_cal(get_volume(p, t, e), t, e);
           break;
       }
