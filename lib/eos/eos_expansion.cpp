@@ -155,13 +155,15 @@ float grun_th_at(float v, float t, const eos_type& eos) {
 
 // The trial temperature of the oscillator models: from t + 2l towards t
 // until the modulus at p is positive and without error, at a state that the
-// point check accepts.  The search ends when the trial temperature no
-// longer moves, with a report.
-float trial_temperature(float p, float t, float l, const eos_type& eos, const char* caller) {
+// point check accepts; vc is the volume at (p, t) when the caller has it.
+// The search ends when the trial temperature no longer moves, with a
+// report.
+float trial_temperature(float p, float t, float l, std::optional<float> vc, const eos_type& eos,
+                        const char* caller) {
   const detail::saved_eos_state before;
   float tt = t + 2.0f * l;
   bool found = false;
-  const stencil_check check(eos, p, t, std::nullopt, p, t, tt);
+  const stencil_check check(eos, p, t, std::nullopt, vc ? *vc : get_volume(p, t, eos), p, t, tt);
   for (int n = 0; n < 1000; ++n) {
     init_err_eos();
     if (!check.refuses(p, tt)) {
@@ -191,10 +193,11 @@ float lowest_stencil_temperature(float t, const eos_type& eos) {
 }
 
 // The point check of the states of a temperature stencil of step s at
-// (p, t), or at volume v and t.
-stencil_check temperature_stencil_check(float p, float t, float s, const eos_type& eos,
+// (p, t) of the given volume, or at volume v and t.
+stencil_check temperature_stencil_check(float p, float t, float s, float volume,
+                                        const eos_type& eos,
                                         std::optional<float> v = std::nullopt) {
-  return stencil_check(eos, p, t, v, p, t - 2.0f * s, t + 2.0f * s);
+  return stencil_check(eos, p, t, v, volume, p, t - 2.0f * s, t + 2.0f * s);
 }
 
 // The sampler of a temperature stencil at p (at x = p, or at the volume x
@@ -358,7 +361,7 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       const float v3 = get_volume(p, t - 50.0f, eos);
       const float a = std::fabs(0.001f / ((v1 - v2) / v3 / 100.0f));
       const float l = std::fmin(0.5f * (t - 0.025f * par(11)), a);
-      s = 0.4f * std::fabs(trial_temperature(p, t, l, eos, "Alpha_cal") - t);
+      s = 0.4f * std::fabs(trial_temperature(p, t, l, v1, eos, "Alpha_cal") - t);
       break;
     }
     default:
@@ -380,10 +383,10 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
   // the HP thermal pressure, or from a smaller step.
   if (!err_eos) {
     const detail::saved_eos_state before;
-    const stencil_check check = temperature_stencil_check(p, t, s, eos);
+    const float v = centre_volume();
+    const stencil_check check = temperature_stencil_check(p, t, s, v, eos);
     const auto volume =
         sampler(p, t, eos, phase, check, p, [&](float tk) { return get_volume(p, tk, eos); });
-    const float v = centre_volume();
     const detail::settled_type r = detail::settled_derivative(volume, t, s, v);
     before.put_back();
     if (r.found && r.first) return r.d / centre_volume();
@@ -456,7 +459,7 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     if (transition_phase(p, t - 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
   }
   if (eos.itherm == 7 || eos.itherm == 8)
-    s = 0.4f * std::fabs(trial_temperature(p, t, s, eos, "dKdT_cal") - t);
+    s = 0.4f * std::fabs(trial_temperature(p, t, s, std::nullopt, eos, "dKdT_cal") - t);
 
   if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
 
@@ -465,10 +468,11 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
   // halved, and beside a transition the closed form of its strain is used.
   if (!err_eos) {
     const detail::saved_eos_state before;
-    const stencil_check check = temperature_stencil_check(p, t, s, eos);
+    const float vk = get_volume(p, t, eos);
+    const float k = k_cal(vk, t, eos, p);
+    const stencil_check check = temperature_stencil_check(p, t, s, vk, eos);
     const auto modulus =
         sampler(p, t, eos, phase, check, p, [&](float tk) { return get_k(p, tk, eos); });
-    const float k = get_k(p, t, eos);
     const detail::settled_type r = detail::settled_derivative(modulus, t, s, k);
     before.put_back();
     if (r.found && r.first) return r.d;
@@ -495,7 +499,7 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     // the modulus at a fixed volume carries no rounding of a volume search.
     init_err_eos();
     const float v = get_volume(p, t, eos);
-    const stencil_check check_v = temperature_stencil_check(p, t, s, eos, v);
+    const stencil_check check_v = temperature_stencil_check(p, t, s, v, eos, v);
     const auto at_volume =
         sampler(p, t, eos, phase, check_v, v, [&](float tk) { return k_cal(v, tk, eos); });
     const float kv = k_cal(v, t, eos, p);

@@ -533,7 +533,7 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
   if (!err_eos && (eos.itran > 0 || !mie_grueneisen)) {
     const detail::saved_eos_state before;
     const bool phase = transition_phase(p, t, eos);
-    const stencil_check check(eos, p, t, std::nullopt, p - 2.0f * h, t, t);
+    const stencil_check check(eos, p, t, std::nullopt, v, p - 2.0f * h, t, t);
     const auto kp_at = [&](float pi) -> std::optional<float> {
       if (eos.itran > 0 && transition_phase(pi, t, eos) != phase) return std::nullopt;
       if (check.refuses(pi, t)) return std::nullopt;
