@@ -466,8 +466,8 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
     const char* name;
     eos_type e;
     kind_type kind;
-    float p, t;    // the start, accepted; the limit lies above T, or below P (kpp)
-    float gap;     // K (alpha, dK/dT) or GPa (K'') inside the limit
+    float p, t;  // the start, accepted; the limit lies above T, or below P (kpp)
+    float gap;   // K (alpha, dK/dT) or GPa (K'') inside the limit
   } rows[] = {
       {"HP, alpha", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), alpha, 0.0f, 300.0f, 20.0f},
       {"HP, dK/dT", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), dkdt, 0.0f, 300.0f, 20.0f},
@@ -523,7 +523,8 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
           got = dkdt_cal(p, t, e);
           break;
         case kpp:
-          want = one_sided_second([&](double x) { return k(x, t); }, p, std::fmax(0.3 * row.gap, 0.1));
+          want = one_sided_second([&](double x) { return k(x, t); }, p,
+                                  std::fmax(0.3 * row.gap, 0.1));
           got = kpp_cal(get_volume(p, t, e), t, e);
           break;
       }
