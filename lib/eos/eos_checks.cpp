@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -468,6 +469,85 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
     if (std::fabs(pk / pinf - 1.0f) < 0.1f)
       set_err_eos("P in region of boundary inflection P: PVT calculations may be inaccurate or wrong");
   }
+}
+
+namespace {
+
+// What the point check reads of a set, besides its names and messages.
+struct check_key {
+  int imodel, iorder, itherm, itran, icross, iangle;
+  farray<int, 2> iosc;
+  bool linear, pthermaleos, osc_allowed;
+  float tref;
+  farray<float, n_eospar> params;
+  farray<int, n_eospar> iuse;
+  friend bool operator==(const check_key&, const check_key&) = default;
+};
+
+check_key key_of(const eos_type& e) {
+  return {e.imodel, e.iorder, e.itherm,      e.itran,       e.icross, e.iangle, e.iosc,
+          e.linear, e.pthermaleos, e.osc_allowed, e.tref, e.params, e.iuse};
+}
+
+// The point check prepared for the set: the last one prepared is kept while
+// the set stays the same, since the copies of the set that preparing it
+// makes cost more than the derivative whose stencil it checks.
+std::shared_ptr<const physical_check_type> prepared_check(const eos_type& eos) {
+  static check_key last_key{};
+  static std::shared_ptr<const physical_check_type> last;
+  const check_key key = key_of(eos);
+  if (!last || !(key == last_key)) {
+    auto check = std::make_shared<physical_check_type>();
+    prepare_physical_check(eos, *check);
+    last = std::move(check);
+    last_key = key;
+  }
+  return last;
+}
+
+}  // namespace
+
+stencil_check::stencil_check(const eos_type& eos, float p, float t, std::optional<float> v,
+                             float volume, float p_low, float t_low, float t_high)
+    : eos_(eos), x_(v ? *v : p), t_(t), at_volume_(v.has_value()) {
+  const bool turning_line = eos.itran > 0 && std::fabs(eos.params(23)) > tiny_sp;
+  bool thermal_pressure = eos.pthermaleos && !(volume < 0.9f * eos.params(1));
+  if (thermal_pressure) {
+    check_ = prepared_check(eos);
+    if (check_->has_vlim && volume * 1.1f < check_->vlim) thermal_pressure = false;
+  }
+  bool compressional = false;
+  if (!eos.pthermaleos && !eos.linear && eos.imodel > 0 && eos.itherm >= 1 && eos.itherm <= 5) {
+    // K0(T) is linear in T with the cross term, positive otherwise.
+    compressional =
+        at_volume_ || p_low < 0.0f ||
+        (eos.icross == 1 && std::fmin(get_k0_t(t_low, eos), get_k0_t(t_high, eos)) < 0.0f);
+  }
+  active_ = thermal_pressure || turning_line || compressional;
+}
+
+bool stencil_check::check_state(float x, float t) const {
+  init_err_eos();
+  if (at_volume_)
+    physical_check(*check_, std::nullopt, t, x);
+  else
+    physical_check(*check_, x, t);
+  const bool refused = err_eos;
+  init_err_eos();
+  return refused;
+}
+
+bool stencil_check::refuses(float x, float t) const {
+  if (!active_) return false;
+  if (!prepared_) {
+    prepared_ = true;
+    if (!check_) check_ = prepared_check(eos_);
+    active_ = !check_state(x_, t_);
+    if (!active_) return false;
+  }
+  const bool refused = check_state(x, t);
+  refused_ = refused_ || refused;
+  return refused;
 }
 
 void pveos_check(const eos_type& eos, float p, float v, float t, bool vol_given) {

@@ -9,6 +9,7 @@
 // ones are appended to the trimmed text, mostly after " And "; texts are cut
 // to 256 characters.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,6 +77,43 @@ void physical_check(const physical_check_type& check, std::optional<float> p = s
 float checked_volume(const physical_check_type& check, float p, float t, const eos_type& eos);
 float checked_k(const physical_check_type& check, float v, float t, const eos_type& eos,
                 std::optional<float> p = std::nullopt);
+
+// The point check of the states of a derivative's stencil about a centre
+// (P, T) of volume `volume`, or about (V, T) when v is given: whether the
+// program refuses a state of the stencil, as physical_check does at it (the
+// volume limit and the negative modulus of the thermal-pressure models, the
+// K0/2 limits and K0(T) < 0 of the compressional check, the band about the
+// turning point of a transition line).  The check is prepared, at the first
+// state asked about, only for a set with such a limit within reach of the
+// stencil: a thermal-pressure set whose centre is above 0.9 V0 and within
+// 10 % of its volume limit (where the modulus of the isotherm at Tref is
+// K0/2, above V0; no stencil moves the volume by more than a few per cent),
+// or that has no such limit; a volume
+// set with an expansion model whose stencil reaches a negative pressure
+// (p_low below 0, or any for a stencil at fixed volume) or a negative K0(T)
+// between t_low and t_high; a transition line that turns.  A centre that
+// the program refuses itself leaves every state accepted.  The error and
+// warning state is cleared by refuses.
+class stencil_check {
+ public:
+  stencil_check(const eos_type& eos, float p, float t, std::optional<float> v, float volume,
+                float p_low, float t_low, float t_high);
+  // True where the program refuses the state (P, T), or (V, T) at the
+  // centre's volume when the centre was given by its volume.
+  bool refuses(float x, float t) const;
+  // True once a state was refused.
+  bool refused_any() const { return refused_; }
+
+ private:
+  bool check_state(float x, float t) const;
+  const eos_type& eos_;
+  float x_, t_;
+  bool at_volume_;
+  mutable bool active_;
+  mutable bool refused_ = false;
+  mutable bool prepared_ = false;  // the centre checked
+  mutable std::shared_ptr<const physical_check_type> check_;  // once prepared
+};
 
 // The compressional part of the set at (P, V, T); vol_given says whether V
 // or P is the given quantity.  Sets err_eos ("K is negative at P=0 and this

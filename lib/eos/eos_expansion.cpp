@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "eos/eos_checks.hpp"
 #include "eos/eos_moduli.hpp"
 #include "eos/eos_numdiff.hpp"
 #include "eos/eos_ptvtable.hpp"
@@ -153,18 +154,24 @@ float grun_th_at(float v, float t, const eos_type& eos) {
 }
 
 // The trial temperature of the oscillator models: from t + 2l towards t
-// until the modulus at p is positive and without error.  The search ends
-// when the trial temperature no longer moves, with a report.
-float trial_temperature(float p, float t, float l, const eos_type& eos, const char* caller) {
+// until the modulus at p is positive and without error, at a state that the
+// point check accepts; vc is the volume at (p, t) when the caller has it.
+// The search ends when the trial temperature no longer moves, with a
+// report.
+float trial_temperature(float p, float t, float l, std::optional<float> vc, const eos_type& eos,
+                        const char* caller) {
   const detail::saved_eos_state before;
   float tt = t + 2.0f * l;
   bool found = false;
+  const stencil_check check(eos, p, t, std::nullopt, vc ? *vc : get_volume(p, t, eos), p, t, tt);
   for (int n = 0; n < 1000; ++n) {
     init_err_eos();
-    const float k = get_k(p, tt, eos);
-    if (k > 0.0f && !err_eos) {
-      found = true;
-      break;
+    if (!check.refuses(p, tt)) {
+      const float k = get_k(p, tt, eos);
+      if (k > 0.0f && !err_eos) {
+        found = true;
+        break;
+      }
     }
     const float next = tt - 0.1f * (tt - t);
     if (next == tt) break;
@@ -185,15 +192,27 @@ float lowest_stencil_temperature(float t, const eos_type& eos) {
   return tmin <= t ? std::fmax(tmin, 0.0f) : 0.0f;
 }
 
-// The sampler of a temperature stencil at p: f(T), or nothing at a
-// temperature the set refuses (below lowest_stencil_temperature, in the
-// other phase of a transition, or where f raises an error).
+// The point check of the states of a temperature stencil of step s at
+// (p, t) of the given volume, or at volume v and t.
+stencil_check temperature_stencil_check(float p, float t, float s, float volume,
+                                        const eos_type& eos,
+                                        std::optional<float> v = std::nullopt) {
+  return stencil_check(eos, p, t, v, volume, p, t - 2.0f * s, t + 2.0f * s);
+}
+
+// The sampler of a temperature stencil at p (at x = p, or at the volume x
+// of a stencil at fixed volume): f(T), or nothing at a temperature the set
+// refuses (below lowest_stencil_temperature, in the other phase of a
+// transition, where f raises an error, or where the point check refuses
+// the state).
 template <class F>
-auto sampler(float p, float t, const eos_type& eos, bool phase, F f) {
+auto sampler(float p, float t, const eos_type& eos, bool phase, const stencil_check& check,
+             float x, F f) {
   const float tmin = lowest_stencil_temperature(t, eos);
-  return [=, &eos](float tk) -> std::optional<float> {
+  return [=, &eos, &check](float tk) -> std::optional<float> {
     if (!(tk >= tmin)) return std::nullopt;
     if (eos.itran > 0 && transition_phase(p, tk, eos) != phase) return std::nullopt;
+    if (check.refuses(x, tk)) return std::nullopt;
     init_err_eos();
     const float y = f(tk);
     if (err_eos) return std::nullopt;
@@ -342,7 +361,7 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       const float v3 = get_volume(p, t - 50.0f, eos);
       const float a = std::fabs(0.001f / ((v1 - v2) / v3 / 100.0f));
       const float l = std::fmin(0.5f * (t - 0.025f * par(11)), a);
-      s = 0.4f * std::fabs(trial_temperature(p, t, l, eos, "Alpha_cal") - t);
+      s = 0.4f * std::fabs(trial_temperature(p, t, l, v1, eos, "Alpha_cal") - t);
       break;
     }
     default:
@@ -364,8 +383,10 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
   // the HP thermal pressure, or from a smaller step.
   if (!err_eos) {
     const detail::saved_eos_state before;
-    const auto volume = sampler(p, t, eos, phase, [&](float tk) { return get_volume(p, tk, eos); });
     const float v = centre_volume();
+    const stencil_check check = temperature_stencil_check(p, t, s, v, eos);
+    const auto volume =
+        sampler(p, t, eos, phase, check, p, [&](float tk) { return get_volume(p, tk, eos); });
     const detail::settled_type r = detail::settled_derivative(volume, t, s, v);
     before.put_back();
     if (r.found && r.first) return r.d / centre_volume();
@@ -388,7 +409,7 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
         before.put_back();
         return static_cast<float>(expansion_alpha0(t, eos) + static_cast<double>(par(8)) * dlnv);
       }
-      const auto ratio = sampler(p, t, eos, phase, [&](float tk) {
+      const auto ratio = sampler(p, t, eos, phase, check, p, [&](float tk) {
         return get_volume(p, tk, eos) / get_v0_t(tk, eos);
       });
       init_err_eos();
@@ -403,6 +424,13 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       return static_cast<float>(hp_thermal_slope(t, eos) / k);
     }
     if (r.found) return r.d / centre_volume();
+    // A point just inside a limit of the point check that no stencil about
+    // it avoids: the derivative from its accepted side.
+    if (check.refused_any()) {
+      const std::optional<float> d = detail::one_sided_derivative(volume, t, s);
+      before.put_back();
+      if (d) return *d / centre_volume();
+    }
   }
   const auto volume = [&](float tk) { return get_volume(p, tk, eos); };
   return detail::five_point(volume, t, s) / centre_volume();
@@ -431,7 +459,7 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     if (transition_phase(p, t - 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
   }
   if (eos.itherm == 7 || eos.itherm == 8)
-    s = 0.4f * std::fabs(trial_temperature(p, t, s, eos, "dKdT_cal") - t);
+    s = 0.4f * std::fabs(trial_temperature(p, t, s, std::nullopt, eos, "dKdT_cal") - t);
 
   if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
 
@@ -440,8 +468,11 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
   // halved, and beside a transition the closed form of its strain is used.
   if (!err_eos) {
     const detail::saved_eos_state before;
-    const auto modulus = sampler(p, t, eos, phase, [&](float tk) { return get_k(p, tk, eos); });
-    const float k = get_k(p, t, eos);
+    const float vk = get_volume(p, t, eos);
+    const float k = k_cal(vk, t, eos, p);
+    const stencil_check check = temperature_stencil_check(p, t, s, vk, eos);
+    const auto modulus =
+        sampler(p, t, eos, phase, check, p, [&](float tk) { return get_k(p, tk, eos); });
     const detail::settled_type r = detail::settled_derivative(modulus, t, s, k);
     before.put_back();
     if (r.found && r.first) return r.d;
@@ -468,7 +499,9 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     // the modulus at a fixed volume carries no rounding of a volume search.
     init_err_eos();
     const float v = get_volume(p, t, eos);
-    const auto at_volume = sampler(p, t, eos, phase, [&](float tk) { return k_cal(v, tk, eos); });
+    const stencil_check check_v = temperature_stencil_check(p, t, s, v, eos, v);
+    const auto at_volume =
+        sampler(p, t, eos, phase, check_v, v, [&](float tk) { return k_cal(v, tk, eos); });
     const float kv = k_cal(v, t, eos, p);
     const float kp = kp_cal(v, t, eos, p);
     const bool centre_ok = !err_eos;
@@ -477,6 +510,11 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     if (rv.found && centre_ok)
       return static_cast<float>(rv.d - static_cast<double>(kv) * kp * alpha_cal(p, t, eos));
     if (r.found) return r.d;
+    if (check.refused_any()) {
+      const std::optional<float> d = detail::one_sided_derivative(modulus, t, s);
+      before.put_back();
+      if (d) return *d;
+    }
   }
   auto modulus = [&](float tk) { return get_k(p, tk, eos); };
   return detail::five_point(modulus, t, s);

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "eos/eos_checks.hpp"
 #include "eos/eos_memo.hpp"
 #include "eos/eos_numdiff.hpp"
 #include "eos/eos_pressure.hpp"
@@ -532,8 +533,10 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
   if (!err_eos && (eos.itran > 0 || !mie_grueneisen)) {
     const detail::saved_eos_state before;
     const bool phase = transition_phase(p, t, eos);
+    const stencil_check check(eos, p, t, std::nullopt, v, p - 2.0f * h, t, t);
     const auto kp_at = [&](float pi) -> std::optional<float> {
       if (eos.itran > 0 && transition_phase(pi, t, eos) != phase) return std::nullopt;
+      if (check.refuses(pi, t)) return std::nullopt;
       init_err_eos();
       const float kpi = kp_cal(get_volume(pi, t, eos), t, eos, pi);
       if (err_eos) return std::nullopt;
@@ -550,6 +553,13 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
       before.put_back();
     } else if (r.found) {
       return r.d;
+    }
+    // A point just inside a limit of the point check that no stencil about
+    // it avoids: K'' from its accepted side.
+    if (check.refused_any()) {
+      const std::optional<float> d = detail::one_sided_derivative(kp_at, p, h);
+      before.put_back();
+      if (d) return *d;
     }
   }
 

@@ -100,4 +100,29 @@ settled_type settled_derivative(F f, float x, float h, float size, int halvings 
   return r;
 }
 
+// The derivative at x of a function sampled from one side of x only, for a
+// point where every stencil about x holds a refused sample: the three-point
+// one-sided difference (-3 f(x) + 4 f(x + h) - f(x + 2h)) / (2h) of steps h
+// and h/2, Richardson-extrapolated as (4 d(h/2) - d(h)) / 3, above x, else
+// below; the step is halved while a sample is refused.  Nothing when neither
+// side gives one.
+template <class F>
+std::optional<float> one_sided_derivative(F f, float x, float h, int halvings = 16) {
+  const std::optional<float> y0 = f(x);
+  if (!y0) return std::nullopt;
+  for (const float dir : {1.0f, -1.0f}) {
+    float q = dir * std::fabs(h);
+    for (int k = 0; k <= halvings && std::fabs(q) > 0.0f; ++k, q *= 0.5f) {
+      const std::optional<float> y2 = f(x + 2.0f * q);
+      const std::optional<float> y1 = y2 ? f(x + q) : std::nullopt;
+      const std::optional<float> yh = y1 ? f(x + 0.5f * q) : std::nullopt;
+      if (!yh) continue;
+      const float d1 = (-3.0f * *y0 + 4.0f * *y1 - *y2) / (2.0f * q);
+      const float d2 = (-3.0f * *y0 + 4.0f * *yh - *y1) / q;
+      return (4.0f * d2 - d1) / 3.0f;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarn_eos::detail

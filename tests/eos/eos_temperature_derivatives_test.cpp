@@ -13,6 +13,7 @@
 
 #include "cell_sets.hpp"
 #include "eos/eos.hpp"
+#include "eos/eos_memo.hpp"
 #include "eos_reference.hpp"
 #include "eos_sets.hpp"
 
@@ -406,6 +407,133 @@ TEST(TemperatureDerivatives, EveryThermalModelAndTransitionAgainstTheReference) 
         EXPECT_TRUE(near(kpp_cal(v, t, e), r.kpp, 2.0e-3, 2.0e-4));
         EXPECT_FALSE(err_eos) << err_eos_mess;
       }
+  }
+  init_err_eos();
+}
+
+namespace {
+
+// The derivative at x of f from samples on one side (dir +1 above, -1
+// below): the three-point one-sided difference of steps h and h/2,
+// Richardson-extrapolated; second the one-sided second derivative.
+template <class F>
+double one_sided(F f, double x, double h, int dir) {
+  const auto d = [&](double s) {
+    const double q = dir * s;
+    return (-3.0 * f(x) + 4.0 * f(x + q) - f(x + 2.0 * q)) / (2.0 * q);
+  };
+  return (4.0 * d(0.5 * h) - d(h)) / 3.0;
+}
+template <class F>
+double one_sided_second(F f, double x, double h) {  // from above
+  const auto d = [&](double s) {
+    return (2.0 * f(x) - 5.0 * f(x + s) + 4.0 * f(x + 2.0 * s) - f(x + 3.0 * s)) / (s * s);
+  };
+  return (4.0 * d(0.5 * h) - d(h)) / 3.0;
+}
+
+bool accepted(const eos_type& e, float p, float t) {
+  init_err_eos();
+  physical_check(e, p, t);
+  const bool ok = !err_eos;
+  init_err_eos();
+  return ok;
+}
+
+// The states (P, T) at which the derivative got a volume, or a modulus at a
+// pressure, of the set itself, from the set's point cache.
+std::vector<std::pair<float, float>> sampled_states(const detail::point_cache& cache) {
+  std::vector<std::pair<float, float>> states;
+  for (const detail::point_memo& m : cache.volumes)
+    if (m.valid) states.emplace_back(m.x, m.t);
+  for (const detail::point_memo& m : cache.moduli)
+    if (m.valid && m.has_p) states.emplace_back(m.p, m.t);
+  return states;
+}
+
+}  // namespace
+
+// States just inside a limit of the point check that the volume and moduli
+// routines do not raise, where the stencil of the usual step crosses it:
+// the volume limit of the isotherm at Tref of the thermal-pressure models
+// (at high T, and at negative P), and the K0/2 limit of an expansion set
+// at negative P.  The derivative samples accepted states only, and is the
+// one-sided derivative from the accepted side.
+TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedStatesOnly) {
+  const eos_type mgd = eos_sets::make_set(2, 3, 7);
+  enum kind_type { alpha, dkdt, kpp };
+  const struct {
+    const char* name;
+    eos_type e;
+    kind_type kind;
+    float p, t;  // the start, accepted; the limit lies above T, or below P (kpp)
+    float gap;   // K (alpha, dK/dT) or GPa (K'') inside the limit
+  } rows[] = {
+      {"HP, alpha", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), alpha, 0.0f, 300.0f, 20.0f},
+      {"HP, dK/dT", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), dkdt, 0.0f, 300.0f, 20.0f},
+      {"HP, K''", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f), kpp, 0.0f, 1000.0f, 0.3f},
+      {"MGD, dK/dT", mgd, dkdt, 0.0f, 300.0f, 20.0f},
+      {"Berman, K0/2, K''", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, -0.02f), kpp, 0.0f, 298.0f, 0.3f},
+      // The K0/2 limit of the point check holds below 0 GPa only: at 3500 K
+      // it refuses every negative pressure, and K'' comes from above.
+      {"Kroll, K0/2 at 0 GPa, K''", bm3(4, 3.0e-5f, 500.0f, 0.0f, 0.0f), kpp, 0.0f, 3500.0f, 0.0f},
+      {"Berman, K0/2, alpha", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, -0.02f), alpha, -17.0f, 300.0f,
+       20.0f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const eos_type& e = row.e;
+    // The limit along the stencil's axis: stepped to, then bisected.
+    const bool along_t = row.kind != kpp;
+    const auto ok = [&](double x) {
+      return along_t ? accepted(e, row.p, static_cast<float>(x))
+                     : accepted(e, static_cast<float>(x), row.t);
+    };
+    double in = along_t ? row.t : row.p;
+    ASSERT_TRUE(ok(in));
+    const double step = along_t ? 50.0 : -0.5;
+    double out = in + step;
+    for (int i = 0; i < 200 && ok(out); ++i) out += step;
+    ASSERT_FALSE(ok(out)) << "no limit";
+    for (int i = 0; i < 40; ++i) (ok(0.5 * (in + out)) ? in : out) = 0.5 * (in + out);
+    const float p = along_t ? row.p : static_cast<float>(in + row.gap);
+    const float t = along_t ? static_cast<float>(in - row.gap) : row.t;
+    SCOPED_TRACE(std::to_string(p) + " GPa, " + std::to_string(t) + " K");
+    ASSERT_TRUE(accepted(e, p, t)) << "the state itself is refused";
+
+    // The reference from the accepted side, within it.
+    const auto k = [&](double pp, double tt) {
+      return -1.0 / derivative([&](double x) { return std::log(reference_volume(e, x, tt)); }, pp,
+                               1.0e-3);
+    };
+    double want = 0.0;
+    float got = 0.0f;
+    detail::point_cache cache;
+    init_err_eos();
+    {
+      const detail::point_cache_scope scope(e, cache);
+      switch (row.kind) {
+        case alpha:
+          want = one_sided([&](double x) { return std::log(reference_volume(e, p, x)); }, t,
+                           0.4 * row.gap, -1);
+          got = alpha_cal(p, t, e);
+          break;
+        case dkdt:
+          want = one_sided([&](double x) { return k(p, x); }, t, 0.4 * row.gap, -1);
+          got = dkdt_cal(p, t, e);
+          break;
+        case kpp:
+          want = one_sided_second([&](double x) { return k(x, t); }, p,
+                                  std::fmax(0.3 * row.gap, 0.1));
+          got = kpp_cal(get_volume(p, t, e), t, e);
+          break;
+      }
+    }
+    EXPECT_FALSE(err_eos) << err_eos_mess;
+    EXPECT_TRUE(near(got, want, 1.0e-3, row.kind == kpp ? 2.0e-4 : 1.0e-9));
+    for (const auto& [sp, st] : sampled_states(cache))
+      EXPECT_TRUE(accepted(e, sp, st)) << "a sample at the refused state " << sp << " GPa, "
+                                       << st << " K";
   }
   init_err_eos();
 }
