@@ -223,7 +223,11 @@ void implied_moduli(int imodel, int iorder, float v0, float k0, float& kp, float
       if (low_order && k0 != 0.0f) kpp = -kp / k0;
       break;
     case 6: {  // Holzapfel (1996) APL; c0 from the Fermi-gas pressure
-      const float c0 = -std::log(3.0f * k0 / (2337.0f * std::pow(z / v0, 5.0f / 3.0f)));
+      // c0 exists only for positive K0, Z and V0: otherwise K' and K'' stay
+      // as given, as they do for a K0 of 0 in the other models.
+      const float fermi = 3.0f * k0 / (2337.0f * std::pow(z / v0, 5.0f / 3.0f));
+      if (!(fermi > 0.0f) || !std::isfinite(fermi)) break;
+      const float c0 = -std::log(fermi);
       if (k == 2) kp = 3.0f + 2.0f * c0 / 3.0f;
       if (low_order) {
         const float c2 = 1.5f * (kp - 3.0f) - c0;

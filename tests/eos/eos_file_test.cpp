@@ -776,17 +776,23 @@ TEST(EosFileRead, WrittenCrossTermsWithZeroDkdtAreKept) {
 }
 
 // An APL set written with Z = 0 is not taken for the old layout that kept Z
-// at parameter 4: K'' stays where it is.
+// at parameter 4: K'' stays where it is.  Without a Z the Fermi-gas term of
+// the implied K' and K'' does not exist, so at orders 2 and 3 they stay as
+// written too, never NaN, and the file reads back as it was written.
 TEST(EosFileRead, WrittenAplSetWithZeroZIsKept) {
-  eos_type e = eos_sets::make_set(6, 4);
-  e.params(5) = 0.0f;
-  e.params(4) = -0.03f;
-  const std::string text = written(e);
-  const eos_type back = read_lines(split(text));
-  EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
-  EXPECT_EQ(back.params(5), 0.0f);
-  EXPECT_FLOAT_EQ(back.params(4), -0.03f);
-  EXPECT_EQ(written(back), text);
+  for (int order : {2, 3, 4}) {
+    SCOPED_TRACE(order);
+    eos_type e = eos_sets::make_set(6, order);
+    e.params(5) = 0.0f;
+    e.params(4) = -0.03f;
+    const std::string text = written(e);
+    const eos_type back = read_lines(split(text));
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    EXPECT_FALSE(tarn_eos::warn_eos) << tarn_eos::warn_eos_mess;
+    EXPECT_EQ(back.params(5), 0.0f);
+    EXPECT_FLOAT_EQ(back.params(4), -0.03f);
+    EXPECT_EQ(written(back), text);
+  }
 }
 
 // ---------------------------------------------------------------------------
