@@ -140,14 +140,7 @@ class CommandAgreement : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("agreement_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    fs::remove_all(dir_);
+    dir_ = enter_work_dir("agreement");
   }
 
   std::vector<std::string> run(const std::vector<std::string>& typed,

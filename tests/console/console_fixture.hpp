@@ -69,12 +69,24 @@ class ConsoleTest : public ::testing::Test {
     tov_utilities::program_author = identity_.author;
     tov_utilities::program_comment = identity_.comment;
     std::filesystem::current_path(start_dir_);
+    if (!work_dir_.empty()) std::filesystem::remove_all(work_dir_);
+    work_dir_.clear();
     if (had_home_) setenv("HOME", old_home_.c_str(), 1);
     else unsetenv("HOME");
     std::filesystem::remove_all(scratch_home_);
     tov_console::keyboard = &std::cin;
     tov_console::screen = &std::cout;
     tov_console::end_of_input = nullptr;
+  }
+
+  // A new scratch folder of this process, the working folder until the test
+  // ends, when it is removed.
+  std::filesystem::path enter_work_dir(const std::string& name) {
+    work_dir_ = std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(work_dir_);
+    std::filesystem::create_directories(work_dir_);
+    std::filesystem::current_path(work_dir_);
+    return work_dir_;
   }
 
   // The lines the keyboard will give, each ended by a newline.
@@ -158,7 +170,7 @@ class ConsoleTest : public ::testing::Test {
     std::string date, author;
     std::array<std::string, 10> comment;
   } identity_;
-  std::filesystem::path start_dir_, scratch_home_;
+  std::filesystem::path start_dir_, scratch_home_, work_dir_;
   std::string old_home_;
   bool had_home_ = false;
   std::istringstream typed_;

@@ -72,14 +72,7 @@ class Isochors : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("isochors_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    fs::remove_all(dir_);
+    dir_ = enter_work_dir("isochors");
   }
 
   // Runs ISOCHOR; false when it asked for more lines than were typed.

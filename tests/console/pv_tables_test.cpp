@@ -124,14 +124,7 @@ class PvTables : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("pv_tables_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    fs::remove_all(dir_);
+    dir_ = enter_work_dir("pv_tables");
   }
 
   // Runs the command; false when it asked for more lines than were typed.

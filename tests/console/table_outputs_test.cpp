@@ -108,14 +108,7 @@ class TableOutputs : public korvan_test::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("table_outputs_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    fs::remove_all(dir_);
+    dir_ = enter_work_dir("table_outputs");
   }
 
   // Runs a command on the typed lines; the screen text, or a note when the
