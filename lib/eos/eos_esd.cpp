@@ -111,8 +111,15 @@ property_vector eos_cal(float p, float t, const eos_type& eos, const physical_ch
   const float v = checked_volume(check, p, t, eos);
   props(1) = v;
   props(2) = checked_k(check, v, t, eos, p);
-  props(3) = kp_cal(v, t, eos, p);
-  props(4) = kpp_cal(v, t, eos, check.kpp_searches);
+  {
+    // kp_cal reports a Landau PVT line that does not reach T ("No real
+    // solution for Ptr ...") with its full result: the state lies in one
+    // phase, and its K' stands.
+    const detail::saved_eos_state before;
+    props(3) = kp_cal(v, t, eos, p);
+    if (!before.err && detail::transition_pressure_report(eos)) before.put_back();
+  }
+  props(4) = kpp_cal(v, t, eos, check.kpp_searches, p);
   props(5) = dkdt_cal(p, t, eos);
   props(6) = alpha_cal(p, t, eos);
   return props;

@@ -312,13 +312,18 @@ double expansion_alpha0(float t, const eos_type& eos) {
 
 // dPth/dT of the Holland & Powell (2011) thermal pressure:
 // alpha0 K0 xi(T) / xi(Tref), xi = u^2 e^u / (e^u - 1)^2, u = thetaE/T.
+// xi is taken as u^2 e^-u / (1 - e^-u)^2, which tends to 0 at T = 0.
 double hp_thermal_slope(float t, const eos_type& eos) {
   const auto& par = eos.params;
   const double k0 = eos.linear ? par(2) / 3.0 : par(2);
   const double alpha0 = eos.linear ? 3.0 * par(10) : par(10);
-  const detail::einstein_terms ref = detail::einstein_at_tref(par(11), eos.tref);
-  const detail::einstein_terms now = detail::einstein_at_tref(par(11), t);
-  return alpha0 * k0 * now.xi0 / ref.xi0;
+  const auto xi = [theta = static_cast<double>(par(11))](double tk) {
+    const double u = theta / tk;
+    const double e = std::exp(-u);
+    return u * u * e / ((1.0 - e) * (1.0 - e));
+  };
+  if (!(t > 0.0f)) return 0.0;
+  return alpha0 * k0 * xi(t) / xi(eos.tref);
 }
 
 // alpha_cal; vc is the volume at (p, t) when the caller has it.
@@ -339,7 +344,40 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
   }
 
   if (eos.itherm == 0) return 0.0f;
+
+  // Closed forms first, where they exist.
+  if (eos.itran > 0) {
+    // V = Vh (1 + es): alpha = alpha of the high-symmetry phase at the same
+    // P and T plus (d es/dT) / (1 + es).
+    const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
+    if (es.t_infinite) {
+      set_err_eos("The thermal expansion is infinite at the transition temperature in Alpha_cal");
+      return 0.0f;
+    }
+    eos_type high = eos;
+    high.itran = 0;
+    const float alpha_h = alpha_impl(p, t, high, step, std::nullopt);
+    return static_cast<float>(alpha_h + es.t / (1.0 + es.es));
+  }
+  // No thermal expansion below 5 % of the Einstein or saturation
+  // temperature.
   if (eos.itherm >= 4 && eos.itherm <= 6 && t < 0.05f * par(11)) return 0.0f;
+  // ln V = ln V0(T) + ln(V/V0(T)), where V/V0(T) depends on T only through
+  // the moduli at T: alpha is d ln V0/dT where they are constant.
+  if (constant_moduli(eos)) return static_cast<float>(expansion_alpha0(t, eos));
+  if (linear_k0(eos)) {
+    // K0(T) = K0 + (T - Tref) dK/dT: d ln(V/V0)/dT = dK/dT d ln V/dK0.
+    const detail::saved_eos_state before;
+    const float dlnv =
+        k0_slope(eos, [&](const eos_type& e) { return std::log(get_volume(p, t, e)); });
+    before.put_back();
+    return static_cast<float>(expansion_alpha0(t, eos) + static_cast<double>(par(8)) * dlnv);
+  }
+  if (eos.itherm == 6) {
+    // V = V(P - Pth(T)) on the isotherm at Tref: alpha = (dPth/dT) / K.
+    const float k = k_cal(centre_volume(), t, eos, p);
+    return static_cast<float>(hp_thermal_slope(t, eos) / k);
+  }
 
   // The step that changes the volume by about 0.1 %, at most 80 K, kept
   // within the valid range of the model.
@@ -368,19 +406,12 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       break;
   }
 
-  bool phase = false;
-  if (eos.itran > 0) {  // keep the stencil within one phase
-    const float ttr = get_transition_temperature(p, eos);
-    phase = transition_phase(p, t, eos);
-    if (transition_phase(p, t + 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
-    if (transition_phase(p, t - 2.0f * s, eos) != phase) s = std::fabs(t - ttr) / 2.1f;
-    s = std::fmax(1.0f, s);
-  }
-
   // The step stands where it gives alpha to single precision, with every
   // volume of its stencil one that the program gives; otherwise alpha comes
-  // from the closed forms of the transition strain, the expansion model or
-  // the HP thermal pressure, or from a smaller step.
+  // from d ln V0/dT and the stencil of V/V0(T) of an expansion model, or
+  // from a smaller step.  (No transition here: the sets with one are
+  // answered above.)
+  const bool phase = false;
   if (!err_eos) {
     const detail::saved_eos_state before;
     const float v = centre_volume();
@@ -390,25 +421,9 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
     const detail::settled_type r = detail::settled_derivative(volume, t, s, v);
     before.put_back();
     if (r.found && r.first) return r.d / centre_volume();
-    if (eos.itran > 0) {
-      eos_type high = eos;
-      high.itran = 0;
-      const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
-      return static_cast<float>(alpha_impl(p, t, high, step, std::nullopt) + es.t / (1.0 + es.es));
-    }
     if (eos.itherm >= 1 && eos.itherm <= 5) {
-      // ln V = ln V0(T) + ln(V/V0(T)); V/V0(T) depends on T only through
-      // the moduli at T (and, for APL, V0 itself).
+      // The moduli at T (and, for APL, V0 itself) change V/V0(T).
       const float x = centre_volume() / get_v0_t(t, eos);
-      if (constant_moduli(eos)) return static_cast<float>(expansion_alpha0(t, eos));
-      if (linear_k0(eos)) {
-        // K0(T) = K0 + (T - Tref) dK/dT: d ln(V/V0)/dT = dK/dT d ln V/dK0.
-        const float dlnv = k0_slope(eos, [&](const eos_type& e) {
-          return std::log(get_volume(p, t, e));
-        });
-        before.put_back();
-        return static_cast<float>(expansion_alpha0(t, eos) + static_cast<double>(par(8)) * dlnv);
-      }
       const auto ratio = sampler(p, t, eos, phase, check, p, [&](float tk) {
         return get_volume(p, tk, eos) / get_v0_t(tk, eos);
       });
@@ -417,11 +432,6 @@ float alpha_impl(float p, float t, const eos_type& eos, std::optional<float> ste
       const detail::settled_type rx = detail::settled_derivative(ratio, t, s, x);
       before.put_back();
       if (rx.found && x_ok) return static_cast<float>(expansion_alpha0(t, eos) + rx.d / x);
-    }
-    if (eos.itherm == 6) {
-      // V = V(P - Pth(T)) on the isotherm at Tref: alpha = (dPth/dT) / K.
-      const float k = k_cal(centre_volume(), t, eos, p);
-      return static_cast<float>(hp_thermal_slope(t, eos) / k);
     }
     if (r.found) return r.d / centre_volume();
     // A point just inside a limit of the point check that no stencil about
@@ -447,25 +457,96 @@ float alpha_cal(float p, float t, const eos_type& eos, std::optional<float> step
   return alpha_impl(p, t, eos, step, std::nullopt);
 }
 
+namespace {
+float dkdt_stencil(float p, float t, const eos_type& eos, std::optional<float> step);
+}  // namespace
+
 float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step) {
+  // Below 1 K: the forward difference over one kelvin.
+  if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
+
+  // Closed forms first, where they exist.
+  if (eos.itran > 0 && eos.imodel != -1) {
+    // 1/K = 1/Kh - u, u = es_P/(1 + es): dK/dT = K^2 (dKh/dT / Kh^2 + du/dT).
+    const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
+    if (es.t_infinite && es.p != 0.0) {
+      set_err_eos("dK/dT is infinite at the transition temperature in dKdT_cal");
+      return 0.0f;
+    }
+    eos_type high = eos;
+    high.itran = 0;
+    const double e1 = 1.0 + es.es;
+    const double kt = get_k(p, t, eos);
+    const double kh = get_k(p, t, high);
+    const double dkh = dkdt_cal(p, t, high, step);
+    const double du = es.pt / e1 - es.p * es.t / (e1 * e1);
+    return static_cast<float>(kt * kt * (dkh / (kh * kh) + du));
+  }
+  // Expansion models: K at P depends on T only through K0(T); without a
+  // thermal model and cross term, not at all.
+  if (constant_moduli(eos)) return 0.0f;
+  if (eos.itherm == 0 && eos.icross == 0 && eos.imodel >= 1) return 0.0f;
+  if (linear_k0(eos)) {
+    const detail::saved_eos_state before;
+    const float dk = k0_slope(eos, [&](const eos_type& e) { return get_k(p, t, e); });
+    before.put_back();
+    return dk * eos.params(8);
+  }
+  if (eos.itherm == 6 && eos.imodel >= 1) {
+    // K = K(P - Pth(T)) on the isotherm at Tref: dK/dT = -K' dPth/dT.
+    const float v = get_volume(p, t, eos);
+    return static_cast<float>(-static_cast<double>(kp_cal(v, t, eos, p)) *
+                              hp_thermal_slope(t, eos));
+  }
+  if (oscillator_model(eos) && eos.imodel >= 1) {
+    // Mie-Grueneisen: K = Kiso(V) - V dPth/dV, and at fixed V
+    // dPth/dT = sum of gamma_i Cv_i / V over the main model and the
+    // oscillators (Cv_i the heat capacity of each, as its share of the
+    // modes), so dK/dT at V = -V d/dV (dPth/dT); at P,
+    // dK/dT = dK/dT at V - K K' alpha.  d/dV by five-point differences over
+    // 5 % of the volume (of the length for a linear set).  A state without
+    // a volume (or a call with an error raised) takes the steps below, whose
+    // search reports it.
+    const detail::saved_eos_state entry;
+    const float v = err_eos ? 0.0f : get_volume(p, t, eos);
+    if (err_eos) {
+      entry.put_back();
+      return dkdt_stencil(p, t, eos, step);
+    }
+    const double factor = epthermal_factor(eos);
+    const auto slope = [&](double w) {
+      const float vw = static_cast<float>(w);
+      const tarn::barray<float, 0, 2> cv = cv_components(vw, t, eos);
+      double sum = 0.0;
+      for (int i = 0; i <= 2; ++i)
+        if (cv(i) != 0.0f) sum += static_cast<double>(get_grun_v(vw, eos, i)) * cv(i);
+      return factor * sum / w;
+    };
+    const double h = (eos.linear ? 0.05 / 3.0 : 0.05) * v;
+    const double d_slope = (8.0 * (slope(v + h) - slope(v - h)) + slope(v - 2.0 * h) -
+                            slope(v + 2.0 * h)) / (12.0 * h);
+    const double at_volume = -static_cast<double>(v) * d_slope;
+    const double k = k_cal(v, t, eos, p);
+    const double kp = kp_cal(v, t, eos, p);
+    return static_cast<float>(at_volume - k * kp * alpha_impl(p, t, eos, std::nullopt, v));
+  }
+  return dkdt_stencil(p, t, eos, step);
+}
+
+namespace {
+
+// dK/dT by the five-point stencil of the modulus at P over T.
+float dkdt_stencil(float p, float t, const eos_type& eos, std::optional<float> step) {
   float s = step ? *step : 30.0f;
   if (t - 2.0f * s < 0.0f) s = t / 2.1f;
 
-  bool phase = false;
-  if (eos.itran > 0) {
-    const float ttr = get_transition_temperature(p, eos);
-    phase = transition_phase(p, t, eos);
-    if (transition_phase(p, t + 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
-    if (transition_phase(p, t - 2.0f * s, eos) != phase) s = 0.4f * std::fabs(ttr - t);
-  }
+  const bool phase = false;
   if (eos.itherm == 7 || eos.itherm == 8)
     s = 0.4f * std::fabs(trial_temperature(p, t, s, std::nullopt, eos, "dKdT_cal") - t);
 
-  if (t < 1.0f) return get_k(p, 1.0f, eos) - get_k(p, 0.0f, eos);
-
   // The step stands where it gives dK/dT to single precision, with every
   // modulus of its stencil one that the program gives; otherwise the step is
-  // halved, and beside a transition the closed form of its strain is used.
+  // halved.
   if (!err_eos) {
     const detail::saved_eos_state before;
     const float vk = get_volume(p, t, eos);
@@ -476,25 +557,6 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
     const detail::settled_type r = detail::settled_derivative(modulus, t, s, k);
     before.put_back();
     if (r.found && r.first) return r.d;
-    if (eos.itran > 0) {
-      // 1/K = 1/Kh - u, u = es_P/(1 + es): dK/dT = K^2 (dKh/dT / Kh^2 + du/dT).
-      eos_type high = eos;
-      high.itran = 0;
-      const detail::strain_derivs es = detail::transition_strain_derivs(p, t, eos);
-      const double e1 = 1.0 + es.es;
-      const double kt = get_k(p, t, eos);
-      const double kh = get_k(p, t, high);
-      const double dkh = dkdt_cal(p, t, high, step);
-      const double du = es.pt / e1 - es.p * es.t / (e1 * e1);
-      return static_cast<float>(kt * kt * (dkh / (kh * kh) + du));
-    }
-    // Expansion models: K at P depends on T only through K0(T).
-    if (constant_moduli(eos)) return 0.0f;
-    if (linear_k0(eos)) {
-      const float dk = k0_slope(eos, [&](const eos_type& e) { return get_k(p, t, e); });
-      before.put_back();
-      return dk * eos.params(8);
-    }
     // dK/dT at P = (dK/dT at V) + (dK/dV) (dV/dT) = (dK/dT at V) - K K' alpha:
     // the modulus at a fixed volume carries no rounding of a volume search.
     init_err_eos();
@@ -519,6 +581,8 @@ float dkdt_cal(float p, float t, const eos_type& eos, std::optional<float> step)
   auto modulus = [&](float tk) { return get_k(p, tk, eos); };
   return detail::five_point(modulus, t, s);
 }
+
+}  // namespace
 
 float get_gpt(float p, float t, const eos_type& eos) {
   const auto& par = eos.params;

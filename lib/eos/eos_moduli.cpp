@@ -116,7 +116,10 @@ detail::strain_derivs detail::transition_strain_derivs(float p, float t, const e
       curve = 2.0 * v(23);
       break;
   }
-  const double sg = delta < 0.0 ? -1.0 : 1.0;
+  // A state exactly at the transition lies on the side of the higher
+  // pressure (Landau P) or temperature (Landau T and PVT), delta >= 0 for
+  // Landau P and delta <= 0 otherwise.
+  const double sg = (eos.itran == 1 ? delta < 0.0 : delta <= 0.0) ? -1.0 : 1.0;
   const double d = std::fmax(std::fabs(delta), 1.0e-4);
   // Derivatives of |delta|^beta in delta, times a.
   const double g1 = a * beta * std::pow(d, beta - 1.0) * sg;
@@ -125,9 +128,20 @@ detail::strain_derivs detail::transition_strain_derivs(float p, float t, const e
   r.p = g1 * slope;
   r.pp = g2 * slope * slope + g1 * curve;
   r.ppp = g3 * slope * slope * slope + 3.0 * g2 * slope * curve;
-  r.t = g1 * tslope;
   r.pt = g2 * slope * tslope;
+  // d es/dT at the state itself: a beta |delta|^(beta - 1) d|delta|/dT,
+  // which at delta = 0 is 0 (beta > 1), a (beta = 1) or infinite.
+  if (tslope != 0.0 && delta == 0.0 && a != 0.0) {
+    if (beta < 1.0) r.t_infinite = true;
+    r.t = beta > 1.0 ? 0.0 : a * sg * tslope;
+  } else if (tslope != 0.0 && a != 0.0) {
+    r.t = a * beta * std::pow(std::fabs(delta), beta - 1.0) * sg * tslope;
+  }
   return r;
+}
+
+bool detail::transition_pressure_report(const eos_type& eos) {
+  return eos.itran == 3 && err_eos && err_eos_mess.starts_with("No real solution for Ptr");
 }
 
 namespace {
@@ -326,12 +340,14 @@ float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
   k = detail::isothermal_k(q, eos.imodel, eos.iorder, abc, eos.params(5));
 
   if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
-    // The thermal pressure depends on volume: K = K(isothermal) - V dPth/dV.
-    const float h = 0.01f * q.vh;
+    // The thermal pressure depends on volume: K = K(isothermal) - V dPth/dV,
+    // in volume form V dPth/dV = (L/3) dPth/dL for a length L; the step is
+    // 1 % of the volume.
+    const float h = (eos.linear ? 0.01f / 3.0f : 0.01f) * q.vh;
     tarn::barray<float, -2, 2> pth;
     for (int i = -2; i <= 2; ++i)
       pth(i) = detail::pthermal(q.vh + static_cast<float>(i) * h, t, eos, *terms);
-    k -= q.vh * five_point(pth, h);
+    k -= (eos.linear ? q.vh / 3.0f : q.vh) * five_point(pth, h);
   }
   if (eos.linear) k *= 3.0f;
 
@@ -410,15 +426,29 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
       return r;
   }
 
-  if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
-    // K' = dK/dP = -(V/K) dK/dV of the high-symmetry phase.
-    const float h = 0.01f * q.vh;
-    tarn::barray<float, -2, 2> km;
-    for (int i = -2; i <= 2; ++i)
-      km(i) = k_impl(q.vh + static_cast<float>(i) * h, t, eos, std::nullopt, false, terms);
-    kp = -(q.vh / km(0)) * five_point(km, h);
-  }
   if (eos.linear) kp *= 3.0f;
+  if (eos.pthermaleos && (eos.itherm == 7 || eos.itherm == 8)) {
+    // The thermal pressure depends on volume: with P = Piso(V) + Pth(V) and
+    // K = Kiso - V Pth', K' = dK/dP = (Kiso Kiso' + V Pth' + V^2 Pth'') / K,
+    // Kiso' the closed form above.  For a linear set the same holds for M
+    // in the length L.  Pth' and Pth'' by five-point differences over 5 %
+    // of the volume: their truncation error is below 1e-6 of Pth (the
+    // volume dependence of Pth is a few powers of V), while their rounding
+    // falls with the square of the step.
+    const double x = q.vh;
+    const float h = (eos.linear ? 0.05f / 3.0f : 0.05f) * q.vh;
+    tarn::barray<float, -2, 2> pth;
+    for (int i = -2; i <= 2; ++i)
+      pth(i) = detail::pthermal(q.vh + static_cast<float>(i) * h, t, eos, *terms);
+    const double hd = h;
+    const double pth1 = five_point(pth, h);
+    const double pth2 = (16.0 * (static_cast<double>(pth(1)) + pth(-1)) -
+                         (static_cast<double>(pth(2)) + pth(-2)) - 30.0 * pth(0)) /
+                        (12.0 * hd * hd);
+    const double k = k_impl(q.vh, t, eos, q.p, false, terms);
+    const double kiso = k + x * pth1;
+    kp = static_cast<float>((kiso * kp + x * pth1 + x * x * pth2) / k);
+  }
 
   if (with_transition && eos.itran > 0) {
     const strain_slopes s = transition_slopes(q.p, t, eos, false);
@@ -498,13 +528,23 @@ float transition_kpp(float v, float t, float p, const eos_type& eos,
 // murnaghan_zero: a Murnaghan set without transition gives 0 (its K' is
 // constant along the isotherm unless a Mie-Grueneisen pressure bends it).
 float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searches,
-               bool murnaghan_zero = true) {
+               bool murnaghan_zero = true, std::optional<float> pin = std::nullopt) {
   if (eos.imodel == -1) return 0.0f;
   if (eos.imodel == 1 && eos.itran == 0 && murnaghan_zero) return 0.0f;
+  const float p = pin ? *pin : get_pressure(v, t, eos);
+  // A transition: the closed form of its strain on the high-symmetry K''.
+  if (eos.itran > 0) {
+    const detail::saved_eos_state before;
+    const float kpp = transition_kpp(v, t, p, eos, searches);
+    if (std::isfinite(kpp) && (!err_eos || detail::transition_pressure_report(eos))) {
+      before.put_back();
+      return kpp;
+    }
+    before.restore();
+  }
 
-  const float k = k_cal(v, t, eos);
+  const float k = k_cal(v, t, eos, p);
   float h = k / 100.0f;
-  const float p = get_pressure(v, t, eos);
 
   // Keep the stencil on one side of a transition.
   if (eos.itran > 0) {
@@ -526,11 +566,7 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
   // The step above stands where it gives K'' to single precision;
   // otherwise it is halved, and no point is taken in the other phase or at
   // a state the program refuses.
-  // The K' of the Mie-Grueneisen models is itself a difference of moduli
-  // over 1 % of the volume, too rough to choose a finer step: without a
-  // transition their K'' keeps the step above.
-  const bool mie_grueneisen = eos.itherm == 7 || eos.itherm == 8;
-  if (!err_eos && (eos.itran > 0 || !mie_grueneisen)) {
+  if (!err_eos) {
     const detail::saved_eos_state before;
     const bool phase = transition_phase(p, t, eos);
     const stencil_check check(eos, p, t, std::nullopt, v, p - 2.0f * h, t, t);
@@ -542,9 +578,15 @@ float kpp_impl(float v, float t, const eos_type& eos, kpp_searches_type* searche
       if (err_eos) return std::nullopt;
       return kpi;
     };
-    const float rounding = mie_grueneisen ? 100.0f : 1.0f;  // K over 1/100 of it
+    // The K' of the Mie-Grueneisen models holds the second difference of
+    // the thermal pressure Pth over 5 % of the volume, whose rounding is
+    // some 5e-4 Pth/K in K' (nothing at Tref, where Pth vanishes): the
+    // rounding of K' is that of a value of size K' + 4000 |Pth|/K.
     const float kp0 = kp_cal(v, t, eos, p);
-    const detail::settled_type r = detail::settled_derivative(kp_at, p, h, rounding * kp0);
+    float size = kp0;
+    if (eos.itherm == 7 || eos.itherm == 8)
+      size = std::fabs(kp0) + 4000.0f * std::fabs(pthermal(v, t, eos) / k);
+    const detail::settled_type r = detail::settled_derivative(kp_at, p, h, size);
     before.put_back();
     if (r.found && r.first) return r.d;
     if (eos.itran > 0) {
@@ -585,7 +627,7 @@ float transition_kpp(float v, float t, float p, const eos_type& eos,
   const double kh = k_cal(vh, t, high, p);
   const double kph = kp_cal(vh, t, high, p);
   // The stencil's K'' of the high-symmetry phase, also for a Murnaghan set.
-  const double kpph = kpp_impl(vh, t, high, searches, false);
+  const double kpph = kpp_impl(vh, t, high, searches, false, p);
   const double kt = k_cal(v, t, eos, p);
   const double kp = kp_cal(v, t, eos, p);
   const double u = s.p / e1;
@@ -599,8 +641,9 @@ float transition_kpp(float v, float t, float p, const eos_type& eos,
 
 float kpp_cal(float v, float t, const eos_type& eos) { return kpp_impl(v, t, eos, nullptr); }
 
-float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches) {
-  return kpp_impl(v, t, eos, &searches);
+float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches,
+              std::optional<float> p) {
+  return kpp_impl(v, t, eos, &searches, true, p);
 }
 
 float get_k(float p, float t, const eos_type& eos) {

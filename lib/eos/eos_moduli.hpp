@@ -31,8 +31,10 @@ struct kpp_searches_type {
   };
   std::map<std::uint64_t, search> done;  // by the bits of the modulus and T
 };
-// kpp_cal with the searches kept in searches (always given the same set).
-float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches);
+// kpp_cal with the searches kept in searches (always given the same set);
+// p, when given, is the pressure at (v, t).
+float kpp_cal(float v, float t, const eos_type& eos, kpp_searches_type& searches,
+              std::optional<float> p = std::nullopt);
 
 // K and K' at pressure p and temperature t.
 float get_k(float p, float t, const eos_type& eos);
@@ -76,11 +78,20 @@ float kp_cal_no_transition(float v, float t, const eos_type& eos,
 // The spontaneous strain es of the transition at (P, T) (as
 // get_transition_strain gives it) and its closed-form derivatives at the
 // state's side: d/dP, d2/dP2, d3/dP3, d/dT and d2/dPdT.  Closer than 1e-4
-// to the transition the derivatives are those at that distance.
+// to the transition the pressure derivatives are those at that distance.
+// d/dT is exact: exactly at a transition temperature it is the one-sided
+// slope into the state's side (which is that of the higher temperatures),
+// and t_infinite is true where that slope is infinite (an exponent below 1).
 struct strain_derivs {
   double es = 0.0, p = 0.0, pp = 0.0, ppp = 0.0, t = 0.0, pt = 0.0;
+  bool t_infinite = false;
 };
 strain_derivs transition_strain_derivs(float p, float t, const eos_type& eos);
+
+// True when the error raised is only the report of kp_cal that a Landau PVT
+// line does not reach the temperature ("No real solution for Ptr ..."),
+// which comes with the full result.
+bool transition_pressure_report(const eos_type& eos);
 }  // namespace detail
 
 }  // namespace tarn_eos

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -491,10 +492,12 @@ TEST_F(PvTables, CommandNeedsItsModel) {
 // followed by the library's warning line; the others as numbers; the screen
 // says that some calculations failed.
 TEST_F(PvTables, RowsWithErrors) {
-  eos_type tait = model_set("Tait K' < 0", 5, 0, false, -2.0f);  // K'' not finite
+  eos_type tait = model_set("Tait K'' NaN", 5);  // every value not finite
+  tait.iorder = 4;
   tait.params(1) = 100.0f;
   tait.params(2) = 100.0f;
-  tarn_eos::set_eos_implied_values(tait);
+  tait.params(4) = std::numeric_limits<float>::quiet_NaN();
+  tarn_eos::set_eos_use(tait);
   eos_type tiny_v0 = bm3_set();  // no strain at any pressure
   tiny_v0.params(1) = 1.0e-6f;
   const struct {

@@ -168,7 +168,7 @@ TEST_F(DrelmoTest, AnswersAPointOfTheHandedOverSet) {
 // The whole dialogue: report, help lines, answers; the empty line ends it
 // and the lines after it are not read.  Berman (1988) expansion with K
 // independent of T: V0(500 K) = V0 (1 + 202 a0), so at 5 GPa V = 100.606 x
-// 0.95539 and alpha = a0 / (1 + 202 a0) = 2.9821E-05.
+// 0.95539 and alpha = a0 / (1 + 202 a0) = 2.9819E-05.
 TEST_F(DrelmoTest, TranscriptOfADialogue) {
   const fs::path file = eos_file(bm3(true));
   const std::string typed = "0 298\n5,500\nfive 298\n\n6 298\n";
@@ -184,9 +184,9 @@ TEST_F(DrelmoTest, TranscriptOfADialogue) {
                        " TABLE pmin pmax pstep tmin tmax tstep for a table, or an empty line to "
                        "end.\n"
                        "   P =  0.0000   T =  298.00   V =  100.00   K =  100.00   K' =  4.0000   "
-                       "alpha =  3.0001E-05\n"
+                       "alpha =  3.0000E-05\n"
                        "   P =  5.0000   T =  500.00   V =  96.118   K =  119.57   K' =  3.8374   "
-                       "alpha =  2.9821E-05\n"
+                       "alpha =  2.9819E-05\n"
                        " *****ERROR: Type two numbers, P and T, or TABLE pmin pmax pstep tmin tmax "
                        "tstep\n");
 }

@@ -118,7 +118,8 @@ TEST(EosEsdProperties, VectorHoldsTheLibraryPropertiesAtPAndT) {
         EXPECT_EQ(props(1), v);
         EXPECT_EQ(props(2), k_cal(v, t, s.e, p));
         EXPECT_EQ(props(3), kp_cal(v, t, s.e, p));
-        EXPECT_EQ(props(4), kpp_cal(v, t, s.e));
+        kpp_searches_type searches;  // K'' at the pressure of the state, as eos_cal takes it
+        EXPECT_EQ(props(4), kpp_cal(v, t, s.e, searches, p));
         EXPECT_EQ(props(5), dkdt_cal(p, t, s.e));
         EXPECT_EQ(props(6), alpha_cal(p, t, s.e));
         EXPECT_GT(props(1), 0.0f);

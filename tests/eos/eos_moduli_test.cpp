@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "eos/eos.hpp"
 #include "eos_reference.hpp"
@@ -377,4 +379,48 @@ TEST(EosModuli, VolumeAtModulusLeavesTheStateAsItFoundIt) {
   init_err_eos();
   EXPECT_EQ(get_volume_k(200.0f, bad.tref, bad), 0.0f);
   EXPECT_EQ(err_eos_mess, "Invalid V0 for get_volume_k");
+}
+
+TEST(EosModuli, LinearSetsWithAThermalPressure) {
+  // Cell-edge sets with the HP, MGD and Einstein thermal pressures: at P = 0
+  // and Tref M, M' and M'' are the set's (M'' that of the set without the
+  // thermal model); at 1000 K M = -L dP/dL and M' = dM/dP by differences of
+  // the library's own pressure and modulus.
+  for (const char* name : {"BM3", "Vinet3", "NS3", "Kumar"}) {
+    for (int itherm : {6, 7, 8}) {
+      SCOPED_TRACE(label(name, itherm) + " linear");
+      const std::vector<eos_sets::pv_model> models = eos_sets::all_pv_models();
+      const auto m = *std::find_if(models.begin(), models.end(), [&](const eos_sets::pv_model& x) {
+        return std::string(x.name) == name;
+      });
+      eos_type e = make_set(m.imodel, m.iorder, itherm, true);
+      e.params(3) = 13.5f;
+      set_eos_implied_values(e);
+      eos_type plain = make_set(m.imodel, m.iorder, 0, true);
+      plain.params(3) = 13.5f;
+      set_eos_implied_values(plain);
+      const auto& p = e.params;
+      init_err_eos();
+      const property_vector at_ref = eos_cal(0.0f, e.tref, e);
+      EXPECT_NEAR(at_ref(2), p(2), 2.0e-6 * p(2));
+      EXPECT_NEAR(at_ref(3), p(3), 2.0e-6 * p(3));
+      const float kpp = kpp_cal(plain.params(1), plain.tref, plain);
+      EXPECT_NEAR(at_ref(4), kpp, 1.0e-4 * std::fabs(kpp) + 1.0e-6);
+
+      const float t = 1000.0f;
+      for (float ratio : {0.95f, 1.0f}) {
+        const double l = ratio * p(1);
+        const double h = 0.002 * l;
+        auto pressure = [&](double w) { return get_pressure(static_cast<float>(w), t, e); };
+        auto modulus = [&](double w) { return k_cal(static_cast<float>(w), t, e); };
+        const double dpdl = five_point(pressure, l, h);
+        const double mod = k_cal(static_cast<float>(l), t, e);
+        EXPECT_NEAR(mod, -l * dpdl, 2.0e-4 * mod) << "L/L0 = " << ratio;
+        EXPECT_NEAR(kp_cal(static_cast<float>(l), t, e), five_point(modulus, l, h) / dpdl,
+                    2.0e-3 * p(3))
+            << "L/L0 = " << ratio;
+      }
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+  }
 }

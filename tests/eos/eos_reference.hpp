@@ -74,6 +74,7 @@ inline double einstein_bracket(double theta, double t, double tref) {
 // Debye thermal energy 9 n R T (T/theta)^3 integral_0^(theta/T) x^3/(e^x - 1) dx
 // by Simpson's rule.
 inline double debye_energy(double t, double theta, double n) {
+  if (!(t > 0.0)) return 0.0;  // no thermal energy at 0 K
   const double xm = theta / t;
   const int steps = 2000;
   const double h = xm / steps;

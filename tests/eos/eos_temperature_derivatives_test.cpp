@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,272 @@ TEST(TemperatureDerivatives, StencilsBesideALimitOfThePointCheckSampleAcceptedSt
     for (const auto& [sp, st] : sampled_states(cache))
       EXPECT_TRUE(accepted(e, sp, st)) << "a sample at the refused state " << sp << " GPa, "
                                        << st << " K";
+  }
+  init_err_eos();
+}
+
+namespace {
+
+// A Landau T (itran 2) or PVT (itran 3, Ttr = 600 K + 2 K/GPa P) transition
+// at 600 K with a strain on both sides: aL 1e-3, aH 5e-4, both exponents 1/2.
+void landau_both_sides(eos_type& e, int itran) {
+  landau(e, itran, 600.0f, itran == 3 ? 2.0f : 0.0f, 1.0e-3f, 0.5f);
+  e.params(26) = 5.0e-4f;
+  e.params(27) = 0.5f;
+  set_eos_use(e);
+}
+
+// The sets of P-V models Tait, Kumar, Vinet and BM3 with the thermal model.
+std::vector<std::pair<std::string, eos_type>> transition_sets(int itran) {
+  std::vector<std::pair<std::string, eos_type>> sets;
+  for (const auto& [imodel, name] :
+       {std::pair{5, "Tait3"}, {7, "Kumar"}, {3, "Vinet3"}, {2, "BM3"}})
+    for (int itherm : {7, 8, 6, 1}) {
+      eos_type e = eos_sets::make_set(imodel, 3, itherm);
+      if (itherm == 6 || itherm == 1) {
+        e.params(10) = 3.0e-5f;
+        e.params(11) = itherm == 6 ? 500.0f : 1.0e-8f;
+      }
+      set_eos_use(e);
+      set_eos_implied_values(e);
+      landau_both_sides(e, itran);
+      sets.emplace_back(std::string(name) + ", thermal model " + std::to_string(itherm) +
+                            (itran == 2 ? ", Landau T" : ", Landau PVT"),
+                        e);
+    }
+  return sets;
+}
+
+}  // namespace
+
+// Transition sets at 0 K, exactly at the transition temperature and 0.1 K
+// either side of it: at 0 K only the strain changes the volume of the
+// oscillator models, and alpha, dK/dT and K'' are those of the reference;
+// at Ttr the state lies on the high-temperature side, where d es/dT of the
+// exponent 1/2 is infinite: the properties are refused with the reason.
+TEST(TemperatureDerivatives, TransitionSetsAtZeroKelvinAndAtTheTransitionTemperature) {
+  for (int itran : {2, 3})
+    for (const auto& [name, e] : transition_sets(itran))
+      for (float p : {0.0f, 5.0f}) {
+        const float ttr = itran == 2 ? 600.0f : 600.0f + 2.0f * p;
+        SCOPED_TRACE(name + " at " + std::to_string(p) + " GPa");
+        const auto ln_v = [&, p = p](double x) { return std::log(reference_volume(e, p, x)); };
+        const auto k = [&, p = p](double x) {
+          return -1.0 / derivative([&](double y) { return std::log(reference_volume(e, y, x)); },
+                                   p, 1.0e-3);
+        };
+        init_err_eos();
+        const property_vector zero = eos_cal(p, 0.0f, e);
+        EXPECT_FALSE(err_eos) << "0 K: " << err_eos_mess;
+        EXPECT_TRUE(near(zero(6), one_sided(ln_v, 0.0, 0.4, 1), 1.0e-4, 1.0e-10)) << "alpha, 0 K";
+        // dK/dT below 1 K is K(1 K) - K(0 K), a difference of two moduli in
+        // single precision.
+        EXPECT_TRUE(near(zero(5), k(1.0) - k(0.0), 1.0e-3, 1.0e-4)) << "dK/dT, 0 K";
+        EXPECT_TRUE(near(zero(4), reference_at(e, p, 0.0, 2.0, 0.1).kpp, 2.0e-3, 2.0e-4))
+            << "K'', 0 K";
+
+        init_err_eos();
+        eos_cal(p, ttr, e);
+        EXPECT_TRUE(err_eos) << "at Ttr";
+        EXPECT_NE(err_eos_mess.find("infinite at the transition temperature"), std::string::npos)
+            << err_eos_mess;
+        for (float gap : {-0.1f, 0.1f}) {
+          const float t = ttr + gap;
+          init_err_eos();
+          const property_vector near_ttr = eos_cal(p, t, e);
+          EXPECT_FALSE(err_eos) << gap << " K from Ttr: " << err_eos_mess;
+          EXPECT_TRUE(near(near_ttr(6), derivative(ln_v, t, 0.01), 2.0e-5, 1.0e-10))
+              << "alpha " << gap << " K from Ttr";
+        }
+      }
+  init_err_eos();
+}
+
+// An MGD or Einstein set with a Landau PVT transition whose high-symmetry
+// phase has no strain (aH = 0): there every property is that of the set
+// without the transition, and K'' that of the reference.
+TEST(TemperatureDerivatives, HighSymmetrySideWithoutStrainIsTheSetWithoutTheTransition) {
+  for (int itherm : {7, 8}) {
+    eos_type e = eos_sets::make_set(2, 3, itherm);
+    landau(e, 3, 599.0f, 2.0f, 1.0e-3f, 0.5f);  // Ttr 600 K at 0.5 GPa
+    eos_type plain = e;
+    plain.itran = 0;
+    for (float t : {600.1f, 605.0f, 627.0f}) {
+      SCOPED_TRACE("thermal model " + std::to_string(itherm) + " at 0.5 GPa, " +
+                   std::to_string(t) + " K");
+      init_err_eos();
+      const property_vector with = eos_cal(0.5f, t, e);
+      const property_vector without = eos_cal(0.5f, t, plain);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+      for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(near(with(i), without(i), 1.0e-5, 1.0e-10)) << "property " << i;
+      EXPECT_TRUE(near(with(4), reference_at(plain, 0.5, t).kpp, 1.0e-3, 0.0));
+    }
+  }
+  init_err_eos();
+}
+
+// Seeded sets of every P-V model, thermal model and transition kind, in GPa
+// and kbar, with transitions of either indicator and curved PVT lines:
+// every state whose volume the program gives has its properties computed.
+TEST(TemperatureDerivatives, EveryStateWithAVolumeHasItsProperties) {
+  std::mt19937 rng(98);
+  const auto uniform = [&](float a, float b) {
+    return std::uniform_real_distribution<float>(a, b)(rng);
+  };
+  const std::vector<eos_sets::pv_model> models = eos_sets::all_pv_models();
+  int computed = 0;
+  for (int i = 0; i < 120; ++i) {
+    const eos_sets::pv_model m = models[i % models.size()];
+    const int itherm = 1 + (i / 3) % 8;
+    const int itran = 1 + i % 3;
+    const bool kbar = i % 2 == 1;
+    eos_type e = eos_sets::make_set(m.imodel, m.iorder, itherm);
+    e.itran = itran;
+    init_eos_transition(e);
+    auto& q = e.params;
+    q(20) = rng() % 4 == 0 ? -1.0f : 1.0f;
+    q(21) = itran == 1 ? uniform(1.0f, 10.0f) : uniform(300.0f, 1200.0f);
+    if (itran == 3) {
+      q(22) = uniform(-40.0f, 40.0f);
+      q(23) = rng() % 2 == 0 ? uniform(-1.0f, 1.0f) : 0.0f;
+    }
+    q(24) = uniform(0.0f, 5.0e-3f);
+    q(25) = uniform(0.3f, 1.0f);
+    q(26) = rng() % 2 == 0 ? uniform(0.0f, 2.0e-3f) : 0.0f;
+    q(27) = uniform(0.3f, 1.0f);
+    const float scale = kbar ? 10.0f : 1.0f;  // kbar per GPa
+    if (kbar) {
+      e.pscale_name = "kbar";
+      q(2) *= scale;
+      q(4) /= scale;
+      if (itran == 1) q(21) *= scale;
+      if (itran == 3) {
+        q(22) /= scale;
+        q(23) /= scale * scale;
+      }
+    }
+    set_eos_use(e);
+    set_eos_implied_values(e);
+    for (float p : {0.0f, 1.0f, 5.0f, 20.0f})
+      for (float t : {0.0f, 100.0f, 500.0f, 601.0f, 1200.0f}) {
+        const float pp = p * scale;
+        init_err_eos();
+        physical_check(e, pp, t);
+        if (err_eos) continue;
+        const float v = get_volume(pp, t, e);
+        if (err_eos || !std::isfinite(v)) continue;
+        SCOPED_TRACE("set " + std::to_string(i) + " (" + m.name + ", thermal model " +
+                     std::to_string(itherm) + ", transition " + std::to_string(itran) + ", " +
+                     e.pscale_name + ") at " + std::to_string(pp) + ", " + std::to_string(t) +
+                     " K");
+        init_err_eos();
+        const property_vector r = eos_cal(pp, t, e);
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+        for (int k = 1; k <= 6; ++k) EXPECT_TRUE(std::isfinite(r(k))) << "property " << k;
+        ++computed;
+      }
+  }
+  EXPECT_GT(computed, 1000);  // the sweep reaches its states
+  init_err_eos();
+}
+
+// Expansion sets without dK/dT, where alpha = d ln V0/dT at every pressure,
+// and HP thermal-pressure sets, where alpha = (dPth/dT)/K, at 0-30 GPa and
+// 100-2000 K: alpha to single precision, which its printed digits need.
+TEST(TemperatureDerivatives, ClosedFormsOfAlphaAtEveryPressure) {
+  const double tr = 298.0;
+  eos_type kumar_kroll = eos_sets::make_set(7, 3, 4);
+  const struct {
+    const char* name;
+    eos_type e;
+  } sets[] = {
+      {"Berman", bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, 0.0f)},
+      {"Fei", bm3(2, 2.5e-5f, 1.0e-8f, -0.25f, 0.0f)},
+      {"HP1998", bm3(3, 4.0e-5f, -3.5e-4f, 0.0f, 0.0f)},
+      {"Kroll", bm3(4, 3.0e-5f, 500.0f, 0.0f, 0.0f)},
+      {"Salje", bm3(5, 2.0e-5f, 300.0f, 0.0f, 0.0f)},
+      {"HP thermal pressure", bm3(6, 3.0e-5f, 500.0f, 0.0f, 0.0f)},
+      {"Kumar, Kroll", kumar_kroll},
+  };
+  for (const auto& s : sets) {
+    const auto& p = s.e.params;
+    const double a0 = p(10), a1 = p(11), a2 = p(12);
+    for (float pressure : {0.0f, 5.0f, 25.0f, 30.0f})
+      for (double t : {100.0, 298.0, 500.0, 1000.0, 2000.0}) {
+        SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(pressure) + " GPa, " +
+                     std::to_string(t) + " K");
+        init_err_eos();
+        physical_check(s.e, pressure, static_cast<float>(t));
+        if (err_eos) continue;  // a state the program refuses
+        double alpha = 0.0;
+        switch (s.e.itherm) {
+          case 1:  // Berman (1988): V0 (1 + a0 dT + a1 dT^2 / 2)
+            alpha = (a0 + a1 * (t - tr)) / (1.0 + a0 * (t - tr) + 0.5 * a1 * (t - tr) * (t - tr));
+            break;
+          case 2:  // Fei (1995)
+            alpha = a0 + a1 * t + a2 / (t * t);
+            break;
+          case 3:  // Holland & Powell (1998), modified
+            alpha = (a0 - (10.0 * a0 + a1) / std::sqrt(t)) /
+                    (1.0 + a0 * (t - tr) - 2.0 * (10.0 * a0 + a1) * (std::sqrt(t) - std::sqrt(tr)));
+            break;
+          case 4:  // Kroll et al. (2012): by differences of the closed-form V0(T)
+            alpha = derivative(
+                [&](double x) { return std::log(eos_reference::reference_v0t(s.e, x)); }, t,
+                0.5);
+            break;
+          case 5: {  // Salje et al. (1991)
+            const double theta = a1, u = theta / t;
+            const double l = std::cbrt(p(1)) + a0 * theta * (1.0 / std::tanh(u) - 1.0);
+            alpha = 3.0 * a0 * u * u / (std::sinh(u) * std::sinh(u)) / l;
+            break;
+          }
+          default: {  // Holland & Powell (2011): a0 K0 xi(T)/xi(Tref) / K
+            const double theta = a1, u = theta / t;
+            const double xi = u * u * std::exp(u) / ((std::exp(u) - 1.0) * (std::exp(u) - 1.0));
+            alpha = a0 * p(2) * xi / eos_reference::xi0(theta, tr) /
+                    reference_at(s.e, pressure, t).k;
+            break;
+          }
+        }
+        init_err_eos();
+        if (t < 0.05 * p(11) && s.e.itherm >= 4) alpha = 0.0;  // below 5 % of thetaE: none
+        EXPECT_TRUE(near(alpha_cal(pressure, static_cast<float>(t), s.e), alpha, 1.0e-6, 1.0e-12));
+        EXPECT_FALSE(err_eos) << err_eos_mess;
+      }
+  }
+  init_err_eos();
+}
+
+// K'' of the properties at P and T (as PROPS and the tables take them) just
+// above a Landau P transition at 5 GPa (aH 1e-4, exponent 1/2), and of
+// plain MGD and Einstein sets at 2000 K, against the reference.
+TEST(TemperatureDerivatives, KppBesideALandauPTransitionAndAtHighTemperature) {
+  eos_type landau_p = bm3(1, 3.0e-5f, 1.0e-8f, 0.0f, 0.0f);
+  landau(landau_p, 1, 5.0f, 0.0f, 4.0e-3f, 0.5f);
+  landau_p.params(26) = 1.0e-4f;
+  landau_p.params(27) = 0.5f;
+  set_eos_use(landau_p);
+  const struct {
+    const char* name;
+    eos_type e;
+    float p, t;
+    double hp, tolerance;
+  } rows[] = {
+      {"Landau P, 0.01 GPa above Ptr", landau_p, 5.01f, 300.0f, 0.002, 5.0e-3},
+      {"Landau P, 0.1 GPa above Ptr", landau_p, 5.1f, 300.0f, 0.02, 5.0e-3},
+      {"MGD, 0 GPa", eos_sets::make_set(2, 3, 7), 0.0f, 2000.0f, 0.1, 1.0e-3},
+      {"MGD, 5 GPa", eos_sets::make_set(2, 3, 7), 5.0f, 2000.0f, 0.1, 1.0e-3},
+      {"Einstein, 0 GPa", eos_sets::make_set(2, 3, 8), 0.0f, 2000.0f, 0.1, 1.0e-3},
+      {"Einstein, 5 GPa", eos_sets::make_set(2, 3, 8), 5.0f, 2000.0f, 0.1, 1.0e-3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const reference_props r = reference_at(row.e, row.p, row.t, 2.0, row.hp);
+    init_err_eos();
+    EXPECT_TRUE(near(eos_cal(row.p, row.t, row.e)(4), r.kpp, row.tolerance, 0.0));
+    EXPECT_FALSE(err_eos) << err_eos_mess;
   }
   init_err_eos();
 }
