@@ -1,5 +1,5 @@
 // Time per call of the main tarn_eos calculations (pressure, volume, bulk
-// modulus, thermal expansion, heat capacity) for each analytic P-V model,
+// modulus, thermal expansion, dK/dT, heat capacity) for each analytic P-V model,
 // alone and with the Berman, HP thermal-pressure and Mie-Grueneisen-Debye
 // thermal models.  Cases are named call/model/thermal, e.g.
 // "get_volume/BM3/MGD".  The cases plain_newton/BM3 and plain_newton/Vinet3
@@ -59,6 +59,8 @@ const eos_call eos_calls[] = {
     {"k_cal", true, [](float v, float t, const eos_type& e) { return tarn_eos::k_cal(v, t, e); }},
     {"alpha_cal", false,
      [](float p, float t, const eos_type& e) { return tarn_eos::alpha_cal(p, t, e); }},
+    {"dkdt_cal", false,
+     [](float p, float t, const eos_type& e) { return tarn_eos::dkdt_cal(p, t, e); }},
     {"get_cp", false,
      [](float p, float t, const eos_type& e) { return tarn_eos::get_cp(p, t, e); }},
 };
