@@ -546,6 +546,7 @@ TEST_F(PropertyTable, ValuesWiderThanTheirFieldStayWholeAndApart) {
     EXPECT_NEAR(std::stod(word), c.value, c.tolerance) << *line;
     if (c.value == 0.0) EXPECT_EQ(word, "0.0000") << *line;
   }
+  tarn_eos::init_err_eos();
 }
 
 // A point the library refuses writes its message and no block; a typed
@@ -811,6 +812,7 @@ TEST_F(HeatCapacities, CpAndKsAreNoneWhereCvIsOrOnePlusAlphaGammaTIsNotPositive)
       EXPECT_EQ(cp_word, "none") << row;
     }
   }
+  tarn_eos::init_err_eos();
 }
 
 }  // namespace

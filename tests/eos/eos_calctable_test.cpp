@@ -679,6 +679,7 @@ TEST(CalcTable, AQuantityThatFailedShowsADash) {
   EXPECT_EQ(w[8], tarn::strip(field(val(3), 5)));
   EXPECT_EQ(blocks[0][1], "   *****WARNING:   " + message);
   EXPECT_EQ(r.ierr, -1);
+  init_err_eos();
 }
 
 // A point without a volume has no row: calc_table_text leaves no text and
@@ -705,4 +706,5 @@ TEST(CalcTable, APointWithoutItsVolumeHasNoRowText) {
   EXPECT_EQ(text, "");
   EXPECT_TRUE(err_eos);
   EXPECT_EQ(tarn::trim(err_eos_mess).substr(0, message.size()), message);
+  init_err_eos();
 }
