@@ -269,6 +269,8 @@ void read_thermocalc_phase(tarn::aview<const std::string> entry_lines, eos_type&
   eos.pscale_name = "GPa";
   eos.vscale_name = "cm^3/mol";
   tarn_eos::set_eos_names(eos);
+  // The listing names the term as the calculations use it.
+  tarn_eos::set_cross_names(eos);
   // Step 2.
   const numbers_of<max_dataset_numbers> line4(entry_lines(4));
   const int extra = line4.ints(5);

@@ -10,6 +10,7 @@
 #include "console/shell/console_settings.hpp"
 #include "console/shell/input_eos.hpp"
 #include "console/shell/main_menu.hpp"
+#include "console/shell/tov_utilities.hpp"
 #include "eos/eos_calctable.hpp"
 #include "eos/eos_datakind.hpp"
 #include "eos/eos_esd.hpp"
@@ -74,6 +75,13 @@ float derived(float value, std::initializer_list<float> inputs) {
   return value;
 }
 
+// x in Fw.d, or after a blank of its own when it fills or overflows the
+// field, so that no value is starred or runs into its label or neighbour;
+// an exact zero is printed without a sign.
+std::string num(float x, int w, int d) {
+  return tov_utilities::f_apart(tarn_eos::unsigned_zero(x), w, d);
+}
+
 std::string scale_letter() { return std::string(1, tov_console::tscale); }
 
 std::string user_t(float t) { return edit_f(tov_console::tconvert(t, "out"), 8, 1); }
@@ -86,7 +94,7 @@ std::string row_line(const std::string& label, float value, float esd, const std
     line += tarn_string_utilities::rformat(value, 10).substr(0, 10) + "  esd = " +
             tarn_string_utilities::rformat(esd, 10).substr(0, 10);
   else
-    line += edit_f(value, 10, 4) + "  esd = " + edit_f(esd, 10, 4);
+    line += num(value, 10, 4) + "  esd = " + num(esd, 10, 4);
   return line + "   " + unit;
 }
 
@@ -100,7 +108,7 @@ void write_error_line(const std::string& message = tarn_eos::err_eos_mess) {
 
 // A label followed by three values of one edit.
 std::string three(const std::string& label, const tarn::farray<float, 3>& x, int w, int d) {
-  return label + edit_f(x(1), w, d) + edit_f(x(2), w, d) + edit_f(x(3), w, d);
+  return label + num(x(1), w, d) + num(x(2), w, d) + num(x(3), w, d);
 }
 
 std::string osc_name(int model) {
@@ -113,7 +121,7 @@ std::string osc_name(int model) {
 void write_oscillators(const eos_type& eos, float p, float t, float v) {
   if (eos.iosc(1) == 0 && eos.iosc(2) == 0) {
     const std::string label = eos.itherm == 6 || eos.itherm == 8 ? "Th_E " : "DebT ";
-    write_out("     " + label + edit_f(tarn_eos::get_debyet(v, eos), 10, 4));
+    write_out("     " + label + num(tarn_eos::get_debyet(v, eos), 10, 4));
     return;
   }
   write_out("|  Oscillators:  main         2         3");
@@ -151,7 +159,7 @@ void write_transition(const eos_type& eos, float p, float t, const std::string& 
   write_out("     Phase Transition Information: " + tarn::trim(phase));
   const std::string kind = eos.linear ? "     Linear spontaneous strain = "
                                       : "     Volume spontaneous strain = ";
-  write_out(kind + edit_f(tarn_eos::get_transition_strain(p, t, eos), 10, 5));
+  write_out(kind + num(tarn_eos::get_transition_strain(p, t, eos), 10, 5));
   tarn_eos::init_err_eos();
   const float ptr = tarn_eos::get_transition_pressure(t, eos);
   if (tarn_eos::err_eos) {
@@ -203,7 +211,7 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
   if (eos.density0 > tiny_sp) {
     const float rho = derived(eos.params(1) * eos.density0 / v(1), {v(1)});
     const float sig = derived(e(1) * rho / v(1), {v(1), e(1)});
-    write_out("     Density" + edit_f(rho, 8, 4) + "  esd = " + edit_f(sig, 10, 4));
+    write_out("     Density" + num(rho, 8, 4) + "  esd = " + num(sig, 10, 4));
   }
   // Item 4.
   if (!te_only) {
@@ -219,12 +227,24 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
               multiplier(eos.alphafactor));
   // Item 6.
   write_out_blank(1);
-  // Item 7.
+  // Item 7.  Where Cv is none, or 1 + alpha gamma T is not positive, Ks is
+  // no result (nor is Cp): the reason stands in its place.
+  const float alpha_v = eos.linear ? 3.0f * v(6) : v(6);
+  const auto adiabatic_none = [&] {
+    const float gamma = tarn_eos::get_grun_th(p, t, eos);
+    if (!tarn_eos::adiabatic_refused(alpha_v, gamma, t, eos)) return std::string();
+    return "  none: " + tarn_eos::adiabatic_reason(p, t, eos, alpha_v, gamma);
+  };
   if (eos.itherm > 0 && gamma0 && !te_only) {
-    const float ks = tarn_eos::get_property_x(p, t, eos, 2);
-    const float sig = derived(ks * shown_esd(2) / shown(2), {ks, shown(2), shown_esd(2)});
-    write_out("     " + rows.label(2).substr(0, 1) + "s   " + edit_f(ks, 10, 4) + "  esd = " +
-              edit_f(sig, 10, 4));
+    const std::string label = "     " + rows.label(2).substr(0, 1) + "s   ";
+    const std::string none = adiabatic_none();
+    if (!none.empty()) {
+      write_out(label + none);
+    } else {
+      const float ks = tarn_eos::get_property_x(p, t, eos, 2);
+      const float sig = derived(ks * shown_esd(2) / shown(2), {ks, shown(2), shown_esd(2)});
+      write_out(label + num(ks, 10, 4) + "  esd = " + num(sig, 10, 4));
+    }
   }
   // Item 8.
   if (eos.itran == 0 && thermal && eos.imodel != 0) {
@@ -232,8 +252,8 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
     tarn_eos::init_err_eos();
     const float pth = p - tarn_eos::get_pressure(v(1), eos.tref, eos);
     tov_console::write_eos_error();
-    write_out("     Pth  " + edit_f(pth, 10, 4));
-    write_out("|     Gamma" + edit_f(tarn_eos::get_grun_th(p, t, eos), 10, 4));
+    write_out("     Pth  " + num(pth, 10, 4));
+    write_out("|     Gamma" + num(tarn_eos::get_grun_th(p, t, eos), 10, 4));
   }
   // Item 9.
   if (tarn_eos::warn_eos) {
@@ -243,7 +263,7 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
     tarn_eos::init_err_eos();
   }
   // Item 10.
-  if (eos.ishear > 0) write_out("     G    " + edit_f(tarn_eos::get_gpt(p, t, eos), 10, 4));
+  if (eos.ishear > 0) write_out("     G    " + num(tarn_eos::get_gpt(p, t, eos), 10, 4));
   // Item 11.
   if (eos.osc_allowed) write_oscillators(eos, p, t, v(1));
   // Item 12.
@@ -252,15 +272,16 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
       write_out("|  No Heat Capacities can be calculated: volume scale is not cm^3/mol");
     } else {
       write_out("|  Calculated Heat Capacities in J/mol/K:");
-      // A negative heat capacity is no result: its reason
-      // stands in its place.
-      auto heat_capacity = [&](const std::string& label, float c) {
-        write_out(label + (tarn_eos::heat_capacity_refused(c)
-                               ? "  none: " + tarn_eos::heat_capacity_reason(p, t, eos)
-                               : edit_f(c, 10, 4)));
+      // A negative heat capacity is no result, nor is Cp where Cv is none
+      // or 1 + alpha gamma T is not positive: the reason stands in its
+      // place.
+      const auto heat_capacity = [&](const std::string& label, float c, std::string none) {
+        if (none.empty() && tarn_eos::heat_capacity_refused(c))
+          none = "  none: " + tarn_eos::heat_capacity_reason(p, t, eos);
+        write_out(label + (none.empty() ? num(c, 10, 4) : none));
       };
-      heat_capacity("     Cv   ", tarn_eos::get_cv(p, t, eos));
-      heat_capacity("     Cp   ", tarn_eos::get_cp(p, t, eos));
+      heat_capacity("     Cv   ", tarn_eos::get_cv(p, t, eos), "");
+      heat_capacity("     Cp   ", tarn_eos::get_cp(p, t, eos), adiabatic_none());
     }
   }
 
@@ -282,8 +303,8 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
   write_out_blank(1);
   if (!te_only) {
     if (v0t_found)
-      write_out("  " + letter + "/" + letter + "(0,T)" + edit_f(ratio, 10, 5) + "  esd = " +
-                edit_f(ratio_esd, 10, 5));
+      write_out("  " + letter + "/" + letter + "(0,T)" + num(ratio, 10, 5) + "  esd = " +
+                num(ratio_esd, 10, 5));
     else
       write_error_line(v0t_message);
   }
@@ -294,7 +315,7 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
   else
     write_out("  " + letter + "/" + letter + "(0,Tref)" +
               edit_f(derived(v(1) / v0r, {v(1), v0r}), 7, 5) + "  esd = " +
-              edit_f(e(1) / eos.params(1), 10, 5));
+              num(e(1) / eos.params(1), 10, 5));
 
   // Item 14.
   switch (eos.imodel) {
@@ -328,9 +349,9 @@ void write_block(const eos_type& eos, float p, float t, const property_vector& v
         write_error_line();
         break;
       }
-      write_out("  Strain f" + edit_f(f, 10, 5) + "  esd = " + edit_f(sigf, 10, 5) +
+      write_out("  Strain f" + num(f, 10, 5) + "  esd = " + num(sigf, 10, 5) +
                 " esd calculated from esd(V) only");
-      write_out("  NormP   " + edit_f(fn, 10, 4) + "  esd = " + edit_f(sigfn, 10, 5) +
+      write_out("  NormP   " + num(fn, 10, 4) + "  esd = " + num(sigfn, 10, 5) +
                 " esd calculated from esd(V) only");
       break;
     }

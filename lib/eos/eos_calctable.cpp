@@ -165,6 +165,23 @@ void flag_not_finite(float p, float t) {
                 tarn::strip(tarn::fformat("(2F10.1)", {p, t})));
 }
 
+namespace {
+// Cv = K alpha V / gamma is negative: every thermal model but the Debye and
+// Einstein ones, whose Cv is a sum of positive terms.
+bool cv_negative(float alpha, float gamma, const eos_type& eos) {
+  return eos.itherm != 7 && eos.itherm != 8 && alpha * gamma < 0.0f;
+}
+}  // namespace
+
+bool adiabatic_refused(float alpha, float gamma, float t, const eos_type& eos) {
+  return cv_negative(alpha, gamma, eos) || !(1.0f + alpha * gamma * t > 0.0f);
+}
+
+std::string adiabatic_reason(float p, float t, const eos_type& eos, float alpha, float gamma) {
+  if (cv_negative(alpha, gamma, eos)) return heat_capacity_reason(p, t, eos);
+  return "1 + alpha gamma T is not positive here";
+}
+
 std::string calc_error_line(float p, float t, std::string_view scale) {
   return field(p, 6) + "  " + field(shown_temperature(t, scale_letter(scale)), 6) + " :   " +
          tarn::trim(err_eos_mess);
@@ -246,11 +263,18 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
   const auto put = [&finite, &text](std::string_view separator, float value, int w) {
     finite = finite && std::isfinite(value);
     text += separator;
-    append_field(text, value, w);
+    append_field(text, unsigned_zero(value), w);
   };
 
   // Step 2: V, K, K', K'', dK/dT, alpha with their esds, and V at P = 0.
-  const property_vector val = eos_cal(p, t, eos, set.check);
+  // A row without its volume is no row: the point's error line stands for
+  // it.
+  farray<bool, 6> failed;
+  const property_vector val = eos_cal(p, t, eos, set.check, failed);
+  if (failed(1)) {
+    text.clear();
+    return false;
+  }
   // Without prepared perturbed sets (a single row) the esds perturb a copy.
   if (set.vcv)
     esd = set.esd_sets.sets.empty() ? eos_cal_esd(p, t, eos) : eos_cal_esd(p, t, eos, set.esd_sets);
@@ -311,12 +335,18 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
     text += "  " + std::string(static_cast<std::size_t>(w) - 1, ' ') + "- " +
             std::string(static_cast<std::size_t>(w) - 1, ' ') + "-";
   };
+  // Quantity i of the property vector and its esd, or dashes where its
+  // calculation failed.
+  const auto quantity = [&](int i, float factor, int w) {
+    if (failed(i)) no_pair(w);
+    else pair(val(i) * factor, esd(i) * factor, w);
+  };
   pair(v * eos.factor(1), esd(1) * eos.factor(1), 9);
   if (v0t_found) pair(v / v0t, esd(1) * eos.factor(1) / v0t, 8);
   else no_pair(8);
-  pair(val(2) * eos.factor(2), esd(2) * eos.factor(2), 6);
-  pair(val(3) * eos.factor(3), esd(3) * eos.factor(3), 5);
-  pair(val(4) * eos.factor(4), esd(4) * eos.factor(4), 5);
+  quantity(2, eos.factor(2), 6);
+  quantity(3, eos.factor(3), 5);
+  quantity(4, eos.factor(4), 5);
   if (strain_found) {
     pair(f, sigf, 9);
     pair(fn, sigfn, 7);
@@ -324,41 +354,57 @@ bool parameter_set_row(float p, float t, std::string_view scale, const eos_type&
     no_pair(9);
     no_pair(7);
   }
-  pair(val(5) * eos.factor(8), esd(5) * eos.factor(8), 7);
-  pair(val(6) * eos.alphafactor, esd(6) * eos.alphafactor, 5);
+  quantity(5, eos.factor(8), 7);
+  quantity(6, eos.alphafactor, 5);
 
+  // A further quantity whose calculation raised an error shows a dash.
+  const auto dash = [&text](int w) {
+    text += "  " + std::string(static_cast<std::size_t>(w) - 1, ' ') + "-";
+  };
+  const auto own = [&put, &dash](float value, int w) {
+    if (err_eos) dash(w);
+    else put("  ", value, w);
+  };
   fresh();
-  if (set.spstrain) put("  ", get_transition_strain(p, t, eos), 9);
+  if (set.spstrain) own(get_transition_strain(p, t, eos), 9);
   if (set.density) {
     const float density = eos.density0 * eos.params(1) / v;
     put("  ", density, 7);
     put(" ", density * esd(1) / v, 7);
   }
   fresh();
-  if (set.ptherm) put("  ", p - get_pressure(v, eos.tref, eos), 6);
+  if (set.ptherm) own(p - get_pressure(v, eos.tref, eos), 6);
   fresh();
+  // Where Ks or Cp is no result, "none" stands in its place.
+  const float alpha_v = eos.linear ? 3.0f * val(6) : val(6);
+  float gamma = 0.0f;
   if (set.gamma) {
     // Ks = K (1 + alpha gamma T), with the volume expansion of a linear set.
-    const float gamma = get_grun_th(p, t, eos);
-    float x = val(6) * gamma * t;
-    if (eos.linear) x = 3.0f * x;
-    put("  ", val(2) * (1.0f + x), 6);
-    put("  ", gamma, 6);
+    gamma = get_grun_th(p, t, eos);
+    if (failed(2) || failed(6) || err_eos)
+      dash(6);
+    else if (adiabatic_refused(alpha_v, gamma, t, eos))
+      text += "    none";
+    else
+      put("  ", val(2) * (1.0f + alpha_v * gamma * t), 6);
+    own(gamma, 6);
   }
   fresh();
-  if (set.thetad) put("  ", get_debyet(v, eos), 6);
+  if (set.thetad) own(get_debyet(v, eos), 6);
   fresh();
   if (set.heat_capacities) {
     // Cv is calculated first, then Cp: errors they raise join in that order.
     const float cv = get_cv(p, t, eos);
     const float cp = get_cp(p, t, eos);
-    // A negative one is no result: "none" in its place.
-    for (const float c : {cp, cv}) {
-      if (heat_capacity_refused(c))
-        text += "    none";
-      else
-        put("  ", c, 6);
-    }
+    if (!set.gamma) gamma = get_grun_th(p, t, eos);
+    if (heat_capacity_refused(cp) || adiabatic_refused(alpha_v, gamma, t, eos))
+      text += "    none";
+    else
+      put("  ", cp, 6);
+    if (heat_capacity_refused(cv))
+      text += "    none";
+    else
+      put("  ", cv, 6);
   }
   fresh();
   held.put_back();
@@ -452,7 +498,10 @@ void calc_table_text(float p, float t, std::string_view scale, const eos_type& e
 
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
                      const calc_table_set_type& set, std::string& text) {
-  if (!parameter_set_row(p, t, scale, eos, set, text)) flag_not_finite(p, t);
+  if (!parameter_set_row(p, t, scale, eos, set, text)) {
+    flag_not_finite(p, t);
+    text.clear();
+  }
 }
 
 void calc_table_text_direction(float p, float t, std::string_view scale,

@@ -50,8 +50,27 @@ std::string calc_error_line(float p, float t, std::string_view scale = "K");
 // no error of its own: "Values calculated as NaN or infinite at P,T = ...".
 void flag_not_finite(float p, float t);
 
+// x as the tables and PROPS print it: an exact zero without the sign that a
+// product with -0 or a difference of equal values leaves on it, so that it
+// prints 0.0000 and not -0.0000; any other value, however small, keeps its
+// sign as the edit prints it.
+inline float unsigned_zero(float x) { return x == 0.0f ? 0.0f : x; }
+
+// Whether Cp and the adiabatic modulus K (1 + alpha gamma T) are no result
+// at a state of volume expansion alpha and thermal Grueneisen parameter
+// gamma: where Cv is none (K alpha V / gamma negative, for every thermal
+// model but the Debye and Einstein ones), or where 1 + alpha gamma T is not
+// positive.
+bool adiabatic_refused(float alpha, float gamma, float t, const eos_type& eos);
+// Why they are no result, printed in their place: the reason of Cv where Cv
+// is none (heat_capacity_reason), else "1 + alpha gamma T is not positive
+// here".
+std::string adiabatic_reason(float p, float t, const eos_type& eos, float alpha, float gamma);
+
 // The text of one row (no trailing blanks).  The error state is cleared
-// first; an error raised by the calculations is left in err_eos.
+// first; an error raised by the calculations is left in err_eos.  A
+// quantity that failed shows "-" for its value and esd; a point whose
+// volume failed, or with a value that is NaN or infinite, gives no text.
 void calc_table_text(float p, float t, std::string_view scale, const eos_type& eos,
                      std::string& text);
 

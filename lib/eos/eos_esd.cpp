@@ -104,24 +104,48 @@ property_vector eos_cal(float p, float t, const eos_type& eos) {
 }
 
 property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check) {
+  farray<bool, 6> failed;
+  return eos_cal(p, t, eos, check, failed);
+}
+
+property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check,
+                        farray<bool, 6>& failed) {
+  failed.fill(false);
   physical_check(check, p, t);
-  if (err_eos) return property_vector{};
+  if (err_eos) {
+    failed.fill(true);
+    return property_vector{};
+  }
   // V and K as the check found them.
   property_vector props;
   const float v = checked_volume(check, p, t, eos);
   props(1) = v;
+  failed(1) = err_eos;
   props(2) = checked_k(check, v, t, eos, p);
-  {
+  failed(2) = err_eos;
+  // Quantity i from a clear error flag; an error raised before it is kept,
+  // and warnings are left to accumulate as they are raised.
+  const auto own = [&failed](int i, auto&& call) {
+    return keep_error([&] {
+      err_eos = false;
+      err_eos_mess.clear();
+      const float x = call();
+      failed(i) = err_eos;
+      return x;
+    });
+  };
+  props(3) = own(3, [&] {
     // kp_cal reports a Landau PVT line that does not reach T ("No real
     // solution for Ptr ...") with its full result: the state lies in one
     // phase, and its K' stands.
     const detail::saved_eos_state before;
-    props(3) = kp_cal(v, t, eos, p);
-    if (!before.err && detail::transition_pressure_report(eos)) before.put_back();
-  }
-  props(4) = kpp_cal(v, t, eos, check.kpp_searches, p);
-  props(5) = dkdt_cal(p, t, eos);
-  props(6) = alpha_cal(p, t, eos);
+    const float kp = kp_cal(v, t, eos, p);
+    if (detail::transition_pressure_report(eos)) before.put_back();
+    return kp;
+  });
+  props(4) = own(4, [&] { return kpp_cal(v, t, eos, check.kpp_searches, p); });
+  props(5) = own(5, [&] { return dkdt_cal(p, t, eos); });
+  props(6) = own(6, [&] { return alpha_cal(p, t, eos); });
   return props;
 }
 

@@ -18,6 +18,12 @@ using property_vector = farray<float, 6>;
 property_vector eos_cal(float p, float t, const eos_type& eos);
 // The same with the set's point check prepared (prepare_physical_check).
 property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check);
+// The same, with failed(i) set for each quantity i whose own calculation
+// raised an error (all six when the point check fails).  Each of K', K'',
+// dK/dT and alpha is calculated from a clear error flag, so that one
+// failure changes no other; the first error is left in err_eos.
+property_vector eos_cal(float p, float t, const eos_type& eos, const physical_check_type& check,
+                        farray<bool, 6>& failed);
 
 // The sets transform_esd evaluates, each with its prepared point check, for
 // the points of a table: parameter j of the set moved by k = -2..2 steps of

@@ -644,6 +644,12 @@ TEST_F(ImportsTest, LiquidKeepsItsDkdt) {
   const eos_type e = import_with({"1", scratch("fol.txt", text).string(), "foL", "Y"});
   ASSERT_EQ(e.itherm, 2);
   ASSERT_EQ(e.icross, 1);
+  // The listing names the term and its parameter as K0(T) uses them.
+  const std::string shown = screen_text();
+  EXPECT_TRUE(contains(shown, "\n   Model: Linear dK/dT\n")) << shown;
+  EXPECT_TRUE(contains(shown, "\n   dK/dT: -0.0044            :dK/dT units are P units/K\n"))
+      << shown;
+  EXPECT_FALSE(contains(shown, "   Model: None")) << shown;
   tarn_eos::init_err_eos();
   const double t0 = e.tref;
   const double k = 36.2 - 0.0044 * (1600.0 - t0);

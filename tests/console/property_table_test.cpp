@@ -490,6 +490,65 @@ TEST_F(PropertyTable, OutputFactorOfKAddsTheMultiplier) {
   }
 }
 
+// A value that does not fit its field is written whole after a blank of
+// its own, never as asterisks and never run into its label; an exact zero
+// prints without a sign.  References in double precision: a Berman set
+// (Berman 1988, alpha = a0 + a1 (T - Tref), gamma 1) at P = 0 and Tref =
+// 298 K has V = V0, K = K0, alpha = a0 = 3e-5, Ks = K0 (1 + a0 Tref) and, in
+// cm^3/mol and GPa, Cv = K0 a0 V0 x 1000 J/mol/K and Cp = Cv (1 + a0 Tref)
+// (to 1e-5 of the value: alpha comes from a difference of volumes); its
+// density is the reference density there; a dK/dT typed as -0 is zero.
+TEST_F(PropertyTable, ValuesWiderThanTheirFieldStayWholeAndApart) {
+  const auto berman_with = [](float k0, float v0, float density0) {
+    eos_type e = korvan_test::model_set("Wide", 2, 1);
+    e.params(1) = v0;
+    e.params(2) = k0;
+    e.density0 = density0;
+    tarn_eos::set_eos_implied_values(e);
+    return e;
+  };
+  eos_type negative_zero_dkdt = berman_with(160.0f, 40.0f, 0.0f);
+  negative_zero_dkdt.icross = 1;
+  tarn_eos::set_cross_names(negative_zero_dkdt);
+  tarn_eos::set_eos_use(negative_zero_dkdt);
+  negative_zero_dkdt.params(8) = -0.0f;
+  const double a0 = 3.0e-5;
+  const double cv = 160.0 * a0 * 40000.0 * 1000.0;
+  const struct {
+    const char* name;
+    eos_type set;
+    const char* label;  // the line's start, up to its value
+    double value;
+    double tolerance;
+  } cases[] = {
+      {"Ks of K0 150000", berman_with(150000.0f, 40.0f, 0.0f), "     Ks   ",
+       150000.0 * (1.0 + a0 * 298.0), 0.05},
+      {"Cv of V0 40000", berman_with(160.0f, 40000.0f, 0.0f), "     Cv   ", cv, 1.0e-5 * cv},
+      {"Cp of V0 40000", berman_with(160.0f, 40000.0f, 0.0f), "     Cp   ",
+       cv * (1.0 + a0 * 298.0), 1.0e-5 * cv},
+      {"density of 150", berman_with(160.0f, 40.0f, 150.0f), "     Density", 150.0, 1.0e-4},
+      {"dK/dT of -0", negative_zero_dkdt, "     dK/dT", 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const block b = props_at(c.set, "0 298");
+    for (const std::string& l : b) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+    const auto line = std::find_if(b.begin(), b.end(), [&](const std::string& l) {
+      return l.rfind(c.label, 0) == 0;
+    });
+    ASSERT_NE(line, b.end());
+    const std::string rest = line->substr(std::string(c.label).size());
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest[0], ' ') << *line;
+    std::istringstream in(rest);
+    std::string word;
+    in >> word;
+    EXPECT_NEAR(std::stod(word), c.value, c.tolerance) << *line;
+    if (c.value == 0.0) EXPECT_EQ(word, "0.0000") << *line;
+  }
+  tarn_eos::init_err_eos();
+}
+
 // A point the library refuses writes its message and no block; a typed
 // answer that is not a number is asked again with "Illegal value input".
 TEST_F(PropertyTable, RefusedPointsWriteTheLibraryMessage) {
@@ -675,6 +734,85 @@ TEST_F(HeatCapacities, NotPositiveOnesGiveTheirReason) {
       EXPECT_EQ(row.substr(row.size() - 16), "    none    none") << row;
     }
   }
+}
+
+// Cp = Cv (1 + alpha gamma T) and Ks = K (1 + alpha gamma T) are no result
+// where Cv is none or 1 + alpha gamma T is not positive.  A Berman set
+// (3e-5 + 1e-8 T) with a Landau T transition at 600 K (aL 0.002, betaL 0.5)
+// has below Ttr alpha = a0 + a1 T + (des/dT) / (1 + es), es = aL (Ttr - T)^0.5:
+// -1.88e-4 /K at 580 K, where 1 + alpha gamma T = 0.89 and Ks alone was a
+// number (142.5), and -3.124e-3 at 599.9 K, where 1 + alpha gamma T < 0 and
+// Cp was the positive product of two negative factors (17724) beside a
+// negative Ks (-140.2).  The same transition on an MGD set has a positive
+// Cv of its Debye model, but at 599.9 K 1 + alpha gamma T = -1.85 (Ks was
+// -279.0, Cp 172.8).  At 300 K the MGD set shows all three.
+TEST_F(HeatCapacities, CpAndKsAreNoneWhereCvIsOrOnePlusAlphaGammaTIsNotPositive) {
+  const auto landau_t = [](int itherm) {
+    eos_type e = korvan_test::model_set("Landau T", 2, itherm);
+    if (itherm == 7) {
+      e.params(11) = 600.0f;
+      e.params(13) = 7.0f;
+      e.params(18) = 1.5f;
+      e.params(19) = 1.2f;
+    }
+    e = with_transition(e, 2);
+    e.params(20) = 1.0f;
+    e.params(21) = 600.0f;
+    e.params(25) = 0.5f;
+    tarn_eos::set_eos_implied_values(e);
+    return e;
+  };
+  const eos_type berman_t = landau_t(1);
+  const eos_type mgd_t = landau_t(7);
+  const std::string alpha_negative = "  none: the thermal expansion is negative here";
+  const std::string not_positive = "  none: 1 + alpha gamma T is not positive here";
+  const struct {
+    const char* name;
+    const eos_type& set;
+    const char* answer;
+    float t;
+    bool cv_none;
+    std::string none;  // the text of Ks and Cp, empty where they are numbers
+  } cases[] = {
+      {"Berman, 580 K", berman_t, "0 580", 580.0f, true, alpha_negative},
+      {"Berman, 599.9 K", berman_t, "0 599.9", 599.9f, true, alpha_negative},
+      {"MGD, 599.9 K", mgd_t, "0 599.9", 599.9f, false, not_positive},
+      {"MGD, 300 K", mgd_t, "0 300", 300.0f, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const block b = props_at(c.set, c.answer);
+    block ks;
+    for (const std::string& l : b)
+      if (l.rfind("     Ks   ", 0) == 0) ks.push_back(l);
+    ASSERT_EQ(ks.size(), 1u);
+    const block heat = heat_lines(b);
+    ASSERT_EQ(heat.size(), 2u);
+    EXPECT_EQ(heat[0] == "     Cv   " + alpha_negative, c.cv_none) << heat[0];
+    const std::string row = table_row(0.0f, c.t, c.set);
+    const std::vector<std::string> words = [&row] {
+      std::vector<std::string> w;
+      std::istringstream in(row);
+      for (std::string x; in >> x;) w.push_back(x);
+      return w;
+    }();
+    ASSERT_GE(words.size(), 4u) << row;
+    // The last columns: Ks Gamma [DebyeT] Cp Cv.
+    const std::string& cp_word = words[words.size() - 2];
+    const std::string& ks_word = words[words.size() - (c.set.itherm == 7 ? 5 : 4)];
+    if (c.none.empty()) {
+      EXPECT_GT(std::stof(ks[0].substr(10, 10)), 0.0f) << ks[0];
+      EXPECT_GT(std::stof(heat[1].substr(10)), 0.0f) << heat[1];
+      EXPECT_GT(std::stof(ks_word), 0.0f) << row;
+      EXPECT_GT(std::stof(cp_word), 0.0f) << row;
+    } else {
+      EXPECT_EQ(ks[0], "     Ks   " + c.none);
+      EXPECT_EQ(heat[1], "     Cp   " + c.none);
+      EXPECT_EQ(ks_word, "none") << row;
+      EXPECT_EQ(cp_word, "none") << row;
+    }
+  }
+  tarn_eos::init_err_eos();
 }
 
 }  // namespace

@@ -636,3 +636,75 @@ TEST(CalcTable, RowColumnsAwayFromTheReference) {
   calc_table_text(-1.0f, 298.0f, "K", bm3_with_esds(), text);
   EXPECT_LT(std::stof(words_of(text)[12]), 0.0f);
 }
+
+// A quantity that cannot be calculated at a row shows a dash for its value
+// and its esd, and the row is followed by the warning line: K'' of a Tait
+// set with HP thermal pressure and a Landau P transition at 5 GPa, at
+// 1 GPa and 600 K, where a sample of the transition loop does not converge.
+// The other quantities of the row keep their numbers.
+TEST(CalcTable, AQuantityThatFailedShowsADash) {
+  eos_type e = make_set(5, 3, 6);
+  e.itran = 1;
+  init_eos_transition(e);
+  e.params(20) = 1.0f;
+  e.params(21) = 5.0f;
+  e.params(24) = 0.002f;
+  e.params(25) = 0.5f;
+  set_eos_names(e);
+  set_eos_use(e);
+  set_eos_implied_values(e);
+  const float p = 1.0f, t = 600.0f;
+  physical_check_type check;
+  prepare_physical_check(e, check);
+  farray<bool, 6> failed;
+  init_err_eos();
+  const property_vector val = eos_cal(p, t, e, check, failed);
+  ASSERT_TRUE(failed(4)) << "K'' of the fixture is calculated now: choose a state where one fails";
+  for (int i : {1, 2, 3, 5, 6}) ASSERT_FALSE(failed(i)) << i;
+  const std::string message = tarn::trim(err_eos_mess);
+  init_err_eos();
+
+  const table_run r = run_table(p, p, 0.0f, t, t, 0.0f, "K", e);
+  const auto blocks = blocks_of(r.text);
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(blocks[0].size(), 2u) << r.text;
+  const std::vector<std::string> w = words_of(blocks[0][0]);
+  ASSERT_GT(w.size(), 17u) << blocks[0][0];
+  // P T V esdV V/V0T esd K esdK Kp esdKp Kpp esdKpp f esdf NP esdNP dK/dT ...
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i == 10 || i == 11) EXPECT_EQ(w[i], "-");
+    else EXPECT_NE(w[i], "-");
+  }
+  EXPECT_EQ(w[8], tarn::strip(field(val(3), 5)));
+  EXPECT_EQ(blocks[0][1], "   *****WARNING:   " + message);
+  EXPECT_EQ(r.ierr, -1);
+  init_err_eos();
+}
+
+// A point without a volume has no row: calc_table_text leaves no text and
+// the error for its caller (an MGD set with a Landau P transition at its
+// transition pressure of 5 GPa, where the modulus is not positive), rather
+// than a row of zeros.
+TEST(CalcTable, APointWithoutItsVolumeHasNoRowText) {
+  eos_type e = make_set(2, 3, 7);
+  e.itran = 1;
+  init_eos_transition(e);
+  e.params(20) = 1.0f;
+  e.params(21) = 5.0f;
+  e.params(24) = 0.002f;
+  e.params(25) = 0.5f;
+  set_eos_names(e);
+  set_eos_use(e);
+  set_eos_implied_values(e);
+  init_err_eos();
+  (void)eos_cal(5.0f, 300.0f, e);
+  ASSERT_TRUE(err_eos) << "the fixture's point is calculated now: choose one that fails";
+  const std::string message = tarn::trim(err_eos_mess);
+  std::string text = "before";
+  calc_table_text(5.0f, 300.0f, "K", e, text);
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(err_eos);
+  EXPECT_EQ(tarn::trim(err_eos_mess).substr(0, message.size()), message);
+  init_err_eos();
+}
