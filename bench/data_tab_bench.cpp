@@ -6,8 +6,10 @@
 // file chooser answered by the kit's script hook, the file read, the pages
 // written), then the Data tab chosen as a click on its tab does, and the
 // main loop's messages and the X events answered until none is left.
-// Needs an X display (Xvfb serves): the program's start makes its main
-// window and the tab's grid.
+// The keyboard in the grid: one Down key in a value cell of a file of 1,000
+// and of 100,000 rows, and the memory that the first click into a cell
+// adds.  Needs an X display (Xvfb serves): the program's start makes its
+// main window and the tab's grid.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +67,82 @@ void run_until_idle() {
     }
   }
 }
+
+// The grid's resident memory: the process's resident set, in bytes.
+double resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* in = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(in, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(in);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The row of the last cell entered in the Data grid, from the field-changed
+// messages the loop answers (0: none entered).
+int entered_row = 0;
+
+void run_until_idle_noting_rows() {
+  using namespace vexa_parameters;
+  for (int empty = 0; empty < 2;) {
+    winkit::WMessagePeek(evento, mensaje);
+    if (evento != 0) {
+      empty = 0;
+      if (evento == winkit::FieldChanged && mensaje.win == resid::id_data && mensaje.value1 == resid::id_data_grid &&
+          mensaje.y > 0)
+        entered_row = mensaje.y / 1024;
+      vexa_mproc::handle_message();
+    } else {
+      ++empty;
+    }
+  }
+}
+
+// One Down key in the grid of the Data tab, pressed by XTest in the editor
+// of a value cell and answered (the move's message, the matrix's scroll and
+// redraw) until the loop is idle; real time, the X server's share counts.
+// The file is loaded and its tab shown, then a click into the first value
+// cell of row 1: the counter click_MB is what that click added to the
+// resident memory.  Each iteration is one key, from row 1 downwards; the run
+// fails unless every key moved one row down.
+void BM_DataTabDownKey(benchmark::State& state) {
+  const std::filesystem::path file = rows_file(static_cast<int>(state.range(0)));
+  const std::filesystem::path open_steps = folder / "open.txt", tab_steps = folder / "to_data_tab.txt",
+                              click = folder / "click.txt", down = folder / "down.txt";
+  std::ofstream(open_steps) << "answer " << file.string() << "\n";
+  // The Volume tab first: the Data tab entered again is filled afresh.
+  std::ofstream(tab_steps) << "tab 111 1011 117\ntab 111 1011 119\n";
+  winkit::script_load(open_steps.string());
+  vexa_mproc::em_open();
+  run_until_idle();
+  std::ofstream(click) << "clickcell 119 1026 2 1\n";
+  std::ofstream(down) << "keys Down\n";
+  winkit::script_load(tab_steps.string());
+  run_until_idle_noting_rows();
+  const double before = resident_bytes();
+  entered_row = 0;
+  winkit::script_load(click.string());
+  run_until_idle_noting_rows();
+  const double clicked = resident_bytes();
+  bool moved = entered_row == 1;
+  int row = 1;
+  for (auto _ : state) {
+    winkit::script_load(down.string());
+    const auto start = std::chrono::steady_clock::now();
+    run_until_idle_noting_rows();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    moved = moved && entered_row == ++row;
+  }
+  state.counters["click_MB"] = (clicked - before) / 1.0e6;
+  if (!moved) state.SkipWithError("a key did not move the current cell one row down");
+}
+BENCHMARK(BM_DataTabDownKey)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DataTabFill(benchmark::State& state) {
   load_rows(static_cast<int>(state.range(0)));
