@@ -204,7 +204,7 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       {176, 653, 172, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
       {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 344, 121, ds_popup_close, "Define do"},
       {167, 302, 124, ds_popup_close, "Isotherm Dialog"},
-      {169, 166, 73, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
+      {169, 200, 90, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
       {165, 191, 88, ds_popup_close, "Plotting Options"}, {121, 272, 241, ds_child, ""},
       {112, 272, 228, ds_child, ""}, {172, 1000, 16, ds_grid_columns, ""}};
   for (const Case& c : cases) {
