@@ -35,6 +35,7 @@
 #include "shell/vexa_isothermals.hpp"
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
+#include "gui_loop.hpp"
 #include "statistics.hpp"
 
 namespace {
@@ -101,25 +102,12 @@ BENCHMARK(BM_VolumeChartRedraw)
 
 std::filesystem::path home;
 
-// The loop's messages answered and the script's steps played until neither
-// is left (two empty peeks in a row; each flushes and syncs the display).
-void run_until_idle() {
-  for (int empty = 0; empty < 2;) {
-    winkit::WMessagePeek(evento, mensaje);
-    if (evento != 0) {
-      empty = 0;
-      vexa_mproc::handle_message();
-    } else {
-      ++empty;
-    }
-  }
-}
-
+// The steps played through the loop until it is idle.
 void play(const std::string& steps) {
   const std::filesystem::path file = home / "steps.txt";
   std::ofstream(file) << steps;
   winkit::script_load(file.string());
-  run_until_idle();
+  korvan_bench::run_until_idle();
 }
 
 int clears(const std::string& log) {
@@ -145,7 +133,7 @@ void BM_ChartChange100k(benchmark::State& state) {
     std::ofstream(file) << "answer 2\nanswer " << data.string() << "\n";
     winkit::script_load(file.string());
     vexa_mproc::em_open();
-    run_until_idle();
+    korvan_bench::run_until_idle();
   }
   play("tab 111 1011 117\ntick 117 1021 1\n");
   const bool shown = dat.n == 100000 && plot_active(1);
