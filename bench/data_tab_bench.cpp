@@ -67,8 +67,8 @@ int entered_row = 0;
 
 void note_entered_row() {
   using namespace vexa_parameters;
-  if (evento == winkit::FieldChanged && mensaje.win == resid::id_data && mensaje.value1 == resid::id_data_grid &&
-      mensaje.y > 0)
+  if (evento == winkit::FieldChanged && mensaje.win == resid::id_data &&
+      mensaje.value1 == resid::id_data_grid && mensaje.y > 0)
     entered_row = mensaje.y / 1024;
 }
 

@@ -124,7 +124,8 @@ void BM_ChartChange100k(benchmark::State& state) {
   {
     FILE* out = std::fopen(data.c_str(), "w");
     std::fprintf(out, "Title benchmark\nFormat P SIGP V SIGV\n");
-    for (int i = 1; i <= 100000; ++i) std::fprintf(out, "%.5f 0.01 %.4f 0.02\n", 1.0e-4 * i, 100.0 - 1.0e-4 * i);
+    for (int i = 1; i <= 100000; ++i)
+      std::fprintf(out, "%.5f 0.01 %.4f 0.02\n", 1.0e-4 * i, 100.0 - 1.0e-4 * i);
     std::fclose(out);
   }
   {

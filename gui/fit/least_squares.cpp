@@ -141,7 +141,8 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
       w.g(l) = 0.0;
     }
     for (int i = 1; i <= n; ++i) {
-      if (cycle_under_way > 0 && ls_progress && (i - 1) % 1024 == 0 && ls_progress(cycle_under_way, i - 1, n)) {
+      if (cycle_under_way > 0 && ls_progress && (i - 1) % 1024 == 0 &&
+          ls_progress(cycle_under_way, i - 1, n)) {
         stopped = true;
         return "";
       }

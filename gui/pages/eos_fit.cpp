@@ -101,8 +101,8 @@ void estimate_event(const page_descriptor& p, int n, int slot, int dialog) {
   // every 16th); Stop keeps the best point found so far.
   eos_anneal::sa_progress = [](int done, int most) {
     if (done % 16 != 0) return false;
-    return vexa_init::working_progress(done, most,
-                                       "Estimate: " + std::to_string(done) + " of " + std::to_string(most) + " trials");
+    return vexa_init::working_progress(
+        done, most, "Estimate: " + std::to_string(done) + " of " + std::to_string(most) + " trials");
   };
   const bool done = calc_estimation_eos_page(p);
   eos_anneal::sa_progress = nullptr;
@@ -172,8 +172,8 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
   vexa_init::show_working_in_progress(false);
   eos_kfit::ls_progress = [](int cycle, int done, int total) {
     return vexa_init::working_progress(done, total,
-                                       "Fit: cycle " + std::to_string(cycle) + ", " + std::to_string(done) + " of " +
-                                           std::to_string(total) + " data");
+                                       "Fit: cycle " + std::to_string(cycle) + ", " + std::to_string(done) +
+                                           " of " + std::to_string(total) + " data");
   };
   eos_kfit::least_squares_kfit(table, kinds, weights, m, work, 1, 0.0f, 0.0f, false, &data_rows);
   eos_kfit::ls_progress = nullptr;

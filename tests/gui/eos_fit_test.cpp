@@ -1325,14 +1325,15 @@ TEST_F(EosFit, StopKeepsTheParametersOfTheLastCycle) {
     out << "Title BM3 V0 100 K0 100 K' 4\nPScale GPa\nVScale A^3\nFormat P SIGP V SIGV\n" << std::fixed;
     for (int i = 0; i < 20000; ++i) {
       const double v = 100.0 - 10.0 * i / 20000.0;
-      out << std::setprecision(6) << bm3_pressure(v, 100.0, 100.0, 4.0) << " 0.01 " << std::setprecision(5) << v
-          << " 0.01\n";
+      out << std::setprecision(6) << bm3_pressure(v, 100.0, 100.0, 4.0) << " 0.01 " << std::setprecision(5)
+          << v << " 0.01\n";
     }
   }
   const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_working_fit.png";
   fs::create_directories(shot.parent_path());
   fs::remove(shot);
-  std::vector<std::string> steps = with(volume_set_steps(data, 103.0f, 80.0f, 5.0f), {"tick 117 1270 1", "tick 158 1066 1"});
+  std::vector<std::string> steps =
+      with(volume_set_steps(data, 103.0f, 80.0f, 5.0f), {"tick 117 1270 1", "tick 158 1066 1"});
   steps = with(steps, working_steps(42, shot));
   loop(with(steps, {"answer 1"}), {"answer 2"});
   const std::string seen = log();
@@ -1342,7 +1343,9 @@ TEST_F(EosFit, StopKeepsTheParametersOfTheLastCycle) {
   EXPECT_GT(png_size(shot).first, 0);
   const std::vector<std::string> boxes = boxes_of(seen);
   ASSERT_FALSE(boxes.empty()) << seen;
-  EXPECT_EQ(boxes[boxes.size() - 2], "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]") << seen;
+  EXPECT_EQ(boxes[boxes.size() - 2],
+            "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]")
+      << seen;
   // The listing: cycles 1 and 2, then the stop.
   std::string listing;
   for (int l = 1; l <= nlogline; ++l) listing += tarn::trim(wloglines(l)) + "\n";

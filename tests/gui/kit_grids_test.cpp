@@ -375,6 +375,7 @@ TEST_F(GridTest, TheCurrentCellIsDrawnOnAGroundOfItsOwn) {
       {"clickcell 201 1026 4 1", {{1, "fg 0 bg 16770252"}, {2, "fg 0 bg 16777215"}}},
       {"keys Down", {{1, "fg 0 bg 16777215"}, {2, "fg 0 bg 16770252"}}},
       {"keys Down", {{2, "fg 0 bg 16777215"}, {3, "fg 0 bg 255"}}},
+      {"keys Down", {{3, "fg 0 bg 255"}, {4, "fg 0 bg 16770252"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -387,6 +388,11 @@ TEST_F(GridTest, TheCurrentCellIsDrawnOnAGroundOfItsOwn) {
           << log();
     }
   }
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  const std::string png = std::string(KORVAN_GUI_SHOTS) + "/grid201_current_cell.png";
+  script({"shot 201 " + png});
+  drain();
+  EXPECT_TRUE(std::filesystem::exists(png)) << log();
   EXPECT_EQ(script_failures(), 0) << log();
 }
 
