@@ -182,9 +182,9 @@ TEST_F(Resources, FieldsPerKindAndDialogsPerStyle) {
     for (const rc_field& f : fields_of(id)) ++kinds[f.kind];
   }
   const std::map<int, int> expected_kinds = {
-      {fk_label, 136}, {fk_picture, 1}, {fk_group, 119}, {fk_string, 18}, {fk_integer, 5},
-      {fk_real, 70}, {fk_push, 87}, {fk_check, 263}, {fk_radio, 62}, {fk_option, 109},
-      {fk_tab, 7}, {fk_grid, 40}};
+      {fk_label, 137}, {fk_picture, 1}, {fk_group, 119}, {fk_string, 18}, {fk_integer, 5},
+      {fk_real, 70}, {fk_push, 88}, {fk_check, 263}, {fk_radio, 62}, {fk_option, 109},
+      {fk_tab, 7}, {fk_progress, 1}, {fk_grid, 40}};
   EXPECT_EQ(kinds, expected_kinds);
   const std::map<int, int> expected_styles = {
       {ds_child, 32}, {ds_popup_close, 7}, {ds_popup_noclose, 2}, {ds_grid_columns, 40}};
