@@ -6,8 +6,10 @@
 // file chooser answered by the kit's script hook, the file read, the pages
 // written), then the Data tab chosen as a click on its tab does, and the
 // main loop's messages and the X events answered until none is left.
-// Needs an X display (Xvfb serves): the program's start makes its main
-// window and the tab's grid.
+// The keyboard in the grid: one Down key in a value cell of a file of 1,000
+// and of 100,000 rows, and the memory that the first click into a cell
+// adds.  Needs an X display (Xvfb serves): the program's start makes its
+// main window and the tab's grid.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,7 @@
 #include "shell/vexa_mproc.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_procedures.hpp"
+#include "gui_loop.hpp"
 #include "statistics.hpp"
 
 namespace {
@@ -48,23 +51,72 @@ std::filesystem::path rows_file(int n) {
 // The file of n observations loaded as Open does.
 void load_rows(int n) { vexa_procedures::load_datafile(rows_file(n).string()); }
 
-// The main loop's messages answered, and the script's steps played (a peek
-// plays the next step when no message is waiting), until neither a message
-// nor an X event is left: two empty peeks in a row, so that the last
-// drawing requests have reached the server (each peek flushes and syncs the
-// display before it looks).
-void run_until_idle() {
-  using namespace vexa_parameters;
-  for (int empty = 0; empty < 2;) {
-    winkit::WMessagePeek(evento, mensaje);
-    if (evento != 0) {
-      empty = 0;
-      vexa_mproc::handle_message();
-    } else {
-      ++empty;
-    }
+// The process's resident memory, in bytes.
+double resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* in = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(in, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(in);
   }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
+
+// The row of the last cell entered in the Data grid, from the field-changed
+// messages the loop answers (0: none entered).
+int entered_row = 0;
+
+void note_entered_row() {
+  using namespace vexa_parameters;
+  if (evento == winkit::FieldChanged && mensaje.win == resid::id_data &&
+      mensaje.value1 == resid::id_data_grid && mensaje.y > 0)
+    entered_row = mensaje.y / 1024;
+}
+
+// One Down key in the grid of the Data tab, pressed by XTest in the editor
+// of a group cell and answered (the move's message, the matrix's scroll and
+// redraw) until the loop is idle; real time, the X server's share counts.
+// The file is opened and its tab shown, then a click into the group cell
+// of row 1 (the value cells are read-only): the counter click_MB is what that click added to the
+// resident memory.  Each iteration is one key, from row 1 downwards; the run
+// fails unless every key moved one row down.
+void BM_DataTabDownKey(benchmark::State& state) {
+  const std::filesystem::path file = rows_file(static_cast<int>(state.range(0)));
+  const std::filesystem::path open_steps = folder / "open.txt", tab_steps = folder / "to_data_tab.txt",
+                              click = folder / "click.txt", down = folder / "down.txt";
+  std::ofstream(open_steps) << "answer " << file.string() << "\n";
+  // The Volume tab first: the Data tab entered again is filled afresh.
+  std::ofstream(tab_steps) << "tab 111 1011 117\ntab 111 1011 119\n";
+  winkit::script_load(open_steps.string());
+  vexa_mproc::em_open();
+  korvan_bench::run_until_idle();
+  std::ofstream(click) << "clickcell 119 1026 2 1\n";
+  std::ofstream(down) << "keys Down\n";
+  winkit::script_load(tab_steps.string());
+  korvan_bench::run_until_idle(note_entered_row);
+  const double before = resident_bytes();
+  entered_row = 0;
+  winkit::script_load(click.string());
+  korvan_bench::run_until_idle(note_entered_row);
+  const double clicked = resident_bytes();
+  bool moved = entered_row == 1;
+  int row = 1;
+  for (auto _ : state) {
+    winkit::script_load(down.string());
+    const auto start = std::chrono::steady_clock::now();
+    korvan_bench::run_until_idle(note_entered_row);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    moved = moved && entered_row == ++row;
+  }
+  state.counters["click_MB"] = (clicked - before) / 1.0e6;
+  if (!moved) state.SkipWithError("a key did not move the current cell one row down");
+}
+BENCHMARK(BM_DataTabDownKey)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DataTabFill(benchmark::State& state) {
   load_rows(static_cast<int>(state.range(0)));
@@ -92,16 +144,16 @@ void BM_OpenToDataTab(benchmark::State& state) {
   const std::filesystem::path open_steps = folder / "open.txt", tab_steps = folder / "data_tab.txt";
   std::ofstream(open_steps) << "answer " << file.string() << "\n";
   std::ofstream(tab_steps) << "tab 111 1011 119\n";
-  run_until_idle();
+  korvan_bench::run_until_idle();
   double open_s = 0.0, tab_s = 0.0;
   for (auto _ : state) {
     winkit::script_load(open_steps.string());
     const auto start = clock::now();
     vexa_mproc::em_open();
-    run_until_idle();
+    korvan_bench::run_until_idle();
     const auto opened = clock::now();
     winkit::script_load(tab_steps.string());
-    run_until_idle();
+    korvan_bench::run_until_idle();
     const auto shown = clock::now();
     open_s += std::chrono::duration<double>(opened - start).count();
     tab_s += std::chrono::duration<double>(shown - opened).count();
@@ -133,12 +185,12 @@ BENCHMARK(BM_OpenToDataTab)
 void BM_OpenChooserCancelled(benchmark::State& state) {
   const std::filesystem::path steps = folder / "open_cancelled.txt";
   std::ofstream(steps) << "answer cancel\n";
-  run_until_idle();
+  korvan_bench::run_until_idle();
   for (auto _ : state) {
     winkit::script_load(steps.string());
     const auto start = std::chrono::steady_clock::now();
     vexa_mproc::em_open();
-    run_until_idle();
+    korvan_bench::run_until_idle();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
   }

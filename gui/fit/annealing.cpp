@@ -150,6 +150,13 @@ void sa(const cost_function& fcn, int n, tarn::aview<float> x, const tarn_eos::e
               fopt = fp;
             }
           }
+          if (sa_progress && sa_progress(nfcnev, maxevl)) {
+            sa_mess = " Stopped by the user: the best point so far is kept";
+            for (int i = 1; i <= n; ++i) x(i) = xopt(i);
+            if (!max) fopt = -fopt;
+            ier = 4;
+            return;
+          }
         }
       }
 

@@ -54,13 +54,19 @@ inline std::string sa_mess;
 // best point and its cost, nacc the accepted trials, nfcnev the evaluations,
 // nobds the trial coordinates drawn outside the bounds, and ier 0 (normal
 // end; x = xopt), 1 (evaluation limit; x the current point), 2 (start
-// outside the bounds) or 3 (t not positive); with 2 and 3 no cost is
+// outside the bounds), 3 (t not positive) or 4 (stopped through
+// sa_progress; x = xopt); with 2 and 3 no cost is
 // evaluated.  eos is passed unchanged to every call of fcn.
 void sa(const cost_function& fcn, int n, tarn::aview<float> x, const tarn_eos::eos_type& eos,
         bool max, float rt, float eps, int ns, int nt, int neps, int maxevl,
         tarn::aview<const float> lb, tarn::aview<const float> ub, tarn::aview<const float> c,
         int iprint, int iseed1, int iseed2, float& t, tarn::aview<float> vm,
         tarn::aview<float> xopt, float& fopt, int& nacc, int& nfcnev, int& nobds, int& ier);
+
+// Called, when set, after each cost evaluation of sa: the evaluations done
+// and the most allowed.  When it returns true the search ends with status
+// 4, x and xopt the best point found so far and fopt its cost.
+inline std::function<bool(int done, int most)> sa_progress;
 
 // ---- Presets of the annealing settings (vexa_parameters::sa_cond) ------------
 void sa_default_conditions();

@@ -9,6 +9,8 @@
 // double precision; observations, parameters, esds and the
 // variance-covariance matrix single precision.
 
+#include <functional>
+
 #include "eos/eos_types.hpp"
 #include "numerics/arrays.hpp"
 
@@ -32,6 +34,12 @@ struct ls_work_type {
   tarn::darray<float> pcalc;                   // calculated pressures of the cycle
 };
 inline ls_work_type ls_work;
+
+// Called, when set, while a cycle forms its normal equations, before every
+// 1024th observation: the cycle, the observations done and their number.  When
+// it returns true the fit stops with the parameters of the last cycle
+// completed (the set as given when none is).
+inline std::function<bool(int cycle, int done, int total)> ls_progress;
 
 // Refines eos against the n rows of table (columns Pobs, T, X, sigma(P),
 // sigma(T), sigma(X)) of data kinds kinds(i) (the xtype of get_pressure_x);

@@ -129,6 +129,10 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   // working copy, observation by observation.  Returns the message of a
   // stop (empty for none, or the library's own when failed is set).
   bool failed = false;
+  // The cycle whose normal equations are formed (0 for the final
+  // statistics, which are not stopped), and whether the user stopped it.
+  int cycle_under_way = 0;
+  bool stopped = false;
   auto normal_equations = [&](bool first_cycle) -> std::string {
     failed = false;
     for (int l = 1; l <= nref; ++l) {
@@ -137,6 +141,11 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
       w.g(l) = 0.0;
     }
     for (int i = 1; i <= n; ++i) {
+      if (cycle_under_way > 0 && ls_progress && (i - 1) % 1024 == 0 &&
+          ls_progress(cycle_under_way, i - 1, n)) {
+        stopped = true;
+        return "";
+      }
       const float p = table(i, 1);
       const float t = table(i, 2);
       const float x = table(i, 3);
@@ -235,7 +244,13 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   for (int cycle = 1;; ++cycle) {
     // Steps 1 and 2
     {
+      cycle_under_way = cycle;
       const std::string message = normal_equations(cycle == 1);
+      cycle_under_way = 0;
+      if (stopped)
+        return stop(cycle == 1 ? "Least Squares stopped by the user before the first cycle ended"
+                               : "Least Squares stopped by the user: the parameters of cycle " +
+                                     std::to_string(cycle - 1) + " are kept");
       if (failed) return stop("");
       if (!message.empty()) return stop(message);
     }

@@ -2,6 +2,7 @@
 // page builders, data and curve ranges, points with error bars or histogram
 // bars, EoS curves, isotherms, legend keys, axes and title.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "fit/vexa_plot.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/text.hpp"
+#include "resources/resid.hpp"
 #include "shell/page_routines.hpp"
 #include "shell/vexa_dialog_e.hpp"
 #include "shell/vexa_parameters.hpp"
@@ -68,6 +70,41 @@ struct bounds {
     if (std::isfinite(v_lo)) lo = std::min(lo, v_lo);
     if (std::isfinite(v_hi)) hi = std::max(hi, v_hi);
   }
+};
+
+// The busy pointer over the main window and the plot pane while a drawing
+// runs that may take more than half a second: the last one took that long,
+// or the data hold more than 20,000 observations.  The pane's pointer
+// afterwards is the cross hair of the pointer read-out when it is on.
+class busy_pointer {
+ public:
+  busy_pointer() : start_(std::chrono::steady_clock::now()) {
+    shown_ = last_seconds() > 0.5 || dat.n > 20000;
+    if (!shown_) return;
+    for (int w : {nwin(1), nwin(2)}) {
+      WindowSelect(w);
+      WCursorShape(1);
+    }
+    WindowSelect(nwin(2));
+  }
+  ~busy_pointer() {
+    last_seconds() = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (!shown_) return;
+    WindowSelect(nwin(1));
+    WCursorShape(0);
+    WindowSelect(nwin(2));
+    WCursorShape(WMenuGetState(resid::id_mark_point, 2) == 1 ? 3 : 0);
+  }
+  busy_pointer(const busy_pointer&) = delete;
+  busy_pointer& operator=(const busy_pointer&) = delete;
+
+ private:
+  static double& last_seconds() {
+    static double seconds = 0.0;
+    return seconds;
+  }
+  std::chrono::steady_clock::time_point start_;
+  bool shown_ = false;
 };
 
 // A range fit for the kit: an empty, inverted or non-finite range becomes
@@ -346,6 +383,7 @@ bool chart_refused() {
 void plotting_graph() {
   if (i_plot < 1 || i_plot > 6 || !plot_active(i_plot)) return;
   const int k = i_plot;
+  const busy_pointer busy;
   // 1. Chart data, ranges and curves.
   if (k <= 5) {
     build_chart_data(k);

@@ -9,6 +9,7 @@
 #include <Xm/MwmUtil.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/Scale.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -399,6 +400,18 @@ void build_field(kit_dialog& d, kit_field& f, const rc_field& rf, Widget board) 
           if (Pixmap pm = image_pixmap(image, 0, image.width, image.height))
             XtVaSetValues(f.widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
       }
+      break;
+    }
+    case FieldProgress: {
+      // A scale that the user cannot move, filled from its left end up to
+      // the value (Motif's thermometer).
+      f.widget = XtCreateManagedWidget(name.c_str(), xmScaleWidgetClass, board, geometry, n);
+      XtVaSetValues(f.widget, XmNorientation, XmHORIZONTAL, XmNslidingMode, XmTHERMOMETER,
+                    XmNeditable, False, XmNshowValue, False, XmNminimum, f.progress_low,
+                    XmNmaximum, f.progress_high, XmNvalue, f.progress, XmNhighlightThickness, 0,
+                    XmNscaleHeight, std::max(px(rf.height), 4), XmNsliderVisual, XmFOREGROUND_COLOR,
+                    nullptr);
+      XtVaSetValues(f.widget, XtVaTypedArg, XmNforeground, XmRString, "SteelBlue", 10, nullptr);
       break;
     }
     case FieldGroup: {
@@ -1058,6 +1071,22 @@ void WDialogGetDouble(int field, double& value) {
     value = -999.0;
     kit().conversion_error = 1;
   }
+}
+
+void WDialogRangeProgressBar(int field, int lowest, int highest) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldProgress || f->widget == nullptr || lowest >= highest) return;
+  f->progress_low = lowest;
+  f->progress_high = highest;
+  f->progress = std::clamp(f->progress, lowest, highest);
+  XtVaSetValues(f->widget, XmNvalue, f->progress, XmNminimum, lowest, XmNmaximum, highest, nullptr);
+}
+
+void WDialogPutProgressBar(int field, int value) {
+  kit_field* f = selected_field(field);
+  if (f == nullptr || f->kind != FieldProgress || f->widget == nullptr) return;
+  f->progress = std::clamp(value, f->progress_low, f->progress_high);
+  XtVaSetValues(f->widget, XmNvalue, f->progress, nullptr);
 }
 
 void WDialogPutInteger(int field, int value) {

@@ -340,6 +340,9 @@ void IGrAreaClear() {
 }
 
 void WindowClear() {
+  // Each clear of a pane or hard copy starts a drawing: the test driver's
+  // log counts the drawings of a chart.
+  script_note("clear");
   draw([](canvas& c) {
     c.colour(0xFFFFFF);
     c.fill_rect(0, 0, c.width, c.height);

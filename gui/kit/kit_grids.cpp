@@ -42,7 +42,7 @@
 // typecell (a click and keys by XTest), space (the space bar by XTest) and
 // choosecell (on the popped-up items when a click opened them) act on one
 // cell as the user would, refused where the cell takes no input.  The
-// current cell carries the matrix's highlight.
+// current cell is drawn on a pale blue ground.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
@@ -187,6 +187,8 @@ int colour_of(Pixel p) {
 }
 
 constexpr int kBlack = 0, kWhite = 0xffffff, kGreyText = 0x8c8c8c, kReadOnlyBack = 0xececec;
+// The ground of the current cell (pale blue), unless the cell has its own.
+constexpr int kCurrentBack = 0xffe4cc;
 
 // The drawn check boxes, unticked and ticked; made once for the display.
 Pixmap box_pixmap(bool ticked) {
@@ -255,6 +257,7 @@ void draw_cell(Widget, XtPointer data, XtPointer call) {
   }
   int fg = 0, bg = 0;
   cell_colours(*g, *c, column, fg, bg);
+  if (column == g->current_column && row == g->current_row && c->background < 0) bg = kCurrentBack;
   cb->foreground = pixel_of(fg);
   cb->background = pixel_of(bg);
 }
@@ -310,14 +313,19 @@ void post_cells(kit_grid& g, int left, int entered) {
   post(FieldChanged, m);
 }
 
-// The current cell carries the matrix's highlight, so that the keyboard's
-// place shows also on a box or a menu cell, which get no editor.
+// The current cell is drawn on the marking ground (draw_cell), so that the
+// keyboard's place shows also on a box or a menu cell, which get no editor.
+// Only the cell left and the cell entered are drawn again: the matrix's own
+// highlight would make it keep a record for every cell of the grid, and
+// walk them all at every scroll.
 void mark_current(kit_grid& g, int column, int row) {
-  if (g.matrix && cell_at(g, g.current_column, g.current_row))
-    XbaeMatrixUnhighlightCell(g.matrix, g.current_row - 1, g.current_column - 1);
+  const int left_column = g.current_column, left_row = g.current_row;
   g.current_column = column;
   g.current_row = row;
-  if (g.matrix && cell_at(g, column, row)) XbaeMatrixHighlightCell(g.matrix, row - 1, column - 1);
+  if (g.matrix == nullptr) return;
+  if ((left_column != column || left_row != row) && cell_at(g, left_column, left_row))
+    XbaeMatrixRefreshCell(g.matrix, left_row - 1, left_column - 1);
+  if (cell_at(g, column, row)) XbaeMatrixRefreshCell(g.matrix, row - 1, column - 1);
 }
 
 // The user has moved to a cell: a move posts the cell left and the one entered.

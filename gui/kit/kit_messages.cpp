@@ -47,6 +47,19 @@ void WMessagePeek(int& kind, win_message& message) {
   }
 }
 
+bool WMessagePeekButton(int dialog, int button) {
+  kit_state& k = kit();
+  if (!k.started) return false;
+  pump();
+  if (script_active() && script_step_for(dialog)) pump();
+  for (auto it = k.queue.begin(); it != k.queue.end(); ++it)
+    if (it->kind == PushButton && it->message.win == dialog && it->message.value1 == button) {
+      k.queue.erase(it);
+      return true;
+    }
+  return false;
+}
+
 void WMessageEnable(int kind, int on) {
   if (kind >= 1 && kind <= 11) kit().enabled[kind] = (on != 0);
 }

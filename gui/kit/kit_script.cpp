@@ -132,6 +132,10 @@ std::string shown(kit_field& f) {
     case FieldTab:
       text = std::to_string(f.current);
       break;
+    case FieldProgress:
+      text = std::to_string(f.progress) + " of " + std::to_string(f.progress_low) + ".." +
+             std::to_string(f.progress_high);
+      break;
     default:
       WDialogGetString(f.id, text);
   }
@@ -683,6 +687,16 @@ bool script_step() {
   run(line);
   pump();
   return true;
+}
+
+bool script_step_for(int dialog) {
+  script_state& s = script();
+  if (s.next >= s.steps.size()) return false;
+  std::istringstream words(s.steps[s.next]);
+  std::string op, target;
+  words >> op >> target;
+  if (target != std::to_string(dialog)) return false;
+  return script_step();
 }
 
 void script_start(const std::string& path) {

@@ -54,6 +54,7 @@ struct kit_field {
   bool has_range = false;
   double lowest = 0.0, highest = 0.0;
   std::shared_ptr<kit_grid> grid;  // grids: their columns and cells
+  int progress = 0, progress_low = 0, progress_high = 100;  // progress bars
 };
 
 struct kit_dialog {
@@ -158,6 +159,9 @@ void on_close(Widget shell, XtCallbackProc handler, XtPointer data);
 bool script_active();
 // Runs the next step; false when none remained.
 bool script_step();
+// The next step played only when it acts on the dialog (its second word is
+// the dialog's number); false when there is none such.
+bool script_step_for(int dialog);
 void script_start(const std::string& path);
 // The open message box or chooser answers the script's "answer" step.
 struct pending_answer {

@@ -118,6 +118,12 @@ void WMessagePeek(int& kind, win_message& message);
 // still with the window system, and the key, command, push-button and mouse
 // messages not yet taken.  Redraws and the rest stay.
 void WMessageDiscardInput();
+// For a long computation that shows a dialog with a stop button: answers
+// the window system (the dialog drawn, its button pressed), plays a
+// scripted step only when it acts on that dialog, and takes a push of the
+// button from the messages: true when it was pushed.  Every other message
+// waits for the loop.
+bool WMessagePeekButton(int dialog, int button);
 // Turns the optional kinds on (1) or off (0): 6 mouse move, 10 field
 // changed, 11 tab changed, 4 and 5 mouse buttons.
 void WMessageEnable(int kind, int on);
@@ -138,6 +144,10 @@ void WDialogFieldState(int field, int state);
 void WDialogFieldOption(int field, int option, int value);
 void WDialogClearField(int field);
 void WDialogPutString(int field, const std::string& text);
+// Progress bars: the range (lowest below highest), and the value shown,
+// held inside the range.
+void WDialogRangeProgressBar(int field, int lowest, int highest);
+void WDialogPutProgressBar(int field, int value);
 void WDialogGetString(int field, std::string& text);
 // A real shown with an edit format such as "(f10.4)" (the field's own format
 // from the catalogue when empty).

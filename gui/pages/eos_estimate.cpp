@@ -169,11 +169,12 @@ bool calc_estimation_eos_page(const page_descriptor& p) {
   eos_anneal::sa(p.cost, k, X, w, false, sa_cond.T_red, sa_cond.Eps, sa_cond.Cycles,
                  sa_cond.ThermCyc, 4, sa_cond.MaxEval, LB, UB, C, 1, p.seed1, p.seed2, t, VM, XOPT,
                  fopt, nacc, nfcnev, nobds, ier);
-  if (ier != 0 && ier != 1) {
+  if (ier != 0 && ier != 1 && ier != 4) {
     // 14. The search did not start: the set stays as read.
     return false;
   }
-  // 13. Only the parameter values go back.
+  // 13. Only the parameter values go back (of the best point so far, when
+  // the user stopped the search).
   for (int j = 1; j <= k; ++j) {
     w.params(u.index[j - 1]) = XOPT(j);
     if (j == (w.imodel > 0 ? 3 : 1)) tarn_eos::set_eos_implied_values(w);

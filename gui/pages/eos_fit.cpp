@@ -97,7 +97,15 @@ void estimate_event(const page_descriptor& p, int n, int slot, int dialog) {
   }
   (*p.mode)(n) = ticked(t.estimate) != 0 ? 2 : 0;
   vexa_init::show_working_in_progress();
+  // The bar counts the cost evaluations against the most allowed (shown at
+  // every 16th); Stop keeps the best point found so far.
+  eos_anneal::sa_progress = [](int done, int most) {
+    if (done % 16 != 0) return false;
+    return vexa_init::working_progress(
+        done, most, "Estimate: " + std::to_string(done) + " of " + std::to_string(most) + " trials");
+  };
   const bool done = calc_estimation_eos_page(p);
+  eos_anneal::sa_progress = nullptr;
   vexa_init::close_working_in_progress();
   WDialogSelect(dialog);
   if (!done) {
@@ -159,7 +167,17 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
     work.iuse(19) = 0;
   }
   tarn_eos::init_err_eos();
+  // The bar counts the observations of the cycle under way; Stop keeps the
+  // parameters of the last cycle completed.
+  vexa_init::show_working_in_progress(false);
+  eos_kfit::ls_progress = [](int cycle, int done, int total) {
+    return vexa_init::working_progress(done, total,
+                                       "Fit: cycle " + std::to_string(cycle) + ", " + std::to_string(done) +
+                                           " of " + std::to_string(total) + " data");
+  };
   eos_kfit::least_squares_kfit(table, kinds, weights, m, work, 1, 0.0f, 0.0f, false, &data_rows);
+  eos_kfit::ls_progress = nullptr;
+  vexa_init::close_working_in_progress(false);
   const std::string text = tarn_eos::err_eos ? tarn::trim(tarn_eos::err_eos_mess)
                                              : "Convergence is reached in LSQ procedure!";
   const fit_stop stop = tarn_eos::err_eos ? fit_stop_of(text) : fit_stop::converged;

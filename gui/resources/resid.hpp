@@ -40,6 +40,7 @@ inline constexpr int id_d0_grid = 1429;        // in 181
 inline constexpr int id_isotherm_grid = 1201;  // in 167
 inline constexpr int id_isotherm_exit = 1202;
 inline constexpr int id_working_picture = 1170;  // in 169, also its image
+inline constexpr int id_working_bar = 1440, id_working_count = 1441, id_working_stop = 2;  // in 169
 inline constexpr int id_fit_information = 1270;  // on every EoS page
 
 // ---- Toolbars, their commands (also the string keys of the tooltips) and the menu

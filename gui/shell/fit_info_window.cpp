@@ -1,4 +1,5 @@
 // The fitting-information window and the "Working..." dialog.
+#include <algorithm>
 #include <cmath>
 
 #include "kit/winteracter.hpp"
@@ -14,6 +15,9 @@ using namespace vexa_parameters;
 using namespace winkit;
 
 namespace {
+// The Stop button of the "Working..." dialog pushed since it was shown.
+bool stop_pushed = false;
+
 // The text at the end of the window's editor, with a CR LF line end.
 void append_line(const std::string& text) {
   WindowSelect(iwlog);
@@ -46,22 +50,33 @@ void write_output_console(const std::string& text) {
   append_line(text);
 }
 
-void show_working_in_progress() {
+void show_working_in_progress(bool pass_messages) {
+  stop_pushed = false;
   WDialogLoad(resid::id_working);
   WDialogSelect(resid::id_working);
   WDialogShow(-1, -1, 0, SemiModeless);
   int kind = 0;
   win_message message;
   for (int i = 0; i < 25; ++i) {
-    WMessagePeek(kind, message);
+    if (pass_messages) WMessagePeek(kind, message);
     WFlushBuffer();
   }
 }
 
-void close_working_in_progress() {
+bool working_progress(int done, int total, const std::string& text) {
+  if (stop_pushed) return true;
+  WDialogSelect(resid::id_working);
+  WDialogRangeProgressBar(resid::id_working_bar, 0, std::max(total, 1));
+  WDialogPutProgressBar(resid::id_working_bar, done);
+  WDialogPutString(resid::id_working_count, text);
+  stop_pushed = WMessagePeekButton(resid::id_working, resid::id_working_stop);
+  return stop_pushed;
+}
+
+void close_working_in_progress(bool pass_messages) {
   int kind = 0;
   win_message message;
-  WMessagePeek(kind, message);
+  if (pass_messages) WMessagePeek(kind, message);
   WFlushBuffer();
   WDialogSelect(resid::id_working);
   WDialogUnload();

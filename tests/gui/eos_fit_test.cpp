@@ -8,6 +8,8 @@
 #include <iomanip>
 
 #include "eos_pages_fixture.hpp"
+#include "fit/eos_anneal.hpp"
+#include "numerics/fortran_format.hpp"
 #include "numerics/text.hpp"
 #include "shell/fit_info.hpp"
 #include "shell/vexa_dialog_data.hpp"
@@ -461,6 +463,63 @@ TEST_F(MgoEstimate, TickedParameterIsHeld) {
 // A start the search refuses (Kroll's T of 30 K below its bound of 50): the
 // search's text is shown and the set, its refine flags and the Active flag
 // stay as they were.
+// The steps a busy "Working..." dialog plays: only those that name dialog
+// 169, one each time the computation shows its progress; "log 169 ..."
+// waits one such time.
+std::vector<std::string> working_steps(int waits, const fs::path& shot) {
+  std::vector<std::string> steps(static_cast<std::size_t>(waits), "log 169 waiting");
+  steps.insert(steps.end(), {"dump 169", "shot 169 " + shot.string(), "push 169 2"});
+  return steps;
+}
+
+// The progress bar as the dump shows it: its value and range.
+std::string progress_bar(const std::string& log) {
+  const std::size_t at = log.find("169 1440 kind 14 state 1: ");
+  return at == std::string::npos ? "(none)" : log.substr(at + 26, log.find('\n', at) - at - 26);
+}
+
+// Stop pushed during an estimate (the dialog's 25 first peeks take a step
+// or a waiting message each, then a step is played at every 16th trial):
+// the search ends there, the bar and its count show how far it came, and
+// the set takes the best point found so far, which costs no more than the
+// start and more than the optimum the whole search comes near.
+TEST_F(MgoEstimate, StopKeepsTheBestPointSoFar) {
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_working_estimate.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  estimate({}, working_steps(35, shot));
+  const std::string seen = log();
+  const std::string bar = progress_bar(seen);
+  const int trials = std::atoi(bar.c_str());
+  EXPECT_GT(trials, 0) << seen;
+  EXPECT_LT(trials, 2000) << seen;
+  EXPECT_EQ(trials % 16, 0) << seen;
+  EXPECT_EQ(bar, std::to_string(trials) + " of 0..2000") << seen;
+  EXPECT_NE(seen.find("169 1441 kind 1 state 1: Estimate: " + std::to_string(trials) + " of 2000 trials"),
+            std::string::npos)
+      << seen;
+  EXPECT_GT(png_size(shot).first, 0);
+  EXPECT_EQ(eos_anneal::sa_mess, " Stopped by the user: the best point so far is kept");
+  EXPECT_TRUE(boxes_of(seen).empty()) << seen;
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  const eos_type& kept = edat.eos(1);
+  EXPECT_EQ(kept.params(1), 74.744f);
+  // The search's start (K0 50, K' 1) and the kept point, by the page's cost.
+  eos_type murnaghan = kept;
+  murnaghan.imodel = 1;
+  murnaghan.iorder = 3;
+  auto cost = [&](float k0, float kp) {
+    const std::array<float, 3> x = {74.744f, k0, kp};
+    float f = 0.0f;
+    eos_anneal::cost_volume(3, tarn::aview<const float>(x.data(), 3), murnaghan, f);
+    return f;
+  };
+  EXPECT_LE(cost(kept.params(2), kept.params(3)), cost(50.0f, 1.0f));
+  EXPECT_GT(cost(kept.params(2), kept.params(3)), cost(163.4f, 3.50f));
+  for (int j = 1; j <= tarn_eos::n_eospar; ++j) EXPECT_EQ(kept.iref(j), 0) << j;
+  EXPECT_EQ(iactive_eosv(1), 1);
+}
+
 TEST_F(MgoEstimate, RefusedSearchIsToldAndKeepsTheSet) {
   eos_type s = make_set(false, 2, 3, 4, 0);
   s.params(1) = 70.0f;
@@ -1252,6 +1311,54 @@ TEST_F(ReferenceFits, EdgeFitReportsTheFinalChiSquare) {
       },
       {e.params(1), e.params(2), e.params(3)}, 3);
   EXPECT_NEAR(e.wchi2, chi2, 0.005 * chi2);
+}
+
+
+// Stop pushed during a fit of 20,000 observations, in its third cycle (the
+// dialog shows the progress before every 1024th observation, 20 times a
+// cycle): the fit ends with the parameters of cycle 2 as its listing shows
+// them, says so, and asks whether to keep them; Yes keeps them.
+TEST_F(EosFit, StopKeepsTheParametersOfTheLastCycle) {
+  const fs::path data = scratch_ / "bm3_many.dat";
+  {
+    std::ofstream out(data);
+    out << "Title BM3 V0 100 K0 100 K' 4\nPScale GPa\nVScale A^3\nFormat P SIGP V SIGV\n" << std::fixed;
+    for (int i = 0; i < 20000; ++i) {
+      const double v = 100.0 - 10.0 * i / 20000.0;
+      out << std::setprecision(6) << bm3_pressure(v, 100.0, 100.0, 4.0) << " 0.01 " << std::setprecision(5)
+          << v << " 0.01\n";
+    }
+  }
+  const fs::path shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_working_fit.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+  std::vector<std::string> steps =
+      with(volume_set_steps(data, 103.0f, 80.0f, 5.0f), {"tick 117 1270 1", "tick 158 1066 1"});
+  steps = with(steps, working_steps(42, shot));
+  loop(with(steps, {"answer 1"}), {"answer 2"});
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(progress_bar(seen), "2048 of 0..20000") << seen;
+  EXPECT_NE(seen.find("169 1441 kind 1 state 1: Fit: cycle 3, 2048 of 20000 data"), std::string::npos) << seen;
+  EXPECT_GT(png_size(shot).first, 0);
+  const std::vector<std::string> boxes = boxes_of(seen);
+  ASSERT_FALSE(boxes.empty()) << seen;
+  EXPECT_EQ(boxes[boxes.size() - 2],
+            "box \"Least-Squares Fitting Procedure\": Update the parameters? [default button 2]")
+      << seen;
+  // The listing: cycles 1 and 2, then the stop.
+  std::string listing;
+  for (int l = 1; l <= nlogline; ++l) listing += tarn::trim(wloglines(l)) + "\n";
+  EXPECT_NE(listing.find(" RESULTS FROM CYCLE  2"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(" RESULTS FROM CYCLE  3"), std::string::npos) << listing;
+  const std::string cycle2 = listing.substr(listing.find(" RESULTS FROM CYCLE  2"));
+  const eos_type& kept = edat.eos(1);
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NE(cycle2.find(tarn::edit_f(kept.params(j), 16, 5)), std::string::npos) << cycle2;
+  }
+  EXPECT_NE(kept.params(1), 103.0f);
+  EXPECT_GT(std::fabs(kept.params(2) - 100.0f), 1e-3f);
 }
 
 }  // namespace

@@ -363,6 +363,39 @@ TEST_F(GridTest, ColourCellPaintsTheCell) {
   }
 }
 
+// The current cell is drawn on a pale blue ground (16770252), the cell left
+// on its own again; a cell with a ground of its own keeps it.  The matrix's
+// own highlight would keep a record of every cell of the grid.
+TEST_F(GridTest, TheCurrentCellIsDrawnOnAGroundOfItsOwn) {
+  WGridColourCell(kGrid, 4, 3, -1, 255);
+  struct Case {
+    std::string step;
+    std::vector<std::pair<int, std::string>> rows;  // (row of column 4, colours)
+  } cases[] = {
+      {"clickcell 201 1026 4 1", {{1, "fg 0 bg 16770252"}, {2, "fg 0 bg 16777215"}}},
+      {"keys Down", {{1, "fg 0 bg 16777215"}, {2, "fg 0 bg 16770252"}}},
+      {"keys Down", {{2, "fg 0 bg 16777215"}, {3, "fg 0 bg 255"}}},
+      {"keys Down", {{3, "fg 0 bg 255"}, {4, "fg 0 bg 16770252"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    script({c.step});
+    drain();
+    for (const auto& [row, colours] : c.rows) {
+      script({"colourcell 201 1026 4 " + std::to_string(row)});
+      drain();
+      EXPECT_NE(log().find("colour 201 1026 4 " + std::to_string(row) + ": " + colours), std::string::npos)
+          << log();
+    }
+  }
+  std::filesystem::create_directories(KORVAN_GUI_SHOTS);
+  const std::string png = std::string(KORVAN_GUI_SHOTS) + "/grid201_current_cell.png";
+  script({"shot 201 " + png});
+  drain();
+  EXPECT_TRUE(std::filesystem::exists(png)) << log();
+  EXPECT_EQ(script_failures(), 0) << log();
+}
+
 TEST_F(GridTest, RowsTakeAnyCountAndColumnsTakeTheirDefinitions) {
   EXPECT_EQ(WInfoGrid(kGrid, 3), 500);
   WGridPutCellString(kGrid, 4, 2, "kept");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -843,6 +844,73 @@ TEST_F(PageCharts, ScreenshotsOfVolumeCharts) {
   EXPECT_EQ(plot_data_v, 0);
   EXPECT_EQ(plot_eos_v, 0);
   EXPECT_FALSE(plot_active(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The pane drawings of each step of a session: the kit's log notes every
+// clear of a pane or hard copy, the start of a drawing; a marker line
+// "---- N" goes before step N.
+std::vector<int> drawings_per_step(const std::string& log, int steps) {
+  std::vector<int> counts(static_cast<std::size_t>(steps), 0);
+  int step = -1;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("---- ", 0) == 0) step = std::stoi(line.substr(5)) - 1;
+    if (line == "clear" && step >= 0 && step < steps) ++counts[static_cast<std::size_t>(step)];
+  }
+  return counts;
+}
+
+// Every change of the Volume chart draws it once: ticking the data and the
+// curves, each axis item, a new model on the tab, the Volume tab entered
+// again; the Data tab shows the title screen, no chart; a PNG export draws
+// the chart once, into the file.
+TEST_F(PageCharts, EachChangeOfTheChartDrawsItOnce) {
+  namespace fs = std::filesystem;
+  const eos_type set = bm3(100.2f, 98.0f, 4.3f);
+  const fs::path eos_file = scratch_ / "bm3.eos", png = scratch_ / "chart.png";
+  {
+    std::ofstream out(eos_file);
+    tarn_eos::write_eos_file(set, out);
+  }
+  i_axis_x = 1;
+  i_axis_y = 7;
+  struct change {
+    std::vector<std::string> steps;
+    int drawings;
+  };
+  const std::vector<change> changes = {
+      {{"tick 117 1021 1"}, 1},
+      {{"tick 117 1414 1"}, 1},
+      {{"choose 117 1198 5"}, 1},
+      {{"choose 117 1199 6"}, 1},
+      {{"choose 117 1198 1"}, 1},
+      {{"choose 117 1199 7"}, 1},
+      {{"choose 158 1047 3"}, 1},
+      {{"tab 111 1011 119"}, 0},
+      {{"tab 111 1011 117"}, 1},
+      {{"command 40110", "answer " + png.string()}, 1},
+  };
+  std::vector<std::string> steps = {"command 40102",
+                                    "answer " + (fs::path(KORVAN_TEST_DATA) / "gui" / "bm3_ten.dat").string(),
+                                    "tab 111 1011 117", "push 158 1237", "answer " + eos_file.string()};
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    steps.push_back("log ---- " + std::to_string(i + 1));
+    steps.insert(steps.end(), changes[i].steps.begin(), changes[i].steps.end());
+  }
+  steps.push_back("log ---- 0");
+  loop(steps, {"answer 2"});
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+  const std::vector<int> drawn = drawings_per_step(log(), static_cast<int>(changes.size()));
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].steps.front());
+    EXPECT_EQ(drawn[i], changes[i].drawings);
+  }
+  EXPECT_GT(png_size(png).first, 0);
 }
 
 }  // namespace

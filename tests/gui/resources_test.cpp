@@ -182,9 +182,9 @@ TEST_F(Resources, FieldsPerKindAndDialogsPerStyle) {
     for (const rc_field& f : fields_of(id)) ++kinds[f.kind];
   }
   const std::map<int, int> expected_kinds = {
-      {fk_label, 136}, {fk_picture, 1}, {fk_group, 119}, {fk_string, 18}, {fk_integer, 5},
-      {fk_real, 70}, {fk_push, 87}, {fk_check, 263}, {fk_radio, 62}, {fk_option, 109},
-      {fk_tab, 7}, {fk_grid, 40}};
+      {fk_label, 137}, {fk_picture, 1}, {fk_group, 119}, {fk_string, 18}, {fk_integer, 5},
+      {fk_real, 70}, {fk_push, 88}, {fk_check, 263}, {fk_radio, 62}, {fk_option, 109},
+      {fk_tab, 7}, {fk_progress, 1}, {fk_grid, 40}};
   EXPECT_EQ(kinds, expected_kinds);
   const std::map<int, int> expected_styles = {
       {ds_child, 32}, {ds_popup_close, 7}, {ds_popup_noclose, 2}, {ds_grid_columns, 40}};
@@ -204,7 +204,7 @@ TEST_F(Resources, DialogSizesTitlesAndStyles) {
       {176, 653, 172, ds_child, ""}, {166, 336, 88, ds_popup_close, "Export Conditions"},
       {182, 282, 79, ds_popup_close, "Define Vo"}, {181, 344, 121, ds_popup_close, "Define do"},
       {167, 302, 124, ds_popup_close, "Isotherm Dialog"},
-      {169, 166, 73, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
+      {169, 200, 90, ds_popup_noclose, "Working..."}, {164, 216, 52, ds_popup_close, "EoS Import File"},
       {165, 191, 88, ds_popup_close, "Plotting Options"}, {121, 272, 241, ds_child, ""},
       {112, 272, 228, ds_child, ""}, {172, 1000, 16, ds_grid_columns, ""}};
   for (const Case& c : cases) {
