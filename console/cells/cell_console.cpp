@@ -17,6 +17,7 @@
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_init.hpp"
@@ -262,25 +263,7 @@ bool set_incomplete() {
   return true;
 }
 
-std::vector<tarn_eos::physical_check_type> prepare_cell_checks() {
-  std::vector<tarn_eos::physical_check_type> checks;
-  for (int i = 0; i <= 6; ++i) {
-    if (cell_eos.loaded(i) != tarn_eos::axis_loaded) continue;
-    tarn_eos::prepare_physical_check(cell_eos.eos(i), checks.emplace_back());
-  }
-  return checks;
-}
-
-void physical_check_cell(const std::vector<tarn_eos::physical_check_type>& checks, float p,
-                         float t) {
-  for (const tarn_eos::physical_check_type& check : checks) {
-    tarn_eos::physical_check(check, p, t);
-    if (tarn_eos::err_eos) return;
-  }
-}
-
-bool ask_pt(float& p, float& t) {
-  const std::vector<tarn_eos::physical_check_type> checks = prepare_cell_checks();
+bool ask_pt(const std::vector<tarn_eos::physical_check_type>& checks, float& p, float& t) {
   while (true) {
     int status = 0;
     korvan_data::input_pt(cell_eos.common_eos, p, t, status);
@@ -289,7 +272,7 @@ bool ask_pt(float& p, float& t) {
     // A point where the set is not physical (below 0 K, say) reaches no
     // calculation: the axes would give NaN or a cell at a meaningless T.
     tarn_eos::init_err_eos();
-    physical_check_cell(checks, p, t);
+    tarn_eos::physical_check_cell(checks, p, t);
     if (!tarn_eos::err_eos) return true;
     write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
     tarn_eos::init_err_eos();

@@ -289,19 +289,20 @@ void run_calc_strain_cell() {
   tarn_crystal_metrics::strain_tensor_type& s = strain_record;
   eosstrain::set_cart_axis(cell_eos.system, icart, &s.frame_code);
   eosstrain::set_strain_type(s.strain_kind, &strain_name);
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Step 3.
     write_out("|     Input the inital conditions:");
     float p0 = 0.0f;
     float t0 = 0.0f;
-    if (!ask_pt(p0, t0)) return;
+    if (!ask_pt(checks, p0, t0)) return;
     if (!cell_at(p0, t0, s.frame_code, s.cell0)) continue;
     while (true) {
       // Step 4.
       write_out("|     Input the final conditions:");
       float p1 = 0.0f;
       float t1 = 0.0f;
-      if (!ask_pt(p1, t1)) break;
+      if (!ask_pt(checks, p1, t1)) break;
       if (!cell_at(p1, t1, s.frame_code, s.cell1)) continue;
       // Step 5.
       s.eij = tarn_crystal_metrics::calc_cell_strain(s.strain_kind, s.cell0.Cr_Orth_cel,
@@ -335,12 +336,13 @@ void run_equivalent() {
   int own_icart = 1;
   std::string code;
   eosstrain::set_cart_axis("TRICLINIC", own_icart, &code);
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Step 3.
     write_out("||     Choose the P and T for the calculation:");
     float p = 0.0f;
     float t = 0.0f;
-    if (!ask_pt(p, t)) return;
+    if (!ask_pt(checks, p, t)) return;
     tarn_crystal_metrics::cell_metrics_type cell;
     if (!cell_at(p, t, code, cell)) continue;
     write_out("|     The unit and recip cells are:");
