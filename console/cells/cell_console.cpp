@@ -172,6 +172,7 @@ void run_pcalc_cell() {
   if (nothing_loaded()) return;
   tov_console::announce("Calculate pressure from length or volume");
   const tarn_eos::eos_type& common = cell_eos.common_eos;
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   axis_type axis;
   while (ask_direction(axis, false)) {
     const std::string word = tarn::fit(axis.ieos == 0 ? "volume" : "length", 10);
@@ -186,6 +187,15 @@ void run_pcalc_cell() {
       tarn_eos::init_err_eos();
       const float p = tarn_eos::get_press_cell(value, t, cell_eos, axis);
       tov_console::write_eos_error();
+      // A state that an axis's own set refuses gives no pressure, as VCAL
+      // of that set refuses it.
+      tarn_eos::init_err_eos();
+      tarn_eos::physical_check_cell(checks, p, t);
+      if (tarn_eos::err_eos) {
+        write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+        tarn_eos::init_err_eos();
+        continue;
+      }
       std::string line;
       if (common.itherm != 0)
         line = tarn::fformat("(10X,'   PRESSURE AT ',A,'= ',F10.5,' AND T = ',F6.1,A1,' IS ',F9.4)",

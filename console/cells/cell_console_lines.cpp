@@ -163,7 +163,9 @@ void calc_isoratio(const axis_type& top, const axis_type& bottom, float p, float
   count = static_cast<int>(temperatures.size());
   table = tarn::dmatrix<float>(count, 5);
   messages = tarn::darray<std::string>(count, "ok");
-  // Step 3.
+  // Step 3; a row at a state that an axis's own set refuses carries that
+  // set's message, as its own table marks it.
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   float pressure = pstart;
   for (int i = 1; i <= count; ++i) {
     const float ti = temperatures[static_cast<std::size_t>(i - 1)];
@@ -181,6 +183,10 @@ void calc_isoratio(const axis_type& top, const axis_type& bottom, float p, float
     table(i, 5) = l1 / l2;
     if (tarn_eos::err_eos) messages(i) = tarn::cut(tarn_eos::err_eos_mess, 256);
     if (tarn_eos::warn_eos) messages(i) = tarn::cut(tarn_eos::warn_eos_mess, 256);
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check_cell(checks, pressure, ti);
+    if (tarn_eos::err_eos) messages(i) = tarn::cut(tarn_eos::err_eos_mess, 256);
+    tarn_eos::init_err_eos();
   }
 }
 
@@ -249,8 +255,17 @@ void run_isoratio_cell() {
         }
         tov_console::get_input(" Input P,T(" + scale_letter() + ") of one point on the isoratio line: ");
         if (tov_console::inlen == 0) return;
+        if (tov_console::extra_values_refused(pending(), 2)) continue;
         if (tarn::list_read(pending(), {&p0, &t0}) != tarn::read_status::ok) continue;
         t0 = tov_console::tconvert(t0, "in");
+        // A point an axis's own set refuses gives no ratio to follow.
+        tarn_eos::init_err_eos();
+        tarn_eos::physical_check_cell(tarn_eos::prepare_cell_checks(cell_eos), p0, t0);
+        if (tarn_eos::err_eos) {
+          write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+          tarn_eos::init_err_eos();
+          continue;
+        }
         break;
       }
     }

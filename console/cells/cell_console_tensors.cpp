@@ -268,6 +268,9 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
           strain_tensor_type& r = list->tensors(record);
           r.cell0 = cells[static_cast<std::size_t>(k - 1)];
           r.frame_code = list->cartype;
+          // The error state of a refused step is not carried into the next
+          // step's tensor: each is calculated from a clear state, as CALC's.
+          tarn_eos::init_err_eos();
           tarn_eos::get_tensor_eos(p, t, cell_eos, list == alpha_list ? "T" : "P", r);
           r.ref_index = 1;
           r.pressure(2) = p;
