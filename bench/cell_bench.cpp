@@ -1,19 +1,18 @@
-// Time per point of the CELL sub-menu's PROPS of a general direction
-// against PVCAL of the same direction, for an orthorhombic cell set whose
-// three axes are linear BM3 + Holland-Powell thermal-pressure sets.  Each
-// case runs the command itself (execute_cell) on typed answers and
-// discards the screen: PROPS of [1 2 3] is given 10,000 P,T answers (1000
-// pressures from 0 to 9.99 GPa at each of ten temperatures from 300 to
-// 750 K); PVCAL of [1 2 3] writes the same states as ten tables of 1000
-// pressures, into a file in a scratch folder.  The counters per_point (CPU time of one answer or one
-// row) and sys_per_point (the system part of it, from getrusage) are
-// given for each case; at the end the program prints PROPS's CPU time per
-// point as a multiple of PVCAL's in the same run (the least over the
-// repetitions of each case).  A run whose command refuses a state, or
-// writes fewer rows than asked, is reported and makes the program exit
-// non-zero.  With KORVAN_BENCH_TRANSCRIPT naming a file, the screen of the
-// first PROPS pass (the answers' properties) is written there, so that
-// two builds' outputs can be compared.
+// Time per point of the CELL sub-menu's PROPS of a general direction against
+// PVCAL of the same direction, for an orthorhombic cell set whose three axes
+// are linear BM3 + Holland-Powell thermal-pressure sets.  Each case runs the
+// command itself (execute_cell) on typed answers and discards the screen:
+// PROPS of [1 2 3] is given 10,000 P,T answers (1000 pressures from 0 to 9.99
+// GPa at each of ten temperatures from 300 to 750 K); PVCAL of [1 2 3] writes
+// the same states as ten tables of 1000 pressures, into a file in a scratch
+// folder.  The counters per_point (CPU time of one answer or one row) and
+// sys_per_point (the system part of it, from getrusage) are given for each
+// case; at the end the program prints PROPS's CPU time per point as a multiple
+// of PVCAL's in the same run (the least over the repetitions of each case).  A
+// run whose command refuses a state, or writes fewer rows than asked, is
+// reported and makes the program exit non-zero.  With KORVAN_BENCH_TRANSCRIPT
+// naming a file, the screen of the first PROPS pass (the answers' properties)
+// is written there, so that two builds' outputs can be compared.
 
 #include <benchmark/benchmark.h>
 

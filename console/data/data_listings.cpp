@@ -322,9 +322,8 @@ void list_cells(const tarn_eos::eos_data_list_type& list, std::string_view optio
     for (int i = 1; i <= n && !blank_before[u]; ++i) {
       const std::string text = column_text(i, k);
       const std::string before = column_text(i, k - 1);
-      const int shown_before =
-          std::min(width[u - 1], static_cast<int>(before.size()) +
-                                     (blank_before[u - 1] && !before.empty() && before.front() != ' ' ? 1 : 0));
+      const int added = blank_before[u - 1] && !before.empty() && before.front() != ' ' ? 1 : 0;
+      const int shown_before = std::min(width[u - 1], static_cast<int>(before.size()) + added);
       blank_before[u] = !text.empty() &&
                         (text.front() != ' ' || static_cast<int>(text.size()) > width[u]) &&
                         shown_before >= width[u - 1];

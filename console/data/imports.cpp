@@ -549,7 +549,8 @@ void run_import(eos_type& eos) {
     return;
   }
   tarn::darray<std::string> lines;
-  tarn_string_utilities::reading_lines(name, nlines, lines, kind == 1 ? line_length : table_line_length);
+  tarn_string_utilities::reading_lines(name, nlines, lines,
+                                       kind == 1 ? line_length : table_line_length);
   // Steps 8 and 9.
   if (kind == 1)
     run_import_thermocalc(lines, nlines, scratch, status);

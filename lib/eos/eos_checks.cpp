@@ -50,7 +50,8 @@ std::string unit_key(const std::string& name) { return tarn::upper(tarn::strip(n
 // A temperature in F5.1, left-adjusted, in the scale of messages and
 // followed by its letter.
 std::string kelvin_text(float t) {
-  return tarn::strip(tarn::edit_f(message_temperature(t), 5, 1)) + (message_tscale == 'C' ? "C" : "K");
+  return tarn::strip(tarn::edit_f(message_temperature(t), 5, 1)) +
+         (message_tscale == 'C' ? "C" : "K");
 }
 
 // The temperature that a characteristic temperature below 0.1 K is reset
