@@ -17,6 +17,7 @@
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_init.hpp"
@@ -171,6 +172,7 @@ void run_pcalc_cell() {
   if (nothing_loaded()) return;
   tov_console::announce("Calculate pressure from length or volume");
   const tarn_eos::eos_type& common = cell_eos.common_eos;
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   axis_type axis;
   while (ask_direction(axis, false)) {
     const std::string word = tarn::fit(axis.ieos == 0 ? "volume" : "length", 10);
@@ -185,6 +187,15 @@ void run_pcalc_cell() {
       tarn_eos::init_err_eos();
       const float p = tarn_eos::get_press_cell(value, t, cell_eos, axis);
       tov_console::write_eos_error();
+      // A state that an axis's own set refuses gives no pressure, as VCAL
+      // of that set refuses it.
+      tarn_eos::init_err_eos();
+      tarn_eos::physical_check_cell(checks, p, t);
+      if (tarn_eos::err_eos) {
+        write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+        tarn_eos::init_err_eos();
+        continue;
+      }
       std::string line;
       if (common.itherm != 0)
         line = tarn::fformat("(10X,'   PRESSURE AT ',A,'= ',F10.5,' AND T = ',F6.1,A1,' IS ',F9.4)",
@@ -262,25 +273,7 @@ bool set_incomplete() {
   return true;
 }
 
-std::vector<tarn_eos::physical_check_type> prepare_cell_checks() {
-  std::vector<tarn_eos::physical_check_type> checks;
-  for (int i = 0; i <= 6; ++i) {
-    if (cell_eos.loaded(i) != tarn_eos::axis_loaded) continue;
-    tarn_eos::prepare_physical_check(cell_eos.eos(i), checks.emplace_back());
-  }
-  return checks;
-}
-
-void physical_check_cell(const std::vector<tarn_eos::physical_check_type>& checks, float p,
-                         float t) {
-  for (const tarn_eos::physical_check_type& check : checks) {
-    tarn_eos::physical_check(check, p, t);
-    if (tarn_eos::err_eos) return;
-  }
-}
-
-bool ask_pt(float& p, float& t) {
-  const std::vector<tarn_eos::physical_check_type> checks = prepare_cell_checks();
+bool ask_pt(const std::vector<tarn_eos::physical_check_type>& checks, float& p, float& t) {
   while (true) {
     int status = 0;
     korvan_data::input_pt(cell_eos.common_eos, p, t, status);
@@ -289,7 +282,7 @@ bool ask_pt(float& p, float& t) {
     // A point where the set is not physical (below 0 K, say) reaches no
     // calculation: the axes would give NaN or a cell at a meaningless T.
     tarn_eos::init_err_eos();
-    physical_check_cell(checks, p, t);
+    tarn_eos::physical_check_cell(checks, p, t);
     if (!tarn_eos::err_eos) return true;
     write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
     tarn_eos::init_err_eos();

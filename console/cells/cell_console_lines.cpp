@@ -163,7 +163,9 @@ void calc_isoratio(const axis_type& top, const axis_type& bottom, float p, float
   count = static_cast<int>(temperatures.size());
   table = tarn::dmatrix<float>(count, 5);
   messages = tarn::darray<std::string>(count, "ok");
-  // Step 3.
+  // Step 3; a row at a state that an axis's own set refuses carries that
+  // set's message, as its own table marks it.
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   float pressure = pstart;
   for (int i = 1; i <= count; ++i) {
     const float ti = temperatures[static_cast<std::size_t>(i - 1)];
@@ -181,6 +183,10 @@ void calc_isoratio(const axis_type& top, const axis_type& bottom, float p, float
     table(i, 5) = l1 / l2;
     if (tarn_eos::err_eos) messages(i) = tarn::cut(tarn_eos::err_eos_mess, 256);
     if (tarn_eos::warn_eos) messages(i) = tarn::cut(tarn_eos::warn_eos_mess, 256);
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check_cell(checks, pressure, ti);
+    if (tarn_eos::err_eos) messages(i) = tarn::cut(tarn_eos::err_eos_mess, 256);
+    tarn_eos::init_err_eos();
   }
 }
 
@@ -249,8 +255,17 @@ void run_isoratio_cell() {
         }
         tov_console::get_input(" Input P,T(" + scale_letter() + ") of one point on the isoratio line: ");
         if (tov_console::inlen == 0) return;
+        if (tov_console::extra_values_refused(pending(), 2)) continue;
         if (tarn::list_read(pending(), {&p0, &t0}) != tarn::read_status::ok) continue;
         t0 = tov_console::tconvert(t0, "in");
+        // A point an axis's own set refuses gives no ratio to follow.
+        tarn_eos::init_err_eos();
+        tarn_eos::physical_check_cell(tarn_eos::prepare_cell_checks(cell_eos), p0, t0);
+        if (tarn_eos::err_eos) {
+          write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+          tarn_eos::init_err_eos();
+          continue;
+        }
         break;
       }
     }
@@ -289,19 +304,20 @@ void run_calc_strain_cell() {
   tarn_crystal_metrics::strain_tensor_type& s = strain_record;
   eosstrain::set_cart_axis(cell_eos.system, icart, &s.frame_code);
   eosstrain::set_strain_type(s.strain_kind, &strain_name);
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Step 3.
     write_out("|     Input the inital conditions:");
     float p0 = 0.0f;
     float t0 = 0.0f;
-    if (!ask_pt(p0, t0)) return;
+    if (!ask_pt(checks, p0, t0)) return;
     if (!cell_at(p0, t0, s.frame_code, s.cell0)) continue;
     while (true) {
       // Step 4.
       write_out("|     Input the final conditions:");
       float p1 = 0.0f;
       float t1 = 0.0f;
-      if (!ask_pt(p1, t1)) break;
+      if (!ask_pt(checks, p1, t1)) break;
       if (!cell_at(p1, t1, s.frame_code, s.cell1)) continue;
       // Step 5.
       s.eij = tarn_crystal_metrics::calc_cell_strain(s.strain_kind, s.cell0.Cr_Orth_cel,
@@ -335,12 +351,13 @@ void run_equivalent() {
   int own_icart = 1;
   std::string code;
   eosstrain::set_cart_axis("TRICLINIC", own_icart, &code);
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Step 3.
     write_out("||     Choose the P and T for the calculation:");
     float p = 0.0f;
     float t = 0.0f;
-    if (!ask_pt(p, t)) return;
+    if (!ask_pt(checks, p, t)) return;
     tarn_crystal_metrics::cell_metrics_type cell;
     if (!cell_at(p, t, code, cell)) continue;
     write_out("|     The unit and recip cells are:");

@@ -109,11 +109,12 @@ void run_calc_cell() {
   tarn_crystal_metrics::init_strain_tensor(tensor);
   eosstrain::set_cart_axis(cell_eos.system, icart, &tensor.frame_code);
   const tarn_eos::eos_type& common = cell_eos.common_eos;
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   // Step 4.
   while (true) {
     float p = 0.0f;
     float t = 0.0f;
-    if (!detail::ask_pt(p, t)) return;
+    if (!detail::ask_pt(checks, p, t)) return;
     // Steps 5-6.
     tarn_eos::init_err_eos();
     const auto cell = tarn_eos::get_params_cell(p, t, cell_eos, tensor.frame_code);
@@ -187,7 +188,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
   const tarn_eos::eos_type& common = cell_eos.common_eos;
   // The second variable is asked when the set has the part it needs.
   const bool ask_second = pressure_range ? common.itherm != 0 : common.imodel != 0;
-  const std::vector<tarn_eos::physical_check_type> checks = detail::prepare_cell_checks();
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Steps 1-3.
     write_out_blank(1);
@@ -240,7 +241,7 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
         const float t = pressure_range ? fixed : values[k - 1];
         std::string& error = errors[static_cast<std::size_t>(k - 1)];
         tarn_eos::init_err_eos();
-        detail::physical_check_cell(checks, p, t);
+        tarn_eos::physical_check_cell(checks, p, t);
         if (!tarn_eos::err_eos) {
           tarn_eos::init_err_eos();
           cells[static_cast<std::size_t>(k - 1)] = tarn_eos::get_params_cell(p, t, cell_eos, code);
@@ -267,6 +268,9 @@ void do_cell_list(bool pressure_range, strain_tensor_list_type* alpha_list,
           strain_tensor_type& r = list->tensors(record);
           r.cell0 = cells[static_cast<std::size_t>(k - 1)];
           r.frame_code = list->cartype;
+          // The error state of a refused step is not carried into the next
+          // step's tensor: each is calculated from a clear state, as CALC's.
+          tarn_eos::init_err_eos();
           tarn_eos::get_tensor_eos(p, t, cell_eos, list == alpha_list ? "T" : "P", r);
           r.ref_index = 1;
           r.pressure(2) = p;
@@ -395,12 +399,13 @@ void run_get_props_cell(const axis_type& direction) {
     units(5) = punit + "/" + scale_letter();
   }
   units(6) = "/" + scale_letter();
+  const auto checks = tarn_eos::prepare_cell_checks(cell_eos);
   while (true) {
     // Step 2.
     write_out_blank(2);
     float p = 0.0f;
     float t = 0.0f;
-    if (!detail::ask_pt(p, t)) return;
+    if (!detail::ask_pt(checks, p, t)) return;
     // Steps 3-4.
     tarn_eos::init_err_eos();
     // A quantity of a general direction that does not exist at this point

@@ -10,6 +10,7 @@
 
 #include "console/cells/eosstrain.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_checks.hpp"
 #include "numerics/arrays.hpp"
 
@@ -61,16 +62,11 @@ namespace detail {
 bool any_loaded();
 // eos_cell_loaded_check of cell_eos; its warning is written (true).
 bool set_incomplete();
-// The point checks of the sets the cell is calculated from: the own set of
-// every loaded axis (a copy by symmetry is checked through its source).
-std::vector<tarn_eos::physical_check_type> prepare_cell_checks();
-// err_eos, with the first refusal's message, when an axis's own set is not
-// physical at (P, T), as that set's own calculation refuses it.
-void physical_check_cell(const std::vector<tarn_eos::physical_check_type>& checks, float p,
-                         float t);
 // A P, T from input_pt on the set's common EoS, asked again on a read
-// error or where physical_check_cell refuses it; false on an empty answer.
-bool ask_pt(float& p, float& t);
+// error or where tarn_eos::physical_check_cell refuses it; false on an empty answer.
+// The checks are prepare_cell_checks of cell_eos, made once by the command
+// for all of its answers: the sets do not change while it runs.
+bool ask_pt(const std::vector<tarn_eos::physical_check_type>& checks, float& p, float& t);
 }  // namespace detail
 
 }  // namespace cells_console

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cells/eoscells.hpp"
 #include "console/data/eos_calcs.hpp"
@@ -19,6 +20,7 @@
 #include "console/shell/input_eos.hpp"
 #include "console/shell/main_menu.hpp"
 #include "console/shell/tov_utilities.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_checks.hpp"
 #include "eos/eos_esd.hpp"
@@ -281,18 +283,25 @@ bool compute_isochors(isochor_source& src, int nisochors, float tstep, float tma
   return true;
 }
 
+// The point check of the rows: of src.eos for a single set, else of the
+// own sets of the cell's loaded axes at the point's P and T.
+struct point_checks {
+  tarn_eos::physical_check_type single;
+  std::vector<tarn_eos::physical_check_type> cell;
+};
+
 // One row of a listing; failures in the screen form (file false) or the
-// file form.
-// The check is that of src.eos, prepared by prepare_single_check.
-std::string point_row(const isochor_source& src, const tarn_eos::physical_check_type& check,
+// file form.  The checks are prepared by prepare_checks.
+std::string point_row(const isochor_source& src, const point_checks& checks,
                       const isochor_point& point, bool file) {
   const float t_user = tov_console::tconvert(point.t, "out");
   std::string failure;
-  if (src.single_set()) {
-    tarn_eos::init_err_eos();
-    tarn_eos::physical_check(check, std::nullopt, point.t, point.v);
-    if (tarn_eos::err_eos) failure = tarn::trim(tarn_eos::err_eos_mess);
-  }
+  tarn_eos::init_err_eos();
+  if (src.single_set())
+    tarn_eos::physical_check(checks.single, std::nullopt, point.t, point.v);
+  else
+    tarn_eos::physical_check_cell(checks.cell, point.p, point.t);
+  if (tarn_eos::err_eos) failure = tarn::trim(tarn_eos::err_eos_mess);
   if (failure.empty() && point.bad) failure = "Eos has invalid properties";
   if (!failure.empty()) {
     if (file)
@@ -304,21 +313,21 @@ std::string point_row(const isochor_source& src, const tarn_eos::physical_check_
                         point.alpha * point.modulus});
 }
 
-// The point check of a single set, prepared once for the rows of the
-// listings.
-void prepare_single_check(const isochor_source& src, tarn_eos::physical_check_type& check) {
-  if (src.single_set()) tarn_eos::prepare_physical_check(src.eos, check);
+// The point checks, prepared once for the rows of the listings.
+void prepare_checks(const isochor_source& src, point_checks& checks) {
+  if (src.single_set()) tarn_eos::prepare_physical_check(src.eos, checks.single);
+  else checks.cell = tarn_eos::prepare_cell_checks(*src.cell);
 }
 
 void list_isochors(const isochor_source& src, int nisochors, const std::string& header) {
-  tarn_eos::physical_check_type check;
-  prepare_single_check(src, check);
+  point_checks checks;
+  prepare_checks(src, checks);
   for (int i = 1; i <= nisochors; ++i) {
     if (npoints(i) < 1) continue;
     write_out_blank(2);
     write_out(header);
     for (int j = 1; j <= npoints(i); ++j)
-      write_out(point_row(src, check, results(i)(j), false));
+      write_out(point_row(src, checks, results(i)(j), false));
   }
 }
 
@@ -349,8 +358,8 @@ bool save_isochors(isochor_source& src, int nisochors, const std::string& header
               control);
   }
   // Step 3.
-  tarn_eos::physical_check_type check;
-  prepare_single_check(src, check);
+  point_checks checks;
+  prepare_checks(src, checks);
   int written = 0;
   int last = 0;
   for (int i = 1; i <= nisochors; ++i) {
@@ -359,7 +368,7 @@ bool save_isochors(isochor_source& src, int nisochors, const std::string& header
     last = i;
     write_out("||" + tarn::trim(header), control);
     for (int j = 1; j <= npoints(i); ++j)
-      write_out(point_row(src, check, results(i)(j), true), control);
+      write_out(point_row(src, checks, results(i)(j), true), control);
   }
   // Step 4.
   const std::string name = tarn::trim(isofile.name);

@@ -65,7 +65,11 @@ std::string value_esd_field(float value, float esd, int width) {
   const bool noise = e < 16.0f * std::numeric_limits<float>::epsilon() * std::fabs(value);
   std::string field(static_cast<std::size_t>(width), ' ');
   tarn_string_utilities::setnum_std(value, noise ? 0.0f : e, field);
-  if (field.find('*') == std::string::npos) return field;
+  // A text that starts in the field's first column (a negative value has no
+  // sign blank) gets a blank before it, so that it never runs into the
+  // field before.
+  if (field.find('*') == std::string::npos)
+    return field.front() == ' ' ? field : " " + tarn::trim(field);
   std::string text(40, ' ');
   tarn_string_utilities::setnum_std(value, noise ? 0.0f : e, text);
   return " " + tarn::strip(text);

@@ -27,6 +27,7 @@ bool get_table_limits(std::string_view prompt, float& low, float& high, float& s
     float a = 0.0f, b = 0.0f, c = 0.0f;
     int count = 0;
     const std::string typed = tov_console::instring.substr(0, static_cast<std::size_t>(tov_console::inlen));
+    if (tov_console::extra_values_refused(typed, 3)) continue;
     if (tarn::list_read(typed, {&a, &b, &c}, &count) == tarn::read_status::error || count < 1) {
       tov_console::write_out("*****The limits must be numbers, separated by blanks or commas: try again");
       continue;

@@ -312,6 +312,31 @@ void list_cells(const tarn_eos::eos_data_list_type& list, std::string_view optio
     const auto u = static_cast<std::size_t>(k);
     width[u] = fits[u] ? 10 : std::max(10, longest[u]);
   }
+  // A text shown without its sign blank ("101.00(17)", ten characters in a
+  // field of ten) after one that fills its field (" 89.00(17)") would run
+  // into it: such a column keeps the blank in every row, and is widened
+  // for it, so that every two fields stay apart.
+  std::array<bool, ncol> blank_before{};
+  for (int k = 1; k < ncol; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    for (int i = 1; i <= n && !blank_before[u]; ++i) {
+      const std::string text = column_text(i, k);
+      const std::string before = column_text(i, k - 1);
+      const int added = blank_before[u - 1] && !before.empty() && before.front() != ' ' ? 1 : 0;
+      const int shown_before = std::min(width[u - 1], static_cast<int>(before.size()) + added);
+      blank_before[u] = !text.empty() &&
+                        (text.front() != ' ' || static_cast<int>(text.size()) > width[u]) &&
+                        shown_before >= width[u - 1];
+    }
+    if (!blank_before[u]) continue;
+    int longest_text = 0;
+    for (int i = 1; i <= n; ++i) {
+      const std::string text = column_text(i, k);
+      const int blank = !text.empty() && text.front() != ' ' ? 1 : 0;
+      longest_text = std::max(longest_text, static_cast<int>(text.size()) + blank);
+    }
+    width[u] = std::max(width[u], longest_text);
+  }
   // Blanks added to a column move every column right of it.
   auto extra_before = [&width](int k) {
     int sum = 0;
@@ -347,7 +372,10 @@ void list_cells(const tarn_eos::eos_data_list_type& list, std::string_view optio
       const int w = width[static_cast<std::size_t>(k)];
       // The temperature field is 20 wide; the edge a overwrites its second half.
       const int field = k == 1 ? std::max(20, w) : w;
-      put_at(line, at, fit_text(column_text(i, k), field));
+      std::string text = column_text(i, k);
+      if (blank_before[static_cast<std::size_t>(k)] && !text.empty() && text.front() != ' ')
+        text.insert(0, 1, ' ');
+      put_at(line, at, fit_text(text, field));
       at += w;
     }
     write_out(line);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "console/data/eos_file_commands.hpp"
@@ -31,7 +32,11 @@ using tarn_eos::eos_type;
 using tov_console::write_out;
 using tov_console::write_out_blank;
 
-constexpr int line_length = 512;      // characters kept of each file line
+constexpr int line_length = 512;      // characters kept of each line of a data-set file
+// A P-T-V table's lines are kept whole: one of 99 columns and a value in
+// fields of 10 is a thousand characters, and a line cut short would drop
+// its last columns without a word.
+constexpr int table_line_length = std::numeric_limits<int>::max();
 constexpr int max_dataset_numbers = 20;
 constexpr int max_table_numbers = 100;
 constexpr int max_pairs = 9;           // element pairs of an entry's first line
@@ -546,7 +551,8 @@ void run_import(eos_type& eos) {
     return;
   }
   tarn::darray<std::string> lines;
-  tarn_string_utilities::reading_lines(name, nlines, lines, line_length);
+  tarn_string_utilities::reading_lines(name, nlines, lines,
+                                       kind == 1 ? line_length : table_line_length);
   // Steps 8 and 9.
   if (kind == 1)
     run_import_thermocalc(lines, nlines, scratch, status);

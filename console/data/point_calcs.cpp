@@ -38,8 +38,11 @@ constexpr std::string_view exit_prompt_end = " (<cr> TO EXIT) :";
 
 std::string scale_letter() { return std::string(1, tov_console::tscale); }
 
-// Free-form read of the answer: every item must be given (status 0), else 1.
+// Free-form read of the answer: every item must be given (status 0), else 1;
+// 2 for more numbers than items, refused with their own warning.
 int read_free(const std::vector<tarn::fitem>& items) {
+  if (tov_console::extra_values_refused(tov_console::instring, static_cast<int>(items.size())))
+    return 2;
   int count = 0;
   const tarn::read_status s = tarn::list_read(tov_console::instring, items, &count);
   return s == tarn::read_status::ok && count == static_cast<int>(items.size()) ? 0 : 1;

@@ -280,6 +280,7 @@ void run_isomekes_hostinc() {
         tov_console::get_input(" Input P,T(" + scale + ") of one point on the isomeke: ");
         if (tov_console::inlen == 0) return;
         int count = 0;
+        if (tov_console::extra_values_refused(pending(), 2)) continue;
         if (tarn::list_read(pending(), {&pmin, &t1}, &count) == tarn::read_status::ok &&
             count == 2)
           break;

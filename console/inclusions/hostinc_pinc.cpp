@@ -113,7 +113,7 @@ bool final_conditions(const std::string& lead, float& pend, float& tend) {
 // Two numbers of the pending line.
 bool read_two(float& a, float& b) {
   int count = 0;
-  return tov_console::inlen > 0 &&
+  return tov_console::inlen > 0 && !tov_console::extra_values_refused(pending(), 2) &&
          tarn::list_read(pending(), {&a, &b}, &count) == tarn::read_status::ok && count == 2;
 }
 

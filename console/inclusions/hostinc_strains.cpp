@@ -4,6 +4,7 @@
 // entrapment conditions (GRIDE).
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "console/cells/eoscells.hpp"
 #include "console/data/eos_calcs.hpp"
@@ -19,6 +20,7 @@
 #include "crystal/crystal_metrics.hpp"
 #include "crystal/crystal_strain.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_types.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/matrix_ops.hpp"
@@ -134,6 +136,10 @@ void run_equiv_directions() {
   }
   run_list_hostinc();
   list_orient_hostinc();
+  // The point checks of the host's and the inclusion's axis sets, prepared
+  // once: a state that one of them refuses gives no cells.
+  auto checks = tarn_eos::prepare_cell_checks(eoshost_cell);
+  for (auto& check : tarn_eos::prepare_cell_checks(eosinc_cell)) checks.push_back(std::move(check));
   while (true) {
     // Step 4.
     write_out("||     Choose the P and T for the calculation:");
@@ -143,6 +149,13 @@ void run_equiv_directions() {
     korvan_data::input_pt(eoshost_cell.common_eos, p, t, status);
     if (tov_console::inlen == 0) return;
     if (status != 0) continue;
+    tarn_eos::init_err_eos();
+    tarn_eos::physical_check_cell(checks, p, t);
+    if (tarn_eos::err_eos) {
+      write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+      tarn_eos::init_err_eos();
+      continue;
+    }
     // Step 5.
     const cell_metrics_type host = detail::cell_at(eoshost_cell, p, t);
     const cell_metrics_type inc = detail::cell_at(eosinc_cell, p, t);

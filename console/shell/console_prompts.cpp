@@ -98,6 +98,7 @@ void get_input_values(std::string_view prompt, float& value1, float* value2,
     // A refused answer leaves nothing behind for the next one to keep.
     value1 = 0.0f;
     if (value2) *value2 = 0.0f;
+    if (extra_values_refused(pending_text(), static_cast<int>(items.size()))) continue;
     if (tarn::list_read(pending_text(), items) == tarn::read_status::ok) return;
     warning("Illegal value input, try again:");
   }
@@ -119,6 +120,7 @@ void get_input_range(std::string_view prompt, float& low, float& high, float* st
     float w = 1.0f;
     std::vector<tarn::fitem> items{&f, &s};
     if (step) items.push_back(&w);
+    if (extra_values_refused(pending_text(), static_cast<int>(items.size()))) continue;
     const tarn::read_status status = tarn::list_read(pending_text(), items);
     if (status == tarn::read_status::ok) {
       if (step && !(w > 0.0f)) {
@@ -389,15 +391,25 @@ bool zero_direction_refused(const tarn_eos::axis_type& axis) {
   return true;
 }
 
-// A fixed-field read ignores blanks, so "5 298" typed at a one-number prompt
-// would read as 5298: such an answer is refused with a warning before it is read.
+// A fixed-field read ignores blanks and ends its field at a comma, so
+// "5 298" typed at a one-number prompt would read as 5298 and "5,298" as 5:
+// such an answer is refused with a warning before it is read.
 bool several_numbers_refused(std::string_view typed) {
-  const auto first = typed.find_first_not_of(" \t");
+  const auto first = typed.find_first_not_of(" \t,");
   if (first == std::string_view::npos) return false;
-  const auto last = typed.find_last_not_of(" \t");
-  if (typed.substr(first, last - first + 1).find_first_of(" \t") == std::string_view::npos)
+  const auto gap = typed.find_first_of(" \t,", first);
+  if (gap == std::string_view::npos ||
+      typed.find_first_not_of(" \t,", gap) == std::string_view::npos)
     return false;
   warning("One number is expected, try again:");
+  return true;
+}
+
+bool extra_values_refused(std::string_view typed, int n) {
+  if (!tarn::list_has_more(typed, n)) return false;
+  static const char* const counts[] = {"One number is", "Two numbers are", "Three numbers are"};
+  warning(n >= 1 && n <= 3 ? std::string(counts[n - 1]) + " expected, try again:"
+                           : tarn::edit_i(n, 0) + " numbers are expected, try again:");
   return true;
 }
 

@@ -65,7 +65,13 @@ bool zero_direction_refused(const tarn_eos::axis_type& axis);
 
 // True, after the warning "One number is expected, try again:", when an
 // answer to a prompt that reads one number in a fixed field holds more than
-// one blank-separated item; blanks around a single number are accepted.
+// one item separated by blanks or a comma ("5 298", "1,5"); blanks around a
+// single number, and a comma after it, are accepted.
 bool several_numbers_refused(std::string_view typed);
+
+// True, after a warning naming how many numbers are expected, when a
+// list-directed answer to a prompt that reads n numbers holds more than n
+// ("1,5 300" for P and T): the read would drop the rest without a word.
+bool extra_values_refused(std::string_view typed, int n);
 
 }  // namespace tov_console

@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "eos/eos_messages.hpp"
+
 namespace tov_console {
 
 inline std::array<std::string, 21> initparms;  // settings lines 1..20
-inline char tscale = 'K';
+// The user temperature scale, 'K' or 'C': the library's scale of the
+// states its messages name.
+inline char& tscale = tarn_eos::message_tscale;
 
 // The settings file is read up to this many bytes.
 inline constexpr std::size_t settings_max_size = 65536;

@@ -7,9 +7,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "eos/eos_cell_checks.hpp"
 #include "eos/eos_cell_props.hpp"
 #include "eos/eos_checks.hpp"
+#include "eos/eos_messages.hpp"
 #include "eos/eos_esd.hpp"
 #include "eos/eos_expansion.hpp"
 #include "eos/eos_normpressure.hpp"
@@ -142,11 +145,20 @@ void parameter_set_point(float p, float t, std::string_view scale, const eos_typ
   }
 }
 
-// One grid point of a cell-set table: the error line of a point where a
-// property could not be calculated or a value is not finite, else the row.
+// One grid point of a cell-set table: the error line of a point that fails
+// the point check of an axis's own set (as that set's own table marks it),
+// where a property could not be calculated or a value is not finite, else
+// the row.
 void cell_set_point(float p, float t, std::string_view scale, const eos_cell_type& cell,
-                    const axis_type& axis, std::ostream& unit, int& ierr) {
+                    const axis_type& axis, const std::vector<physical_check_type>& checks,
+                    std::ostream& unit, int& ierr) {
   init_err_eos();
+  physical_check_cell(checks, p, t);
+  if (err_eos) {
+    error_line(p, t, scale, unit);
+    ierr = -1;
+    return;
+  }
   std::string text;
   if (!cell_set_row(p, t, scale, cell, axis, text) || err_eos) {
     flag_not_finite(p, t);
@@ -161,8 +173,7 @@ void cell_set_point(float p, float t, std::string_view scale, const eos_cell_typ
 
 void flag_not_finite(float p, float t) {
   if (!err_eos)
-    set_err_eos("Values calculated as NaN or infinite at P,T = " +
-                tarn::strip(tarn::fformat("(2F10.1)", {p, t})));
+    set_err_eos("Values calculated as NaN or infinite at P,T = " + state_text(p, t));
 }
 
 namespace {
@@ -519,7 +530,9 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
   const bool cell_form = cell != nullptr && axis != nullptr;
   if (cell_form) cell->common_eos.linear = true;
   calc_table_set_type set;
-  if (!cell_form) prepare_calc_table(eos, set);
+  std::vector<physical_check_type> cell_checks;
+  if (cell_form) cell_checks = prepare_cell_checks(*cell);
+  else prepare_calc_table(eos, set);
 
   // Step 2.
   if (cell_form)
@@ -551,7 +564,7 @@ void write_calc_table(float pmin, float pmax, float pstep, float tmin, float tma
       const float t = pressure_inner ? y : x;
       // Steps 6-7.
       if (cell_form)
-        cell_set_point(p, t, scale, *cell, *axis, unit, ierr);
+        cell_set_point(p, t, scale, *cell, *axis, cell_checks, unit, ierr);
       else
         parameter_set_point(p, t, scale, eos, set, unit, ierr);
       ++nrows;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "eos/eos_expansion.hpp"
+#include "eos/eos_messages.hpp"
 #include "eos/eos_moduli.hpp"
 #include "eos/eos_pressure.hpp"
 #include "eos/eos_thermal.hpp"
@@ -45,10 +46,13 @@ void add_error_and(const std::string& text) { add_error(text, " And " + text); }
 std::string unit_key(const std::string& name) { return tarn::upper(tarn::strip(name)); }
 
 // P and T in 2F10.1, left-adjusted, for the messages of the point check.
-std::string pt_text(float p, float t) { return tarn::strip(tarn::fformat("(2F10.1)", {p, t})); }
 
-// A temperature in F5.1, left-adjusted, followed by K.
-std::string kelvin_text(float t) { return tarn::strip(tarn::edit_f(t, 5, 1)) + "K"; }
+// A temperature in F5.1, left-adjusted, in the scale of messages and
+// followed by its letter.
+std::string kelvin_text(float t) {
+  return tarn::strip(tarn::edit_f(message_temperature(t), 5, 1)) +
+         (message_tscale == 'C' ? "C" : "K");
+}
 
 // The temperature that a characteristic temperature below 0.1 K is reset
 // to: Tref, but never below 0.1 K.
@@ -144,7 +148,7 @@ void eosparams_check(eos_type& eos) {
   // 4. Z of the APL model.
   if (eos.imodel == 6 && par(5) < tiny_sp) {
     par(5) = 1.0f;
-    add_error(" Z was < 0. Not allowed! Reset to 1.0", " Z was < 0. Not allowed! Reset to 1.0");
+    add_error(" Z must be above 0. Reset to 1.0", " Z must be above 0. Reset to 1.0");
   }
 
   // 5.
@@ -447,11 +451,11 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
   if (e.itherm != 7 && e.itherm != 8 && !v) {
     vk = memo_volume(check, pk, tk, e);
     if (err_eos) {
-      set_err_eos("Volume cannot be calculated at P,T = " + pt_text(pk, tk));
+      set_err_eos("Volume cannot be calculated at P,T = " + state_text(pk, tk));
       return;
     }
     if (vk < tiny_sp) {
-      set_err_eos("Volume calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      set_err_eos("Volume calculated as zero or negative at P,T = " + state_text(pk, tk));
       return;
     }
   }
@@ -459,7 +463,7 @@ void physical_check(const physical_check_type& check, std::optional<float> p,
     const float k =
         memo_k(check, vk, tk, e, (p || !v) ? std::optional<float>(pk) : std::nullopt);
     if (k < tiny_sp) {
-      set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + pt_text(pk, tk));
+      set_err_eos("Bulk modulus calculated as zero or negative at P,T = " + state_text(pk, tk));
       return;
     }
   }

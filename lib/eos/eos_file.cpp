@@ -136,9 +136,10 @@ void move_parameters(eos_type& eos, const std::vector<int>& from, const std::vec
 
 // Step 4: rows 1..n of the matrix from the n lines after the variance line
 // (number at) of the set; false when a row is missing or does not read.
+// Fields of 12 without implied decimals, as the parameter values.
 bool read_matrix(tarn::aview<const std::string> lines, int at, int n, eos_type& eos) {
   if (at + n > lines.size()) return false;
-  const std::string format = "(" + std::to_string(n) + "E12.5)";
+  const std::string format = "(" + std::to_string(n) + "E12.0)";
   farray<float, n_eospar> row;
   std::vector<tarn::fitem> items;
   for (int j = 1; j <= n; ++j) items.emplace_back(&row(j));
@@ -171,13 +172,16 @@ struct set_outline {
   std::string failure;           // message of a read that failed
 };
 
-// Step 3: I2 index and F12.6 value; an Inf in the value field (columns 3-14
-// of the value text) stands for the largest real, negative after a minus.
+// Step 3: I2 index and a 12-character value; an Inf in the value field
+// (columns 3-14 of the value text) stands for the largest real, negative
+// after a minus.  The value is read with no implied decimals (F12.0): the
+// program always writes a decimal point, and a hand-edited value without
+// one ("300") is the integer it shows, not 300 x 10^-6 as F12.6 would read.
 read_status read_param(const std::string& value, param_line& pl) {
   const std::string field = fit(value, 14).substr(2, 12);
   const std::size_t inf = u_case(field).find("INF");
   pl.described = value.find('(', 14) != std::string::npos;
-  if (inf == std::string::npos) return tarn::fread(value, "(I2,F12.6)", {&pl.index, &pl.value});
+  if (inf == std::string::npos) return tarn::fread(value, "(I2,F12.0)", {&pl.index, &pl.value});
   pl.infinite = true;
   pl.value = field.find('-') < inf ? -huge_sp : huge_sp;
   return tarn::fread(value, "(I2)", {&pl.index});

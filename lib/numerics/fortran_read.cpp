@@ -373,4 +373,14 @@ read_status list_read(std::string_view record, const std::vector<fitem>& items, 
   return finish(read_status::ok);
 }
 
+bool list_has_more(std::string_view record, int n) {
+  // Every value reads as a text item; a value in item n + 1 is one more.
+  const std::string unread = "\x01";
+  std::vector<std::string> texts(static_cast<std::size_t>(std::max(n, 0) + 1), unread);
+  std::vector<fitem> items;
+  for (std::string& text : texts) items.emplace_back(&text);
+  return list_read(record, items, nullptr, real_values::any) == read_status::ok &&
+         texts.back() != unread;
+}
+
 }  // namespace tarn

@@ -71,4 +71,8 @@ read_status read_i(std::string_view field, long long& value);
 read_status list_read(std::string_view record, const std::vector<fitem>& items,
                       int* count = nullptr, real_values accept = real_values::finite);
 
+// Whether the record holds a value beyond its first n: what a list-directed
+// read of n items would leave unread (values after a "/" do not count).
+bool list_has_more(std::string_view record, int n);
+
 }  // namespace tarn

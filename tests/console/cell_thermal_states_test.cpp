@@ -13,9 +13,12 @@
 #include "console/console_fixture.hpp"
 #include "console/data/eos_calcs.hpp"
 #include "eos/eos_cell.hpp"
+#include "eos/eos_cell_props.hpp"
+#include "eos/eos_cell_tensor.hpp"
 #include "eos/eos_init.hpp"
 #include "eos/eos_sets.hpp"
 #include "eos/eos_use.hpp"
+#include "numerics/fortran_format.hpp"
 #include "numerics/text.hpp"
 #include "support/test_support.hpp"
 
@@ -288,6 +291,22 @@ TEST_F(CellThermalStates, StatesVcalRefusesAreRefusedInCell) {
       EXPECT_EQ(temperatures, c.computed) << cellcal;
     }
     EXPECT_EQ(cells_console::alpha.tensors.size(), static_cast<int>(c.computed.size()));
+    // Each computed step keeps its own tensors, those CALC gives at its
+    // state, whatever the refused step does.
+    ASSERT_EQ(cells_console::beta.tensors.size(), static_cast<int>(c.computed.size()));
+    for (int k = 1; k <= cells_console::beta.tensors.size(); ++k) {
+      const float t = static_cast<float>(c.computed[static_cast<std::size_t>(k - 1)]);
+      SCOPED_TRACE(t);
+      for (const char* kind : {"P", "T"}) {
+        tarn_crystal_metrics::strain_tensor_type own;
+        tarn_crystal_metrics::init_strain_tensor(own);
+        tarn_eos::init_err_eos();
+        tarn_eos::get_tensor_eos(std::stof(c.p), t, set, kind, own);
+        ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+        const auto& listed = (kind[0] == 'P' ? cells_console::beta : cells_console::alpha).tensors(k);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(listed.property(i, i), own.property(i, i)) << kind;
+      }
+    }
   };
   for (const refusal_case& c : refusal_cases) check(c);
 }
@@ -306,6 +325,58 @@ TEST_F(CellThermalStates, ZeroDirectionsAreRefused) {
   EXPECT_EQ(count(equi, refusal), 2) << equi;
   EXPECT_FALSE(has(equi, "NaN")) << equi;
   EXPECT_FALSE(has(equi, "The input axis was")) << equi;
+}
+
+}  // namespace
+
+namespace {
+
+// The tables and points that go through the cell for a direction without
+// an EoS of its own mark a state that VCAL of an axis's own set refuses
+// with VCAL's message, as the main menu's tables do: a cubic set of the
+// Fei expansion model, whose states below 129 K VCAL refuses.
+TEST_F(CellThermalStates, CellTablesAndPointsRefuseStatesVcalRefuses) {
+  enter_work_dir("cell_refusals");
+  const eos_cell_type set = cubic(fei());
+  const std::string refused = vcal(set.eos(0), "0 50");
+  const std::size_t at = refused.find("*****EoS Error: ");
+  ASSERT_NE(at, std::string::npos) << refused;
+  const std::string message = refused.substr(at + 16, refused.find('\n', at) - at - 16);
+  ASSERT_TRUE(has(vcal(set.eos(0), "0 150"), " IS ")) << "150 K has a volume";
+  use(set);
+  tarn_eos::axis_type diagonal;
+  diagonal.vector = {{1.0f, 1.0f, 0.0f}};
+  diagonal.vtype = "U";
+  diagonal.ieos = -2;
+  tarn_eos::init_err_eos();
+  const float length = tarn_eos::get_volume_cell(0.0f, 50.0f, set, diagonal);
+  ASSERT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+  const struct {
+    const char* what;
+    int command;
+    std::vector<std::string> lines;
+    const char* file;       // the table's file, or the screen
+    std::string marked;     // how a refused state is marked
+    int refused_rows;
+  } cases[] = {
+      {"PVCAL at 50 K", 13, {"[1 1 0]", "pv.cal", "0 1 1", "50", "", "x"}, "pv.cal",
+       " :   " + message + "\n", 2},
+      {"TVCAL at 0 GPa", 14, {"[1 1 0]", "tv.cal", "50 250 100", "0", "", "x"}, "tv.cal",
+       " :   " + message + "\n", 1},
+      {"PCALC of the length at 0 GPa and 50 K", 12,
+       {"[1 1 0]", tarn::fformat("(F10.6)", {length}) + " 50", "", "x"}, nullptr,
+       "\nError in calculations: " + message + "\n", 1},
+      {"ISOCHOR through 0 GPa, 300 K from 50 K", 15,
+       {"[1 1 0]", "N", "0", "300", "50 300 50", "N", "", "x"}, nullptr,
+       " : " + message + "\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = cell(c.command, c.lines);
+    const std::string text = c.file != nullptr ? korvan_test::read_all(c.file) : shown;
+    EXPECT_EQ(count(text, c.marked), c.refused_rows) << text;
+    EXPECT_FALSE(has(shown, "PRESSURE AT")) << shown;
+  }
 }
 
 }  // namespace

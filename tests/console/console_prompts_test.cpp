@@ -105,11 +105,14 @@ TEST_F(ConsolePrompts, GetInputValuesReadsOneOrTwoNumbers) {
   };
   const Case cases[] = {
       {true, {"5", "5 6"}, 5.0f, 6.0f, 1},
-      {true, {"5,6.5 7"}, 5.0f, 6.5f, 0},
+      // More numbers than asked are refused, never read in part.
+      {true, {"5,6.5 7", "5,6.5"}, 5.0f, 6.5f, 1},
       {true, {""}, 0.0f, 0.0f, 0},
       {true, {"abc", "x y", ""}, 0.0f, 0.0f, 2},
       {true, {"2.5 /"}, 2.5f, 0.0f, 0},
-      {false, {"-1.25e3 9"}, -1250.0f, 99.0f, 0},
+      {false, {"-1.25e3 9", "-1.25e3"}, -1250.0f, 99.0f, 1},
+      {false, {"1,5", "1.5"}, 1.5f, 99.0f, 1},
+      {false, {"5,"}, 5.0f, 99.0f, 0},
       // A refused answer leaves nothing for the null value of the next.
       {true, {"5", ", 300"}, 0.0f, 300.0f, 1},
   };
@@ -123,7 +126,10 @@ TEST_F(ConsolePrompts, GetInputValuesReadsOneOrTwoNumbers) {
     EXPECT_EQ(v2, c.v2);
     int warnings = 0;
     for (const auto& line : screen_lines())
-      if (line == "*****WARNING: Illegal value input, try again:") ++warnings;
+      if (line == "*****WARNING: Illegal value input, try again:" ||
+          line == (c.two ? "*****WARNING: Two numbers are expected, try again:"
+                         : "*****WARNING: One number is expected, try again:"))
+        ++warnings;
     EXPECT_EQ(warnings, c.warnings);
   }
 }

@@ -495,6 +495,27 @@ TEST_F(DataListingsTest, WideCellTextsWidenTheirColumns) {
   }
 }
 
+// A text that fills its field without a sign blank (an angle of 101.00(17)
+// after one of 89.00(17), a negative pressure) is kept apart from the field
+// before it by a blank.
+TEST_F(DataListingsTest, FullCellTextsKeepABlankBeforeThem) {
+  korvan_test::reset_console_state();
+  tarn_eos::eos_data_list_type list = korvan_test::dataset_of(
+      {{.p = -0.5f, .t = 298.0f, .v = 150.0f, .sigp = 0.05f, .a = 5.4321f, .siga = 0.0003f,
+        .sigb = 0.0003f, .sigc = 0.0003f}});
+  const float angles[] = {89.0f, 101.0f, 90.0f};
+  for (int k = 1; k <= 3; ++k) {
+    list.eosd(1).ang(k) = angles[k - 1];
+    list.eosd(1).sigang(k) = k < 3 ? 0.17f : 0.0f;
+  }
+  list_cells(list, "noinfo");
+  const auto lines = screen_lines();
+  ASSERT_GE(lines.size(), 7u);
+  const std::string& row = lines[6];
+  EXPECT_EQ(row.rfind("  1  1 -0.50(5)", 0), 0u) << row;
+  EXPECT_NE(row.find(" 89.00(17) 101.00(17)"), std::string::npos) << row;
+}
+
 // ---------------------------------------------------------------------------
 // Library messages
 

@@ -18,6 +18,7 @@
 
 #include "console/cells/eoscells.hpp"
 #include "console/console_fixture.hpp"
+#include "console/data/eos_calcs.hpp"
 #include "console/inclusions/hostinc.hpp"
 #include "console/inclusions/isomeke.hpp"
 #include "console/isomeke_pair.hpp"
@@ -281,6 +282,34 @@ TEST_F(Hostinc, EquivWithOneSetReturnsTheTypedDirection) {
   const std::string host = line_starting(shown, "     This axis on the Cartesian basis of the host");
   const std::string inc = line_starting(shown, "     This axis on the Cartesian basis of the incl");
   EXPECT_EQ(host.substr(host.find(':')), inc.substr(inc.find(':'))) << shown;
+}
+
+// EQUIV at a state that VCAL of the host's or the inclusion's set refuses
+// gives VCAL's message and no cells, and asks again: below 0 K both refuse,
+// at -15 GPa the softer inclusion alone.
+TEST_F(Hostinc, EquivRefusesStatesVcalRefuses) {
+  const auto vcal = [this](eos_type e, const std::string& pt) {
+    type({"", pt, ""});
+    korvan_data::run_get_volume(e);
+    const std::string shown = screen_text();
+    const std::size_t at = shown.find("*****EoS Error: ");
+    return at == std::string::npos ? std::string()
+                                   : shown.substr(at + 16, shown.find('\n', at) - at - 16);
+  };
+  const struct {
+    const char* pt;
+    bool host_refuses;
+  } cases[] = {{"0 -20", true}, {"-15 298", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pt);
+    const std::string by_host = vcal(korvan_test::host_set(), c.pt);
+    const std::string message = c.host_refuses ? by_host : vcal(korvan_test::inclusion_set(), c.pt);
+    ASSERT_EQ(by_host.empty(), !c.host_refuses) << by_host;
+    ASSERT_FALSE(message.empty());
+    const std::string shown = run(13, {c.pt, ""});
+    EXPECT_EQ(count(shown, "\nError in calculations: " + message + "\n"), 1) << shown;
+    EXPECT_FALSE(has(shown, "The unit and recip cells")) << shown;
+  }
 }
 
 TEST_F(Hostinc, EpthAtTheEntrapmentConditionsGivesNoStrain) {

@@ -22,6 +22,7 @@
 #include "eos/eos_init.hpp"
 #include "eos/eos_transition.hpp"
 #include "eos/eos_types.hpp"
+#include "numerics/fortran_format.hpp"
 #include "eos/eos_volume.hpp"
 #include "numerics/arrays.hpp"
 #include "numerics/string_utilities.hpp"
@@ -531,6 +532,29 @@ TEST_F(ImportsTest, TableAnswersItsGridVolumesExactly) {
       EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
     }
   }
+}
+
+// A table of 99 temperature columns has lines of about a thousand
+// characters: every column is read, none dropped at a line length.
+TEST_F(ImportsTest, WideTableIsReadWhole) {
+  std::string text = "Volumes of a test phase at 99 temperatures\n          ";
+  for (int c = 0; c < 99; ++c) text += tarn::fformat("(F10.2)", {298.0f + 10.0f * static_cast<float>(c)});
+  text += "\n";
+  for (int r = 0; r < 6; ++r) {
+    text += tarn::fformat("(F10.2)", {static_cast<float>(r)});
+    for (int c = 0; c < 99; ++c)
+      text += tarn::fformat("(F10.4)", {32.0f - 0.3f * static_cast<float>(r) + 0.001f * static_cast<float>(c)});
+    text += "\n";
+  }
+  ASSERT_GT(text.find('\n', text.find('\n') + 1), 600u);
+  const fs::path file = scratch("wide.tab", text);
+  const eos_type e = import_with({"2", file.string(), "Y", "GPa", "cm3/mol", "K", "Y"});
+  const std::string shown = screen_text();
+  EXPECT_TRUE(has_line(shown, "     Data read for 6 rows and 99 columns")) << shown;
+  ASSERT_EQ(e.table.np, 6);
+  ASSERT_EQ(e.table.nt, 99);
+  EXPECT_EQ(e.table.ptv(1, 99, 2), 298.0f + 980.0f);
+  EXPECT_EQ(e.table.tmax, 1278.0f);
 }
 
 TEST_F(ImportsTest, TableUsesItsLastColumnAndHasNoTransition) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console_fixture.hpp"
+#include "eos/eos_sets.hpp"
 #include "console/data/eos_calcs.hpp"
 #include "console/model_sets.hpp"
 #include "console/shell/console_settings.hpp"
@@ -216,7 +217,7 @@ TEST_F(PointCalcs, PcalcFixedFieldAndUncertaintyLine) {
   const struct {
     const char* answer;
     bool covariances;
-  } cases[] = {{"95", false}, {" 95 ", false}, {"95,7", true}};
+  } cases[] = {{"95", false}, {" 95 ", false}, {"95,", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     eos_type e = bm3_set(2, 0);
@@ -251,6 +252,9 @@ TEST_F(PointCalcs, OneNumberPromptsRefuseSeveralNumbers) {
       {korvan_data::run_get_volume, {"5 298", "5", ""},
        "     VOLUME AT PRESSURE =    5.000 AND TEMPERATURE =   298.00K IS "},
       {korvan_data::run_get_volume, {"1 000", " 5 ", ""},
+       "     VOLUME AT PRESSURE =    5.000 AND TEMPERATURE =   298.00K IS "},
+      // A comma ends the fixed field: "5,298" would read as 5, "1,5" as 1.
+      {korvan_data::run_get_volume, {"5,298", "1,5", "5", ""},
        "     VOLUME AT PRESSURE =    5.000 AND TEMPERATURE =   298.00K IS "},
       {korvan_data::get_press, {"N", "95.0      12345", "9 5", "95", ""},
        "             PRESSURE AT volume=   95.00000 IS "},
@@ -316,6 +320,36 @@ TEST_F(PointCalcs, InputVtAsksAgainBelowAbsoluteZero) {
   for (const auto& l : lines) prompts += count(l, " INPUT volume AND TEMPERATURE (C)");
   EXPECT_EQ(prompts, 3);
   EXPECT_TRUE(has(the_line(lines, "PRESSURE AT"), "AND T =   25.0C IS "));
+}
+
+// "1,5 300" at the P,T prompt is three numbers, not P = 1 and T = 5: it is
+// refused and asked again.  A state the set refuses (no length of a linear
+// set at -200 GPa) is named in the user's temperature scale, with its
+// letter.
+TEST_F(PointCalcs, PtPromptRefusesExtraNumbersAndNamesTheStateInTheUserScale) {
+  const struct {
+    char scale;
+    std::vector<std::string> answers;
+    std::string refusal;  // the warning of the first answer
+    std::string message;  // the refusal of the state
+  } cases[] = {
+      {'K', {"1,5 300", "-200 300", ""}, "*****WARNING: Two numbers are expected, try again:",
+       "*****EoS Error: Volume cannot be calculated at P,T = -200.0     300.0 K"},
+      {'C', {"1,5 26.85", "-200 26.85", ""}, "*****WARNING: Two numbers are expected, try again:",
+       "*****EoS Error: Volume cannot be calculated at P,T = -200.0      26.9 C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    tov_console::tscale = c.scale;
+    eos_type e = eos_sets::make_set(2, 3, 1, true);
+    const auto lines = run(korvan_data::run_get_volume, e, c.answers);
+    tov_console::tscale = 'K';
+    EXPECT_EQ(lines_with(lines, c.refusal).size(), 1u);
+    std::string shown;
+    for (const std::string& l : lines) shown += l + "\n";
+    EXPECT_EQ(lines_with(lines, c.message).size(), 1u) << shown;
+    EXPECT_TRUE(lines_with(lines, "VOLUME AT PRESSURE").empty()) << shown;
+  }
 }
 
 // TCAL rounds the temperature to whole degrees in I4.  A set with only the

@@ -603,7 +603,7 @@ TEST_F(PropertyTable, NonFiniteValuesAreNotPrintedAsNumbers) {
   e.density0 = 3.0f;
   tarn_eos::set_eos_implied_values(e);
   EXPECT_EQ(props_at(e, "1000"),
-            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 0.0    1000.0"}));
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 0.0    1000.0 K"}));
 }
 
 // At the transition pressure of a Landau P set with betaL 0.5 the pressure
@@ -624,7 +624,7 @@ TEST_F(PropertyTable, AtTheTransitionPressureThePointIsRefused) {
   const std::vector<block> blocks = props(e, {"8 700", "7 700"});
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0],
-            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 8.0     700.0"}));
+            (block{"*****EoS Error: Values calculated as NaN or infinite at P,T = 8.0     700.0 K"}));
   EXPECT_GT(blocks[1].size(), 5u);
   for (const auto& l : blocks[1]) {
     std::istringstream words(l);

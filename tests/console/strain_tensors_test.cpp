@@ -422,6 +422,25 @@ TEST_F(StrainTensors, WideValuesStayWholeAndApart) {
   }
 }
 
+// A negative final pressure has no sign blank: every row keeps a blank
+// between the cell number and it.
+TEST_F(StrainTensors, NegativePressuresStayApartFromTheCellNumber) {
+  for (const char* system : {"Orthorhombic", "Triclinic"}) {
+    SCOPED_TRACE(system);
+    strain_tensor_type t = tensor_of(system);
+    t.cell_index = 3;
+    t.pressure = {0.0f, -0.5f};
+    t.pressure_esd = {0.0f, 0.05f};
+    eosstrain::list_tensor_vals(t);
+    eosstrain::list_property_vals(t);
+    eosstrain::list_eigenvalues(t);
+    eosstrain::list_eigenvalues(t, true);
+    const std::vector<std::string> lines = screen_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("    1    3 -0.50(5)", 0), 0u) << l;
+  }
+}
+
 TEST_F(StrainTensors, CellTableListsTheChosenCellWithTheFinalPAndT) {
   strain_tensor_type t = tensor_of("Cubic");
   t.cell0.lengths = {5.0f, 5.0f, 5.0f};

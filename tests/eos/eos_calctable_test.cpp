@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "eos/eos_cell_checks.hpp"
 #include "cell_sets.hpp"
 #include "eos_sets.hpp"
 #include "numerics/string_utilities.hpp"
@@ -487,6 +488,12 @@ TEST(CalcTable, CellErrorLine) {
   const axis_type axis = axis_of(1);
   const table_run r =
       run_table(-100.0f, -100.0f, 0.0f, 300.0f, 300.0f, 0.0f, "K", eos_type{}, &cell, &axis);
+  // The point check of the axis sets refuses the state, with the message
+  // of the first set that refuses it, as that set's own table does.
+  init_err_eos();
+  physical_check_cell(prepare_cell_checks(cell), -100.0f, 300.0f);
+  ASSERT_TRUE(err_eos);
+  const std::string refusal = tarn::trim(err_eos_mess);
   std::string text;
   calc_table_text_direction(-100.0f, 300.0f, "K", cell, axis, text);
   ASSERT_TRUE(err_eos);
@@ -494,7 +501,7 @@ TEST(CalcTable, CellErrorLine) {
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_EQ(blocks[0].size(), 1u);
   const std::string& row = blocks[0][0];
-  EXPECT_TRUE(row.ends_with(" :   " + tarn::trim(err_eos_mess))) << row;
+  EXPECT_TRUE(row.ends_with(" :   " + refusal)) << row;
   // The P and T fields of the row, then the message.
   const std::size_t k = row.find(" :   ");
   EXPECT_EQ(row.substr(0, k), text.substr(2, k)) << row;

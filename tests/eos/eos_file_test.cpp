@@ -955,3 +955,44 @@ TEST(EosFileWrite, ParameterValuesTheFileHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-edited value or matrix entry without a decimal point is the number
+// it shows: the fields have no implied decimals.  The set is the copied
+// example file with one line changed.
+TEST(EosFileRead, ValuesWithoutADecimalPointAreTheNumbersTheyShow) {
+  const std::string example = std::string(KORVAN_TEST_DATA) + "/../../examples/bm3_example.eos";
+  std::ifstream in(example);
+  ASSERT_TRUE(in) << example;
+  Lines original;
+  for (std::string line; std::getline(in, line);) original.push_back(line);
+  const struct {
+    const char* name;
+    std::string from, to;
+    int i, j;  // params(i) when j is 0, else vcv(i, j)
+    float expected;
+  } cases[] = {
+      {"integer K0", "Param = 2 100.000", "Param = 2 300", 2, 0, 300.0f},
+      {"integer V0", "Param = 1 100.000", "Param = 1 64", 1, 0, 64.0f},
+      {"exponent without a point", "Param = 2 100.000", "Param = 2 3E2", 2, 0, 300.0f},
+      {"value with a point", "Param = 2 100.000", "Param = 2 300.", 2, 0, 300.0f},
+      {"matrix entry", " 0.00000E+00 0.00000E+00", "           2 0.00000E+00", 1, 1, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines lines = original;
+    bool changed = false;
+    for (std::string& line : lines) {
+      if (changed || line.rfind(c.from, 0) != 0) continue;
+      line = c.to + line.substr(c.from.size());
+      changed = true;
+    }
+    ASSERT_TRUE(changed);
+    const eos_type e = read_lines(lines);
+    EXPECT_FALSE(tarn_eos::err_eos) << tarn_eos::err_eos_mess;
+    EXPECT_EQ(c.j == 0 ? e.params(c.i) : e.vcv(c.i, c.j), c.expected);
+  }
+}
+
+}  // namespace
