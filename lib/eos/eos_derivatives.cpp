@@ -376,8 +376,10 @@ deriv_vector deriv_partial_p(float v, float t, const eos_type& eos, int xtype,
   // expansion models of Berman, Fei and HP1998 with a constant dK/dT; the
   // Kroll V0 at T depends on K', the Salje one is not proportional to V0,
   // and the Anderson-Grueneisen cross term scales K0 and K' with V0 at T:
-  // those sets keep the numerical derivatives.
-  const bool closed_form_exact = eos.itherm >= 0 && eos.itherm <= 3 && eos.icross != 2;
+  // those sets keep the numerical derivatives.  So does a Tait set beside
+  // 1 + K' + K0 K'' = 0, where the closed forms divide by it.
+  const bool closed_form_exact = eos.itherm >= 0 && eos.itherm <= 3 && eos.icross != 2 &&
+                                 !(eos.imodel == 5 && detail::tait_coefficients_at(t, eos).near_pole);
   if (xtype == 0 && !eos.pthermaleos && eos.itran == 0 && eos.imodel >= 1 && eos.imodel <= 5 &&
       closed_form_exact) {
     const bool all = text.find("ALL") != std::string::npos;
