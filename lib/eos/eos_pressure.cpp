@@ -284,12 +284,13 @@ float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) 
   return pressure_at(v, pressure_curve_at(t, eos), false, nullptr);
 }
 
-void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q) {
+void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q, bool exact_tait) {
   const eos_type& eos = *c.eos;
   const double x = v / static_cast<double>(c.terms.v0);
   q.xv = eos.linear ? x * x * x : x;
   q.f = model_strain<double>(q.xv, eos.imodel);
-  q.p_iso = model_pressure<double>(1.0 / q.xv, q.f, v, c, 0.0);
+  q.p_iso = exact_tait && eos.imodel == 5 ? tait_pressure(q.xv, c.tait)
+                                          : model_pressure<double>(1.0 / q.xv, q.f, v, c, 0.0);
   q.sloped = false;
   q.p = q.p_iso;
   if (eos.pthermaleos && eos.imodel != 0)
@@ -346,7 +347,10 @@ detail::tait_coefficients detail::tait_coefficients_at(float t, const eos_type& 
   tc.q = tc.kp1 + k0d * kppd;
   tc.w = kpd * kpd + kpd - k0d * kppd;
   tc.b = std::fabs(tc.kp1) > tiny_sp ? kpd / k0d - kppd / tc.kp1 : kpd / k0d;
-  tc.near_pole = !(std::fabs(abc(1)) <= 20.0f) && std::fabs(tc.kp1) > tiny_sp &&
+  // Beside the pole |a| is large and |c| small; the single-precision power
+  // 1/c magnifies the rounding of its base (x - 1 + a)/a some |1/c| times.
+  tc.near_pole = !(std::fabs(abc(1)) <= 20.0f && std::fabs(abc(3)) >= 0.02f) &&
+                 std::fabs(tc.kp1) > tiny_sp &&
                  std::isfinite(tc.w) && tc.w != 0.0 && std::isfinite(tc.b) && tc.b != 0.0;
   return tc;
 }

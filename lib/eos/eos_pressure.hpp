@@ -29,9 +29,9 @@ namespace detail {
 // precision 1 + K', Q = 1 + K' + K0 K'', W = K'^2 + K' - K0 K'' and b, so
 // that a = (1 + K')/Q and c = Q/W.  Q = 0 is a removable pole of a (and a
 // zero of c), where the equation tends to its exponential form
-// V/V0 = 1 - (1 + K')/W ln(1 + b P); near it (near_pole: |a| above 20, or a
-// not finite) the volume, the pressure and the moduli are evaluated in
-// forms that hold through it, in double precision.
+// V/V0 = 1 - (1 + K')/W ln(1 + b P); near it (near_pole: |a| above 20 or
+// |c| below 0.02, or a not finite) the volume, the pressure and the moduli
+// are evaluated in forms that hold through it, in double precision.
 struct tait_coefficients {
   farray<float, 3> abc{};
   double kp1 = 0.0;
@@ -89,7 +89,8 @@ float get_pressure_no_transition(float v, const pressure_curve& curve,
 // pressure as get_pressure takes it), p_iso that of the isothermal equation,
 // whose root is the one that the single-precision pressure rounds, with
 // the volume-form ratio xv and the strain f there.  No checks: v must lie
-// where the pressure is defined.
+// where the pressure is defined.  With exact_tait a Tait set's pressure is
+// that of tait_pressure, from its coefficients in double precision.
 struct dp_point {
   double p;
   double p_iso;
@@ -98,7 +99,7 @@ struct dp_point {
   double slope;  // set by pressure_slope_dp
   bool sloped;
 };
-void pressure_dp(double v, const pressure_curve& curve, dp_point& q);
+void pressure_dp(double v, const pressure_curve& curve, dp_point& q, bool exact_tait = false);
 // dP/dv of the isothermal equation at the point q of v, from its analytic
 // bulk modulus (0 for a model without one; the volume dependence of a
 // Mie-Grueneisen thermal pressure is not in it).
