@@ -52,6 +52,7 @@ using tarn_math_general::inverse_status;
 // increasing parameter index; only their first nref places are used.
 struct ls_storage {
   eos_type work;                                     // the working copy
+  eos_type best;                                     // the set of the lowest chi-square
   tarn::farray<int, n_eospar> refined;               // parameter number of each
   tarn::farray<double, n_eospar> values;             // refined parameter values
   tarn::fmatrix<double, n_eospar, n_eospar> normal;  // normal matrix
@@ -120,6 +121,7 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
   int no_decrease = 0;
   float change_ratio = 0.0f;
   bool line_search = false;
+  float best_chi2 = 0.0f;
 
   // Step 6: the group of each row, 0 for none (or a group without a scale
   // factor, above 9).
@@ -366,6 +368,10 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
     // Step 6: the weighted chi-square of the parameters before the shift.
     const float chi2 = weighted_chi2();
     if (!std::isfinite(chi2)) return stop(nan_message, false);
+    if (cycle == 1 || chi2 < best_chi2) {
+      best_chi2 = chi2;
+      ls.best = work;
+    }
 
     // Once the cycles have gone five times without a decrease, no more is
     // taken of a shift than lowers the chi-square: shortened by halving
@@ -389,11 +395,14 @@ bool least_squares_kfit(tarn::dmatrix<float>& table, const tarn::darray<int>& ki
       // After a chi-square of 0 the ratio is infinite, or NaN (no change
       // counted) when it stays 0.
       change_ratio = chi2 / work.wchi2 - 1.0f;
+      // The fit stops where it was best: the parameters of the lowest
+      // chi-square reached, with their own statistics.
       if (change_ratio > 0.01f && chi2 > 1.0f) {
-        const std::string value = chi2 > 999.0f ? tarn::edit_i(std::lround(chi2), 6)
-                                                : tarn::edit_f(chi2, 6, 2);
-        return stop("Least Squares exited because diverging:  wChi2 increased to " + value,
-                    false);
+        work = ls.best;
+        return stop_final("Least Squares exited because diverging:  wChi2 increased to " +
+                              tarn_eos::ls_chi2_text(chi2) + " | " +
+                              tarn_eos::ls_lowest_kept_note(best_chi2),
+                          false);
       }
     }
 

@@ -31,6 +31,7 @@ struct ls_work_type {
   tarn::farray<double, tarn_eos::n_eospar> r;  // shift/esd
   tarn::farray<int, tarn_eos::n_eospar> refined;  // parameter index of each k
   tarn_eos::eos_type work;                     // the working copy of the set
+  tarn_eos::eos_type best;                     // the set of the lowest chi-square
   tarn::darray<float> pcalc;                   // calculated pressures of the cycle
 };
 inline ls_work_type ls_work;

@@ -118,6 +118,7 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
   float no_decrease = 0.0f;
   float ratio = 0.0f;
   bool line_search = false;
+  float best_chi2 = 0.0f;
 
   // The weighted misfit sum of the observations at the parameters of set,
   // with the weights of the cycle.
@@ -283,6 +284,10 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
 
     // Step 6: the weighted chi-square of the parameters of this cycle.
     const float chi2 = weighted_chi2();
+    if (cycle == 1 || chi2 < best_chi2) {
+      best_chi2 = chi2;
+      w.best = work;
+    }
 
     // Once the cycles have gone five times without a decrease, no more is
     // taken of a shift than lowers the chi-square: shortened by halving
@@ -304,10 +309,13 @@ void least_squares_kfit(const tarn::dmatrix<float>& table, const tarn::darray<in
     // Step 7
     if (cycle >= 3 && !line_search) {
       ratio = chi2 / work.wchi2 - 1.0f;
+      // The fit stops where it was best: the parameters of the lowest
+      // chi-square reached, with their own statistics.
       if (ratio > 0.01f && chi2 > 1.0f) {
-        const std::string value = chi2 <= 999.0f ? tarn::edit_f(chi2, 6, 2)
-                                                 : tarn::edit_i(std::lround(chi2), 6);
-        return stop("Least Squares exit because diverging:  wChi2 increased to " + value);
+        work = w.best;
+        return stop_final("Least Squares exit because diverging:  wChi2 increased to " +
+                          tarn_eos::ls_chi2_text(chi2) + "; " +
+                          tarn_eos::ls_lowest_kept_note(best_chi2));
       }
     }
 

@@ -46,8 +46,27 @@ void clear_error() {
 // closest pair, the smaller step of it: there the rounding, falling as the
 // step grows, meets the truncation error, growing as its fourth power;
 // the doubling stops once the gap between passes grows again.
+//
+// A doubled step may carry a parameter where the equation has no value
+// without an error being raised (a Tait volume below V0 (1 - a), whose
+// pressure is NaN): a pass with a pressure that is not finite ends the
+// doubling, and the previous pass's value stands (the first pass's failure
+// is a failure of the derivative).
+//
+// A pressure function that returns double (the Tait pressure of
+// deriv_partial_p_numeric) has its stencil differenced in double, where no
+// rounding of the samples needs a longer step: passes that do not agree
+// halve the step (growth 0.5), so that the truncation error, falling as
+// the fourth power of the step, brings them together.
 template <class F>
-bool stencil_derivative(F pressure, float h, float& d, bool searched = false) {
+bool stencil_derivative(F pressure, float h, float& d, bool searched = false,
+                        float growth = 2.0f) {
+  using R = decltype(pressure(0, h));
+  tarn::barray<R, -2, 2> stencil;
+  auto five_point = [&stencil](float step) -> float {
+    return static_cast<float>((R(8.0f) * (stencil(1) - stencil(-1)) + stencil(-2) - stencil(2)) /
+                              (R(12.0f) * R(step)));
+  };
   d = 0.0f;
   float d_prev = 0.0f;
   float best = 0.0f;
@@ -59,6 +78,12 @@ bool stencil_derivative(F pressure, float h, float& d, bool searched = false) {
       d = d_prev;
       clear_error();
       return false;
+    }
+    bool finite = true;
+    for (int k = -2; k <= 2; ++k) finite = finite && std::isfinite(stencil(k));
+    if (!finite) {
+      d = searched && pass >= 2 ? best : d_prev;
+      return pass > 0;
     }
     d = five_point(h);
     if (std::fabs(d) < 1.0e-8f) {
@@ -79,29 +104,10 @@ bool stencil_derivative(F pressure, float h, float& d, bool searched = false) {
       }
     }
     d_prev = d;
-    h *= 2.0f;
+    h *= growth;
   }
   if (searched && !agreed) d = best;
   return true;
-}
-
-// The step of K'' of a fourth-order Tait set.  Its coefficient
-// a = (1 + K')/(1 + K' + K0 K'') (Holland & Powell 2011) has a pole at
-// K'' = -(1 + K')/K0.  When the stencil of the step h could reach it (its
-// widest offset, 2 h after five doublings, is 64 h), the step becomes 1/100
-// of the distance to the pole (in the stored units of K''), so that every
-// stencil stays on the set's own side; otherwise h stands.
-float tait_kpp_step(float h, float t, const eos_type& eos) {
-  if (eos.imodel != 5 || eos.iorder != 4) return h;
-  // The moduli at T for the expansion models 1-5, as get_tait takes them.
-  const bool at_t = eos.itherm >= 1 && eos.itherm <= 5;
-  const float scale = eos.linear ? 3.0f : 1.0f;
-  const float k0 = (at_t ? get_k0_t(t, eos) : eos.params(2)) / scale;
-  const float kp = (at_t ? get_kp0_t(t, eos) : eos.params(3)) / scale;
-  if (std::fabs(k0) < tiny_sp) return h;
-  const float distance = scale * std::fabs(eos.params(4) / scale + (1.0f + kp) / k0);
-  if (64.0f * std::fabs(h) < distance) return h;
-  return std::copysign(0.01f * distance, h);
 }
 
 // The passes of stencil_derivative for a set with a transition, whose
@@ -176,12 +182,22 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
     if (!all && eos.iref(j) != 1) continue;
     const float value = eos.params(j);
     const float floor_step = 0.01f / eos.factor(j);
-    float h = floor_step > std::fabs(0.01f * value) ? floor_step : 0.01f * value;
-    if (j == 4) h = tait_kpp_step(h, t, eos);
+    const float h = floor_step > std::fabs(0.01f * value) ? floor_step : 0.01f * value;
     auto pressure = [&](int k, float step) {
       trial.params(j) = value + static_cast<float>(k) * step;
       return get_pressure_x(x, t, trial, xtype);
     };
+    // The Tait pressure of a volume datum in double precision, in the form
+    // that holds through 1 + K' + K0 K'' = 0: in single precision its power
+    // 1/c magnifies the rounding of the base, which then swamps the
+    // differences of a stencil beside that pole.
+    auto tait_pressure = [&](int k, float step) {
+      trial.params(j) = value + static_cast<float>(k) * step;
+      detail::dp_point q{};
+      detail::pressure_dp(x, detail::pressure_curve_at(t, trial), q, true);
+      return q.p;
+    };
+    const bool tait_volume = eos.imodel == 5 && eos.itran == 0 && xtype == 0;
     // A set with a transition: no stencil pressure of a datum in the other
     // phase, where the spontaneous strain has a kink.
     auto phase = [&](int k, float step, float p) {
@@ -193,7 +209,8 @@ deriv_vector deriv_partial_p_numeric(float x, float t, const eos_type& eos, int 
     const bool places_transition = j >= 21 && j <= 23;
     const bool ok = eos.itran > 0 && !places_transition
                         ? one_phase_derivative(pressure, phase, h, td(j))
-                        : stencil_derivative(pressure, h, td(j), xtype != 0);
+                    : tait_volume ? stencil_derivative(tait_pressure, h, td(j), false, 0.5f)
+                                  : stencil_derivative(pressure, h, td(j), xtype != 0);
     if (!ok) failed = true;
     trial.params(j) = value;
   }
@@ -376,8 +393,10 @@ deriv_vector deriv_partial_p(float v, float t, const eos_type& eos, int xtype,
   // expansion models of Berman, Fei and HP1998 with a constant dK/dT; the
   // Kroll V0 at T depends on K', the Salje one is not proportional to V0,
   // and the Anderson-Grueneisen cross term scales K0 and K' with V0 at T:
-  // those sets keep the numerical derivatives.
-  const bool closed_form_exact = eos.itherm >= 0 && eos.itherm <= 3 && eos.icross != 2;
+  // those sets keep the numerical derivatives.  So does a Tait set beside
+  // 1 + K' + K0 K'' = 0, where the closed forms divide by it.
+  const bool closed_form_exact = eos.itherm >= 0 && eos.itherm <= 3 && eos.icross != 2 &&
+                                 !(eos.imodel == 5 && detail::tait_coefficients_at(t, eos).near_pole);
   if (xtype == 0 && !eos.pthermaleos && eos.itran == 0 && eos.imodel >= 1 && eos.imodel <= 5 &&
       closed_form_exact) {
     const bool all = text.find("ALL") != std::string::npos;

@@ -161,14 +161,18 @@ std::string ls_tref_line(const eos_type& eos) {
   return tarn::fformat("(A,F7.2)", {std::string("  REFERENCE TEMPERATURE ="), eos.tref});
 }
 
+std::string ls_chi2_text(float chi2) {
+  return chi2 > 999.0f ? tarn::edit_i(std::lround(chi2), 6) : tarn::edit_f(chi2, 6, 2);
+}
+
+std::string ls_lowest_kept_note(float best) {
+  return "the fit stopped at the parameters of its lowest wChi2, " +
+         tarn::trim(tarn::adjustl(ls_chi2_text(best)));
+}
+
 std::string ls_wchi2_line(float wchi2, bool rescaled) {
-  std::string chi;
-  if (wchi2 > 999999.0f)
-    chi = " W-CHI^2 > 10^6";
-  else if (wchi2 > 999.0f)
-    chi = " W-CHI^2 = " + tarn::edit_i(std::lround(wchi2), 6);
-  else
-    chi = " W-CHI^2 = " + tarn::edit_f(wchi2, 6, 2);
+  const std::string chi =
+      wchi2 > 999999.0f ? " W-CHI^2 > 10^6" : " W-CHI^2 = " + ls_chi2_text(wchi2);
   return tarn::trim(chi) +
          (rescaled ? " (AND ESD'S RESCALED BY W-CHI^2)" : " (ESD'S NOT RESCALED)");
 }

@@ -83,6 +83,14 @@ double ls_shift_fraction(const eos_type& eos, tarn::aview<const int> refined,
                          tarn::aview<const double> esds, int nref, double damping, float limit,
                          const std::function<double(const eos_type&)>& misfit_sum);
 
+// A chi-square as the stop messages give it: rounded in I6 above 999, else
+// in F6.2.
+std::string ls_chi2_text(float chi2);
+
+// What a fit stopped on a rise of the chi-square says of the parameters it
+// keeps, those of the lowest chi-square it reached (best).
+std::string ls_lowest_kept_note(float best);
+
 // The heading line of the parameter table.
 inline constexpr std::string_view ls_table_heading =
     " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR";

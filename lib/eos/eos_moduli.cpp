@@ -233,7 +233,7 @@ strain_slopes transition_slopes(float p, float t, const eos_type& eos, bool for_
 
 template <class R>
 R detail::isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
-                       const farray<float, 3>& tait, float z) {
+                       const tait_coefficients& tait, float z) {
   constexpr bool single = std::is_same_v<R, float>;
   const R f = q.f;
   switch (imodel) {
@@ -274,9 +274,10 @@ R detail::isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
       return R(3.0f) * q.k0 / q.x * (R(0.33333334f) + j * f + c1 * f * f + c3 * f * f * f);
     }
     case 5: {  // modified Tait, Holland & Powell (2011)
-      const R a = tait(1);
-      const R b = tait(2);
-      const R cc = tait(3);
+      if (tait.near_pole) return static_cast<R>(q.k0 * tait_k_ratio(q.pt, tait));
+      const R a = tait.abc(1);
+      const R b = tait.abc(2);
+      const R cc = tait.abc(3);
       const R c = R(1.0f) + b * q.pt;
       return q.k0 * std::pow(c, cc + R(1.0f)) * (R(1.0f) - a * (R(1.0f) - std::pow(c, -cc)));
     }
@@ -298,9 +299,9 @@ R detail::isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
 }
 
 template float detail::isothermal_k(const isothermal_state_r<float>&, int, int,
-                                    const farray<float, 3>&, float);
+                                    const tait_coefficients&, float);
 template double detail::isothermal_k(const isothermal_state_r<double>&, int, int,
-                                     const farray<float, 3>&, float);
+                                     const tait_coefficients&, float);
 
 namespace {
 
@@ -317,11 +318,11 @@ float k_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
   if (!prepare(v, t, eos, pin, with_transition, " called from Kcal", terms, q)) return r;
 
   float k = 0.0f;
-  farray<float, 3> abc;
+  detail::tait_coefficients abc;
   switch (eos.imodel) {
     case 5:
-      get_tait(abc, t, eos);
-      if (q.pt * abc(2) < -0.999999f) {
+      abc = detail::tait_coefficients_at(t, eos);
+      if (q.pt * abc.abc(2) < -0.999999f) {
         set_err_eos("Pressure yields zero bulk modulus for Tait Eos");
         return r;
       }
@@ -402,11 +403,13 @@ float kp_impl(float v, float t, const eos_type& eos, std::optional<float> pin,
       break;
     }
     case 5: {
-      farray<float, 3> abc;
-      get_tait(abc, t, eos);
+      const detail::tait_coefficients tc = detail::tait_coefficients_at(t, eos);
+      const farray<float, 3>& abc = tc.abc;
       if (q.pt * abc(2) < -0.999999f) {
         set_err_eos("Pressure yields infinite Kp for Tait Eos");
         kp = 9999.0f;
+      } else if (tc.near_pole) {
+        kp = static_cast<float>(detail::tait_kp(q.pt, tc));
       } else {
         kp = (1.0f + q.kp) * (abc(1) + (1.0f - abc(1)) * std::pow(1.0f + abc(2) * q.pt, abc(3))) -
              1.0f;

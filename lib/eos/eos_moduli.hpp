@@ -45,6 +45,8 @@ float get_kp(float p, float t, const eos_type& eos);
 float get_volume_k(float k, float t, const eos_type& eos);
 
 namespace detail {
+struct tait_coefficients;  // eos_pressure.hpp
+
 // The state of the isothermal P-V equation at one volume: V/V0 in volume
 // form, the high-symmetry volume (length) in the set's units, the strain,
 // the volume-form moduli at T and the pressure less the thermal pressure;
@@ -61,12 +63,12 @@ struct isothermal_state_r {
 };
 using isothermal_state = isothermal_state_r<float>;
 // The bulk modulus (volume form) of the isothermal equation alone, without
-// its failure checks; tait holds the Tait coefficients (get_tait), z the APL
-// electron number.  In double precision the powers are exact cheap forms
+// its failure checks; tait holds the Tait coefficients (tait_coefficients_at),
+// z the APL electron number.  In double precision the powers are exact cheap forms
 // (square and cube roots) and APL is evaluated in single precision.
 template <class R>
 R isothermal_k(const isothermal_state_r<R>& q, int imodel, int iorder,
-               const farray<float, 3>& tait, float z);
+               const tait_coefficients& tait, float z);
 
 // k_cal and kp_cal of the high-symmetry phase alone: the set as if it had no
 // transition model.

@@ -145,19 +145,14 @@ R model_pressure(R y, R f, R vw, const detail::pressure_curve& c, R p) {
       return R(3.0f) * k0 * y * f * (R(1.0f) + c2 * f + c3 * f * f);
     }
     case 5: {  // modified Tait, Holland & Powell (2011)
-      const R a = c.tait(1);
-      const R b = c.tait(2);
-      const R cc = c.tait(3);
+      // Beside and at 1 + K' + K0 K'' = 0 the base of the power holds
+      // (x - 1)/a to few digits and the large power 1/c magnifies their
+      // loss: there the form that holds through the pole, in double.
+      if (c.tait.near_pole) return static_cast<R>(detail::tait_pressure(R(1.0f) / y, c.tait));
+      const R a = c.tait.abc(1);
+      const R b = c.tait.abc(2);
+      const R cc = c.tait.abc(3);
       const R x = R(1.0f) / y;
-      // Beside 1 + K' + K0 K'' = 0 (|a| above 20), a removable pole, the base
-      // of the power holds (x - 1)/a to few digits and the large power 1/c
-      // magnifies their loss: there P = expm1(-log1p((x - 1)/a) / c) / b, in
-      // double, which tends to the exponential form at the pole.
-      if (std::fabs(a) > R(20.0f) && std::isfinite(a)) {
-        const double u = (static_cast<double>(x) - 1.0) / static_cast<double>(a);
-        return static_cast<R>(std::expm1(-std::log1p(u) / static_cast<double>(cc)) /
-                              static_cast<double>(b));
-      }
       return (std::pow((x - R(1.0f) + a) / a, R(-1.0f) / cc) - R(1.0f)) / b;
     }
     case 6: {  // Holzapfel (1996) APL
@@ -279,7 +274,7 @@ detail::pressure_curve detail::pressure_curve_at(float t, const eos_type& eos,
   c.eos = &eos;
   c.t = t;
   c.terms = pressure_terms_at(t, eos);
-  if (eos.imodel == 5) get_tait(c.tait, t, eos);
+  if (eos.imodel == 5) c.tait = tait_coefficients_at(t, eos);
   if (eos.pthermaleos && eos.imodel != 0) c.thermal = thermal ? *thermal : thermal_terms_at(t, eos);
   return c;
 }
@@ -289,12 +284,13 @@ float detail::get_pressure_no_transition(float v, float t, const eos_type& eos) 
   return pressure_at(v, pressure_curve_at(t, eos), false, nullptr);
 }
 
-void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q) {
+void detail::pressure_dp(double v, const pressure_curve& c, dp_point& q, bool exact_tait) {
   const eos_type& eos = *c.eos;
   const double x = v / static_cast<double>(c.terms.v0);
   q.xv = eos.linear ? x * x * x : x;
   q.f = model_strain<double>(q.xv, eos.imodel);
-  q.p_iso = model_pressure<double>(1.0 / q.xv, q.f, v, c, 0.0);
+  q.p_iso = exact_tait && eos.imodel == 5 ? tait_pressure(q.xv, c.tait)
+                                          : model_pressure<double>(1.0 / q.xv, q.f, v, c, 0.0);
   q.sloped = false;
   q.p = q.p_iso;
   if (eos.pthermaleos && eos.imodel != 0)
@@ -328,17 +324,64 @@ float strain(float x, const eos_type& eos) {
 }
 
 void get_tait(farray<float, 3>& abc, float t, const eos_type& eos) {
-  abc.fill(0.0f);
-  if (eos.imodel != 5) return;
+  abc = detail::tait_coefficients_at(t, eos).abc;
+}
+
+detail::tait_coefficients detail::tait_coefficients_at(float t, const eos_type& eos) {
+  tait_coefficients tc;
+  if (eos.imodel != 5) return tc;
   const bool at_t = is_expansion_model(eos.itherm);
   const float scale = eos.linear ? 3.0f : 1.0f;
   const float k0 = (at_t ? get_k0_t(t, eos) : eos.params(2)) / scale;
   const float kp = (at_t ? get_kp0_t(t, eos) : eos.params(3)) / scale;
   const float kpp = eos.iorder == 4 ? eos.params(4) / scale : -kp / k0;
   // Holland & Powell (2011) eq. 3
+  farray<float, 3>& abc = tc.abc;
   abc(1) = (1.0f + kp) / (1.0f + kp + k0 * kpp);
   abc(2) = std::fabs(1.0f + kp) > tiny_sp ? kp / k0 - kpp / (1.0f + kp) : kp / k0;
   abc(3) = (1.0f + kp + k0 * kpp) / (kp * kp + kp - k0 * kpp);
+  const double k0d = k0;
+  const double kpd = kp;
+  const double kppd = kpp;
+  tc.kp1 = 1.0 + kpd;
+  tc.q = tc.kp1 + k0d * kppd;
+  tc.w = kpd * kpd + kpd - k0d * kppd;
+  tc.b = std::fabs(tc.kp1) > tiny_sp ? kpd / k0d - kppd / tc.kp1 : kpd / k0d;
+  // Beside the pole |a| is large and |c| small; the single-precision power
+  // 1/c magnifies the rounding of its base (x - 1 + a)/a some |1/c| times.
+  tc.near_pole = !(std::fabs(abc(1)) <= 20.0f && std::fabs(abc(3)) >= 0.02f) &&
+                 std::fabs(tc.kp1) > tiny_sp &&
+                 std::isfinite(tc.w) && tc.w != 0.0 && std::isfinite(tc.b) && tc.b != 0.0;
+  return tc;
+}
+
+namespace {
+// (1 - e^-s)/s, ln(1 + u)/u and (e^s - 1)/s, each 1 at 0.
+double one_minus_exp_ratio(double s) { return s == 0.0 ? 1.0 : -std::expm1(-s) / s; }
+double log1p_ratio(double u) { return u == 0.0 ? 1.0 : std::log1p(u) / u; }
+double expm1_ratio(double s) { return s == 0.0 ? 1.0 : std::expm1(s) / s; }
+}  // namespace
+
+double detail::tait_volume_ratio(double pw, const tait_coefficients& tc) {
+  const double l = std::log1p(tc.b * pw);
+  const double c = tc.q / tc.w;
+  return 1.0 - tc.kp1 / tc.w * l * one_minus_exp_ratio(c * l);
+}
+
+double detail::tait_pressure(double x, const tait_coefficients& tc) {
+  const double u = (x - 1.0) * tc.q / tc.kp1;
+  return std::expm1(-tc.w / tc.kp1 * (x - 1.0) * log1p_ratio(u)) / tc.b;
+}
+
+double detail::tait_k_ratio(double pw, const tait_coefficients& tc) {
+  const double l = std::log1p(tc.b * pw);
+  return std::exp((tc.q / tc.w + 1.0) * l) * tait_volume_ratio(pw, tc);
+}
+
+double detail::tait_kp(double pw, const tait_coefficients& tc) {
+  const double l = std::log1p(tc.b * pw);
+  const double cl = tc.q / tc.w * l;
+  return tc.kp1 * (std::exp(cl) - tc.kp1 / tc.w * l * expm1_ratio(cl)) - 1.0;
 }
 
 void get_apl(fmatrix<float, 3, 3>& table, float x, float v0, float k0, float kp, float kpp,

@@ -277,13 +277,17 @@ float volume_impl(float p, float t, const eos_type& eos) {
         return v;
       }
       case 5: {  // modified Tait, Holland & Powell (2011) eq. 3
-        farray<float, 3> abc;
-        get_tait(abc, t, eos);
+        const detail::tait_coefficients tc = detail::tait_coefficients_at(t, eos);
+        const farray<float, 3>& abc = tc.abc;
         if (pw * abc(2) < -0.999999f) {
           set_err_eos("Pressure yields infinite volume for Tait Eos");
           return 9999.0f;
         }
-        const float v = v0 * (1.0f - abc(1) * (1.0f - std::pow(1.0f + abc(2) * pw, -abc(3))));
+        // Beside and at 1 + K' + K0 K'' = 0 the form that holds through it.
+        const float v =
+            tc.near_pole
+                ? static_cast<float>(v0 * detail::tait_volume_ratio(pw, tc))
+                : v0 * (1.0f - abc(1) * (1.0f - std::pow(1.0f + abc(2) * pw, -abc(3))));
         return length(v) * phase;
       }
       case 7: {  // Kumar (1995)

@@ -34,6 +34,7 @@ TEST(FitReference, DataFilesAreTheGeneratorsOwn) {
                                reference_sets::make_edge(),  reference_sets::make_pv20(),
                                reference_sets::make_k10(),   reference_sets::make_poor_start()};
   for (const auto& [k0, d] : reference_sets::tait_pole_sets()) sets.push_back(d);
+  for (const auto& c : reference_sets::tait4_sets()) sets.push_back(c.data);
   for (const dataset& d : sets) {
     SCOPED_TRACE(d.file);
     if (std::getenv("KORVAN_WRITE_FIT_DATA") != nullptr) std::ofstream(d.path()) << d.text();
@@ -75,6 +76,28 @@ TEST(FitReference, TaitFitRefinesKpp) {
   expect_as_reference(e, r, {1, 2, 3, 4}, 0.05, 0.02);
 }
 
+// Fourth-order Tait fits that refine K'' converge at the minimum of the
+// independent fit, with its esds and its chi-square.
+TEST(FitReference, TaitFourthOrderFitsReachTheMinimum) {
+  for (const auto& c : reference_sets::tait4_sets()) {
+    SCOPED_TRACE(c.data.file);
+    engine_table t = reference_sets::read_tables({c.data.path()});
+    eos_type e = reference_sets::start_set(5, 4, c.start);
+    e.iwt(3) = 1;
+    ASSERT_TRUE(fit(t, e)) << tarn_eos::err_eos_mess;
+    EXPECT_EQ(tarn_eos::err_eos_mess.rfind(converged, 0), 0u) << tarn_eos::err_eos_mess;
+    const wls_result r = reference_fits::weighted_fit(
+        t.data,
+        [](const datum& d, int, const std::vector<double>& a) {
+          return reference_fits::tait_pressure(d.x, a[0], a[1], a[2], a[3]);
+        },
+        {c.start.begin(), c.start.end()}, true);
+    ASSERT_TRUE(r.converged);
+    EXPECT_NEAR(e.wchi2, r.chi2, 0.003 * r.chi2);
+    expect_as_reference(e, r, {1, 2, 3, 4}, 0.05, 0.02);
+  }
+}
+
 TEST(FitReference, LandauFitReachesTheMinimum) {
   engine_table t = reference_sets::read_tables({reference_sets::make_landau().path()});
   eos_type e = reference_sets::start_set(2, 3, {100.0f, 160.0f, 4.5f}, false, 1);
@@ -98,6 +121,45 @@ TEST(FitReference, LandauFitReachesTheMinimum) {
   expect_as_reference(e, r, {1, 2, 3}, 0.05, 0.02);
   EXPECT_NEAR(e.params(24), r.value[3], 0.05 * r.esd[3]);
   EXPECT_NEAR(e.esd(24), r.esd[3], 0.02 * r.esd[3]);
+}
+
+// A Landau fit started 1 % and 3 % off that stops on a rise of the
+// chi-square keeps the parameters of the lowest chi-square it reached, says
+// so, and reports them: W-CHI^2 is their chi-square, computed here in
+// double precision, and their esds are given.
+TEST(FitReference, DivergingFitKeepsItsLowestChiSquare) {
+  for (const float f : {0.99f, 0.97f}) {
+    SCOPED_TRACE(f);
+    engine_table t = reference_sets::read_tables({reference_sets::make_landau().path()});
+    eos_type e =
+        reference_sets::start_set(2, 3, {100.0f * (2.0f - f), 160.0f * f, 4.5f * f}, false, 1);
+    e.params(20) = 1.0f;
+    e.params(21) = 5.0f;
+    e.params(24) = 2.0e-3f * f;
+    e.params(25) = 0.5f * (2.0f - f);
+    e.params(26) = 0.0f;
+    e.params(27) = 0.5f;
+    e.iref(24) = 1;
+    EXPECT_FALSE(fit(t, e));
+    const std::string message = tarn_eos::err_eos_mess;
+    const std::string diverging = "Least Squares exited because diverging:  wChi2 increased to ";
+    ASSERT_EQ(message.rfind(diverging, 0), 0u) << message;
+    const float risen = std::stof(message.substr(diverging.size(), 6));
+    EXPECT_NE(message.find(" | the fit stopped at the parameters of its lowest wChi2, "),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(eos_kfit::ls_final_report);
+    const reference_fits::landau l{5.0, 0.0, e.params(25)};
+    const double chi2 = reference_fits::chi2_at(
+        t.data,
+        [&](const datum& d, int, const std::vector<double>& a) {
+          return l.pressure(d.x, a[0], a[1], a[2], a[3]);
+        },
+        {e.params(1), e.params(2), e.params(3), e.params(24)}, 4);
+    EXPECT_LT(chi2, risen);
+    EXPECT_NEAR(e.wchi2, chi2, 0.01 * chi2);
+    for (const int j : {1, 2, 3, 24}) EXPECT_GT(e.esd(j), 0.0f) << j;
+  }
 }
 
 // The report is of the final parameters: W-CHI^2 is the chi-square of the
@@ -175,11 +237,10 @@ TEST(FitReference, PoorStartConvergesOnlyAtTheMinimum) {
 }
 
 // Fourth-order Tait data beside 1 + K' + K0 K'' = 0, started on the other
-// side of it: a fit that says it converged is at the minimum of the
-// independent fit; one that is not names why.  The set of K0 100 reaches
-// the minimum only through the line search of the cycles after the fifth
-// without a decrease, the set of K0 30 only with the pressure of the Tait
-// set evaluated in its exponential form beside the pole.
+// side of it: each fit converges at the minimum of the independent fit,
+// with its esds (their derivatives in double precision, whose stencils hold
+// in the long flat valley of the chi-square beside the pole) and its
+// chi-square (the pressures in the form that holds through the pole).
 TEST(FitReference, TaitBesideThePoleConvergesOnlyAtTheMinimum) {
   for (const auto& [k0, set] : reference_sets::tait_pole_sets()) {
     SCOPED_TRACE("K0 " + std::to_string(k0));
@@ -197,15 +258,9 @@ TEST(FitReference, TaitBesideThePoleConvergesOnlyAtTheMinimum) {
         },
         {100.0, static_cast<double>(k0), 5.0, -7.0 / k0}, true);
     ASSERT_TRUE(r.converged);
-    // K0 30 converges; the others may stop on a rise of the chi-square.
-    if (message.rfind(converged, 0) != 0) {
-      EXPECT_NE(k0, 30) << message;
-      continue;
-    }
-    EXPECT_NEAR(e.wchi2, r.chi2, 0.01 * r.chi2);
-    // The esds of K0 30 to 2 %; beside a long valley of the chi-square (K0
-    // 100) those of the single-precision derivatives are some 10 % off.
-    expect_as_reference(e, r, {1, 2, 3, 4}, 0.05, k0 == 30 ? 0.02 : 0.12);
+    EXPECT_EQ(message.rfind(converged, 0), 0u) << message;
+    EXPECT_NEAR(e.wchi2, r.chi2, 0.003 * r.chi2);
+    expect_as_reference(e, r, {1, 2, 3, 4}, 0.05, 0.02);
   }
 }
 

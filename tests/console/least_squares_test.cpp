@@ -467,7 +467,8 @@ TEST(LeastSquares, NoDecreaseCountIsNotResetByADecrease) {
 
 // The chi-square rises in cycle 2 (and the entry wchi2 is far below that of
 // cycle 1), yet the fit goes on; the rise of cycle 4 stops it, and the
-// record keeps the values of cycle 3 without statistics.
+// record keeps the values of the lowest chi-square reached, with their
+// statistics, and the message says so.
 TEST(LeastSquares, DivergenceIsTestedFromTheThirdCycle) {
   for (const float sigp : {1.0f, 0.1f}) {
     SCOPED_TRACE(sigp);
@@ -485,13 +486,20 @@ TEST(LeastSquares, DivergenceIsTestedFromTheThirdCycle) {
     EXPECT_FALSE(fit(d, e, 1.0e-30f));
     const std::string& m = tarn_eos::err_eos_mess;
     ASSERT_EQ(m.substr(0, diverging.size()), diverging);
-    const std::string value = m.substr(diverging.size());
-    ASSERT_EQ(value.size(), 6u);
+    const std::string value = m.substr(diverging.size(), 6);
+    const std::string kept = " | the fit stopped at the parameters of its lowest wChi2, ";
+    ASSERT_EQ(m.substr(diverging.size() + 6, kept.size()), kept);
     EXPECT_NEAR(std::stod(value), chi2[3], chi2[3] > 999.0f ? 1.0 : 0.01);
     EXPECT_EQ(value.find('.') == std::string::npos, chi2[3] > 999.0f);
-    EXPECT_NEAR(e.params(1), v0[2], 1.0e-5f);
-    // A fit that stopped carries no statistics.
-    EXPECT_EQ(e.wchi2, 0.0f);
+    // The lowest of the chi-squares of cycles 1 to 4, each of the values
+    // the cycle starts from (the entry values for cycle 1).
+    std::size_t lowest = 0;
+    for (std::size_t c = 1; c < 4; ++c)
+      if (chi2[c] < chi2[lowest]) lowest = c;
+    EXPECT_NEAR(e.params(1), lowest == 0 ? swinging_set().params(1) : v0[lowest - 1], 1.0e-5f);
+    EXPECT_NEAR(e.wchi2, chi2[lowest], 1.0e-4f * chi2[lowest]);
+    EXPECT_GT(e.esd(1), 0.0f);
+    EXPECT_TRUE(eos_kfit::ls_final_report);
   }
 }
 

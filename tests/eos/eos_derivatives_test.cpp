@@ -500,8 +500,8 @@ TEST(EosDerivatives, GroupScaleDerivative) {
   EXPECT_EQ(warn_eos_mess, warn_scales);
 }
 
-// The K'' step of a fourth-order Tait set stays on the set's side of the
-// pole of its coefficient a (K'' = -(1 + K')/K0 = -0.0347 here, 0.0097 from
+// The K'' derivative of a fourth-order Tait set beside the pole of its
+// coefficient a (K'' = -(1 + K')/K0 = -0.0347 here, 0.0097 from
 // K'' = -0.025): the derivative is the double-precision one of the closed
 // form, where the ordinary step of 0.01 crossed the pole and gave NaN.
 TEST(EosDerivatives, TaitKppStepStaysOffThePole) {
@@ -527,30 +527,19 @@ TEST(EosDerivatives, TaitKppStepStaysOffThePole) {
     // seen: 0.02 GPa per unit K''.
     EXPECT_NEAR(td(4), exact, 0.01 * std::fabs(exact) + 0.02);
   }
-  // Far from the pole (K0 5: 1.075 from it, beyond 64 steps) the ordinary
-  // step stands.
+  // Far from the pole (K0 5: 1.075 from it) the derivative, of the pressure
+  // in double precision, is that of the closed form in double precision.
   eos_type far = e;
   far.params(2) = 5.0f;
   init_err_eos();
   const deriv_vector td = deriv_partial_p_numeric(93.0f, far.tref, far, 0);
-  eos_type copy = far;
-  auto p_at = [&](float kpp) {
-    copy.params(4) = kpp;
-    return get_pressure(93.0f, copy.tref, copy);
-  };
-  // The passes of the ordinary step, from 0.01 doubling.
-  float d = 0.0f, d_prev = 0.0f;
-  float step = 0.01f;
-  for (int pass = 0; pass <= 5; ++pass, step *= 2.0f) {
-    const float x = -0.025f;
-    d = (8.0f * (p_at(x + step) - p_at(x - step)) + p_at(x - 2.0f * step) -
-         p_at(x + 2.0f * step)) /
-        (12.0f * step);
-    if (std::fabs(d) < 1.0e-8f) break;
-    if (pass >= 1 && std::fabs(d_prev - d) / std::fabs(d) < 1.0e-4f) break;
-    d_prev = d;
-  }
-  EXPECT_EQ(td(4), d);
+  const double h = 1e-7;
+  const double kp = far.params(3);
+  const double kpp = far.params(4);
+  const double exact = (reference_fits::tait_pressure(93.0, 99.0, 5.0, kp, kpp + h) -
+                        reference_fits::tait_pressure(93.0, 99.0, 5.0, kp, kpp - h)) /
+                       (2.0 * h);
+  EXPECT_NEAR(td(4), exact, 1.0e-5 * std::fabs(exact));
 }
 
 // A datum near a Landau transition: no stencil pressure of the derivative

@@ -158,3 +158,52 @@ TEST(EosVolume, VolumeAtFiniteStrain) {
   const eos_type murnaghan = make_set(1, 3);
   EXPECT_EQ(get_volume_s(0.02f, 298.0f, murnaghan), 0.0f);
 }
+
+// A fourth-order Tait set of K0 80, K' 4 on both sides of and at
+// 1 + K' + K0 K'' = 0 (K'' = -0.0625, exact in single precision), where the
+// equation tends to V/V0 = 1 - (1 + K')/W ln(1 + b P) (Holland & Powell
+// 2011, eq. 3 as c tends to 0): volume, pressure, K and K' against the
+// published forms in long double, the limit form at the pole itself.
+TEST(EosVolume, TaitBesideAndAtItsPole) {
+  const float k0 = 80.0f;
+  const float kp = 4.0f;
+  for (const float kpp : {-0.0624f, -0.06249f, -0.0625f, -0.06251f, -0.0626f, -0.07f, -0.05f}) {
+    eos_type e = make_set(5, 4, 0, false);
+    e.params(1) = 100.0f;
+    e.params(2) = k0;
+    e.params(3) = kp;
+    e.params(4) = kpp;
+    using R = long double;
+    const R q = 1.0L + R(kp) + R(k0) * R(kpp);
+    const R w = R(kp) * R(kp) + R(kp) - R(k0) * R(kpp);
+    const R b = R(kp) / R(k0) - R(kpp) / (1.0L + R(kp));
+    auto ratio = [&](R p) {  // V/V0
+      const R l = std::log(1.0L + b * p);
+      if (q == 0.0L) return 1.0L - (1.0L + R(kp)) / w * l;
+      const R a = (1.0L + R(kp)) / q;
+      return 1.0L - a * (1.0L - std::pow(1.0L + b * p, -q / w));
+    };
+    for (const float p : {-2.0f, 1.0f, 10.0f, 60.0f}) {
+      SCOPED_TRACE(testing::Message() << "K'' " << kpp << " P " << p);
+      init_err_eos();
+      const R x = ratio(p);
+      const R c = q / w;
+      const R a_kp = q == 0.0L ? 0.0L : (1.0L + R(kp)) / q;
+      const R k = R(k0) * std::pow(1.0L + b * p, c + 1.0L) * x;
+      const R kp_p = q == 0.0L
+                         ? (1.0L + R(kp)) * (1.0L - (1.0L + R(kp)) / w * std::log(1.0L + b * p)) - 1.0L
+                         : (1.0L + R(kp)) * (a_kp + (1.0L - a_kp) * std::pow(1.0L + b * p, c)) - 1.0L;
+      const float v = get_volume(p, e.tref, e);
+      EXPECT_NEAR(v, 100.0L * x, 1.0e-6 * 100.0L * x);
+      const float vx = static_cast<float>(100.0L * x);
+      // The pressure of a volume rounded to single precision; away from the
+      // pole (|a| up to 20) the single-precision power of the published form
+      // holds it to some 1e-5.
+      const R tol_p = std::fabs(a_kp) > 20.0L || q == 0.0L ? 2.0e-6L : 3.0e-5L;
+      EXPECT_NEAR(get_pressure(vx, e.tref, e), p, tol_p * (std::fabs(p) + 1.0f) * k / k0);
+      EXPECT_NEAR(k_cal(vx, e.tref, e, p), k, 1.0e-6 * k);
+      EXPECT_NEAR(kp_cal(vx, e.tref, e, p), kp_p, 1.0e-5);
+      EXPECT_FALSE(err_eos) << err_eos_mess;
+    }
+  }
+}

@@ -490,9 +490,9 @@ TEST(LeastSquares, MgoAt300KConvergesToTheIndependentFit) {
 }
 
 // The seeded sets of the console's engine tests (tests/data/fits): from a
-// start of chi-square above 10^6 and beside the pole of the fourth-order
-// Tait, a fit says it converged only at the minimum of the independent
-// weighted least squares; one that does not reach it names why.
+// start of chi-square above 10^6, beside the pole of the fourth-order Tait
+// and with K'' refined, each fit converges at the minimum of the
+// independent weighted least squares, with its esds.
 TEST(LeastSquares, FitsSayConvergedOnlyAtTheIndependentMinimum) {
   struct fit_case {
     std::string name;
@@ -508,8 +508,11 @@ TEST(LeastSquares, FitsSayConvergedOnlyAtTheIndependentMinimum) {
     const float fk0 = static_cast<float>(k0);
     cases.push_back({"Tait K0 " + std::to_string(k0), set, 5, 4,
                      {101.0f, 1.05f * fk0, 4.6f, -5.0f / fk0},
-                     {100.0, static_cast<double>(k0), 5.0, -7.0 / k0}, k0 == 30});
+                     {100.0, static_cast<double>(k0), 5.0, -7.0 / k0}, true});
   }
+  for (const auto& t4 : reference_sets::tait4_sets())
+    cases.push_back({t4.data.file, t4.data, 5, 4, t4.start, {t4.start.begin(), t4.start.end()},
+                     true});
   for (const fit_case& c : cases) {
     SCOPED_TRACE(c.name);
     reference_sets::engine_table t = reference_sets::read_tables({c.set.path()});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,6 +156,40 @@ inline std::vector<std::pair<int, dataset>> tait_pole_sets() {
   return {{30, make_tait_pole(30, 71301)},
           {100, make_tait_pole(100, 31776)},
           {160, make_tait_pole(160, 309001)}};
+}
+
+// 20 P-V data of a fourth-order Tait set V0 100, K0 k0, K' kp, K'' kpp,
+// P from -0.5 to pmax - 0.5 GPa, noise of sigma P and sigma V.
+inline dataset make_tait4(const std::string& file, double k0, double kp, double kpp, double pmax,
+                          double sigp, double sigv, std::uint64_t seed) {
+  reference_fits::seeded_noise noise(seed);
+  std::ostringstream title;
+  title << "Synthetic Tait4 P-V: V0 100, K0 " << k0 << ", K' " << kp << ", K'' " << kpp
+        << " (seed " << seed << ")";
+  dataset d{file, title.str(), "V", false, {}};
+  for (int i = 0; i < 20; ++i) {
+    const double p = pmax * i / 19.0 - 0.5;
+    const double v = reference_fits::tait_volume(p, 100.0, k0, kp, kpp);
+    d.data.push_back({p + sigp * noise.normal(), sigp, v + sigv * noise.normal(), sigv});
+  }
+  return d;
+}
+
+// Three of them, each with the start of a fit that refines K'' from
+// several per cent off: K0 104 with K'' 0.04, started with K'' beside
+// 1 + K' + K0 K'' = 0 (a doubled stencil step of V0 then reaches volumes
+// where the Tait pressure is not defined); K0 30 and K0 160.
+struct tait4_case {
+  dataset data;
+  std::vector<float> start;
+};
+inline std::vector<tait4_case> tait4_sets() {
+  return {{make_tait4("tait4_k104.dat", 104.0, 3.94, 0.04, 32.0, 0.02, 0.005, 1),
+           {100.0f, 95.0f, 5.0f, -0.061263f}},
+          {make_tait4("tait4_k30.dat", 30.0, 5.0, -0.15, 20.0, 0.05, 0.01, 11),
+           {100.0f, 28.0f, 5.5f, -0.2f}},
+          {make_tait4("tait4_k160.dat", 160.0, 4.5, -0.03, 40.0, 0.05, 0.01, 12),
+           {100.0f, 150.0f, 5.0f, -0.02f}}};
 }
 
 // The engines' table of data files read by the program's reader: rows P,
