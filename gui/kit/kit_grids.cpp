@@ -39,10 +39,10 @@
 //
 // The matrix draws with core X fonts (it has no Xft): a font set of the
 // fixed font.  The test driver's steps putcell, clickcell (a click by XTest),
-// typecell (a click and keys by XTest), space (the space bar by XTest) and
-// choosecell (on the popped-up items when a click opened them) act on one
-// cell as the user would, refused where the cell takes no input.  The
-// current cell carries the matrix's highlight.
+// typecell (a click by XTest, then its keys by XTest as the next steps),
+// space (the space bar by XTest) and choosecell (on the popped-up items when
+// a click opened them) act on one cell as the user would, refused where the
+// cell takes no input.  The current cell carries the matrix's highlight.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
