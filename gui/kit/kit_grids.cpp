@@ -39,10 +39,10 @@
 //
 // The matrix draws with core X fonts (it has no Xft): a font set of the
 // fixed font.  The test driver's steps putcell, clickcell (a click by XTest),
-// typecell (a click and keys by XTest), space (the space bar by XTest) and
-// choosecell (on the popped-up items when a click opened them) act on one
-// cell as the user would, refused where the cell takes no input.  The
-// current cell is drawn on a pale blue ground.
+// typecell (a click by XTest, then its keys by XTest as the next steps),
+// space (the space bar by XTest) and choosecell (on the popped-up items when
+// a click opened them) act on one cell as the user would, refused where the
+// cell takes no input.  The current cell is drawn on a pale blue ground.
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
@@ -73,6 +73,14 @@ int to_px(int units) { return static_cast<int>(units * dialog_unit + 0.5); }
 // and highlight borders on both sides (the matrix's settings below).
 constexpr int kCellMargin = 2, kCellShadow = 1, kCellHighlight = 2;
 constexpr int kCellFrame = 2 * (kCellMargin + kCellShadow + kCellHighlight);
+
+// The longest text typed into a cell of a column without a length of its
+// own (the matrix would hold it to the characters its width shows): more
+// than any number or name a grid takes.
+constexpr int kAnyLength = 80;
+
+// The width of a character of the font the catalogue's grids are laid out for.
+constexpr int kLayoutCharWidth = 6;
 
 int char_width();
 int format_chars(const std::string& format);
@@ -122,6 +130,10 @@ struct kit_grid {
   // enters the cell again and selects its text, as a click from another
   // cell does; a click into an edit under way places the caret.
   bool select_at_click = false;
+  // The editor's text selected as its cell was entered, no key typed and no
+  // caret placed since: the first key typed replaces the whole text, also
+  // where a redraw of the cell has dropped the selection.
+  bool untouched = false;
   // A menu cell pressed: its items are posted when the button comes up, so
   // that a click leaves them open as an option menu's are.
   int pressed_column = 0, pressed_row = 0;
@@ -278,11 +290,23 @@ void show_shadow(kit_grid& g, int column, int row) {
   c->shown_shadow = shadow;
 }
 
+// The text of a cell just entered stays selected while nothing was typed
+// into it and no caret placed: the matrix sets the editor's text again when
+// the cell is drawn again (the program puts the cells of a grid after every
+// move), which drops the selection.
+void keep_selection(kit_grid& g) {
+  if (!g.untouched || g.matrix == nullptr) return;
+  Widget edit = nullptr;
+  XtVaGetValues(g.matrix, XmNtextField, &edit, nullptr);
+  if (edit) XmTextSetSelection(edit, 0, XmTextGetLastPosition(edit), XtLastTimestampProcessed(XtDisplay(edit)));
+}
+
 // Shows one cell of the kit's copy in the matrix: drawn again if in view.
 void show_cell(kit_grid& g, int column, int row) {
   if (cell_at(g, column, row) == nullptr || g.matrix == nullptr) return;
   show_shadow(g, column, row);
   XbaeMatrixRefreshCell(g.matrix, row - 1, column - 1);
+  keep_selection(g);
 }
 
 // The faces of rows 1 to rows of a column of push-like boxes.
@@ -297,6 +321,7 @@ void show_rows(kit_grid& g, int column, int rows) {
   if (g.matrix == nullptr || column < 1 || column > columns_of(g)) return;
   show_shadows(g, column, rows);
   XbaeMatrixRefreshColumn(g.matrix, column - 1);
+  keep_selection(g);
 }
 
 void show_column(kit_grid& g, int column) { show_rows(g, column, rows_of(g)); }
@@ -433,6 +458,7 @@ void enter_cell(Widget, XtPointer data, XtPointer call) {
   }
   // The old text selected, so that typed keys replace it.
   if (is_text_kind(col.kind) && open) cb->doit = cb->map = cb->select_text = True;
+  g->untouched = is_text_kind(col.kind) && open;
   g->select_at_click = false;
 }
 
@@ -440,6 +466,7 @@ void leave_cell(Widget, XtPointer data, XtPointer call) {
   auto* g = static_cast<kit_grid*>(data);
   auto* cb = static_cast<XbaeMatrixLeaveCellCallbackStruct*>(call);
   cb->doit = True;
+  g->untouched = false;
   int column = cb->column + 1, row = cb->row + 1;
   grid_cell* c = cell_at(*g, column, row);
   if (c == nullptr || !is_text_kind(g->columns[column - 1].kind)) return;
@@ -480,6 +507,10 @@ void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
   // Return commits and Escape drops the edit; any other key edits again.
   if (!IsModifierKey(sym))
     g->select_at_click = sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape;
+  // A key that moves the caret keeps the text.
+  if (sym == XK_Left || sym == XK_Right || sym == XK_Home || sym == XK_End || sym == XK_KP_Left ||
+      sym == XK_KP_Right || sym == XK_KP_Home || sym == XK_KP_End)
+    g->untouched = false;
   int column = g->current_column, row = g->current_row;
   if (cell_at(*g, column, row) == nullptr) return;
   if (sym == XK_Up || sym == XK_Down || sym == XK_KP_Up || sym == XK_KP_Down) {
@@ -497,16 +528,26 @@ void key_pressed(Widget, XtPointer data, XEvent* event, Boolean*) {
 // dragged over a part of it.
 void editor_clicked(Widget edit, XtPointer data, XEvent* event, Boolean*) {
   auto* g = static_cast<kit_grid*>(data);
-  if (event->type != ButtonRelease || event->xbutton.button != Button1 || !g->select_at_click) return;
+  if (event->type != ButtonRelease || event->xbutton.button != Button1) return;
+  // A click into an edit under way places the caret.
+  g->untouched = g->select_at_click;
+  if (!g->select_at_click) return;
   g->select_at_click = false;
   XmTextPosition left = 0, right = 0;
-  if (XmIsTextField(edit)) {
-    if (!XmTextFieldGetSelectionPosition(edit, &left, &right) || left == right)
-      XmTextFieldSetSelection(edit, 0, XmTextFieldGetLastPosition(edit), event->xbutton.time);
-  } else if (XmIsText(edit)) {
-    if (!XmTextGetSelectionPosition(edit, &left, &right) || left == right)
-      XmTextSetSelection(edit, 0, XmTextGetLastPosition(edit), event->xbutton.time);
-  }
+  if (!XmTextGetSelectionPosition(edit, &left, &right) || left == right)
+    XmTextSetSelection(edit, 0, XmTextGetLastPosition(edit), event->xbutton.time);
+  else
+    g->untouched = false;
+}
+
+// The first key typed into a text just entered replaces all of it.
+void editor_modified(Widget edit, XtPointer data, XtPointer call) {
+  auto* g = static_cast<kit_grid*>(data);
+  auto* cb = static_cast<XmTextVerifyCallbackStruct*>(call);
+  if (!g->untouched || cb->event == nullptr) return;
+  g->untouched = false;
+  cb->startPos = 0;
+  cb->endPos = XmTextGetLastPosition(edit);
 }
 
 void editor_left(Widget, XtPointer data, XtPointer) { static_cast<kit_grid*>(data)->select_at_click = true; }
@@ -530,6 +571,10 @@ grid_column column_of(int coldialog, const rc_field& rf) {
   if (c.kind == FieldInteger || c.kind == FieldReal)
     c.has_range = yyrcfieldrange(coldialog, rf.id, c.lowest, c.highest);
   c.width = std::max(to_px(rf.width), 16);
+  // The catalogue's widths hold characters of the 6-pixel font the grids
+  // are laid out for: a wider font of the server gets as many characters.
+  if (is_text_kind(c.kind) && char_width() > kLayoutCharWidth)
+    c.width = std::max(c.width, (c.width - kCellFrame) / kLayoutCharWidth * char_width() + kCellFrame);
   if (c.kind == FieldReal) c.width = std::max(c.width, format_chars(c.format) * char_width() + kCellFrame);
   return c;
 }
@@ -543,21 +588,33 @@ grid_column column_of(int coldialog, const rc_field& rf) {
 // converter warns of the missing ones at every start, while the grids show
 // Latin-1 texts, which the fixed font holds.  Only when no set can be made
 // at all is the name left to the converter, and its warning stands.
+//
+// The grids are laid out for the 6 x 13 fixed font, which X servers hold
+// among their built-in fonts and a desktop's misc fonts hold too: its set
+// is asked for first, alone, since the matrix gives a row label and a cell
+// the widest character of the whole set (a double-width Japanese font in it
+// would double them).  Without it, the nearest 13-pixel fixed font or any
+// "fixed", and the columns are measured from the font given.
 XmRenderTable matrix_fonts(Widget parent) {
   static XmRenderTable table = nullptr;
   if (table) return table;
-  char name[] = "-*-fixed-medium-r-*--13-*-*-*-*-*-*-*,fixed";
-  char** missing = nullptr;
-  int missing_count = 0;
-  char* absent_glyph = nullptr;
-  XFontSet set = XCreateFontSet(XtDisplay(parent), name, &missing, &missing_count, &absent_glyph);
-  if (missing != nullptr) XFreeStringList(missing);
+  static char laid_out[] = "-*-fixed-medium-r-semicondensed--13-*-*-*-c-60-*";
+  static char nearest[] = "-*-fixed-medium-r-*--13-*-*-*-*-*-*-*,fixed";
+  XFontSet set = nullptr;
+  for (char* name : {laid_out, nearest}) {
+    char** missing = nullptr;
+    int missing_count = 0;
+    char* absent_glyph = nullptr;
+    set = XCreateFontSet(XtDisplay(parent), name, &missing, &missing_count, &absent_glyph);
+    if (missing != nullptr) XFreeStringList(missing);
+    if (set != nullptr) break;
+  }
   Arg a[2];
   XtSetArg(a[0], XmNfontType, XmFONT_IS_FONTSET);
   if (set != nullptr)
     XtSetArg(a[1], XmNfont, set);
   else
-    XtSetArg(a[1], XmNfontName, name);
+    XtSetArg(a[1], XmNfontName, nearest);
   XmRendition r = XmRenditionCreate(parent, const_cast<char*>("_MOTIF_DEFAULT_LOCALE"), a, 2);
   table = XmRenderTableAddRenditions(nullptr, &r, 1, XmMERGE_REPLACE);
   XmRenditionFree(r);
@@ -605,6 +662,7 @@ void widen_for(kit_grid& g, int column, int chars) {
   if (detached) XtVaSetValues(edit, XmNattachRow, 0, XmNattachColumn, column - 1, nullptr);
   XbaeMatrixSetColumnWidth(g.matrix, column - 1, needed);
   if (detached) XtVaSetValues(edit, XmNattachRow, -1, XmNattachColumn, -1, nullptr);
+  keep_selection(g);
 }
 
 // (Re)creates the matrix from the kit's copy of the grid.
@@ -614,6 +672,7 @@ void build_matrix(kit_grid& g) {
   if (g.matrix) XtDestroyWidget(g.matrix);
   g.matrix = nullptr;
   g.popup = nullptr;
+  g.untouched = false;
   int rows = rows_of(g), columns = columns_of(g);
   if (columns == 0) rows = 0;
   std::vector<std::string> headings, labels;
@@ -624,7 +683,7 @@ void build_matrix(kit_grid& g) {
   for (const grid_column& c : g.columns) {
     headings.push_back(to_utf8(c.heading));
     widths.push_back(static_cast<short>(c.width));
-    lengths.push_back(c.length > 0 ? c.length : 0);
+    lengths.push_back(c.length > 0 ? c.length : kAnyLength);
     alignments.push_back(c.kind == FieldInteger || c.kind == FieldReal ? XmALIGNMENT_END
                          : c.kind == FieldCheckBox                     ? XmALIGNMENT_CENTER
                                                                        : XmALIGNMENT_BEGINNING);
@@ -676,6 +735,7 @@ void build_matrix(kit_grid& g) {
     if (edit) XtAddEventHandler(edit, KeyPressMask, False, key_pressed, &g);
     if (edit) XtAddEventHandler(edit, ButtonReleaseMask, False, editor_clicked, &g);
     if (edit) XtAddCallback(edit, XmNlosingFocusCallback, editor_left, &g);
+    if (edit) XtAddCallback(edit, XmNmodifyVerifyCallback, editor_modified, &g);
   }
   // A new matrix has the raised face on every cell: the push-like boxes
   // get theirs.

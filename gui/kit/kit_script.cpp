@@ -332,16 +332,21 @@ void run(const std::string& line) {
       note("items open " + w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
   } else if (op == "typecell") {
     // typecell D GRID COLUMN ROW TEXT: a click by XTest in the middle of the
-    // cell, the keys of the text and Tab by XTest, no focus given by hand:
-    // what a user types into the cell.
+    // cell, then, as the next steps, the keys of the text and Tab by XTest,
+    // no focus given by hand: what a user types into the cell, the program
+    // having handled the click before the keys come.
     kit_field* f = field_of(w);
     if (f == nullptr) return;
     if (f->kind != FieldGrid || !reachable(*f) || !grid_click(*f, number(w, 3), number(w, 4))) {
       note("refused " + w[1] + " " + w[2] + " " + (w.size() > 4 ? w[3] + " " + w[4] : std::string()));
       return;
     }
-    type_text(rest(w, 5));
-    tap_key(XK_Tab);
+    script_state& s = script();
+    s.steps.insert(s.steps.begin() + static_cast<std::ptrdiff_t>(s.next),
+                   {"typekeys \"" + rest(w, 5) + "\"", "keys Tab"});
+  } else if (op == "typekeys") {
+    // typekeys TEXT: the keys of the text by XTest where the focus is.
+    type_text(rest(w, 1));
   } else if (op == "keys") {
     // keys KEYSYM...: named keys (Up, Down, Home, End, Escape, Return, Tab
     // ...) pressed and released by XTest where the focus is.

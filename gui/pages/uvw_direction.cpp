@@ -27,6 +27,15 @@ int current_tab(const page_descriptor& p) {
   return *p.counter >= 1 && *p.counter <= 3 ? *p.counter : 1;
 }
 
+// The text of the direction or plane in force on tab t ("[1 1 0]",
+// "(1 1 1)"), blank while none has been read.
+std::string text_in_force(int t) {
+  if (uvw(1, t) == 0 && uvw(2, t) == 0 && uvw(3, t) == 0) return {};
+  const std::string indices =
+      std::to_string(uvw(1, t)) + " " + std::to_string(uvw(2, t)) + " " + std::to_string(uvw(3, t));
+  return uvw_dir(t) ? "[" + indices + "]" : "(" + indices + ")";
+}
+
 }  // namespace
 
 bool check_uvw_hkl(const std::string& text) {
@@ -58,7 +67,6 @@ uvw_reading get_uvw_hkl(const std::string& text) {
 
 void e_fc_uvw_text(const page_descriptor& p) {
   const int t = current_tab(p);
-  const std::string previous = c_uvw(t);
   std::string text;
   winkit::WDialogGetString(p.tab->direction, text);
   c_uvw(t) = tarn::cut(text, 30);
@@ -76,9 +84,10 @@ void e_fc_uvw_text(const page_descriptor& p) {
     why = "All values were zero defining the " + what;
   }
   if (!why.empty()) {
-    // The entry and the tab keep the direction or plane in force.
-    c_uvw(t) = previous;
-    winkit::WDialogPutString(p.tab->direction, tarn::trim(previous));
+    // The entry and the tab show the direction or plane in force again, not
+    // the text before this one: typed key by key, that is a part of it.
+    c_uvw(t) = text_in_force(t);
+    winkit::WDialogPutString(p.tab->direction, c_uvw(t));
     tarn_io_messages::error_message(why);
   } else {
     uvw_dir(t) = r.direction;

@@ -108,10 +108,27 @@ void take_eos_choices() {
   }
 }
 
+// The temperatures the grid shows are kept as the dialog closes, a
+// temperature still being edited too (the button has committed its edit), so
+// that the dialog opened again shows them; a cell that holds no temperature
+// of the column's range, 0 to 5000 K, leaves the row's as it was.
+void take_temperatures() {
+  const int k = i_plot;
+  if (!kind_ok(k)) return;
+  WDialogSelect(resid::id_isotherm);
+  for (int j = 1; j <= 5; ++j) {
+    WInfoError(1);
+    float temperature = 0.0f;
+    WGridGetCellReal(grid, col_temperature, j, temperature);
+    if (WInfoError(1) == 0 && temperature >= 0.0f && temperature <= 5000.0f) isoth_t(j, k) = temperature;
+  }
+}
+
 }  // namespace
 
 void close_dialog_isothermals() {
   if (!dialog_open) return;
+  take_temperatures();
   take_eos_choices();
   WDialogUnload(resid::id_isotherm);
   dialog_open = false;

@@ -286,6 +286,21 @@ TEST_F(DataTab, TypedGroupNumbersTakeEffectWithSet) {
   }
 }
 
+// A group number of two characters typed into a G cell (a click, then the
+// keys and Return) stays whole, the key typed after a Return into the next
+// cell is not lost, and "-1" is refused as a whole.
+TEST_F(DataTab, GroupCellsTakeEveryTypedKey) {
+  loop(with(open_steps(), {"clickcell 119 1026 2 3", "typekeys 10", "keys Return", "clickcell 119 1026 2 4",
+                           "typekeys 7", "keys Return", "clickcell 119 1026 2 5", "typekeys -1", "keys Return",
+                           "answer 1", "expectcell 119 1026 2 3 10", "expectcell 119 1026 2 4 7",
+                           "expectcell 119 1026 2 5 1"}));
+  EXPECT_EQ(winkit::script_failures(), 0) << log();
+  EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"Error Message\": \"-1\" is no value for this cell: "
+                                                      "please, give a whole number from 0 to 10. The cell keeps "
+                                                      "its value"})
+      << log();
+}
+
 // Typed groups survive the rewrites of the grid that a sort in force makes
 // (typing the selection is one) until Set reads them: the same outcome with
 // and without a sort.

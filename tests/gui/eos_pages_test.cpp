@@ -450,9 +450,11 @@ TEST_F(Pages, ScreenshotsOfThePages) {
   }
 }
 
-// V0 and K0 typed as a user types them (a click into the cell, the keys and
-// Tab) into the parameter grid of each EoS tab of each page, after a set
-// with a thermal model (or the shipped BM3 example) was loaded there: the saved set holds what was
+// K0, K' and V0 typed as a user types them (a click into the cell, the
+// program handling it, then the keys and Return or Tab) into the parameter
+// grid of each EoS tab of each page, and a thermal parameter into its grid,
+// after a set with a thermal model (or the shipped BM3 example) was loaded
+// there: each cell shows the whole value, the saved set holds what was
 // typed, and no EoS grid is cut, at the default size and at 760x560.
 TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
   const fs::path shots = fs::path(KORVAN_GUI_SHOTS);
@@ -471,11 +473,17 @@ TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
     for (int e = 1; e <= 3; ++e) {
       const std::string T = std::to_string(p.page->eos_tabs[static_cast<std::size_t>(e - 1)]);
       const std::string grid = T + " " + std::to_string(p.tab->pressure_grid);
+      const std::string thermal = T + " " + std::to_string(p.tab->thermal_grid);
       // The Volume page's EoS1 takes the shipped BM3 example, with no thermal model.
       const fs::path set = k > 1 ? linear_file : e == 1 ? bm3_example : volume_file;
       steps.insert(steps.end(), {"tab " + tabs + T, "push " + T + " " + std::to_string(p.tab->load),
-                                 "answer " + set.string(),
-                                 "typecell " + grid + " 1 1 74.5", "typecell " + grid + " 1 2 160",
+                                 "answer " + set.string(), "clickcell " + grid + " 1 2", "typekeys 161.25",
+                                 "keys Return", "clickcell " + grid + " 1 3", "typekeys 4.125", "keys Return",
+                                 "clickcell " + grid + " 1 1", "typekeys 74.7123", "keys Tab"});
+      if (set != bm3_example)
+        steps.insert(steps.end(), {"clickcell " + thermal + " 1 1", "typekeys 2.5", "keys Return",
+                                   "getcell " + thermal + " 1 1"});
+      steps.insert(steps.end(), {"getcell " + grid + " 1 1", "getcell " + grid + " 1 2", "getcell " + grid + " 1 3",
                                  "layout " + T, "push " + T + " " + std::to_string(p.tab->save),
                                  "answer " + saved(k, e).string()});
       if (e == 1) steps.push_back("shot main " + (shots / ("korvan7_gui_typed_" + P + ".png")).string());
@@ -494,8 +502,22 @@ TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
       const std::string T = std::to_string(page(k).page->eos_tabs[static_cast<std::size_t>(e - 1)]);
       std::ifstream in(saved(k, e));
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_NE(text.find("Param = 1 74.5000 "), std::string::npos) << text;
-      EXPECT_NE(text.find("Param = 2 160.000 "), std::string::npos) << text;
+      EXPECT_NE(text.find("Param = 1 74.7123 "), std::string::npos) << text;
+      EXPECT_NE(text.find("Param = 2 161.250 "), std::string::npos) << text;
+      EXPECT_NE(text.find("Param = 3 4.12500 "), std::string::npos) << text;
+      // What the cells show after the program wrote the tab again.
+      auto shown_in = [&](int grid_id, int row) {
+        const std::string cell = T + " " + std::to_string(grid_id) + " 1 " + std::to_string(row) + " = ";
+        const std::size_t at = seen.find(cell);
+        if (at == std::string::npos) return std::string("(not shown)");
+        const std::size_t from = seen.find(" = ", at) + 3;
+        return tarn::strip(seen.substr(from, seen.find('\n', from) - from));
+      };
+      auto shown = [&](int row) { return shown_in(page(k).tab->pressure_grid, row); };
+      EXPECT_EQ(shown(1), "74.7123") << seen;
+      EXPECT_EQ(shown(2), "161.2500") << seen;
+      EXPECT_EQ(shown(3), "4.1250") << seen;
+      if (k > 1 || e > 1) EXPECT_EQ(shown_in(page(k).tab->thermal_grid, 1), "2.5000") << seen;
       // Both sizes: every check of the tab's layout is clean.
       std::size_t count = 0;
       for (std::size_t at = seen.find("layout " + T + ": "); at != std::string::npos;

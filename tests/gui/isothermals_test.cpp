@@ -7,6 +7,7 @@
 #include "eos/eos_init.hpp"
 #include "eos/eos_names.hpp"
 #include "eos/eos_use.hpp"
+#include "layout_check.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "shell_fixture.hpp"
 
@@ -181,6 +182,29 @@ TEST_F(IsothermDialog, TemperaturesOutsideTheColumnRangeAreRefused) {
         EXPECT_EQ(s.line_pitch, 2);
       }
     }
+}
+
+// The dialog shows its whole grid, every column and row, on the fonts of
+// the X server it runs on.
+TEST_F(IsothermDialog, ShowsAllItHolds) {
+  fs::remove(layout_check::shot(167));
+  loop({"tab 111 1011 117", "push 117 1415", layout_check::step(167), "push 167 1202"});
+  EXPECT_EQ(layout_check::faults(log(), 167), std::vector<std::string>{}) << log();
+  EXPECT_GT(png_size(layout_check::shot(167)).first, 0);
+}
+
+// A temperature typed (a click into the cell, then its keys) is kept by
+// Exit, with the edit still under way or ended by Return: the dialog opened
+// again shows it.
+TEST_F(IsothermDialog, ExitKeepsTheTemperatureTyped) {
+  for (const char* end : {"log under way", "keys Return"}) {
+    SCOPED_TRACE(end);
+    isoth_t(1, 1) = 300.0f;
+    loop({"tab 111 1011 117", "push 117 1415", "clickcell 167 1201 2 1", "typekeys 800", end,
+          "click 167 1202", "push 117 1415", "getcell 167 1201 2 1", "push 167 1202"});
+    EXPECT_EQ(isoth_t(1, 1), 800.0f) << log();
+    EXPECT_TRUE(logged(log(), "167 1201 2 1 =  800.00")) << log();
+  }
 }
 
 TEST_F(IsothermDialog, OpeningWithoutAChartOrOnTheNormalisedChart) {

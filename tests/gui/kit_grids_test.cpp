@@ -141,6 +141,33 @@ TEST_F(GridTest, TypedKeysReplaceTheCellsText) {
   EXPECT_EQ(cell(4, 3), "New Legend of MgO") << log();
 }
 
+// The program puts a cell again after the click that entered it (its
+// handler of the move): the keys typed next still replace the whole text,
+// whatever the cell's kind, and a text longer than the cell is taken whole.
+TEST_F(GridTest, KeysTypedAfterTheProgramPutTheEnteredCellReplaceItsText) {
+  struct Case {
+    int column;
+    void (*put)();
+    const char* typed;
+  } cases[] = {
+      {3, [] { WGridPutCellReal(kGrid, 3, 1, 10.0f, "(f8.4)"); }, "161.25"},
+      {2, [] { WGridPutCellInteger(kGrid, 2, 1, 3); }, "10"},
+      {4, [] { WGridPutCellString(kGrid, 4, 1, "Old"); }, "A legend longer than the cell shows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    c.put();
+    script({"clickcell 201 1026 " + std::to_string(c.column) + " 1"});
+    drain();
+    c.put();
+    script({std::string("typekeys \"") + c.typed + "\"", "keys Return"});
+    drain();
+    std::string text;
+    WGridGetCellString(kGrid, c.column, 1, text);
+    EXPECT_EQ(text, c.typed) << log();
+  }
+}
+
 // The keys of a cell being edited, as a user presses them: Return commits,
 // Escape drops the edit, Up and Down commit and move to the next row, Home
 // and End move within the text, a number longer than its format is taken.

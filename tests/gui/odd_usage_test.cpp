@@ -339,3 +339,36 @@ TEST_F(OddUsage, DirectionBeforeTheUvwPageIsShownGoesToEos1) {
 }
 
 }  // namespace
+
+namespace {
+
+// A direction typed key by key, each key handled before the next as a
+// user's are, and then replaced key by key by one that is refused: the
+// entry shows the direction in force after the box, not a part of the text
+// typed before the refused one.
+TEST_F(OddUsage, RefusedDirectionTypedKeyByKeyLeavesTheOneInForce) {
+  const std::string cells = (fs::path(KORVAN_SOURCE_DIR) / "examples" / "two_cells.dat").string();
+  auto keys = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (const char c : text)
+      out.push_back(std::string("keys ") + (c == '[' ? "bracketleft" : c == ']' ? "bracketright" : c == ' ' ? "space" : std::string(1, c)));
+    return out;
+  };
+  std::vector<std::string> steps = {"command 40102", "answer " + cells, "tab 111 1011 174", "tick 105 1276 1",
+                                    "click 105 1384"};
+  for (const std::string& k : keys("[1 1 1]")) steps.push_back(k);
+  for (int i = 0; i < 7; ++i) steps.push_back("keys BackSpace");
+  for (const std::string& k : keys("[0 0 0]")) steps.push_back(k);
+  steps.insert(steps.end(), {"answer 1", "get 105 1384"});
+  loop(steps);
+  const std::string seen = log();
+  EXPECT_EQ(winkit::script_failures(), 0) << seen;
+  EXPECT_EQ(boxes_of(seen),
+            std::vector<std::string>{"box \"Error Message\": All values were zero defining the [UVW] direction!"})
+      << seen;
+  EXPECT_TRUE(has_line(seen, "105 1384 = [1 1 1]")) << seen;
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(uvw(i, 1), 1) << i;
+  EXPECT_EQ(tarn::strip(c_uvw(1)), "[1 1 1]");
+}
+
+}  // namespace
