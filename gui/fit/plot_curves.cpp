@@ -148,9 +148,13 @@ float y_at(y_kind yk, x_kind xk, bool v_ratio, float x, float t, float vref,
         default: return alpha_cal(get_pressure(volume(), t, eos), t, eos);
       }
     case y_kind::cp:
-      return xk == x_kind::temperature ? get_cp(pref, x, eos) : 0.0f;
-    case y_kind::cv:
-      return xk == x_kind::temperature ? get_cv(pref, x, eos) : 0.0f;
+    case y_kind::cv: {
+      if (xk != x_kind::temperature) return 0.0f;
+      // A negative heat capacity (a negative expansion or Grueneisen
+      // parameter) is no result, as in the console's tables: no point.
+      const float c = yk == y_kind::cp ? get_cp(pref, x, eos) : get_cv(pref, x, eos);
+      return heat_capacity_refused(c) ? std::numeric_limits<float>::quiet_NaN() : c;
+    }
     default:
       return 0.0f;
   }

@@ -12,11 +12,13 @@
 #include "eos/eos_conlev.hpp"
 #include "eos/eos_report.hpp"
 #include "fit/vexa_plot.hpp"
+#include "kit/os.hpp"
 #include "kit/winteracter.hpp"
 #include "numerics/file_replace.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/io_messages.hpp"
 #include "numerics/text.hpp"
+#include "numerics/text_latin1.hpp"
 #include "shell/vexa_parameters.hpp"
 #include "shell/vexa_procedures.hpp"
 
@@ -89,7 +91,11 @@ void redraw_for_copy() {
 
 std::string g15(float v) { return tarn::fformat("(G15.5)", {v}); }
 
-std::string axis_titles() { return tarn::trim(g_label_x) + "     " + tarn::trim(g_label_y); }
+// The titles as the chart draws them, in UTF-8 (the program's texts are
+// ISO 8859-1: "\xC5" is the Angstrom sign).
+std::string axis_titles() {
+  return tarn::latin1_to_utf8(tarn::trim(g_label_x) + "     " + tarn::trim(g_label_y));
+}
 
 void data_blocks(std::ostream& out, int k) {
   for (int j = 1; j <= 5; ++j) {
@@ -165,14 +171,15 @@ void ellipse_blocks(std::ostream& out, int k) {
 
 // The plot-data file: header and data written beside the old file and put
 // in its place once complete.  A file that cannot be made or written gets
-// an error box naming it and the reason, and the old file stays.
-void write_ascii_file(const std::string& name) {
+// an error box naming it and the reason, and the old file stays.  True
+// when the new file took its place.
+bool write_ascii_file(const std::string& name) {
   std::string target, temp;
   errno = 0;
   if (!tarn::make_replacement(name, target, temp)) {
     tarn_io_messages::error_message("Cannot create the file " + name + ": " +
                                     tarn::system_reason(errno, "it is not a regular file"));
-    return;
+    return false;
   }
   bool written = false;
   int error = 0;
@@ -194,7 +201,9 @@ void write_ascii_file(const std::string& name) {
     if (error == 0) error = errno;
     tarn_io_messages::error_message("Cannot write the file " + name + ": " +
                                     tarn::system_reason(error, "the file could not be written"));
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -230,7 +239,17 @@ void save_plot(const std::optional<std::string>& name) {
     file = tarn::trim(*name);
     if (!file.empty() && !accepted(file)) return;
   } else {
-    vexa_procedures::selecting_file(export_filter(), file, "SAVE", export_title, accepted);
+    // A name chosen that no file can be written to (a device, a link to
+    // one, a folder that cannot be written) is refused before the chooser
+    // asks about it, in every format.
+    const auto writable = vexa_procedures::target_check(
+        [](const std::string& chosen, const std::string& reason) {
+          return "Cannot create the file " + chosen + ": " + reason;
+        });
+    vexa_procedures::selecting_file(export_filter(), file, "SAVE", export_title,
+                                    [&](const std::string& chosen) {
+                                      return accepted(chosen) && writable(chosen);
+                                    });
     file = tarn::trim(file);
   }
   if (file.empty()) return;
@@ -248,16 +267,20 @@ void save_plot(const std::optional<std::string>& name) {
   }
   if (format->driver == 0) {
     // 6.
-    write_ascii_file(file);
+    if (write_ascii_file(file)) vexa_procedures::enter_folder_of(file);
     return;
   }
   // 7. A refused chart is answered with its refusal, not a blank copy.
   if (chart_refused()) return;
   IGrHardCopySelect(1, format->driver);
   if (format->option != 0) IGrHardCopyOptions(format->option, format->value);
+  kit_system_error = 0;
   IGrHardCopy(file);
   redraw_for_copy();
   IGrHardCopy("S");
+  // The kit's box has told of a copy that failed.
+  if (kit_system_error == 0) vexa_procedures::enter_folder_of(file);
+  kit_system_error = 0;
 }
 
 void print_plot() {

@@ -1,5 +1,7 @@
 // The common dialogs: message boxes, the file and colour choosers, the text
 // editor of a child window, help pages.
+#include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
 #include <Xm/FileSB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -52,12 +54,23 @@ void close_common(Widget box) {
   XtDestroyWidget(shell);
 }
 
+// Whether the event is a press of Escape (the cancel key).
+bool escape_key(const XEvent* e) {
+  if (e == nullptr || e->type != KeyPress) return false;
+  XKeyEvent key = e->xkey;
+  return XLookupKeysym(&key, 0) == XK_Escape;
+}
+
 void box_button(Widget, XtPointer data, XtPointer call) {
   auto* a = static_cast<pending_answer*>(data);
   auto* cb = static_cast<XmAnyCallbackStruct*>(call);
   if (cb->reason == XmCR_OK) a->button = 1;
   else if (cb->reason == XmCR_CANCEL) a->button = 2;
   else a->button = 3;
+  // Escape presses the box's cancel button, which in a box of three answers
+  // holds the second: there it is the third (Cancel), which changes
+  // nothing, as the close box is.
+  if (cb->reason == XmCR_CANCEL && a->buttons == 4 && escape_key(cb->event)) a->button = 3;
   a->done = true;
 }
 
@@ -177,6 +190,43 @@ void file_answer(Widget, XtPointer data, XtPointer call) {
 }
 }  // namespace
 
+namespace {
+
+// The Directories and Files lists of a file chooser (their scrolled
+// windows) made equally wide over the width of both, the Files label above
+// its list.
+void even_lists(Widget fsb) {
+  Widget dirs = XmFileSelectionBoxGetChild(fsb, XmDIALOG_DIR_LIST);
+  Widget files = XmFileSelectionBoxGetChild(fsb, XmDIALOG_LIST);
+  Widget label = XmFileSelectionBoxGetChild(fsb, XmDIALOG_LIST_LABEL);
+  if (dirs == nullptr || files == nullptr) return;
+  Widget left = XtParent(dirs), right = XtParent(files);
+  Position lx = 0, ly = 0, rx = 0, ry = 0;
+  Dimension lw = 0, lh = 0, rw = 0, rh = 0, border = 0;
+  XtVaGetValues(left, XmNx, &lx, XmNy, &ly, XmNwidth, &lw, XmNheight, &lh, XmNborderWidth, &border,
+                nullptr);
+  XtVaGetValues(right, XmNx, &rx, XmNy, &ry, XmNwidth, &rw, XmNheight, &rh, nullptr);
+  const int gap = rx - (lx + lw);
+  const int each = (rx + rw - lx - gap) / 2;
+  if (gap < 0 || each <= 0 || std::abs(each - static_cast<int>(rw)) <= 1) return;
+  XtConfigureWidget(left, lx, ly, static_cast<Dimension>(each), lh, border);
+  XtConfigureWidget(right, static_cast<Position>(lx + each + gap), ry, static_cast<Dimension>(each), rh,
+                    border);
+  if (label) {
+    Position y = 0;
+    Dimension h = 0, b = 0;
+    XtVaGetValues(label, XmNy, &y, XmNheight, &h, XmNborderWidth, &b, nullptr);
+    XtVaSetValues(label, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+    XtConfigureWidget(label, static_cast<Position>(lx + each + gap), y, static_cast<Dimension>(each), h, b);
+  }
+}
+
+void lists_moved(Widget, XtPointer fsb, XEvent* event, Boolean*) {
+  if (event->type == ConfigureNotify) even_lists(static_cast<Widget>(fsb));
+}
+
+}  // namespace
+
 void WSelectFile(const std::string& filter, int flags, std::string& name,
                  const std::string& title) {
   kit_state& k = kit();
@@ -210,12 +260,18 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     for (const std::string& p : patterns) listed += (listed.empty() ? "" : " ") + p;
     set_label(a.shell, XmNfilterLabelString, "Filter (files of the types " + listed + ")");
   }
-  std::string initial = tarn::trim(name);
-  if (!initial.empty())
-    if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT))
-      XmTextFieldSetString(text, const_cast<char*>(to_utf8(initial).c_str()));
+  if (Widget text = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_TEXT)) {
+    const std::string initial = tarn::trim(name);
+    if (!initial.empty()) XmTextFieldSetString(text, const_cast<char*>(to_utf8(initial).c_str()));
+    // Home and End move in the Selection, as in every other field: the box
+    // would take them to put its first or last file there, out of view
+    // behind a long folder, and a name typed next would join that name.
+    XtOverrideTranslations(text, XtParseTranslationTable("<Key>osfBeginLine: beginning-of-line()\n"
+                                                         "<Key>osfEndLine: end-of-line()"));
+  }
   XtUnmanageChild(XmFileSelectionBoxGetChild(a.shell, XmDIALOG_HELP_BUTTON));
-  // Wide enough that each list shows a path of 40 characters whole.
+  // Wide enough that each list shows a path of 40 characters whole: the
+  // Files list as wide as the Directories list, whatever either holds.
   if (Widget list = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_DIR_LIST)) {
     XmRenderTable table = nullptr;
     XtVaGetValues(list, XmNrenderTable, &table, nullptr);
@@ -224,12 +280,20 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
     XmStringFree(s);
     XtVaSetValues(a.shell, XmNwidth, 2 * (path + 40) + 40, nullptr);
   }
+  // The box sizes the Files list to its longest name (an empty list to a
+  // sliver) and gives the rest to the Directories list: after each layout
+  // the two share the width of both evenly.
+  if (Widget files = XmFileSelectionBoxGetChild(a.shell, XmDIALOG_LIST))
+    XtAddEventHandler(XtParent(files), StructureNotifyMask, False, lists_moved, a.shell);
   // A new search (Filter) keeps the size: the box would otherwise shrink
   // to the lists' new contents.
   XtVaSetValues(a.shell, XmNresizePolicy, XmRESIZE_NONE, nullptr);
   XtAddCallback(a.shell, XmNokCallback, file_answer, &a);
   XtAddCallback(a.shell, XmNcancelCallback, file_answer, &a);
   on_close(shell, box_closed, &a);
+  XtManageChild(a.shell);
+  pump();
+  even_lists(a.shell);
   run_common(a);
   k.last_common_exit = a.button;
   if (a.button == 1 && !tarn::trim(a.text).empty()) {

@@ -6,10 +6,10 @@
 // argument (no shell), removed afterwards.  A file is written under a
 // temporary name beside it and renamed over an existing one only after a
 // good write; where no temporary file can be made beside it the copy is
-// refused, so that a failed write never cuts the old file (a device is
-// written as it is).  A file that cannot be created or written gets an
-// error box naming it and the system's reason; a print that lpr cannot take
-// gets lpr's own message.
+// refused, so that a failed write never cuts the old file (a device named
+// as itself is written as it is, a link to one is refused).  A file that
+// cannot be created or written gets an error box naming it and the
+// system's reason; a print that lpr cannot take gets lpr's own message.
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -60,7 +60,11 @@ hardcopy& hc() {
   return h;
 }
 
-void error_box(const std::string& text) { WMessageBox(0, 1, 1, text, "Hard Copy"); }
+// A copy that failed leaves kit_system_error set, for the caller to see.
+void error_box(const std::string& text) {
+  if (kit_system_error == 0) kit_system_error = EIO;
+  WMessageBox(0, 1, 1, text, "Hard Copy");
+}
 
 // Keeps the reason of the first failure of a copy.
 void note_error(hardcopy& h, int error) {
@@ -295,6 +299,14 @@ void start_copy(const std::string& name) {
       const bool exists = ::stat(h.name.c_str(), &st) == 0;
       if (exists && S_ISDIR(st.st_mode)) {
         error_box("Cannot create the file " + h.name + ": it is a folder");
+        h.target = canvas{};
+        return;
+      }
+      // A link is not followed into a device: only a device named as
+      // itself is written.
+      struct stat own{};
+      if (exists && ::lstat(h.name.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        error_box("Cannot create the file " + h.name + ": it is not a regular file");
         h.target = canvas{};
         return;
       }

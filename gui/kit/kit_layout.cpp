@@ -247,7 +247,8 @@ std::vector<std::string> chooser_layout_faults(int path_chars) {
   pump();
   Widget fsb = open_answer->shell;
   const std::string path(static_cast<std::size_t>(path_chars), 'n');
-  for (const auto& [child, name] : {std::pair{XmDIALOG_DIR_LIST, "Directories"}}) {
+  for (const auto& [child, name] :
+       {std::pair{XmDIALOG_DIR_LIST, "Directories"}, std::pair{XmDIALOG_LIST, "Files"}}) {
     Widget list = XmFileSelectionBoxGetChild(fsb, child);
     if (list == nullptr) continue;
     XmString s = make_string(path);

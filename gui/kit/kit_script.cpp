@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <Xm/FileSB.h>
 #include <Xm/PushB.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
@@ -170,6 +171,18 @@ Widget shell_named(const std::vector<std::string>& w, std::size_t i) {
   }
   kit_dialog* d = find_dialog(std::atoi(what.c_str()));
   return d ? shell_of_dialog(*d) : nullptr;
+}
+
+// The log of a message box answered, by a button, a key or its close box:
+// its title and text; a box whose default is not its first button says so,
+// and one with buttons of its own names them.
+void note_box(const pending_answer& a) {
+  if (a.kind != 1) return;
+  std::string named;
+  for (const std::string& label : box_labels()) named += (named.empty() ? "" : " | ") + label;
+  note("box \"" + box_title() + "\": " + box_text() +
+       (box_default() > 1 ? " [default button " + std::to_string(box_default()) + "]" : "") +
+       (named.empty() ? "" : " [buttons " + named + "]"));
 }
 
 void send_delete(Widget shell) {
@@ -480,10 +493,39 @@ void run(const std::string& line) {
       note("refused hit");
       return;
     }
+    if (w[1] == "box") note_box(*open_answer);
+    // The focus is given once the window is on the screen (before, the
+    // server refuses it and the key would go elsewhere).
+    Widget shell = open_answer->shell;
+    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+    for (int i = 0; i < 200 && shell; ++i) {
+      XWindowAttributes attr;
+      if (XtIsRealized(shell) && XGetWindowAttributes(k.display, XtWindow(shell), &attr) &&
+          attr.map_state == IsViewable)
+        break;
+      pump();
+      usleep(10000);
+    }
     give_focus(open_answer->shell);
     XSync(k.display, False);
     pump();
     press_key(key);
+  } else if (op == "selection") {
+    // selection chooser [click]: the whole text of the open file chooser's
+    // Selection field, shown or scrolled out of view ("selection: TEXT");
+    // with click, button 1 pressed there by XTest, as a user clicks into it.
+    Widget text = open_answer != nullptr && open_answer->kind == 2
+                      ? XmFileSelectionBoxGetChild(open_answer->shell, XmDIALOG_TEXT)
+                      : nullptr;
+    if (text == nullptr) {
+      note("refused selection");
+    } else if (w.size() > 2 && w[2] == "click") {
+      click_middle(text);
+    } else {
+      char* t = XmTextFieldGetString(text);
+      note("selection: " + to_latin1(t ? t : ""));
+      XtFree(t);
+    }
   } else if (op == "size") {
     // size main W H: the main window resized, as a user drags its corner.
     if (w.size() < 4 || w[1] != "main" || k.top == nullptr) {
@@ -525,26 +567,27 @@ void run(const std::string& line) {
     if (op != "press") XTestFakeButtonEvent(k.display, button, False, CurrentTime);
     XSync(k.display, False);
   } else if (op == "close") {
+    pending_answer* box = w.size() > 1 && w[1] == "box" ? open_answer : nullptr;
+    if (box != nullptr) note_box(*box);
     Widget shell = shell_named(w, 1);
     if (shell && XtIsRealized(shell))
       send_delete(shell);
     else
       note("step: nothing to close");
+    // A box or chooser closed is answered before the next step, as a user
+    // sees it go.
+    for (int i = 0; box != nullptr && shell != nullptr && !box->done && i < 200; ++i) {
+      XSync(k.display, False);
+      while ((XtAppPending(k.app) & XtIMXEvent) != 0 && !box->done) XtAppProcessEvent(k.app, XtIMXEvent);
+      if (!box->done) usleep(10000);
+    }
   } else if (op == "answer") {
     pending_answer* a = open_answer;
     if (a == nullptr) {
       note("step: nothing to answer");
       return;
     }
-    // A box whose default is not its first button says so, and one with
-    // buttons of its own names them.
-    if (a->kind == 1) {
-      std::string named;
-      for (const std::string& label : box_labels()) named += (named.empty() ? "" : " | ") + label;
-      note("box \"" + box_title() + "\": " + box_text() +
-           (box_default() > 1 ? " [default button " + std::to_string(box_default()) + "]" : "") +
-           (named.empty() ? "" : " [buttons " + named + "]"));
-    }
+    note_box(*a);
     std::string value = rest(w, 1);
     if (a->kind == 1) {
       a->button = number(w, 1);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/kit_state.hpp"
+#include "numerics/text_latin1.hpp"
 
 namespace winkit {
 namespace detail {
@@ -49,19 +50,7 @@ void run_until(bool (*done)(void*), void* context) {
   }
 }
 
-std::string to_utf8(const std::string& latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string to_utf8(const std::string& latin1) { return tarn::latin1_to_utf8(latin1); }
 
 // UTF-8 to ISO 8859-1; a character outside it becomes '?'.
 std::string to_latin1(const std::string& utf8) {

@@ -14,6 +14,8 @@
 #include "pages/eos_page.hpp"
 #include "pages/tab_layout.hpp"
 #include "shell/fit_info.hpp"
+#include "shell/vexa_init.hpp"
+#include "shell/vexa_procedures.hpp"
 #include "shell/vexa_parameters.hpp"
 
 namespace vexa_pages_family {
@@ -166,6 +168,13 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
     work.iuse(18) = 0;
     work.iuse(19) = 0;
   }
+  // Each fit's listing starts under a line that names its tab, apart from
+  // the fit before it, in the window and in its buffer.
+  for (const std::string& line :
+       {std::string(), " ---- Least-squares fit of " + vexa_procedures::slot_label(slot) + " ----"}) {
+    vexa_init::write_output_console(line);
+    vexa_init::buffer_log_line(line);
+  }
   tarn_eos::init_err_eos();
   // The bar counts the observations of the cycle under way; Stop keeps the
   // parameters of the last cycle completed.
@@ -184,15 +193,14 @@ void fit_current_tab(const page_descriptor& p, int n, int slot) {
   const bool engine_text = tarn_eos::err_eos;
   tarn_eos::init_err_eos();
   // The outcome is never hidden: in the fitting-information window when it
-  // is open, else in a box of its own.
-  if (iwlog > 0)
-    vexa_init::write_output_console(engine_text ? text : "\r\n" + text);
-  else
-    tarn_io_messages::info_message(text);
-  if (stop == fit_stop::refused) return;
+  // is open, else in a box of its own; a fit that ends without converging
+  // and asks nothing gets its box with the window open too.
+  const bool asks = stop != fit_stop::refused && !(work.params == edat.eos(slot).params);
+  if (iwlog > 0) vexa_init::write_output_console(engine_text ? text : "\r\n" + text);
+  if (iwlog <= 0 || (!asks && stop != fit_stop::converged)) tarn_io_messages::info_message(text);
   // A fit that moved no parameter has nothing to offer: the set, and
   // whether it was saved, stay as they are.
-  if (work.params == edat.eos(slot).params) return;
+  if (!asks) return;
   // Yes is offered first only after convergence.
   WMessageBox(3, 2, stop == fit_stop::converged ? 1 : 2, "Update the parameters?",
               "Least-Squares Fitting Procedure");

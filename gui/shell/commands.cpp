@@ -250,18 +250,25 @@ void clear_pages() {
   vexa_dialog_e::clear_dialog_e();
 }
 
-// The no-data state and look: no points, the Data tab empty, the toolbar
-// of no data, the UVW/hkl, Norm. Param and Data tabs disabled.
+// The no-data state and look of a fresh start: no points, the Data tab
+// empty and, with the UVW/hkl and Norm. Param tabs, disabled; the toolbar
+// of no data; the Volume page of the reset sets over the title screen.
 void no_data_look() {
   vexa_init::initialize_main_variables();
-  vexa_plot::plot_header();
   WindowSelect(nwin(1));
   control_toolbar_1(0);
   tarn_eos::deallocate_eos_data_list(dat);
   WDialogSelect(resid::id_main);
-  WDialogSetTab(resid::id_main_tab, resid::id_data);
   vexa_dialog_data::write_data_dialog();
   initial_dialogs_conditions();
+  WDialogSelect(resid::id_main);
+  // The pages a data file disabled are open again, as at a start.
+  for (const int tab : {117, 118, 120, 123}) WDialogTabState(resid::id_main_tab, tab, 1);
+  WDialogSetTab(resid::id_main_tab, 117);
+  vexa_pages::write_volume_dialog();
+  WDialogSelect(resid::id_main);
+  i_plot = 0;
+  vexa_plot::plot_header();
 }
 
 }  // namespace
@@ -310,6 +317,7 @@ void em_open() {
     no_data_look();
     return;
   }
+  vexa_procedures::enter_folder_of(name);
 
   if (dat.n > 0) {
     vexa_dialog_data::define_v0(datamode == 1 ? "T" : "P");

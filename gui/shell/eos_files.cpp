@@ -222,15 +222,28 @@ void selecting_file(const std::string& filter, std::string& filename, const std:
       return;
     }
   }
+}
+
+void enter_folder_of(const std::string& file) {
   // The folder of the file is the working folder: the next chooser starts
   // there, and it is the LastD written at exit.  One that cannot be entered
   // leaves the working folder as it was.
-  const std::string folder = std::filesystem::path(filename).parent_path().string();
+  const std::string folder = std::filesystem::path(tarn::trim(file)).parent_path().string();
   if (folder.empty()) return;
   kit_system_error = 0;
   IOsDirChange(folder);
   if (kit_system_error == 0) var_workdir = folder.back() == var_sep ? folder : folder + var_sep;
   kit_system_error = 0;
+}
+
+std::function<bool(const std::string&)> target_check(
+    const std::function<std::string(const std::string&, const std::string&)>& refusal) {
+  return [refusal](const std::string& file) {
+    std::string reason;
+    if (tarn::can_replace(file, reason)) return true;
+    tarn_io_messages::error_message(refusal(file, reason));
+    return false;
+  };
 }
 
 void write_header_eos(std::ostream* unit) {
@@ -313,6 +326,7 @@ void load_eos_file() {
   // without a word.
   init_err_eos();
   read_eos_file(name, eos);
+  if (!err_eos) enter_folder_of(name);
   if (err_eos) {
     std::string text = "The EoS file " + name + " does not exist";
     std::error_code ec;
@@ -404,8 +418,11 @@ bool save_eos_slot(int slot, const std::string& title) {
                                     ": it was not saved. Please, give it a value");
     return false;
   }
+  const auto refusal = [](const std::string& file, const std::string& reason) {
+    return "Cannot write the file " + file + ": " + reason + ". The EoS parameter set was not saved";
+  };
   std::string name;
-  selecting_file(eos_filter, name, "save", title);
+  selecting_file(eos_filter, name, "save", title, target_check(refusal));
   if (tarn::is_blank(name)) return false;
   // A save that fails leaves the set's save date as it was.
   const std::string saved_before = edat.eos(slot).savedate;
@@ -421,10 +438,7 @@ bool save_eos_slot(int slot, const std::string& title) {
             if (tarn_eos::err_eos) reason = tarn::trim(tarn_eos::err_eos_mess);
             return !tarn_eos::err_eos;
           },
-          [&file](const std::string& reason) {
-            return "Cannot write the file " + file + ": " + reason +
-                   ". The EoS parameter set was not saved";
-          },
+          [&](const std::string& reason) { return refusal(file, reason); },
           // The program's own reader must take the file back (a value too
           // large for its field is written as Inf, which it refuses).
           [](const std::string& written, std::string& reason) {
@@ -436,10 +450,12 @@ bool save_eos_slot(int slot, const std::string& title) {
             tarn_eos::init_err_eos();
             return false;
           });
-  if (saved)
+  if (saved) {
     edat_kept(slot) = edat.eos(slot);
-  else
+    enter_folder_of(file);
+  } else {
     edat.eos(slot).savedate = saved_before;
+  }
   return saved;
 }
 
@@ -463,15 +479,14 @@ std::string tab_label(int dialog, int tab_field, int page) {
   return std::to_string(page);
 }
 
-// "a: EoS1" for slot 4: the main tab of the page and the EoS tab.
+}  // namespace
+
 std::string slot_label(int slot) {
   const int kind = (slot - 1) / 3 + 1, e = (slot - 1) % 3 + 1;
   const resid::eos_page_ids& page = resid::eos_pages[static_cast<std::size_t>(kind)];
   return tab_label(resid::id_main, resid::id_main_tab, page.page) + ": " +
          tab_label(page.page, page.tab, page.eos_tabs[static_cast<std::size_t>(e - 1)]);
 }
-
-}  // namespace
 
 bool changed_sets_settled(const std::string& title, const std::string& ending,
                           const std::string& kept) {
@@ -637,11 +652,16 @@ void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, 
                      float tstep) {
   if (slot < 1 || slot > 15) return;
   if (too_many_rows(pmin, pmax, pstep, tmin, tmax, tstep)) return;
+  const auto refusal = [](const std::string& file, const std::string& reason) {
+    return "Cannot write the file " + file + ": " + reason +
+           ". The EoS calculation table was not written";
+  };
   std::string name;
-  selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program");
+  selecting_file("Eos Output files|*.cal|", name, "save", "Save EoS Output file for Korvan-7 Program",
+                 target_check(refusal));
   if (tarn::is_blank(name)) return;
   const tarn_eos::eos_type& eos = edat.eos(slot);
-  write_replacing(
+  const bool written = write_replacing(
       name,
       [&](std::ostream& out, std::string&) {
         write_header_eos(&out);
@@ -662,10 +682,8 @@ void export_eos_file(int slot, float pmin, float pmax, float pstep, float tmin, 
         }
         return true;
       },
-      [&name](const std::string& reason) {
-        return "Cannot write the file " + tarn::trim(name) + ": " + reason +
-               ". The EoS calculation table was not written";
-      });
+      [&](const std::string& reason) { return refusal(tarn::trim(name), reason); });
+  if (written) enter_folder_of(name);
 }
 
 }  // namespace vexa_procedures

@@ -56,11 +56,18 @@ int define_linear_eos();
 // four letters, any case).  filename is blank when nothing was chosen, when
 // accept (given) refused the name with a box of its own before anything is
 // asked about it, or when the user answered No to "Overwrite the file?".
-// The folder of a file chosen becomes the working folder, where the next
-// chooser starts.
 void selecting_file(const std::string& filter, std::string& filename, const std::string& mode,
                     const std::string& title,
                     const std::function<bool(const std::string&)>& accept = {});
+// The folder of a file opened or written becomes the working folder, where
+// the next chooser starts (and the LastD of the settings); a file refused or
+// not written leaves it as it was.
+void enter_folder_of(const std::string& file);
+// An accept check for a save chooser: a name that no file can be written to
+// (not a regular file, a folder that cannot be written) is refused, before
+// "Overwrite the file?", with an error box of refusal(name, reason).
+std::function<bool(const std::string&)> target_check(
+    const std::function<std::string(const std::string&, const std::string&)>& refusal);
 // The program header boxes (18 lines of 84 characters before parameter
 // files and calculation tables; 7 lines of 78 before plot data); without a
 // unit to standard output.
@@ -69,6 +76,8 @@ void write_header_prog(std::ostream* unit = nullptr);
 // The save-date text of the current date and time, "dd-Mon-yyyy at hh:mm".
 std::string save_date_text();
 
+// "a: EoS1" for slot 4: the main tab of the slot's page and its EoS tab.
+std::string slot_label(int slot);
 // Parameter-set slot (1-15) of an EoS tab dialog; 0 for any other dialog.
 int slot_of_tab(int dialog);
 // The "Active" flag of a slot (1-15).

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,17 @@ bool make_replacement(const std::string& path, std::string& target, std::string&
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+bool can_replace(const std::string& path, std::string& reason) {
+  std::string target, temp;
+  errno = 0;
+  if (!make_replacement(path, target, temp)) {
+    reason = system_reason(errno, "it is not a regular file");
+    return false;
+  }
+  ::unlink(temp.c_str());
+  return true;
 }
 
 bool commit_replacement(const std::string& temp, const std::string& target, bool written) {

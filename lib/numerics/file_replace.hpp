@@ -10,6 +10,10 @@ namespace tarn {
 // nothing made, when the path exists and is not a regular file (a device, a
 // directory) or no temporary file can be made there.
 bool make_replacement(const std::string& path, std::string& target, std::string& temp);
+// Whether make_replacement would take the path: the temporary file is made
+// and removed again.  False with the reason (the system's words, or "it is
+// not a regular file") when it would not.
+bool can_replace(const std::string& path, std::string& reason);
 // Puts the temporary file in the target's place once its data are on disk,
 // when written is true; otherwise, or when that fails, removes it.  True
 // when it took the target's place.

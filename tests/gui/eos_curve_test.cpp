@@ -14,6 +14,7 @@
 #include "eos/eos_names.hpp"
 #include "eos/eos_types.hpp"
 #include "eos/eos_use.hpp"
+#include "console/model_sets.hpp"
 #include "fit/vexa_plot.hpp"
 
 namespace {
@@ -133,6 +134,31 @@ TEST(EosCurve, IdentitiesAndPairsWithoutACurve) {
   // Fewer than two points: nothing but zeros.
   const curve one = evaluate(bm, "Pressure", "Pressure", 1.0f, 2.0f, 1);
   EXPECT_EQ(one.x[0], 0.0f);
+}
+
+// Cp and Cv along temperature leave out the points where the console
+// prints "none" for them: a Berman expansion alpha0 + alpha1 (T - Tref)
+// with alpha0 -3e-5 and alpha1 1e-7 K^-2 is negative below Tref + 300 K,
+// where a heat capacity from it would be negative; above, the curve is
+// drawn, positive.
+TEST(EosCurve, HeatCapacitiesLeaveOutPointsOfANegativeExpansion) {
+  eos_type e = korvan_test::model_set("negative expansion below 598 K", 2, 1);
+  e.params(10) = -3.0e-5f;
+  e.params(11) = 1.0e-7f;
+  e.params(18) = 1.5f;
+  tarn_eos::set_eos_use(e);
+  ASSERT_EQ(e.tref, 298.0f);
+  for (const char* y : {"Cp", "Cv"}) {
+    SCOPED_TRACE(y);
+    const curve c = evaluate(e, "Temperature", y, 300.0f, 900.0f, 61);  // every 10 K
+    for (int i = 0; i < 61; ++i) {
+      SCOPED_TRACE(c.x[i]);
+      if (c.x[i] < 590.0f)
+        EXPECT_TRUE(std::isnan(c.y[i])) << c.y[i];
+      else if (c.x[i] > 610.0f)
+        EXPECT_GT(c.y[i], 0.0f);
+    }
+  }
 }
 
 TEST(EosCurve, AxisKeys) {

@@ -18,6 +18,7 @@
 #include "eos/eos_data.hpp"
 #include "kit/os.hpp"
 #include "shell/vexa_init.hpp"
+#include "shell/vexa_mproc.hpp"
 #include "shell/vexa_procedures.hpp"
 #include "shell_fixture.hpp"
 #include "numerics/text.hpp"
@@ -851,7 +852,8 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
         (fs::path(KORVAN_GUI_SHOTS) / ("korvan7_gui_save_failed_" + std::to_string(&c - cases) + ".png")).string();
     fs::create_directories(fs::path(KORVAN_GUI_SHOTS));
     std::vector<std::string> steps = {"answer " + old.string()};
-    if (fs::exists(old)) steps.push_back("answer 1");  // Yes: overwrite
+    // Yes: overwrite (a folder that cannot be written is refused first).
+    if (fs::exists(old) && c.kind != where::read_only) steps.push_back("answer 1");
     // No screenshot under the file-size limit: it could not be written.
     if (c.kind != where::size_limit) steps.push_back("shot box " + shot);
     script(with_steps(steps, {"answer cancel", "answer cancel"}));
@@ -869,6 +871,7 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
     }
     fs::permissions(file(""), fs::perms::owner_all);
     const std::string seen = log();
+    if (c.kind == where::read_only) EXPECT_EQ(seen.find("Overwrite the file?"), std::string::npos) << seen;
     EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
                                            ": " + c.reason +
                                            ". The EoS parameter set was not saved"),
@@ -882,6 +885,80 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
       EXPECT_EQ(files, disk ? 2u : 1u);  // the old file (and the filler)
     }
     EXPECT_EQ(edat.eos(1).savedate, "before");
+  }
+}
+
+// A target no file can be written to (an old file in a read-only folder,
+// /dev/full, a link to it) is refused as soon as it is chosen, before
+// "Overwrite the file?", by Save, Export and Save all at Exit alike; the
+// working folder (where the next chooser starts, and LastD at exit) stays
+// where it was, and Exit does not go on.
+TEST_F(EosFiles, RefusedTargetAsksNothingAndMovesNoFolder) {
+  const fs::path start = file("start"), locked = file("locked");
+  fs::create_directories(start);
+  fs::create_directories(locked);
+  std::ofstream(locked / "old.eos") << "old\n";
+  fs::create_symlink("/dev/full", file("full.eos"));
+  struct target_case {
+    std::string target, reason;
+    bool as_a_user;
+  };
+  const target_case targets[] = {{(locked / "old.eos").string(), "Permission denied", true},
+                                 {"/dev/full", "it is not a regular file", false},
+                                 {file("full.eos").string(), "it is not a regular file", false}};
+  struct routine_case {
+    const char* name;
+    std::vector<std::string> before;  // the steps up to the chooser
+    std::string what;                 // the end of the box
+  };
+  const routine_case routines[] = {
+      {"Save", {}, "The EoS parameter set was not saved"},
+      {"Export", {"push 166 1"}, "The EoS calculation table was not written"},
+      {"Save all at Exit", {"answer 1"}, "The EoS parameter set was not saved"}};
+  for (const routine_case& r : routines) {
+    for (const target_case& t : targets) {
+      SCOPED_TRACE(std::string(r.name) + " onto " + t.target);
+      winkit::IOsDirChange(start.string());
+      var_workdir = start.string() + "/";
+      datamode = 0;
+      edat.eos(1) = make_set(2, 3);
+      keep_sets();
+      edat.eos(1).title = "changed";
+      std::vector<std::string> steps = r.before;
+      steps.push_back("answer " + t.target);
+      for (int i = 0; i < 3; ++i) steps.push_back("answer cancel");
+      script(steps);
+      mensaje.win = 158;
+      fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+      bool went_on = false;
+      {
+        std::optional<without_permission_override> as_a_user;
+        if (t.as_a_user) {
+          as_a_user.emplace();
+          ASSERT_TRUE(as_a_user->holds());
+        }
+        if (std::string(r.name) == "Save")
+          pr::save_eos_file();
+        else if (std::string(r.name) == "Export")
+          pr::export_eos_tab();
+        else
+          went_on = vexa_mproc::exit_settled();
+      }
+      fs::permissions(locked, fs::perms::owner_all);
+      const std::string seen = log();
+      EXPECT_EQ(seen.find("Overwrite the file?"), std::string::npos) << seen;
+      EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + t.target +
+                                             ": " + t.reason + ". " + r.what + "\n"),
+                1)
+          << seen;
+      EXPECT_FALSE(went_on);
+      EXPECT_EQ(read_file(locked / "old.eos"), "old\n");
+      EXPECT_EQ(fs::current_path(), start);
+      EXPECT_EQ(var_workdir, start.string() + "/");
+      vexa_init::save_settings();
+      const std::string settings = read_file(scratch_ / "home" / ".korvan7_set");
+      EXPECT_NE(settings.find("\n  LastD = " + start.string() + "\n"), std::string::npos) << settings;
+    }
   }
 }
 

@@ -283,6 +283,38 @@ TEST_F(VolumeTab, FitOutcomeIsToldAndOnlyConvergenceOffersYes) {
   EXPECT_NEAR(edat.eos(1).params(2), 100.0f, 0.5f);
 }
 
+// Two fits in a row with the window open: each listing starts under a line
+// that names its tab, so that the second fit's stop is not read under the
+// first fit's convergence; the second, stopped at its first check before
+// any parameter moved, gets its box as well as its line in the window.
+TEST_F(VolumeTab, EachFitsListingStandsApartAndAStoppedFitGetsItsBox) {
+  vexa_init::open_window_ref();
+  ASSERT_GT(iwlog, 0);
+  fit({"answer 1"});  // converged: Yes to the update
+  dat.eosd(4).sigp = dat.eosd(4).sigv = 0.0f;
+  const std::string stop = "Recalculated sigma for data point 4 is too small or zero!";
+  fit({"answer 1", "editor " + std::to_string(iwlog)});
+  const std::string seen = log();
+  EXPECT_EQ(boxes_of(seen), std::vector<std::string>{"box \"Information Message\": " + stop}) << seen;
+  const std::size_t at = seen.find("editor " + std::to_string(iwlog) + ": ");
+  ASSERT_NE(at, std::string::npos) << seen;
+  const std::string text = seen.substr(at);
+  const std::string heading = "\n ---- Least-squares fit of Volume: EoS1 ----\n";
+  ASSERT_EQ(korvan_test::count(text, heading), 2) << text;
+  const std::size_t converged = text.find("Least Squares converged");
+  const std::size_t second = text.find(heading, text.find(heading) + 1);
+  ASSERT_NE(converged, std::string::npos) << text;
+  EXPECT_LT(text.find(heading), converged);
+  EXPECT_LT(converged, second);
+  EXPECT_LT(second, text.find(stop));
+  // The buffer keeps the same separation for a window opened again.
+  int headings = 0;
+  for (int i = 1; i <= nlogline; ++i)
+    headings += tarn::trim(wloglines(i)) == " ---- Least-squares fit of Volume: EoS1 ----" ? 1 : 0;
+  EXPECT_EQ(headings, 2);
+  vexa_init::close_window_ref();
+}
+
 // A fit that moves no parameter (here one that stops in its first cycle, on
 // a row without esds, after the set was fitted and saved) asks no
 // question and leaves the set as saved, its esds kept: Exit asks nothing.
@@ -986,9 +1018,14 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
   };
   const close_case cases[] = {
       {"Cancel", {"answer 3"}, false},
+      // Escape pressed in the box, and its close box, answer Cancel.
+      {"Escape", {"hit box Escape"}, false},
+      {"close box", {"close box"}, false},
       {"Discard", {"answer 2"}, true},
       {"Save all", {"answer 1", "answer " + saved.string()}, true},
   };
+  const fs::path closed_shot = fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_closed_discard.png";
+  fs::remove(closed_shot);
   for (const close_case& c : cases) {
     SCOPED_TRACE(c.name);
     keep_sets();  // the case before is done with
@@ -1000,16 +1037,23 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
         "shot box " + shot.string()};
     steps.insert(steps.end(), c.answers.begin(), c.answers.end());
     steps.insert(steps.end(), {"log ---- after close", "getcell 158 1052 1 1", "getcell 158 1052 1 2",
-                               "getcell 158 1052 1 3", "dump 158"});
-    // Exit: a question left is answered Discard, and counted below.
-    loop(steps, {"answer 2"});
+                               "getcell 158 1052 1 3", "dump 158", "dump 111", "tabs 111 1011"});
+    if (std::string(c.name) == "Discard") steps.push_back("shot main " + closed_shot.string());
+    // Exit: a question left is answered Discard, and counted below; where
+    // Close was escaped or its box closed, the Exit question is so too
+    // first, and the program runs on.
+    const bool escaped = std::string(c.name) == "Escape" || std::string(c.name) == "close box";
+    if (escaped)
+      loop(steps, {c.answers[0], "log ---- exit kept", "command 40005", "answer 2"});
+    else
+      loop(steps, {"answer 2"});
     const std::string seen = log();
     EXPECT_EQ(winkit::script_failures(), 0) << seen;
     ASSERT_NE(seen.find("---- typed"), std::string::npos) << seen;
     EXPECT_EQ(cell(seen.substr(0, seen.find("---- typed")), 158, 1052, 1, 1), "     74.7100") << seen;
     const std::string after_close = seen.substr(seen.find("---- after close"));
     EXPECT_EQ(korvan_test::count(seen, question), 1) << seen;
-    EXPECT_EQ(korvan_test::count(after_close, "box \""), c.closed ? 0 : 1) << after_close;
+    EXPECT_EQ(korvan_test::count(after_close, "box \""), c.closed ? 0 : escaped ? 2 : 1) << after_close;
     if (c.closed) {
       EXPECT_EQ(dat.n, 0);
       EXPECT_EQ(edat.eos(1).imodel, 0);
@@ -1020,6 +1064,17 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
         EXPECT_TRUE(shown_value.empty() || std::stod(shown_value) == 0.0) << row << ": " << shown_value;
       }
       EXPECT_EQ(shown(after_close, 158, 1046), "0");
+      // The window as a fresh start shows it: the Volume page current over
+      // the title screen, the Data tab disabled.
+      EXPECT_EQ(shown(after_close, 111, 1011), "117") << after_close;
+      EXPECT_NE(after_close.find("tabs 111 1011: Volume | a | b | c | UVW/hkl (disabled) | "
+                                 "Norm. Param (disabled) | Data (disabled)\n"),
+                std::string::npos)
+          << after_close;
+      const std::string closing = seen.substr(seen.find(question));
+      EXPECT_NE(closing.find("text \"A graphical tool for fitting EoS parameters\""), std::string::npos)
+          << closing;
+      EXPECT_EQ(i_plot, 0);
     } else {
       EXPECT_EQ(dat.n, 11);
       EXPECT_EQ(cell(after_close, 158, 1052, 1, 1), "     74.7100") << after_close;
@@ -1029,6 +1084,11 @@ TEST_F(EosFit, CloseAsksBeforeItDropsChangedSets) {
       // Exit asks the same question, here answered Discard.
       EXPECT_NE(after_close.find("box \"Exit of program\": This EoS tab holds"), std::string::npos)
           << after_close;
+      if (escaped) {
+        ASSERT_NE(after_close.find("---- exit kept"), std::string::npos) << after_close;
+        EXPECT_EQ(korvan_test::count(after_close, "box \"Exit of program\": This EoS tab holds"), 2)
+            << after_close;
+      }
     }
     EXPECT_EQ(fs::exists(saved), std::string(c.name) == "Save all");
     if (fs::exists(saved)) {

@@ -27,6 +27,11 @@ TEST_F(GuiTest, MessageBoxAnswerIsTheExitButtonOfTheLastCommonDialog) {
       {4, "answer 2", 2, true},
       {4, "answer 3", 3, true},
       {4, "close box", 3, true},
+      // Escape, pressed in the box, is its cancel: No of Yes/No, and the
+      // third answer (Cancel) of a box of three, which changes nothing.
+      {3, "hit box Escape", 2},
+      {4, "hit box Escape", 3},
+      {4, "hit box Escape", 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step + " on button set " + std::to_string(c.buttons) +
@@ -81,6 +86,53 @@ TEST_F(GuiTest, FileChooserKeepsItsSizeAfterFilter) {
   EXPECT_NE(log().find("layout chooser: ok\n"), std::string::npos) << log();
   EXPECT_GT(png_size(before).first, 700);
   EXPECT_EQ(png_size(after), png_size(before));
+}
+
+// A Save chooser opened where a file was saved before holds no name of it
+// out of view: its Selection is the folder, so that a click into it, End
+// and a name typed give that name in the folder.
+TEST_F(GuiTest, SecondSaveChooserHoldsNoStaleName) {
+  const std::filesystem::path start = std::filesystem::current_path();
+  const std::filesystem::path folder = scratch_ / "saves";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  std::ofstream(folder / "keys1.eos") << "1\n";
+  const std::filesystem::path shot = std::filesystem::path(KORVAN_GUI_SHOTS) / "file_chooser_second_save.png";
+  std::filesystem::create_directories(shot.parent_path());
+  std::string name;
+  script({"selection chooser", "selection chooser click", "keys End k e y s 2 period e o s",
+          "selection chooser", "shot chooser " + shot.string(), "keys Return"});
+  winkit::WSelectFile("EoS files|*.eos|", 41, name, "EoS file for Korvan7-GUI Program");
+  EXPECT_EQ(WInfoDialog(4), 1);
+  EXPECT_NE(log().find("selection: " + folder.string() + "/\n"), std::string::npos) << log();
+  EXPECT_EQ(name, (folder / "keys2.eos").string()) << log();
+  std::filesystem::current_path(start);
+}
+
+// The Files list is as wide as the Directories list, whatever the filter
+// leaves in it, so that a name of 40 characters reads whole; the layout
+// step measures both.
+TEST_F(GuiTest, FileChooserListsFilesAsWideAsFolders) {
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::create_directories(scratch_ / "chooser" / "a folder");
+  std::ofstream(scratch_ / "chooser" / "MgO_PVT_Dewaele2000.dat") << "1\n";
+  std::filesystem::current_path(scratch_ / "chooser");
+  struct Case {
+    const char* filter;
+    int flags;
+    const char* shot;
+  } cases[] = {{"Data files|*.dat|", 8, "file_chooser_files_list.png"},
+               {"EoS files|*.eos|", 41, "file_chooser_no_files.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const std::filesystem::path shot = std::filesystem::path(KORVAN_GUI_SHOTS) / c.shot;
+    std::filesystem::create_directories(shot.parent_path());
+    std::string name;
+    script({"layout chooser", "shot chooser " + shot.string(), "answer cancel"});
+    winkit::WSelectFile(c.filter, c.flags, name, "EoS file for Korvan7-GUI Program");
+    EXPECT_NE(log().find("layout chooser: ok\n"), std::string::npos) << log();
+  }
+  std::filesystem::current_path(start);
 }
 
 TEST_F(GuiTest, ColourChooserGivesRedPlus256GreenPlus65536Blue) {

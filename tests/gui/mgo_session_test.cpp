@@ -112,7 +112,8 @@ TEST_F(MgoSession, FromPublishedDataToTheConsole) {
   EXPECT_NE(data[1].find("Korvan7-GUI Program"), std::string::npos);  // the header box
   std::size_t block = 0, curve = 0;
   for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == "Pressure (GPa)     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
+    // The titles in UTF-8, as the chart shows them ("\xC5\xB3" drawn).
+    if (data[i] == "Pressure (GPa)     Volume (\xC3\x85\xC2\xB3)     Sigma X     Sigma Y   Group:   2") block = i;
     if (data[i] == "EoS curve:   1") curve = i;
   }
   ASSERT_GT(block, 0u);

@@ -21,6 +21,7 @@
 #include "shell/vexa_mproc.hpp"
 #include "numerics/fortran_format.hpp"
 #include "numerics/text.hpp"
+#include "kit/os.hpp"
 #include "kit/winteracter.hpp"
 #include "shell/vexa_isothermals.hpp"
 #include "eos_sets.hpp"
@@ -191,19 +192,79 @@ TEST_F(PlotExport, AsciiDataOfTheVolumePage) {
   const std::vector<std::string> l = lines_of(contents(file));
   ASSERT_GE(l.size(), 7u + 3u + 2u + 100u + 2u + 100u);
   EXPECT_NE(l[1].find("Korvan7-GUI Program"), std::string::npos);
-  EXPECT_EQ(l[7], "Pressure (GPa)     Volume (\xC5\xB3)     Sigma X     Sigma Y   Group:   1");
+  // The titles in UTF-8: "Å" is C3 85, "³" C2 B3.
+  EXPECT_EQ(l[7], "Pressure (GPa)     Volume (\xC3\x85\xC2\xB3)     Sigma X     Sigma Y   Group:   1");
   EXPECT_EQ(l[8], "     2.5000    " "     98.000    " "     0.0000    " "    0.10000    ");
   EXPECT_EQ(l[10], "EoS curve:   1");
-  EXPECT_EQ(l[11], "Pressure (GPa)     Volume (\xC5\xB3)");
+  EXPECT_EQ(l[11], "Pressure (GPa)     Volume (\xC3\x85\xC2\xB3)");
   EXPECT_EQ(l[12].size(), 30u);
   // No header line for group 2, which has no points; then the isotherm.
   const std::size_t iso = 12 + static_cast<std::size_t>(npe(1));
   ASSERT_EQ(npe(1), 100);
   EXPECT_EQ(l[iso], "EoS curve:   1 Temp(K): 1000.00");  // named by the EoS that draws it
-  EXPECT_EQ(l[iso + 1], "Pressure (GPa)     Volume (\xC5\xB3)");
+  EXPECT_EQ(l[iso + 1], "Pressure (GPa)     Volume (\xC3\x85\xC2\xB3)");
   EXPECT_EQ(l.size(), iso + 2 + 100);
   // The isotherm starts at the chart's lower x limit.
   EXPECT_EQ(l[iso + 2].substr(0, 15), tarn::fformat("(G15.5)", {g_lim_x(1)}));
+}
+
+// Whether the text is well-formed UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0
+                      : (c & 0xE0) == 0xC0 ? 1
+                      : (c & 0xF0) == 0xE0 ? 2
+                      : (c & 0xF8) == 0xF0 ? 3
+                                           : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    unsigned code = extra == 0 ? c : c & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = (code << 6) | (d & 0x3Fu);
+    }
+    static const unsigned lowest[] = {0, 0x80, 0x800, 0x10000};
+    if (code < lowest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+// The plot data of the Volume and the a page decode as UTF-8, their titles
+// those the chart draws (the chart's texts are ISO 8859-1 in the log).
+TEST_F(PlotExport, AsciiDataTitlesAreUtf8AsTheChartShowsThem) {
+  struct Case {
+    int kind;
+    const char* y;
+    std::string drawn, written;  // ISO 8859-1 as drawn, UTF-8 as written
+  } cases[] = {{1, "Volume", "Volume (\xC5\xB3)", "Volume (\xC3\x85\xC2\xB3)"},
+               {2, "a", "a (\xC5)", "a (\xC3\x85)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    i_plot = c.kind;
+    plot_active(c.kind) = true;
+    neos_vol = neos_a = 1;
+    plot_data_a = 1;
+    plot_eos_a = 0;
+    dat_grp(2, 1) = 1;
+    npoints(2, 1) = 2;
+    edat.eos(4) = bm3(4.0f, 100.0f, 4.0f, true);
+    iactive_eosa = {{1, 0, 0}};
+    c_axis_y = c.y;
+    script({});
+    vp::plotting_graph();
+    drain();
+    EXPECT_NE(log().find("text \"" + c.drawn + "\""), std::string::npos) << log();
+    const fs::path file = scratch_ / (std::string(c.y) + ".dat");
+    vp::save_plot(file.string());
+    const std::string text = contents(file);
+    EXPECT_TRUE(valid_utf8(text));
+    const std::vector<std::string> l = lines_of(text);
+    ASSERT_GE(l.size(), 8u);
+    EXPECT_EQ(l[7], "Pressure (GPa)     " + c.written + "     Sigma X     Sigma Y   Group:   1");
+  }
 }
 
 // Points where the curve is cut (not numbers) are left out, with one
@@ -274,6 +335,45 @@ TEST_F(PlotExport, AsciiDataOfNormParamIsRefusedBeforeAnyQuestion) {
                                                       "Overwrite the file?"})
       << log();
   EXPECT_EQ(png_size(picture).first > 0, true);
+}
+
+// A link to /dev/full named for the export, in every format: refused as
+// not a regular file before "Overwrite the file?", nothing written into the
+// device, and the working folder stays where it was; named without the
+// chooser, a picture is refused by the hard copy itself.
+TEST_F(PlotExport, LinkToADeviceIsRefusedInEveryFormat) {
+  vp::plotting_graph();
+  const fs::path start = scratch_ / "start";
+  fs::create_directories(start);
+  for (const std::string ext : {"bmp", "png", "jpg", "ps", "eps", "svg", "emf", "dat"}) {
+    const fs::path link = scratch_ / ("full." + ext);
+    fs::create_symlink("/dev/full", link);
+    for (const bool by_toolbar : {true, false}) {
+      SCOPED_TRACE(link.string() + (by_toolbar ? " by the toolbar" : " by name"));
+      winkit::IOsDirChange(start.string());
+      var_workdir = start.string() + "/";
+      if (by_toolbar) {
+        if (ext == "png")
+          script({"answer " + link.string(),
+                  "shot box " + (fs::path(KORVAN_GUI_SHOTS) / "korvan7_gui_export_device_link.png").string(),
+                  "answer 1", "answer 1"});
+        else
+          script({"answer " + link.string(), "answer 1", "answer 1"});
+        vp::save_plot();
+      } else {
+        script({"answer 1", "answer 1"});
+        vp::save_plot(link.string());
+      }
+      drain();
+      const std::string title = by_toolbar || ext == "dat" ? "Error Message" : "Hard Copy";
+      EXPECT_EQ(boxes_of(log()), std::vector<std::string>{"box \"" + title + "\": Cannot create the file " +
+                                                          link.string() + ": it is not a regular file"})
+          << log();
+      EXPECT_EQ(fs::current_path(), start);
+      EXPECT_EQ(var_workdir, start.string() + "/");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
 }
 
 // A file in a folder that does not exist, or a folder in place of the
