@@ -902,6 +902,12 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
       " (with the examples, docs and Html; menu entries in " + apps().string() + ")\n"))
       << r.out;
   EXPECT_FALSE(fs::is_empty(dir / "examples"));
+  // The documents, as the sources hold them.
+  const fs::path sources = fs::path(KORVAN_PACKAGE_SCRIPT).parent_path().parent_path();
+  for (const char* doc : {"README.md", "DEVELOPING.md", "bench/README.md"}) {
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(read_all(dir / "docs" / doc), read_all(sources / doc));
+  }
   // The help pages the graphical program opens, as the sources hold them.
   for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
     SCOPED_TRACE(page);
