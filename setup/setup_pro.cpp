@@ -196,6 +196,28 @@ std::string entry_string(std::string_view text) {
   return value;
 }
 
+std::string entry_installation(std::string_view entry_name) {
+  const std::string dir = applications_dir();
+  if (dir.empty()) return {};
+  std::ifstream in(fs::path(dir) / entry_name);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("Icon=")) continue;
+    // Undo entry_string's escapes.
+    std::string icon;
+    for (std::size_t i = 5; i < line.size(); ++i) {
+      char c = line[i];
+      if (c == '\\' && i + 1 < line.size()) {
+        const char e = line[++i];
+        c = e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+      }
+      icon += c;
+    }
+    return fs::path(icon).parent_path().string();
+  }
+  return {};
+}
+
 bool create_korvan7gui_script() {
   return write_lines(fs::path(setup_par::installdir) / "korvan7gui",
                      {"#!/bin/bash", "#", "# Environment variable for Korvan7-GUI", "#",

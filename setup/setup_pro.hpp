@@ -42,6 +42,11 @@ bool create_korvan7gui_desktop();
 // $HOME/.local/share/applications; empty when HOME is blank.
 std::string applications_dir();
 
+// The installation folder that the desktop entry of the name (korvan7c.desktop
+// or korvan7gui.desktop) in the applications directory belongs to: the folder
+// of its icon.  Blank when there is no such entry or it names no icon.
+std::string entry_installation(std::string_view entry_name);
+
 // The first executable file of the name in the directories of PATH; blank
 // when there is none.
 std::string path_of(std::string_view name);

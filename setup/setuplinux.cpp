@@ -235,30 +235,34 @@ int setuplinux(int argc, char** argv) {
 
   // 5. Installation directory.  A relative one is taken from the start
   // directory, so that the launcher and the desktop entries name it wholly.
-  ask(" Installation Directory (" + proposal + ") ? ");
+  // Manual mode only unpacks: it asks nothing that it would not use.
   std::string line;
-  if (!answer(line)) return stopped;
-  installdir = tarn::strip(line);
-  if (installdir.empty()) installdir = proposal;
-  // A leading "~" is the home folder, as a shell would read it: never a
-  // folder named "~" in the start directory.
-  if (installdir == "~" || installdir.starts_with("~/")) {
-    const std::string home = tarn::strip(setup_pro::env_text("HOME"));
-    if (home.empty() || home.front() != '/') {
-      say(" The Directory " + installdir + " starts with ~, but HOME names no home folder.");
+  if (!install_manual) {
+    ask(" Installation Directory (" + proposal + ") ? ");
+    if (!answer(line)) return stopped;
+    installdir = tarn::strip(line);
+    if (installdir.empty()) installdir = proposal;
+    // A leading "~" is the home folder, as a shell would read it: never a
+    // folder named "~" in the start directory.
+    if (installdir == "~" || installdir.starts_with("~/")) {
+      const std::string home = tarn::strip(setup_pro::env_text("HOME"));
+      if (home.empty() || home.front() != '/') {
+        say(" The Directory " + installdir + " starts with ~, but HOME names no home folder.");
+        say(" Sorry but in this case, The installation will be stopped!");
+        return stopped;
+      }
+      installdir = home + installdir.substr(1);
+    } else if (!installdir.empty() && installdir.front() == '~') {
+      say(" The Directory " + installdir +
+          " starts with ~ followed by a name: type the full path.");
       say(" Sorry but in this case, The installation will be stopped!");
       return stopped;
     }
-    installdir = home + installdir.substr(1);
-  } else if (!installdir.empty() && installdir.front() == '~') {
-    say(" The Directory " + installdir + " starts with ~ followed by a name: type the full path.");
-    say(" Sorry but in this case, The installation will be stopped!");
-    return stopped;
+    if (!installdir.empty() && installdir.back() == '/') installdir.pop_back();
+    if (!installdir.empty() && installdir.front() != '/' && !actualdir.empty())
+      installdir = (fs::path(actualdir) / installdir).string();
+    debug_block(" ==>> Installation directory is " + installdir);
   }
-  if (!installdir.empty() && installdir.back() == '/') installdir.pop_back();
-  if (!installdir.empty() && installdir.front() != '/' && !actualdir.empty())
-    installdir = (fs::path(actualdir) / installdir).string();
-  debug_block(" ==>> Installation directory is " + installdir);
 
   // 11, asked here: not into the start directory itself, said before any
   // question that would be answered for nothing (manual mode installs
@@ -294,7 +298,7 @@ int setuplinux(int argc, char** argv) {
   }
 
   // 7. Programs.
-  for (;;) {
+  while (!install_manual) {
     ask(" Which Programs do you want to install (Console(C), GUI(G) or Both(B)? ");
     if (!answer(line)) return stopped;
     const char pick = letter(line);
@@ -362,8 +366,7 @@ int setuplinux(int argc, char** argv) {
       return stopped;
     }
     say(" Manual Mode Finished the installation!");
-    say(" The unpacked files are in " + start.string() + " (nothing was copied to " + installdir +
-        ")");
+    say(" The unpacked files are in " + start.string());
     return 0;
   }
 
@@ -518,6 +521,18 @@ int setuplinux(int argc, char** argv) {
     list += (i == 0 ? "" : i + 1 == programs.size() ? " and " : ", ") + programs[i];
   say(" Installed " + list + " in " + installdir +
       " (with the examples, docs and Html; menu entries in " + setup_pro::applications_dir() + ")");
+  // The menu entry of the program not chosen now may still start another
+  // installation: say so rather than leave the two entries apart unseen.
+  if (install_console != install_gui) {
+    const char* other = install_console ? "korvan7gui.desktop" : "korvan7c.desktop";
+    const std::string elsewhere = setup_pro::entry_installation(other);
+    if (!elsewhere.empty() && !same_directory(elsewhere, installdir)) {
+      say(" Note: the menu entry " + std::string(other) + " still starts the installation in " +
+          elsewhere + ";");
+      say(" run korvan_setup again and choose Both to have both entries start " + installdir +
+          ".");
+    }
+  }
   warn_no_terminal();
   return 0;
 }

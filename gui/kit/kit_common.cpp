@@ -16,9 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -475,9 +476,21 @@ std::vector<help_watch>& help_watches() {
   return watches;
 }
 
+// Whether the text is a signal's name, as a shell reports a child that a
+// signal ended ("Terminated", "Killed").
+bool names_a_signal(const std::string& text) {
+  for (int s = 1; s < NSIG; ++s) {
+    const char* name = strsignal(s);
+    if (name && text == name) return true;
+  }
+  return false;
+}
+
 // Why the viewer failed: the last line it wrote on standard error, and its
-// exit status or the signal that ended it.
-std::string viewer_reason(int errors, int status) {
+// exit status or the signal that ended it.  ended tells whether it had
+// started and was then ended by a signal (its own, or that of the browser it
+// ran), rather than failing to start.
+std::string viewer_reason(int errors, int status, bool& ended) {
   std::string text, line;
   char buffer[4096];
   for (off_t at = 0;;) {
@@ -489,8 +502,13 @@ std::string viewer_reason(int errors, int status) {
   std::istringstream lines(text);
   for (std::string l; std::getline(lines, l);)
     if (!tarn::trim(l).empty()) line = tarn::trim(l);
+  ended = WIFSIGNALED(status) || names_a_signal(line);
+  if (WIFSIGNALED(status) && line.empty()) {
+    const char* name = strsignal(WTERMSIG(status));
+    line = name ? name : "";
+  }
   const std::string how = WIFSIGNALED(status)
-                              ? "ended by signal " + std::to_string(WTERMSIG(status))
+                              ? "signal " + std::to_string(WTERMSIG(status))
                               : "exit status " + std::to_string(WEXITSTATUS(status));
   return line.empty() ? how : line + " (" + how + ")";
 }
@@ -507,9 +525,13 @@ void watch_help_viewers(XtPointer, XtIntervalId*) {
       ++it;
       continue;
     }
-    if (done == it->pid && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)))
-      failures.push_back("Cannot start the help viewer " + it->viewer + ": " +
-                         viewer_reason(it->errors, status) + "\nHelp page: " + it->page);
+    if (done == it->pid && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0))) {
+      bool ended = false;
+      const std::string reason = viewer_reason(it->errors, status, ended);
+      failures.push_back((ended ? "The help viewer " + it->viewer + " ended: "
+                                : "Cannot start the help viewer " + it->viewer + ": ") +
+                         reason + "\nHelp page: " + it->page);
+    }
     if (it->errors >= 0) close(it->errors);
     it = watches.erase(it);
   }

@@ -195,27 +195,44 @@ TEST_F(ProgramRun, F1OpensTheGeneralHelpPage) {
 }
 
 // A viewer that ends with a failure, as xdg-open does when no browser is
-// installed, gives a box with its reason and the page's path.
+// installed, gives a box with its reason and the page's path; one that had
+// started and was then ended by a signal (its own, or the browser's that
+// xdg-open reports) is said to have ended, not to have failed to start.
 TEST_F(ProgramRun, FailingHelpViewerGivesABox) {
   const fs::path page = scratch_ / "korvan" / "Html" / "Korvan7GUI.html";
   fs::create_directories(page.parent_path());
   std::ofstream(page) << "<html></html>\n";
   const fs::path shots = KORVAN_GUI_SHOTS;
   fs::create_directories(shots);
-  const fs::path shot = shots / "korvan7_gui_help_viewer_failed.png";
-  fs::remove(shot);
-  std::ofstream(scratch_ / "bin" / "xdg-open")
-      << "#!/bin/sh\necho 'Some early line' >&2\necho \"Couldn't find a suitable web browser!\" >&2\n"
-         "echo >&2\nexit 3\n";
-  fs::permissions(scratch_ / "bin" / "xdg-open", fs::perms::owner_all);
-  ASSERT_EQ(run({"key 301", "wait help", "shot box " + shot.string(), "answer 1", "command 40005"}),
-            0);
-  EXPECT_NE(log_.find("box \"Help\": Cannot start the help viewer xdg-open: Couldn't find a "
-                      "suitable web browser! (exit status 3)\nHelp page: " + page.string() + "\n"),
-            std::string::npos)
-      << log_;
-  EXPECT_TRUE(fs::exists(shot));
-  EXPECT_EQ(log_.find("step: nothing to answer"), std::string::npos) << log_;
+  struct Case {
+    const char* name;
+    const char* script;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"failed",
+       "echo 'Some early line' >&2\necho \"Couldn't find a suitable web browser!\" >&2\necho >&2\n"
+       "exit 3\n",
+       "Cannot start the help viewer xdg-open: Couldn't find a suitable web browser! (exit status "
+       "3)"},
+      {"browser_ended", "echo Terminated >&2\nexit 4\n",
+       "The help viewer xdg-open ended: Terminated (exit status 4)"},
+      {"viewer_ended", "kill -TERM $$\n", "The help viewer xdg-open ended: Terminated (signal 15)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shot = shots / ("korvan7_gui_help_viewer_" + std::string(c.name) + ".png");
+    fs::remove(shot);
+    std::ofstream(scratch_ / "bin" / "xdg-open") << "#!/bin/sh\n" << c.script;
+    fs::permissions(scratch_ / "bin" / "xdg-open", fs::perms::owner_all);
+    ASSERT_EQ(
+        run({"key 301", "wait help", "shot box " + shot.string(), "answer 1", "command 40005"}), 0);
+    EXPECT_NE(log_.find("box \"Help\": " + c.box + "\nHelp page: " + page.string() + "\n"),
+              std::string::npos)
+        << log_;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(log_.find("step: nothing to answer"), std::string::npos) << log_;
+  }
 }
 
 // F1 in a field of the Data tab opens the Data tab's page; F1 in a field of

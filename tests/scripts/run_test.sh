@@ -34,6 +34,9 @@ export KORVAN_DEPS=check
 # them; the source of each is given.
 make_project() {
   local dir="$1" console_source="$2"
+  local gui_source='#include <cstdio>
+int main() { std::puts("tiny korvan7_gui"); }'
+  [ $# -ge 3 ] && gui_source="$3"
   mkdir -p "$dir"
   cat >"$dir/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
@@ -42,9 +45,13 @@ add_executable(korvan7c console.cpp)
 set_target_properties(korvan7c PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/console/shell)
 add_executable(korvan7_gui gui.cpp)
 set_target_properties(korvan7_gui PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/gui/shell)
+add_custom_target(gui_programs)
+add_dependencies(gui_programs korvan7_gui)
+# A test program, which neither script builds.
+add_executable(some_tests gui.cpp)
 CMAKE
   printf '%s\n' "$console_source" >"$dir/console.cpp"
-  printf '%s\n' '#include <cstdio>' 'int main() { std::puts("tiny korvan7_gui"); }' >"$dir/gui.cpp"
+  printf '%s\n' "$gui_source" >"$dir/gui.cpp"
 }
 
 # Runs a script of the suite on a project; status in $status, the output
@@ -70,6 +77,9 @@ case "$first" in
   *) fail "scripts/run: first line of output is '$first'" ;;
 esac
 [ "$(cat "$work/out")" = "tiny korvan7c" ] || fail "scripts/run: standard output '$(cat "$work/out")'"
+# Only the program it starts is built: no test program, no other program.
+[ -e "$good/build/normal/some_tests" ] && fail "scripts/run built a test program"
+[ -e "$good/build/normal/gui/shell/korvan7_gui" ] && fail "scripts/run built korvan7_gui"
 # The missing packages are named, on standard error.
 grep -q "^scripts/install-deps: Debian packages not installed: g++ .* dillo .*xterm" "$work/err" ||
   fail "scripts/run did not name the missing packages: $(cat "$work/err")"
@@ -83,15 +93,43 @@ grep -q "first build" "$work/err" && fail "second scripts/run still says it is a
 run_script run-gui "$good"
 [ "$status" -eq 0 ] || fail "scripts/run-gui on a good project: status $status"
 [ "$(cat "$work/out")" = "tiny korvan7_gui" ] || fail "scripts/run-gui: standard output '$(cat "$work/out")'"
+[ -e "$good/build/normal/some_tests" ] && fail "scripts/run-gui built a test program"
+
+# A build interrupted as by Ctrl-C (an interrupt to the whole process group
+# while a build step runs) says that it was interrupted, not that a file
+# failed.
+slow="$work/slow"
+mkdir -p "$slow"
+cat >"$slow/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.20)
+project(slow NONE)
+add_custom_target(slow ALL COMMAND touch "$work/slow-started" COMMAND sleep 60)
+CMAKE
+KORVAN_SOURCE_DIR="$slow" setsid "$root/scripts/build" normal </dev/null >"$work/out" 2>"$work/err" &
+group=$!
+for _ in $(seq 1 600); do
+  [ -e "$work/slow-started" ] && break
+  sleep 0.1
+done
+[ -e "$work/slow-started" ] || fail "the slow build step never started: $(cat "$work/err")"
+kill -INT -- "-$group" 2>/dev/null
+wait "$group"
+status=$?
+[ "$status" -eq 130 ] || fail "interrupted build: status $status"
+grep -qx "scripts/build: the build was interrupted; nothing failed: the same command goes on where it stopped" "$work/err" ||
+  fail "interrupted build: $(cat "$work/err")"
+grep -q "the build failed" "$work/err" && fail "interrupted build called a failure: $(cat "$work/err")"
 
 # A syntax error: both scripts name the file and show the compiler's error;
 # nothing is started.
 broken="$work/broken"
-make_project "$broken" 'int main( { return 0; }'
-for script in run run-gui; do
+make_project "$broken" 'int main( { return 0; }' 'int main( { return 1; }'
+for script in run:console run-gui:gui; do
+  source_file="${script#*:}.cpp"
+  script="${script%%:*}"
   run_script "$script" "$broken"
   [ "$status" -ne 0 ] || fail "scripts/$script with a syntax error: status 0"
-  grep -q "console.cpp.*error" "$work/err" || fail "scripts/$script: no compiler error naming console.cpp: $(cat "$work/err")"
+  grep -q "$source_file.*error" "$work/err" || fail "scripts/$script: no compiler error naming $source_file: $(cat "$work/err")"
   grep -q "FAILED:" "$work/err" || fail "scripts/$script: no FAILED line"
   grep -q "was not started" "$work/err" || fail "scripts/$script: no closing line"
   [ -s "$work/out" ] && fail "scripts/$script with a syntax error started something: $(cat "$work/out")"

@@ -385,7 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"debug_word", {"DEBUG"}, "", true, "/Korvan7"},
                       ArgumentCase{"two_words", {"x", "y"}, "", true, "/Korvan7"},
                       ArgumentCase{"three_words", {"x", "y", "z"}, "", false, "/Korvan7"},
-                      ArgumentCase{"manual_word", {"manual"}, "", false, "/Korvan7"},
                       ArgumentCase{"korvan7_set", {}, "  /opt/korvan  ", false, "/opt/korvan"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -464,6 +463,27 @@ TEST_F(SetupTest, UpdateCopiesOnlyNewerFiles) {
   EXPECT_EQ(read_all(apps() / "korvan7c.desktop"), c_entry);
   EXPECT_EQ(read_all(apps() / "korvan7gui.desktop"), gui_entry);
   EXPECT_EQ(read_all(dir / "korvan7gui"), script);
+}
+
+// A second installation of one program into another folder says that the
+// other program's menu entry still starts the first installation, and
+// leaves that entry as it was.
+TEST_F(SetupTest, SecondInstallationOfOneProgramNamesTheOtherEntry) {
+  make_package();
+  ASSERT_EQ(setup("\nY\nB\n").status, 0);
+  const std::string gui_entry = read_all(apps() / "korvan7gui.desktop");
+  const fs::path second = home() / "K7";
+  const run_result r = setup(second.string() + "\nY\nC\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, " Note: the menu entry korvan7gui.desktop still starts the installation in " +
+                                  (home() / "Korvan7").string() + ";\n"))
+      << r.out;
+  EXPECT_TRUE(contains(read_all(apps() / "korvan7c.desktop"), second.string() + "/korvan7c"));
+  EXPECT_EQ(read_all(apps() / "korvan7gui.desktop"), gui_entry);
+  // Installed again into the first folder with both programs: no note.
+  const run_result both = setup("\nB\n");
+  EXPECT_EQ(both.status, 0) << both.out;
+  EXPECT_FALSE(contains(both.out, "Note:")) << both.out;
 }
 
 // A directory name with blanks, quotes, a per cent sign, a backslash and
@@ -824,21 +844,20 @@ TEST_F(SetupTest, WrongProgramAnswerIsAskedAgain) {
 }
 
 // Manual mode unpacks into the start directory but replaces nothing there;
-// its last lines name that directory, and the installation directory it
-// asked for is neither offered for creation nor created.
+// it asks nothing (no input at all), its last lines name that directory,
+// and no installation directory is created.
 TEST_F(SetupTest, ManualModeUnpacksBesideTheUsersFiles) {
   make_package();
   fs::create_directories(start() / "docs");
   write_all(start() / "docs" / "mine.txt", "mine\n");
   write_all(start() / "README.txt", "the user's own\n");
-  const run_result r = setup("\nB\n", {"Manual"});
+  const run_result r = setup("", {"Manual"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(r.out.ends_with(" Manual Mode Finished the installation!\n The unpacked files are in " +
-                              start().string() + " (nothing was copied to " +
-                              (home() / "Korvan7").string() + ")\n"))
+                              start().string() + "\n"))
       << r.out;
-  EXPECT_FALSE(contains(r.out, "create it")) << r.out;
-  EXPECT_FALSE(contains(r.out, "not one of the options")) << r.out;
+  EXPECT_FALSE(contains(r.out, "?")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Installation Directory")) << r.out;
   EXPECT_FALSE(fs::exists(home() / "Korvan7"));
   EXPECT_EQ(names_in(start()),
             (std::vector<std::string>{"Html", "Korvan7_Package_linux64.tgz", "README.txt", "docs",
@@ -883,6 +902,12 @@ TEST_F(SetupTest, PackageScriptMakesAnInstallableArchive) {
       " (with the examples, docs and Html; menu entries in " + apps().string() + ")\n"))
       << r.out;
   EXPECT_FALSE(fs::is_empty(dir / "examples"));
+  // The documents, as the sources hold them.
+  const fs::path sources = fs::path(KORVAN_PACKAGE_SCRIPT).parent_path().parent_path();
+  for (const char* doc : {"README.md", "DEVELOPING.md", "bench/README.md"}) {
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(read_all(dir / "docs" / doc), read_all(sources / doc));
+  }
   // The help pages the graphical program opens, as the sources hold them.
   for (const char* page : {"Korvan7GUI.html", "Korvananddisplay.html", "Datainputandcontrol.html"}) {
     SCOPED_TRACE(page);
