@@ -645,22 +645,18 @@ TEST(CalcTable, RowColumnsAwayFromTheReference) {
 }
 
 // A quantity that cannot be calculated at a row shows a dash for its value
-// and its esd, and the row is followed by the warning line: K'' of a Tait
-// set with HP thermal pressure and a Landau P transition at 5 GPa, at
-// 1 GPa and 600 K, where a sample of the transition loop does not converge.
-// The other quantities of the row keep their numbers.
+// and its esd, and the row is followed by the warning line: K'' of a
+// fourth-order Tait set with Mie-Grueneisen-Debye thermal pressure whose
+// K'' lies beyond 1 + K' + K0 K'' = 0, at 1 GPa and 300 K, where the
+// pressure steps of K'' reach a zero bulk modulus.  The other quantities of
+// the row keep their numbers.
 TEST(CalcTable, AQuantityThatFailedShowsADash) {
-  eos_type e = make_set(5, 3, 6);
-  e.itran = 1;
-  init_eos_transition(e);
-  e.params(20) = 1.0f;
-  e.params(21) = 5.0f;
-  e.params(24) = 0.002f;
-  e.params(25) = 0.5f;
+  eos_type e = make_set(5, 4, 7);
+  e.params(4) = -0.1f;
   set_eos_names(e);
   set_eos_use(e);
   set_eos_implied_values(e);
-  const float p = 1.0f, t = 600.0f;
+  const float p = 1.0f, t = 300.0f;
   physical_check_type check;
   prepare_physical_check(e, check);
   farray<bool, 6> failed;
