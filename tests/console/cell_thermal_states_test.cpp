@@ -379,4 +379,30 @@ TEST_F(CellThermalStates, CellTablesAndPointsRefuseStatesVcalRefuses) {
   }
 }
 
+// An iso-ratio line of the same set carries VCAL's message in each row at
+// a state that VCAL of an axis's own set refuses (50 and 100 K), and "ok"
+// in the others.
+TEST_F(CellThermalStates, IsoratioRowsCarryTheMessageOfStatesVcalRefuses) {
+  const eos_cell_type set = cubic(fei());
+  const std::string refused = vcal(set.eos(0), "0 50");
+  const std::size_t at = refused.find("*****EoS Error: ");
+  ASSERT_NE(at, std::string::npos) << refused;
+  const std::string message = refused.substr(at + 16, refused.find('\n', at) - at - 16);
+  use(set);
+  tarn_eos::axis_type volume;
+  volume.ieos = 0;
+  tarn_eos::axis_type edge;
+  edge.ieos = 1;
+  tarn::darray<std::string> messages;
+  tarn::dmatrix<float> table;
+  int n = 0;
+  cells_console::calc_isoratio(volume, edge, 0.0f, 300.0f, 50.0f, 50.0f, 300.0f, messages, n,
+                               table);
+  ASSERT_EQ(n, 6);
+  for (int i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tarn::trim(messages(i)), i <= 2 ? tarn::trim(message) : "ok");
+  }
+}
+
 }  // namespace

@@ -544,7 +544,9 @@ TEST_F(PropertyTable, ValuesWiderThanTheirFieldStayWholeAndApart) {
     std::string word;
     in >> word;
     EXPECT_NEAR(std::stod(word), c.value, c.tolerance) << *line;
-    if (c.value == 0.0) EXPECT_EQ(word, "0.0000") << *line;
+    if (c.value == 0.0) {
+      EXPECT_EQ(word, "0.0000") << *line;
+    }
   }
   tarn_eos::init_err_eos();
 }

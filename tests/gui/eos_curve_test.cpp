@@ -153,10 +153,11 @@ TEST(EosCurve, HeatCapacitiesLeaveOutPointsOfANegativeExpansion) {
     const curve c = evaluate(e, "Temperature", y, 300.0f, 900.0f, 61);  // every 10 K
     for (int i = 0; i < 61; ++i) {
       SCOPED_TRACE(c.x[i]);
-      if (c.x[i] < 590.0f)
+      if (c.x[i] < 590.0f) {
         EXPECT_TRUE(std::isnan(c.y[i])) << c.y[i];
-      else if (c.x[i] > 610.0f)
+      } else if (c.x[i] > 610.0f) {
         EXPECT_GT(c.y[i], 0.0f);
+      }
     }
   }
 }

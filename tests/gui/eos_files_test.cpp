@@ -871,7 +871,9 @@ TEST_F(EosFiles, FailedSaveKeepsTheOldFileAndSaysWhy) {
     }
     fs::permissions(file(""), fs::perms::owner_all);
     const std::string seen = log();
-    if (c.kind == where::read_only) EXPECT_EQ(seen.find("Overwrite the file?"), std::string::npos) << seen;
+    if (c.kind == where::read_only) {
+      EXPECT_EQ(seen.find("Overwrite the file?"), std::string::npos) << seen;
+    }
     EXPECT_EQ(korvan_test::count(seen, "box \"Error Message\": Cannot write the file " + old.string() +
                                            ": " + c.reason +
                                            ". The EoS parameter set was not saved"),

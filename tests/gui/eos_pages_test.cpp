@@ -517,7 +517,9 @@ TEST_F(Pages, TypedParametersAreSavedOnEveryTab) {
       EXPECT_EQ(shown(1), "74.7123") << seen;
       EXPECT_EQ(shown(2), "161.2500") << seen;
       EXPECT_EQ(shown(3), "4.1250") << seen;
-      if (k > 1 || e > 1) EXPECT_EQ(shown_in(page(k).tab->thermal_grid, 1), "2.5000") << seen;
+      if (k > 1 || e > 1) {
+        EXPECT_EQ(shown_in(page(k).tab->thermal_grid, 1), "2.5000") << seen;
+      }
       // Both sizes: every check of the tab's layout is clean.
       std::size_t count = 0;
       for (std::size_t at = seen.find("layout " + T + ": "); at != std::string::npos;
