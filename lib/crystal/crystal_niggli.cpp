@@ -77,8 +77,8 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
   // The tolerance comes from the cell being reduced, pass by pass, not from
   // the input, whose skewed axes can make it as large as the differences
   // the reduction must see.
-  // The input metric in double, from which the reduced one is formed at the
-  // end as m^T G m, free of the roundings of the steps.
+  // The input metric in double, from which every pass forms the values it
+  // tests as m^T G m, free of the roundings of the steps.
   double g0[3][3];
   g0[0][0] = a;
   g0[1][1] = b;
@@ -134,18 +134,47 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
         }
   };
 
+  // The values the steps test are those of the carried transformation,
+  // m^T G m, formed afresh at each pass and after the sign step: a sign
+  // change of an axis that the steps leave open (a value within the
+  // tolerance of zero) need not give the signs the steps wrote, and values
+  // updated step by step would drift from the cell that m describes.
+  auto derive = [&] {
+    double g[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0.0;
+        for (int p = 0; p < 3; ++p)
+          for (int q = 0; q < 3; ++q)
+            sum += static_cast<double>(m(p + 1, i + 1)) * g0[p][q] *
+                   static_cast<double>(m(q + 1, j + 1));
+        g[i][j] = sum;
+      }
+    a = g[0][0];
+    b = g[1][1];
+    c = g[2][2];
+    xi = 2.0 * g[1][2];
+    eta = 2.0 * g[0][2];
+    zeta = 2.0 * g[0][1];
+  };
+
   // Step 3: Krivy & Gruber steps 1-8, each change starting a new pass.
   bool reduced = false;
   for (int pass = 1; pass <= max_passes && !reduced; ++pass) {
+    derive();
     tolerance();
-    // Step 3.1.
-    if (a > b + e || (equal_within(a, b, e) && std::fabs(xi) > std::fabs(eta) + e)) {
+    // Step 3.1.  Steps 3.1 and 3.2 also order two values equal within the
+    // tolerance whose neighbours tie as well, so that A <= B <= C hold as
+    // numbers wherever the tolerance leaves the order open.
+    if (a > b + e || (equal_within(a, b, e) && std::fabs(xi) > std::fabs(eta) + e) ||
+        (a > b && equal_within(a, b, e) && equal_within(std::fabs(xi), std::fabs(eta), e))) {
       std::swap(a, b);
       std::swap(xi, eta);
       apply(step_matrix({0, -1, 0, -1, 0, 0, 0, 0, -1}));
     }
     // Step 3.2.
-    if (b > c + e || (equal_within(b, c, e) && std::fabs(eta) > std::fabs(zeta) + e)) {
+    if (b > c + e || (equal_within(b, c, e) && std::fabs(eta) > std::fabs(zeta) + e) ||
+        (b > c && equal_within(b, c, e) && equal_within(std::fabs(eta), std::fabs(zeta), e))) {
       std::swap(b, c);
       std::swap(eta, zeta);
       apply(step_matrix({-1, 0, 0, 0, 0, -1, 0, -1, 0}));
@@ -174,6 +203,7 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
       eta = -std::fabs(eta);
       zeta = -std::fabs(zeta);
     }
+    derive();
     // Step 3.4: c' = c - s b.
     if (std::fabs(xi) > b + e || (equal_within(xi, b, e) && 2.0 * eta < zeta - e) ||
         (equal_within(xi, -b, e) && zeta < -e)) {
@@ -216,8 +246,7 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
     reduced = true;
   }
 
-  // The cell's own numbers are single precision.  Reduced, they come from
-  // the input metric as m^T G m.
+  // The cell's own numbers are single precision: the last m^T G m rounded.
   float ra = static_cast<float>(a);
   float rb = static_cast<float>(b);
   float rc = static_cast<float>(c);
@@ -225,23 +254,8 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, cell_metrics_t
   float reta = static_cast<float>(eta);
   float rzeta = static_cast<float>(zeta);
   if (reduced) {
-    double g[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        double sum = 0.0;
-        for (int p = 0; p < 3; ++p)
-          for (int q = 0; q < 3; ++q)
-            sum += static_cast<double>(m(p + 1, i + 1)) * g0[p][q] * static_cast<double>(m(q + 1, j + 1));
-        g[i][j] = sum;
-      }
-    ra = static_cast<float>(g[0][0]);
-    rb = static_cast<float>(g[1][1]);
-    rc = static_cast<float>(g[2][2]);
     // A value the steps took as zero keeps the sign pattern they chose.
     const bool all_positive = xi > 0.0 && eta > 0.0 && zeta > 0.0;
-    rxi = static_cast<float>(2.0 * g[1][2]);
-    reta = static_cast<float>(2.0 * g[0][2]);
-    rzeta = static_cast<float>(2.0 * g[0][1]);
     if (!all_positive)
       for (float* x : {&rxi, &reta, &rzeta})
         if (*x > 0.0f && *x <= e) *x = 0.0f;

@@ -149,6 +149,10 @@ double debye_dp(int n, double x) {
     set_err_mathgen("The order for Debye function was ZERO!");
     return 0.0;
   }
+  if (std::isnan(x)) {
+    set_err_mathgen("The argument for Debye function is not a number");
+    return 0.0;
+  }
   // The twelve-term Bernoulli series is right to 1e-13 within abs(x) <= 2;
   // nearer its radius of convergence 2 pi it is not, and there a negative
   // argument goes by D_n(-y) = D_n(y) + n y / (n + 1).
@@ -169,11 +173,6 @@ double debye_dp(int n, double x) {
     case 3: return debye3(x);
     case 4: return debye4(x);
     default: break;
-  }
-  // Orders 1 to 4 pass a NaN on, as the thermal models expect.
-  if (std::isnan(x)) {
-    set_err_mathgen("The argument for Debye function is not a number");
-    return 0.0;
   }
   if (x <= series_reach) return debyen(n, x);
   if (std::isinf(x)) return 0.0;

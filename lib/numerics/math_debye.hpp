@@ -65,7 +65,8 @@ inline constexpr std::array<double, 12> b2k = {
 
 // D_n(x) for any order n >= 1: orders 1-4 with x >= 0 by debye1..debye4, the
 // rest by debyen (abs(x) <= 2 pi, and x <= 2 pi for orders >= 5).  0 and the
-// error state set for an order below 1 or an argument out of range.
+// error state set for an order below 1, an argument that is not a number (of
+// any order) or an argument out of range.
 double debye_dp(int n, double x);
 // debye_dp of x widened to double, rounded to single; 0 and an error when the
 // double result exceeds the single-precision range.

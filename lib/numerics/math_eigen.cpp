@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tarn_math_general {
@@ -16,6 +17,13 @@ namespace {
 bool above_ep_ss(float x) { return static_cast<double>(std::fabs(x)) > ep_ss; }
 
 bool fits(tarn::mview<float> m, int n) { return m.rows() >= n && m.cols() >= n; }
+
+// A sub-diagonal element e next to the diagonal elements d1, d2 that the QL
+// iteration takes as zero.
+bool negligible(float e, float d1, float d2) {
+  return !above_ep_ss(e) ||
+         std::fabs(e) <= std::numeric_limits<float>::epsilon() * (std::fabs(d1) + std::fabs(d2));
+}
 
 // Householder reduction shared by tred1 and tred2; with_q accumulates the
 // transformation in a.
@@ -95,12 +103,24 @@ void ql_implicit(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<
   if (n < 1 || d.size() < n || e.size() < n || (z != nullptr && !fits(*z, n))) return;
   for (int i = 1; i <= n - 1; ++i) e(i) = e(i + 1);
   e(n) = 0.0f;
+  // From order 5 on, an element is also negligible relative to its diagonal
+  // neighbours, and only a rotation of length zero is skipped; with the
+  // absolute tests alone the small eigenvalues of a graded matrix are
+  // iterated on with shifts from rounding noise, and rotations that still
+  // carry its small elements are dropped.  Orders up to 4 (the programs'
+  // principal axes of 3 x 3 tensors among them) keep the absolute tests,
+  // which are right for them, so that their results stay the same to the
+  // last bit.
+  const bool relative = n > 4;
   for (int l = 1; l <= n; ++l) {
     int iter = 0;
     for (;;) {
-      // Step 1: the first negligible sub-diagonal element splits the matrix.
+      // Step 1: the first negligible sub-diagonal element splits the matrix:
+      // one not above ep_ss or, from order 5 on, one within the rounding of
+      // its two diagonal neighbours, |e(m)| <= eps (|d(m)| + |d(m+1)|) (the
+      // relative test of Golub & Van Loan, Matrix Computations, 8.3.5).
       int m = l;
-      while (m <= n - 1 && above_ep_ss(e(m))) ++m;
+      while (m <= n - 1 && (relative ? !negligible(e(m), d(m), d(m + 1)) : above_ep_ss(e(m)))) ++m;
       if (m == l) break;
       if (iter == 200) {
         set_err_mathgen(message);
@@ -120,7 +140,9 @@ void ql_implicit(tarn::aview<float> d, tarn::aview<float> e, int n, tarn::mview<
         const float b = c * e(i);
         r = std::sqrt(f * f + g * g);
         e(i + 1) = r;
-        if (!above_ep_ss(r)) {
+        // A rotation of negligible length ends the sweep: from order 5 on
+        // only one of length zero (Press et al., Numerical Recipes, tqli).
+        if (relative ? !(r > 0.0f) : !above_ep_ss(r)) {
           d(i + 1) -= p;
           e(m) = 0.0f;
           underflow = true;
@@ -301,7 +323,13 @@ void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::avi
     if (!no_sort) eigsrt(d, m, n2, 0);
   }
   const bool failed = err_mathgen;
-  for (int i = 1; i <= n2; ++i) d(i) /= factor;
+  for (int i = 1; i <= n2; ++i) {
+    d(i) /= factor;
+    if (!std::isfinite(d(i))) {
+      set_err_mathgen(" Diagonalize_HERM: the eigenvalues are out of range");
+      return;
+    }
+  }
   if (v) {
     // Within each run of equal eigenvalues (2k columns of the real form,
     // complex rank k) take k columns by Gram-Schmidt in the complex inner
@@ -312,11 +340,17 @@ void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::avi
     float dmax = 0.0f;
     for (int i = 1; i <= n2; ++i) dmax = std::max(dmax, std::fabs(d(i)));
     const double tol = 1.0e-5 * dmax;
+    // A run never splits the two copies of an eigenvalue (positions 2j-1 and
+    // 2j of the sorted list): a run that a rounding difference splits
+    // between them would take one vector too many, and every later column
+    // of V would stand beside the wrong eigenvalue.
     int first = 1;
     while (first <= n2) {
       int last = first;
-      while (last + 1 <= n2 && std::fabs(static_cast<double>(d(last + 1)) - d(first)) <= tol) ++last;
-      const int k = (last - first + 2) / 2;
+      while (last + 1 <= n2 &&
+             (last % 2 == 1 || std::fabs(static_cast<double>(d(last + 1)) - d(first)) <= tol))
+        ++last;
+      const int k = (last - first + 1) / 2;
       std::vector<cvec> cols;
       for (int c = first; c <= last; ++c) {
         cvec x(static_cast<std::size_t>(n));
@@ -324,26 +358,34 @@ void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::avi
         cols.push_back(std::move(x));
       }
       for (int pick = 0; pick < k && static_cast<int>(chosen.size()) < n; ++pick) {
-        // Remainders of every column after the vectors chosen so far.
-        int best = -1;
-        double best_norm = -1.0;
-        cvec best_vec;
-        for (const cvec& col : cols) {
-          cvec r = col;
+        // The remainder of a column after the vectors chosen so far.
+        auto remainder = [&chosen](cvec r, double& norm) {
           for (const cvec& q : chosen) {
             std::complex<double> dot = 0.0;
             for (std::size_t i = 0; i < r.size(); ++i) dot += std::conj(q[i]) * r[i];
             for (std::size_t i = 0; i < r.size(); ++i) r[i] -= dot * q[i];
           }
-          double norm = 0.0;
+          norm = 0.0;
           for (const auto& z : r) norm += std::norm(z);
-          if (norm > best_norm) {
-            best_norm = norm;
-            best_vec = std::move(r);
-            best = 1;
+          return r;
+        };
+        // The column of the eigenvalue that E takes (odd position of the
+        // run) while most of it remains, so that within a run of close but
+        // distinct eigenvalues each vector stays with its own; else the
+        // column with the largest remainder.
+        double best_norm = -1.0;
+        cvec best_vec = remainder(cols[static_cast<std::size_t>(2 * pick)], best_norm);
+        if (!(best_norm > 0.5)) {
+          for (const cvec& col : cols) {
+            double norm = 0.0;
+            cvec r = remainder(col, norm);
+            if (norm > best_norm) {
+              best_norm = norm;
+              best_vec = std::move(r);
+            }
           }
         }
-        if (best < 0 || !(best_norm > 0.0)) break;
+        if (!(best_norm > 0.0)) break;
         const double len = std::sqrt(best_norm);
         for (auto& z : best_vec) z /= len;
         chosen.push_back(std::move(best_vec));

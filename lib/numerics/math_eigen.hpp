@@ -6,7 +6,10 @@
 //
 // Everything is single precision.  The exact-zero tests of the textbook form
 // are tests against ep_ss (the float widened to double): a value counts as
-// zero unless its magnitude is greater than ep_ss.  Eigenvectors come one per
+// zero unless its magnitude is greater than ep_ss; from order 5 on the QL
+// iteration also takes a sub-diagonal element within the rounding of its two
+// diagonal neighbours as zero and skips only rotations of length zero, so
+// that graded matrices keep their small eigenpairs.  Eigenvectors come one per
 // column, in the order of the eigenvalues, orthonormal up to rounding and
 // without any sign convention.  Only the leading n x n block of a matrix is
 // read or written.
@@ -37,7 +40,8 @@ void diagonalize_symm(tarn::mview<const float> a, int n, tarn::aview<float> e,
 // E and V are taken from the odd positions 1, 3, ..., 2n-1 of its eigenvalue
 // list, also when no_sort is true (the two copies of an eigenvalue are then
 // not necessarily adjacent, so E may repeat one eigenvalue and miss another).
-// Reads the lower triangle of Re A and the whole of Im A.
+// Reads the lower triangle of Re A and the whole of Im A.  Eigenvalues beyond
+// the single-precision range set err_mathgen and leave E zero and V untouched.
 void diagonalize_herm(tarn::mview<const std::complex<float>> a, int n, tarn::aview<float> e,
                       std::optional<tarn::mview<std::complex<float>>> v = std::nullopt,
                       bool no_sort = false);

@@ -27,6 +27,7 @@ using tarn_math_general::euclidean_norm;
 namespace {
 
 using vec3 = farray<float, 3>;
+using dvec3 = farray<double, 3>;
 
 constexpr const char* fit_failure = "Error in Get_Plane_From_Points Procedure!";
 constexpr int newton_steps = 100;     // bound of the eigenvalue refinement
@@ -44,6 +45,14 @@ vec3 minus(const vec3& u, const vec3& v) {
 float length(const vec3& v) { return euclidean_norm(3, v); }
 
 vec3 scaled(const vec3& v, float s) { return vec3{{v(1) * s, v(2) * s, v(3) * s}}; }
+
+dvec3 minus(const dvec3& u, const dvec3& v) {
+  return dvec3{{u(1) - v(1), u(2) - v(2), u(3) - v(3)}};
+}
+
+double length(const dvec3& v) { return std::sqrt(tarn::dot_product(v, v)); }
+
+dvec3 scaled(const dvec3& v, double s) { return dvec3{{v(1) * s, v(2) * s, v(3) * s}}; }
 
 vec3 row_of(mview<const float> a, int k) { return vec3{{a(k, 1), a(k, 2), a(k, 3)}}; }
 
@@ -74,49 +83,49 @@ vec3 cramer(const fmatrix<float, 3, 3>& w, const vec3& rhs, float det) {
 // of unit normal nrm): their convex hull in plane coordinates by Andrew's
 // monotone chain (Andrew 1979), so that vertices inside the face or on its
 // edges add nothing, then the shoelace sum.
-float polygon_area(const darray<vec3>& r, const std::vector<int>& idx, const vec3& nrm) {
+double polygon_area(const darray<dvec3>& r, const std::vector<int>& idx, const dvec3& nrm) {
   // In-plane axes: e1 towards the first vertex that differs from the first.
-  const vec3& origin = r(idx.front());
-  vec3 e1;
-  float l1 = 0.0f;
+  const dvec3& origin = r(idx.front());
+  dvec3 e1;
+  double l1 = 0.0;
   for (int k : idx) {
     e1 = minus(r(k), origin);
     l1 = length(e1);
-    if (l1 > 0.0f) break;
+    if (l1 > 0.0) break;
   }
-  if (!(l1 > 0.0f)) return 0.0f;
-  e1 = scaled(e1, 1.0f / l1);
-  const vec3 e2 = cross_product_sp(nrm, e1);
-  std::vector<std::pair<float, float>> pts;
+  if (!(l1 > 0.0)) return 0.0;
+  e1 = scaled(e1, 1.0 / l1);
+  const dvec3 e2 = cross_product_dp(nrm, e1);
+  std::vector<std::pair<double, double>> pts;
   for (int k : idx) {
-    const vec3 q = minus(r(k), origin);
+    const dvec3 q = minus(r(k), origin);
     pts.emplace_back(tarn::dot_product(q, e1), tarn::dot_product(q, e2));
   }
   std::sort(pts.begin(), pts.end());
-  const auto turn = [](const std::pair<float, float>& o, const std::pair<float, float>& a,
-                       const std::pair<float, float>& b) {
+  const auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& a,
+                       const std::pair<double, double>& b) {
     return (a.first - o.first) * (b.second - o.second) -
            (a.second - o.second) * (b.first - o.first);
   };
   // Lower hull left to right, then upper hull right to left.
-  std::vector<std::pair<float, float>> hull;
+  std::vector<std::pair<double, double>> hull;
   for (int pass = 0; pass < 2; ++pass) {
     const std::size_t floor = hull.size();
     for (std::size_t k = 0; k < pts.size(); ++k) {
       const auto& p = pass == 0 ? pts[k] : pts[pts.size() - 1 - k];
-      while (hull.size() >= floor + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0f)
+      while (hull.size() >= floor + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
         hull.pop_back();
       hull.push_back(p);
     }
     hull.pop_back();  // the end point starts the other chain
   }
-  float twice_area = 0.0f;
+  double twice_area = 0.0;
   for (std::size_t k = 0; k < hull.size(); ++k) {
-    const auto& a = hull[k];
-    const auto& b = hull[(k + 1) % hull.size()];
-    twice_area += a.first * b.second - a.second * b.first;
+    const auto& pa = hull[k];
+    const auto& pb = hull[(k + 1) % hull.size()];
+    twice_area += pa.first * pb.second - pa.second * pb.first;
   }
-  return std::fabs(twice_area) / 2.0f;
+  return std::fabs(twice_area) / 2.0;
 }
 
 // Next number of the additive sign generator; the state moves on by one.
@@ -535,64 +544,68 @@ float polyhedron_volume(int n, mview<const float> vertices, const vec3& interior
     set_err_math3d("The number of vertices for polyhedron volume is less than 4");
     return 0.0f;
   }
-  // Step 2. Vertices relative to the interior point.
-  darray<vec3> r(n);
-  for (int k = 1; k <= n; ++k) r(k) = minus(row_of(vertices, k), interior);
-
-  // The tolerances for a plane through the interior point and for a vertex
-  // in a face plane scale with the polyhedron: size is the largest distance
-  // of a vertex from the interior point, so a polyhedron and any copy of it
-  // scaled by a power of two take the same decisions.  A vertex counts as in
-  // a face plane within 2e-5 size of it, some hundred times the
-  // single-precision noise of that distance.  The distance alone decides:
-  // weighted by the plane's distance from the interior point, as a product
-  // of two lengths, it would put the vertices of a thin polyhedron's
-  // opposite faces into one plane.
-  float size = 0.0f;
+  // Step 2. Vertices relative to the interior point, in double precision and
+  // in units of size, the largest distance of a vertex from that point: no
+  // product of lengths can then underflow or overflow, whatever the scale of
+  // the vertices, and a polyhedron and any scaled copy of it take the same
+  // decisions.  The differences of two single-precision numbers are exact
+  // in double precision, so the tests below see the vertices as given.
+  darray<dvec3> r(n);
+  for (int k = 1; k <= n; ++k)
+    for (int i = 1; i <= 3; ++i)
+      r(k)(i) = static_cast<double>(vertices(k, i)) - static_cast<double>(interior(i));
+  double size = 0.0;
   for (int k = 1; k <= n; ++k) size = std::max(size, length(r(k)));
-  if (!(size > 0.0f) || !std::isfinite(size)) {
+  if (!(size > 0.0) || !std::isfinite(size)) {
     set_err_math3d("The vertices of the polyhedron do not span a volume");
     return 0.0f;
   }
-  const float tol_h = 1.0e-5f * size;
-  const float tol_d = 2.0e-5f * size;
+  for (int k = 1; k <= n; ++k) r(k) = scaled(r(k), 1.0 / size);
+  // A plane within tol_h of the interior point passes through it; a vertex
+  // within tol_d of a face plane lies in the face.  Both are far above the
+  // double-precision rounding of these distances (about 1e-15) and far
+  // below any thickness that single-precision vertices can give a solid
+  // (their spacing is 6e-8 of a coordinate), so only vertices that lie in
+  // one plane as given count as coplanar.
+  constexpr double tol_h = 1.0e-12;
+  constexpr double tol_d = 1.0e-12;
 
   // Step 3. A triple spans a face when no other vertex lies beyond its plane;
   // the face is every vertex in that plane, counted once, as the pyramid over
-  // its polygon with apex at the interior point.  Distances are taken along
-  // the unit normal, so that no product of three lengths can overflow.
+  // its polygon with apex at the interior point.
   double volume = 0.0;
   std::set<std::vector<int>> faces;
   std::vector<int> face;
   for (int i = 1; i <= n - 2; ++i) {
     for (int j = i + 1; j <= n - 1; ++j) {
       for (int k = j + 1; k <= n; ++k) {
-        const vec3 nrm = cross_product_sp(minus(r(j), r(i)), minus(r(k), r(i)));
-        const float len = length(nrm);
-        if (!(len > 0.0f)) continue;  // collinear vertices span no plane
-        const vec3 unit = scaled(nrm, 1.0f / len);
-        const float h = tarn::dot_product(r(i), unit);
+        const dvec3 nrm = cross_product_dp(minus(r(j), r(i)), minus(r(k), r(i)));
+        const double len = length(nrm);
+        if (!(len > 0.0)) continue;  // collinear vertices span no plane
+        const dvec3 unit = scaled(nrm, 1.0 / len);
+        const double h = tarn::dot_product(r(i), unit);
         if (std::fabs(h) < tol_h) continue;
         face.assign({i, j, k});
         bool is_face = true;
         for (int m = 1; m <= n && is_face; ++m) {
           if (m == i || m == j || m == k) continue;
           // Positive on the side of the interior point.
-          const float d = tarn::dot_product(minus(r(i), r(m)), unit);
-          const float t = h < 0.0f ? -d : d;
+          const double d = tarn::dot_product(minus(r(i), r(m)), unit);
+          const double t = h < 0.0 ? -d : d;
           if (t < -tol_d) {
             is_face = false;
-          } else if (std::fabs(t) < tol_d) {
+          } else if (std::fabs(t) <= tol_d) {
             face.push_back(m);
           }
         }
         if (!is_face) continue;
         std::sort(face.begin(), face.end());
         if (!faces.insert(face).second) continue;
-        volume += static_cast<double>(polygon_area(r, face, unit)) * std::fabs(h) / 3.0;
+        volume += polygon_area(r, face, unit) * std::fabs(h) / 3.0;
       }
     }
   }
+  volume *= size * size * size;
   // Beyond the largest single-precision number, or below the smallest
   // normal one (which the programs flush to zero).
   if (!(volume <= std::numeric_limits<float>::max()) ||

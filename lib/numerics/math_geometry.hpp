@@ -59,8 +59,10 @@ void get_centroid_coord(int n, tarn::mview<const float> points, tarn::farray<flo
 
 // Volume of the convex polyhedron with the n vertices (n x 3) around the
 // interior point: the sum over its faces of area x distance from the point
-// / 3.  Faces may hold any number of coplanar vertices.  Clears the error
-// state; n < 4 fails with 0.
+// / 3.  Faces may hold any number of coplanar vertices.  Computed in double
+// precision in units of the polyhedron's size, so right at any scale.  Clears
+// the error state; n < 4, vertices that all coincide with the interior point,
+// and a volume outside the normal single-precision range fail with 0.
 float polyhedron_volume(int n, tarn::mview<const float> vertices,
                         const tarn::farray<float, 3>& interior);
 

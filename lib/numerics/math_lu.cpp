@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarn_math_general {
@@ -18,9 +19,23 @@ struct lu_limits<float> {
 };
 template <>
 struct lu_limits<double> {
-  static constexpr double pivot = 1.0e-35;
   static constexpr double determinant = static_cast<double>(1.0e-36f);
 };
+
+// The pivot tolerance.  Single precision: the fixed 1.0e-7, about the
+// rounding unit of elements of order one.  Double precision: n times the
+// rounding unit times the largest element magnitude of the matrix, the
+// size of the rounding left in a pivot that is zero in exact arithmetic
+// (the rank tolerance of Golub & Van Loan, Matrix Computations, 4th ed.,
+// 5.4.1), so that an exactly singular matrix is found singular at any
+// scale; a fixed 1.0e-35 sees no matrix of ordinary elements as singular.
+float pivot_tolerance(tarn::mview<float>, int) { return lu_limits<float>::pivot; }
+double pivot_tolerance(tarn::mview<double> a, int n) {
+  double big = 0.0;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) big = std::max(big, std::fabs(a(i, j)));
+  return n * std::numeric_limits<double>::epsilon() * big;
+}
 
 // Position of the first largest element (imaxloc_sp / imaxloc_dp).
 inline int imaxloc(tarn::aview<const float> v) { return imaxloc_sp(v); }
@@ -32,8 +47,8 @@ inline int imaxloc(tarn::aview<const double> v) { return imaxloc_dp(v); }
 // written for its first indx.size() steps (an empty view writes none).
 template <class T>
 void lu_decomp_impl(tarn::mview<T> a, T& d, bool& singular, tarn::aview<int> indx) {
-  const T tol = lu_limits<T>::pivot;
   const int n = std::min(a.rows(), a.cols());
+  const T tol = pivot_tolerance(a, n);
   const int nrec = std::min(n, indx.size());
   singular = false;
   for (int j = 1; j <= nrec; ++j) indx(j) = j;

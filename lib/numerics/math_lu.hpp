@@ -5,9 +5,11 @@
 // error state nor its tolerances: a singular matrix is reported through the
 // singular flag or a zero determinant.
 //
-// Fixed tolerances: pivot tolerance 1.0e-7 (single) and 1.0e-35 (double), for
-// the row-scale test, the pivot test and the value put in place of a small
-// pivot; inversion determinant threshold 1.0e-36 (the double member compares
+// Pivot tolerance, for the row-scale test, the pivot test and the value put
+// in place of a small pivot: 1.0e-7 in single precision; in double precision
+// n times the double rounding unit times the largest element magnitude of
+// the n x n matrix, so that an exactly singular matrix is singular at any
+// scale.  Inversion determinant threshold 1.0e-36 (the double member compares
 // with the single-precision 1.0e-36 widened to double).
 //
 // Shapes: the routines work on the leading square block whose order is the

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/math_general.hpp"
 
 namespace tarn_math_general {
 
@@ -35,12 +36,16 @@ bool has_distinct_values(tarn::aview<const float> x, int n, int wanted) {
 void polynomial_fit(std::vector<float>& c, tarn::aview<const float> x,
                     tarn::aview<const float> y, int n, int m) {
   // Step 1.
+  init_err_mathgen();
   c.assign(m >= 0 ? static_cast<std::size_t>(m) + 1 : 0, 0.0f);
   if (m < 0) return;
   // Step 2 (n < m + 1); fewer distinct x values than coefficients make the
   // normal matrix singular.
   if (n <= m) return;
-  if (!has_distinct_values(x, n, m + 1)) return;
+  if (!has_distinct_values(x, n, m + 1)) {
+    set_err_mathgen("Polynomial_Fit: fewer distinct x values than coefficients");
+    return;
+  }
 
   // The fit is made in u = (x - centre) / scale, centre the mean of the x
   // values and scale their largest distance from it, so that the powers of u
@@ -77,17 +82,30 @@ void polynomial_fit(std::vector<float>& c, tarn::aview<const float> x,
     for (int row = 1; row <= m + 1; ++row)
       am(row, col) = row + col == 2 ? static_cast<double>(n) : sp(row + col - 2);
 
-  // Step 6: forward elimination in the natural order, no pivoting; a zero
-  // pivot leaves the coefficients at zero.
+  // Step 6: forward elimination in the natural order, no pivoting.  The
+  // matrix is positive definite, so each pivot is at most its diagonal
+  // element; one that has lost all but the last digits of it leaves the
+  // solution undetermined, and the fit is refused.
+  constexpr const char* ill_conditioned =
+      "Polynomial_Fit: ill-conditioned fit: single-precision coefficients cannot hold it";
+  tarn::darray<double> diagonal(m + 1);
+  for (int i = 1; i <= m + 1; ++i) diagonal(i) = am(i, i);
+  auto lost = [&](int i) { return !(am(i, i) > 1.0e-11 * diagonal(i)); };
   for (int i = 1; i <= m; ++i) {
-    if (am(i, i) == 0.0) return;
+    if (lost(i)) {
+      set_err_mathgen(ill_conditioned);
+      return;
+    }
     for (int j = i + 1; j <= m + 1; ++j) {
       const double f = am(j, i) / am(i, i);
       for (int k = i + 1; k <= m + 1; ++k) am(j, k) = am(j, k) - f * am(i, k);
       rhs(j) = rhs(j) - f * rhs(i);
     }
   }
-  if (am(m + 1, m + 1) == 0.0) return;
+  if (lost(m + 1)) {
+    set_err_mathgen(ill_conditioned);
+    return;
+  }
 
   // Step 7: back substitution, b[i] the coefficient of u^i.
   std::vector<double> b(static_cast<std::size_t>(m) + 1, 0.0);
@@ -116,7 +134,31 @@ void polynomial_fit(std::vector<float>& c, tarn::aview<const float> x,
   for (std::size_t i = 0; i < coef.size(); ++i) {
     if (std::fabs(cx[i]) <= 64.0 * std::numeric_limits<double>::epsilon() * size[i]) continue;
     coef[i] = static_cast<float>(cx[i]);
-    if (!std::isfinite(coef[i])) return;
+    if (!std::isfinite(coef[i])) {
+      set_err_mathgen(ill_conditioned);
+      return;
+    }
+  }
+
+  // The single-precision coefficients must give the fitted values of the
+  // fit in u to 1e-6 of the largest |y|.  Far from x = 0 the powers of x
+  // cancel, and the rounding of the coefficients alone can move the values
+  // by more than the data's whole range: such a fit is refused.
+  double y_scale = 0.0;
+  for (int j = 1; j <= n; ++j) y_scale = std::max(y_scale, std::fabs(static_cast<double>(y(j))));
+  for (int j = 1; j <= n; ++j) {
+    const double uj = u[static_cast<std::size_t>(j - 1)];
+    const double xj = static_cast<double>(x(j));
+    double in_u = 0.0;
+    double in_x = 0.0;
+    for (int k = m; k >= 0; --k) {
+      in_u = in_u * uj + b[static_cast<std::size_t>(k)];
+      in_x = in_x * xj + static_cast<double>(coef[static_cast<std::size_t>(k)]);
+    }
+    if (!(std::fabs(in_x - in_u) <= 1.0e-6 * y_scale)) {
+      set_err_mathgen(ill_conditioned);
+      return;
+    }
   }
   c = coef;
 }

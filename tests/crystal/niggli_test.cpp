@@ -16,6 +16,7 @@
 #include "crystal/crystal_niggli.hpp"
 #include "crystal/crystal_settings.hpp"
 #include "numerics/matrix_ops.hpp"
+#include "support/test_data.hpp"
 
 namespace {
 
@@ -947,3 +948,127 @@ TEST_F(NiggliSheared, ReducedWithinTheToleranceAsInDoublePrecision) {
 }
 
 }  // namespace
+
+namespace {
+
+using niggli6 = std::array<double, 6>;  // A, B, C, xi, eta, zeta
+
+niggli6 six_of(const niggli_matrix& n) {
+  return {n(1, 1), n(1, 2), n(1, 3), 2.0 * n(2, 1), 2.0 * n(2, 2), 2.0 * n(2, 3)};
+}
+
+double tolerance_of(const niggli6& v) { return 1e-4 * std::cbrt(v[0] * v[1] * v[2]); }
+
+// The metric M G M^T of the integer matrix M (rows the new axes), as a
+// single-precision Niggli matrix.
+niggli_matrix sheared(const niggli6& v, const imat& m) {
+  const double g[3][3] = {
+      {v[0], v[5] / 2, v[4] / 2}, {v[5] / 2, v[1], v[3] / 2}, {v[4] / 2, v[3] / 2, v[2]}};
+  double s[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q) sum += m[i][p] * g[p][q] * m[j][q];
+      s[i][j] = sum;
+    }
+  niggli_matrix n;
+  n(1, 1) = static_cast<float>(s[0][0]);
+  n(1, 2) = static_cast<float>(s[1][1]);
+  n(1, 3) = static_cast<float>(s[2][2]);
+  n(2, 1) = static_cast<float>(s[1][2]);
+  n(2, 2) = static_cast<float>(s[0][2]);
+  n(2, 3) = static_cast<float>(s[0][1]);
+  return n;
+}
+
+// The reduced matrix fed back in comes out as it went in, within the
+// tolerance: it met every Niggli condition, the equalities included.
+::testing::AssertionResult reduces_to_itself(const niggli_matrix& reduced) {
+  niggli_matrix again = reduced;
+  init_err_crys();
+  niggli_cell_nigglimat(again);
+  if (err_crys) return ::testing::AssertionFailure() << "second reduction: " << err_crys_mess;
+  const niggli6 first = six_of(reduced), second = six_of(again);
+  const double e = tolerance_of(first);
+  for (int i = 0; i < 6; ++i)
+    if (!(std::fabs(second[i] - first[i]) <= e))
+      return ::testing::AssertionFailure()
+             << "value " << i + 1 << " moves from " << first[i] << " to " << second[i]
+             << " (tolerance " << e << "); first " << first[0] << " " << first[1] << " " << first[2]
+             << " " << first[3] << " " << first[4] << " " << first[5];
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Sheared cells with the Krivy-Gruber reduction of their single-precision
+// metric in exact arithmetic (tests/data/crystal/niggli_sheared.txt): the
+// engine gives that reduced matrix within the tolerance, and the result
+// reduces to itself.
+TEST(NiggliEngine, ShearedCellsMatchTheExactReduction) {
+  const std::vector<std::string> lines = korvan_test::data_lines("crystal/niggli_sheared.txt");
+  ASSERT_EQ(lines.size() % 3, 0u);
+  ASSERT_FALSE(lines.empty());
+  for (std::size_t at = 0; at < lines.size(); at += 3) {
+    SCOPED_TRACE(lines[at]);
+    const std::vector<double> in = korvan_test::numbers_of(lines[at + 1]);
+    const std::vector<double> ref = korvan_test::numbers_of(lines[at + 2]);
+    ASSERT_TRUE(in.size() == 6 && ref.size() == 6);
+    niggli_matrix n;
+    for (int j = 1; j <= 3; ++j) {
+      n(1, j) = static_cast<float>(in[static_cast<std::size_t>(j - 1)]);
+      n(2, j) = static_cast<float>(in[static_cast<std::size_t>(j + 2)]);
+    }
+    init_err_crys();
+    niggli_cell_nigglimat(n);
+    ASSERT_FALSE(err_crys) << err_crys_mess;
+    const double e = 1e-4 * std::cbrt(ref[0] * ref[1] * ref[2]);
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_NEAR(n(1, j), ref[static_cast<std::size_t>(j - 1)], e) << j;
+      EXPECT_NEAR(2.0 * n(2, j), 2.0 * ref[static_cast<std::size_t>(j + 2)], e) << j;
+    }
+    EXPECT_TRUE(reduces_to_itself(n));
+  }
+}
+
+// 20,000 seeded cells with three lengths equal or equal within a few
+// tolerances (where the steps' equality tests decide) and angles of 62 to
+// 118 degrees, behind ten to twenty shears: every reduced cell reduces to
+// itself, or the reduction is refused.
+TEST_F(NiggliRandom, StronglyShearedCellsComeBackReduced) {
+  int refused = 0;
+  int failures = 0;
+  for (int k = 0; k < 20000 && failures < 5; ++k) {
+    const double len = uniform(3.0f, 8.0f);
+    double abc[3], ang[3];
+    for (int i = 0; i < 3; ++i) {
+      const int kind = static_cast<int>(gen() % 3);
+      abc[i] = len * (1.0 + (kind == 0 ? 0.0 : kind == 1 ? 1e-5 : 1e-4) * uniform(-1.0f, 1.0f));
+      ang[i] = uniform(62.0f, 118.0f);
+    }
+    const double c1 = std::cos(ang[0] * pi / 180), c2 = std::cos(ang[1] * pi / 180),
+                 c3 = std::cos(ang[2] * pi / 180);
+    if (1 - c1 * c1 - c2 * c2 - c3 * c3 + 2 * c1 * c2 * c3 < 0.05) continue;  // too flat
+    const niggli6 cell = {abc[0] * abc[0],          abc[1] * abc[1],
+                          abc[2] * abc[2],          2 * abc[1] * abc[2] * c1,
+                          2 * abc[0] * abc[2] * c2, 2 * abc[0] * abc[1] * c3};
+    niggli_matrix n = sheared(cell, random_unimodular(10 + k % 11));
+    SCOPED_TRACE(testing::Message()
+                 << "cell " << k << ": " << n(1, 1) << " " << n(1, 2) << " " << n(1, 3) << " "
+                 << n(2, 1) << " " << n(2, 2) << " " << n(2, 3));
+    init_err_crys();
+    niggli_cell_nigglimat(n);
+    if (err_crys) {
+      ++refused;
+      continue;
+    }
+    const auto verdict = reduces_to_itself(n);
+    if (!verdict) {
+      ++failures;
+      ADD_FAILURE() << verdict.message();
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_LT(refused, 100);
+}

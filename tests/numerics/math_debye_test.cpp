@@ -203,6 +203,9 @@ TEST(DebyeFunctions, FailuresGiveZeroAndTheirMessages) {
       {0, 1.0, "The order for Debye function was ZERO!"},
       {-2, 1.0, "The order for Debye function was ZERO!"},
       {5, std::nan(""), "The argument for Debye function is not a number"},
+      {3, std::nan(""), "The argument for Debye function is not a number"},
+      {1, -std::nan(""), "The argument for Debye function is not a number"},
+      {4, std::nan(""), "The argument for Debye function is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.x);

@@ -5,10 +5,13 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/math_general.hpp"
+#include "support/test_data.hpp"
 #include "support/test_support.hpp"
 
 namespace mg = tarn_math_general;
@@ -646,5 +649,193 @@ TEST(EigenDecomposition, RepeatedEigenvaluesAtEveryScale) {
         EXPECT_LT(value_error, 1e-5);
       }
     }
+  }
+}
+
+namespace {
+
+// Seeded test matrices of order n in double precision: kind 0 uniform in
+// [-1, 1], kind 1 graded (element (i, j) times g^((i + j) / n), g from 1e-3
+// to 1e3), kind 2 Q diag(L) Q^T with Q a product of n Householder
+// reflections and L of values 0, 1 and 2, some of them split by 1e-6.
+std::vector<double> seeded_symmetric(int n, int kind, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  const auto at = [n](int i, int j) { return static_cast<std::size_t>(i * n + j); };
+  std::vector<double> a(static_cast<std::size_t>(n * n));
+  if (kind == 2) {
+    std::vector<double> q(a.size(), 0.0);
+    for (int i = 0; i < n; ++i) q[at(i, i)] = 1.0;
+    for (int h = 0; h < n; ++h) {
+      std::vector<double> v(static_cast<std::size_t>(n));
+      double vv = 0.0;
+      for (double& x : v) {
+        x = u(gen);
+        vv += x * x;
+      }
+      for (int r = 0; r < n; ++r) {
+        double dot = 0.0;
+        for (int k = 0; k < n; ++k) dot += q[at(r, k)] * v[static_cast<std::size_t>(k)];
+        for (int k = 0; k < n; ++k) q[at(r, k)] -= 2.0 * dot * v[static_cast<std::size_t>(k)] / vv;
+      }
+    }
+    std::vector<double> l(static_cast<std::size_t>(n));
+    for (double& x : l) x = static_cast<double>(gen() % 3) + (gen() % 2 == 0 ? 1e-6 * u(gen) : 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        double s = 0.0;
+        for (int k = 0; k < n; ++k) s += q[at(i, k)] * l[static_cast<std::size_t>(k)] * q[at(j, k)];
+        a[at(i, j)] = s;
+      }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < i; ++j) a[at(j, i)] = a[at(i, j)];
+    return a;
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) a[at(i, j)] = a[at(j, i)] = u(gen);
+  if (kind == 1) {
+    const double g = std::pow(10.0, 3.0 * u(gen));
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) a[at(i, j)] *= std::pow(g, (i + j) / static_cast<double>(n));
+  }
+  return a;
+}
+
+// max over k of |A v_k - e_k v_k| / ||A|| (Frobenius) and of |V^H V - I|,
+// in double precision.
+template <class T>
+std::pair<double, double> residual_and_orthogonality(const tarn::dmatrix<T>& a,
+                                                     const tarn::darray<float>& e,
+                                                     const tarn::dmatrix<T>& v) {
+  using cd = std::complex<double>;
+  const int n = a.rows();
+  double norm = 0.0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) norm += std::norm(cd(a(i, j)));
+  norm = std::sqrt(norm);
+  double residual = 0.0, orthogonality = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    double r = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      cd s = 0.0;
+      for (int j = 1; j <= n; ++j) s += cd(a(i, j)) * cd(v(j, k));
+      r += std::norm(s - static_cast<double>(e(k)) * cd(v(i, k)));
+    }
+    residual = std::max(residual, std::sqrt(r) / norm);
+    for (int l = 1; l <= n; ++l) {
+      cd dot = 0.0;
+      for (int i = 1; i <= n; ++i) dot += std::conj(cd(v(i, k))) * cd(v(i, l));
+      orthogonality = std::max(orthogonality, std::abs(dot - (k == l ? 1.0 : 0.0)));
+    }
+  }
+  return {residual, orthogonality};
+}
+
+}  // namespace
+
+// 6,000 symmetric and 2,000 Hermitian seeded matrices of order 3 to 12,
+// uniform, graded and of clustered spectrum, at scales from 1e-30 to 1e30:
+// every eigenpair has a residual within 1e-5 of ||A||, V is orthonormal
+// (unitary), and the eigenvalues descend.
+TEST(EigenDecomposition, SeededMatricesAtEveryScaleGiveTrueEigenpairs) {
+  std::mt19937 gen(102u);
+  std::uniform_real_distribution<double> decade(-30.0, 30.0);
+  int failures = 0;
+  for (int t = 0; t < 8000 && failures < 5; ++t) {
+    const bool hermitian = t >= 6000;
+    const int n = 3 + t % 10;
+    const int kind = (t / 10) % 3;
+    const double scale = std::pow(10.0, decade(gen));
+    const std::vector<double> re = seeded_symmetric(n, kind, gen);
+    const std::vector<double> im =
+        hermitian && kind != 2 ? seeded_symmetric(n, kind, gen) : std::vector<double>();
+    SCOPED_TRACE(testing::Message() << (hermitian ? "Hermitian" : "symmetric") << " matrix " << t
+                                    << ", n " << n << ", kind " << kind << ", scale " << scale);
+    std::pair<double, double> check;
+    tarn::darray<float> e(n);
+    if (hermitian) {
+      tarn::dmatrix<cf> a(n, n);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          const std::size_t lo =
+              static_cast<std::size_t>((std::max(i, j) - 1) * n + std::min(i, j) - 1);
+          const double imag = im.empty() || i == j ? 0.0 : (i > j ? im[lo] : -im[lo]);
+          a(i, j) =
+              cf(static_cast<float>(re[static_cast<std::size_t>((i - 1) * n + j - 1)] * scale),
+                 static_cast<float>(imag * scale));
+        }
+      tarn::dmatrix<cf> v(n, n);
+      mg::diagonalize_herm(a, n, e, v);
+      check = residual_and_orthogonality(a, e, v);
+    } else {
+      tarn::dmatrix<float> a(n, n);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+          a(i, j) = static_cast<float>(re[static_cast<std::size_t>((i - 1) * n + j - 1)] * scale);
+      tarn::dmatrix<float> v(n, n);
+      mg::diagonalize_symm(a, n, e, v);
+      check = residual_and_orthogonality(a, e, v);
+    }
+    bool sorted = true;
+    for (int i = 1; i < n; ++i) sorted = sorted && e(i) >= e(i + 1);
+    if (mg::err_mathgen || !(check.first <= 1e-5) || !(check.second <= 1e-4) || !sorted) {
+      ++failures;
+      ADD_FAILURE() << "residual " << check.first << ", orthonormality " << check.second
+                    << ", sorted " << sorted << ", error " << mg::err_mathgen << " "
+                    << mg::err_mathgen_mess;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Graded matrices with their eigenvalues by mpmath
+// (tests/data/numerics/eigen_graded.txt): the eigenvalues within 1e-6 of
+// ||A|| and every residual within 1e-5 of it.
+TEST(EigenDecomposition, GradedMatricesMatchTheirReferenceEigenvalues) {
+  const std::vector<std::string> lines = korvan_test::data_lines("numerics/eigen_graded.txt");
+  ASSERT_FALSE(lines.empty());
+  for (std::size_t at = 0; at < lines.size();) {
+    SCOPED_TRACE(lines[at]);
+    std::istringstream head(lines[at++]);
+    char kind = ' ';
+    int n = 0;
+    head >> kind >> n;
+    ASSERT_TRUE(head && n > 0 && at + static_cast<std::size_t>(n) + 1 <= lines.size());
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < n; ++i) rows.push_back(korvan_test::numbers_of(lines[at++]));
+    const std::vector<double> ref = korvan_test::numbers_of(lines[at++]);
+    ASSERT_EQ(ref.size(), static_cast<std::size_t>(n));
+    tarn::darray<float> e(n);
+    std::pair<double, double> check;
+    double norm = 0.0;
+    if (kind == 'H') {
+      tarn::dmatrix<cf> a(n, n);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          const auto& row = rows[static_cast<std::size_t>(i - 1)];
+          a(i, j) = cf(static_cast<float>(row[static_cast<std::size_t>(2 * j - 2)]),
+                       static_cast<float>(row[static_cast<std::size_t>(2 * j - 1)]));
+          norm += std::norm(std::complex<double>(a(i, j)));
+        }
+      tarn::dmatrix<cf> v(n, n);
+      mg::diagonalize_herm(a, n, e, v);
+      check = residual_and_orthogonality(a, e, v);
+    } else {
+      tarn::dmatrix<float> a(n, n);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          a(i, j) = static_cast<float>(
+              rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]);
+          norm += static_cast<double>(a(i, j)) * a(i, j);
+        }
+      tarn::dmatrix<float> v(n, n);
+      mg::diagonalize_symm(a, n, e, v);
+      check = residual_and_orthogonality(a, e, v);
+    }
+    norm = std::sqrt(norm);
+    ASSERT_FALSE(mg::err_mathgen) << mg::err_mathgen_mess;
+    for (int i = 1; i <= n; ++i)
+      EXPECT_NEAR(e(i), ref[static_cast<std::size_t>(i - 1)], 1e-6 * norm) << i;
+    EXPECT_LE(check.first, 1e-5);
+    EXPECT_LE(check.second, 1e-4);
   }
 }

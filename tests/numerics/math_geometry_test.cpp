@@ -5,12 +5,14 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "numerics/math_3d.hpp"
 #include "numerics/math_general.hpp"
 #include "numerics/math_geometry.hpp"
+#include "support/test_data.hpp"
 #include "support/test_support.hpp"
 
 namespace m3 = tarn_math_3d;
@@ -777,6 +779,49 @@ TEST(PolyhedronVolume, ThinBoxesAtEveryScale) {
       }
       EXPECT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
       EXPECT_NEAR(volume, exact, 1e-3 * exact);
+    }
+  }
+}
+
+// Convex solids with single-precision vertices from 1e-20 to 1e20 (boxes, a
+// box 1 x 1 x 1e-5, a rotated box, a tetrahedron, an octahedron, a prism and
+// ten points on a sphere), with the exact volumes of the hulls of those
+// vertices (tests/data/numerics/polyhedra.txt): each volume within the
+// normal single-precision range is right to 1e-6, each outside it is
+// refused.
+TEST(PolyhedronVolume, HullVolumesFromTinyToHugeVertices) {
+  const std::vector<std::string> lines = korvan_test::data_lines("numerics/polyhedra.txt");
+  ASSERT_FALSE(lines.empty());
+  for (std::size_t at = 0; at < lines.size();) {
+    std::istringstream head(lines[at++]);
+    double scale = 0.0, exact = 0.0;
+    int n = 0;
+    head >> scale >> n >> exact;
+    std::string name;
+    std::getline(head, name);
+    SCOPED_TRACE(testing::Message() << name << " at " << scale);
+    ASSERT_TRUE(head && n >= 4 && at + static_cast<std::size_t>(n) + 1 <= lines.size());
+    rows_t corners;
+    for (int k = 0; k < n; ++k) {
+      const std::vector<double> p = korvan_test::numbers_of(lines[at++]);
+      ASSERT_EQ(p.size(), 3u);
+      corners.push_back(
+          {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    }
+    const std::vector<double> c = korvan_test::numbers_of(lines[at++]);
+    ASSERT_EQ(c.size(), 3u);
+    const vec3 interior{
+        {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])}};
+    m3::set_err_math3d("an earlier failure");
+    const double volume = m3::polyhedron_volume(n, from_rows(corners), interior);
+    if (exact >= std::numeric_limits<float>::min() && exact <= std::numeric_limits<float>::max()) {
+      EXPECT_FALSE(m3::err_math3d) << m3::err_math3d_mess;
+      EXPECT_NEAR(volume, exact, 1e-6 * exact);
+    } else {
+      EXPECT_TRUE(m3::err_math3d);
+      EXPECT_EQ(m3::err_math3d_mess,
+                "The volume of the polyhedron is outside the single-precision range");
+      EXPECT_EQ(volume, 0.0);
     }
   }
 }

@@ -6,9 +6,12 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "numerics/math_general.hpp"
+#include "support/test_data.hpp"
 #include "support/test_support.hpp"
 
 namespace mg = tarn_math_general;
@@ -164,6 +167,57 @@ TEST(LuDecomposition, ARowOfTinyElementsIsSingularInSinglePrecisionOnly) {
   mg::invert_matrix_dp(a, inv_dp, singular);
   EXPECT_FALSE(singular);
   EXPECT_LT(max_deviation_from_unit(product(a, inv_dp)), 1e-12);
+}
+
+// Integer matrices with their rank and determinant in exact arithmetic
+// (tests/data/numerics/lu_rank.txt), in double precision as given and scaled
+// by 2^-60 and 2^60 (exact): every rank-deficient matrix is singular, with
+// determinant 0 and a singular inversion; every matrix of full rank is not,
+// and its determinant is the exact one.
+TEST(LuDecomposition, DoublePrecisionFindsExactlySingularMatricesAtEveryScale) {
+  const std::vector<std::string> lines = korvan_test::data_lines("numerics/lu_rank.txt");
+  ASSERT_FALSE(lines.empty());
+  for (std::size_t at = 0; at < lines.size();) {
+    std::istringstream head(lines[at++]);
+    std::string name;
+    int n = 0, rank = 0;
+    double exact_det = 0.0;
+    head >> name >> n >> rank >> exact_det;
+    ASSERT_TRUE(head && n > 0 && at + static_cast<std::size_t>(n) <= lines.size()) << name;
+    tarn::dmatrix<double> a0(n, n);
+    for (int i = 1; i <= n; ++i) {
+      const std::vector<double> row = korvan_test::numbers_of(lines[at++]);
+      ASSERT_EQ(row.size(), static_cast<std::size_t>(n)) << name;
+      for (int j = 1; j <= n; ++j) a0(i, j) = row[static_cast<std::size_t>(j - 1)];
+    }
+    const bool deficient = rank < n;
+    for (const int ex : {-60, 0, 60}) {
+      SCOPED_TRACE(testing::Message() << name << " times 2^" << ex);
+      tarn::dmatrix<double> a = a0;
+      for (double& x : a) x = std::ldexp(x, ex);
+      tarn::dmatrix<double> lu = a;
+      double sign = 0.0;
+      bool singular = !deficient;
+      mg::lu_decomp_dp(lu, sign, singular);
+      EXPECT_EQ(singular, deficient);
+      double det = 99.0;
+      mg::determinant_dp(a, n, det);
+      if (deficient) {
+        EXPECT_EQ(det, 0.0);
+      } else {
+        EXPECT_NEAR(det, std::ldexp(exact_det, ex * n),
+                    1e-12 * std::ldexp(std::fabs(exact_det), ex * n));
+      }
+      if (ex != 0) continue;  // the inversion's determinant threshold is absolute
+      tarn::dmatrix<double> inv(n, n);
+      singular = !deficient;
+      mg::invert_matrix_dp(a, inv, singular);
+      EXPECT_EQ(singular, deficient);
+      if (!deficient) {
+        EXPECT_LT(max_deviation_from_unit(product(a, inv)), 1e-10);
+      }
+    }
+  }
 }
 
 TEST(LuDecomposition, AbsoluteDeterminantThresholdOfTheInversion) {

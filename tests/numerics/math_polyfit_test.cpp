@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "numerics/math_general.hpp"
 #include "numerics/math_polyfit.hpp"
+#include "support/test_data.hpp"
 
 namespace mg = tarn_math_general;
 
@@ -66,18 +69,23 @@ TEST(PolynomialFit, NoFitLeavesZeroCoefficients) {
     const char* what;
     fvec x;
     int n, m;
+    const char* message;  // nullptr: no error, the count tells
   };
+  const char* too_few_x = "Polynomial_Fit: fewer distinct x values than coefficients";
   const std::vector<Case> cases = {
-      {"degree 2 with two points", {1.0f, 2.0f}, 2, 2},
-      {"no points", {}, 0, 0},
-      {"all x equal", {0.1f, 0.1f, 0.1f, 0.1f}, 4, 1},
-      {"two distinct x for a parabola", {1.0f, 1.0f, 2.0f, 2.0f, 2.0f}, 5, 2},
+      {"degree 2 with two points", {1.0f, 2.0f}, 2, 2, nullptr},
+      {"no points", {}, 0, 0, nullptr},
+      {"all x equal", {0.1f, 0.1f, 0.1f, 0.1f}, 4, 1, too_few_x},
+      {"two distinct x for a parabola", {1.0f, 1.0f, 2.0f, 2.0f, 2.0f}, 5, 2, too_few_x},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fvec y(c.x.size(), 3.0f);
+    mg::set_err_mathgen("an earlier failure");
     const fvec got = fit(c.x, y, c.n, c.m);
     EXPECT_EQ(got, fvec(static_cast<std::size_t>(c.m) + 1, 0.0f));
+    EXPECT_EQ(mg::err_mathgen, c.message != nullptr);
+    EXPECT_EQ(mg::err_mathgen_mess, c.message != nullptr ? c.message : "");
   }
   // Three distinct x among repeated ones are enough for a parabola.
   const fvec got = fit({1.0f, 1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 5.0f, 10.0f}, 4, 2);
@@ -129,6 +137,53 @@ TEST(PolynomialFit, XFarFromZeroKeepsTheCoefficients) {
       EXPECT_NEAR(p, y[j], 1.0e-3 * std::max(1.0, std::fabs(static_cast<double>(y[j]))));
     }
   }
+}
+
+// Fits of points far from x = 0 against their spread, with the fitted values
+// of the exact least-squares polynomial (tests/data/numerics/polyfit_offset.txt):
+// the single-precision coefficients give those values within 1e-6 of the
+// largest |y|, or the fit is refused with zero coefficients and the error
+// state; a fit whose rounded exact coefficients hold it is never refused.
+TEST(PolynomialFit, OffsetFitsAreRightOrRefused) {
+  const std::vector<std::string> lines = korvan_test::data_lines("numerics/polyfit_offset.txt");
+  ASSERT_FALSE(lines.empty());
+  ASSERT_EQ(lines.size() % 4, 0u);
+  int refused = 0;
+  for (std::size_t at = 0; at < lines.size(); at += 4) {
+    std::istringstream head(lines[at]);
+    int m = 0, must_fit = 0;
+    head >> m >> must_fit;
+    std::string name;
+    std::getline(head, name);
+    SCOPED_TRACE(name);
+    const std::vector<double> xd = korvan_test::numbers_of(lines[at + 1]);
+    const std::vector<double> yd = korvan_test::numbers_of(lines[at + 2]);
+    const std::vector<double> fitted = korvan_test::numbers_of(lines[at + 3]);
+    ASSERT_TRUE(xd.size() == yd.size() && xd.size() == fitted.size());
+    const fvec x(xd.begin(), xd.end()), y(yd.begin(), yd.end());
+    const int n = static_cast<int>(x.size());
+    mg::set_err_mathgen("an earlier failure");
+    const fvec c = fit(x, y, n, m);
+    ASSERT_EQ(c.size(), static_cast<std::size_t>(m) + 1);
+    if (mg::err_mathgen) {
+      ++refused;
+      EXPECT_EQ(must_fit, 0) << mg::err_mathgen_mess;
+      EXPECT_EQ(
+          mg::err_mathgen_mess,
+          "Polynomial_Fit: ill-conditioned fit: single-precision coefficients cannot hold it");
+      EXPECT_EQ(c, fvec(c.size(), 0.0f));
+      continue;
+    }
+    double scale = 0.0;
+    for (double v : yd) scale = std::max(scale, std::fabs(v));
+    for (int j = 0; j < n; ++j) {
+      double p = 0.0;
+      for (int i = m; i >= 0; --i)
+        p = p * xd[static_cast<std::size_t>(j)] + c[static_cast<std::size_t>(i)];
+      EXPECT_NEAR(p, fitted[static_cast<std::size_t>(j)], 1e-6 * scale) << j;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(PolynomialFit, NegativeDegreeFitsNothing) {
