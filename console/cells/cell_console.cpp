@@ -189,13 +189,7 @@ void run_pcalc_cell() {
       tov_console::write_eos_error();
       // A state that an axis's own set refuses gives no pressure, as VCAL
       // of that set refuses it.
-      tarn_eos::init_err_eos();
-      tarn_eos::physical_check_cell(checks, p, t);
-      if (tarn_eos::err_eos) {
-        write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
-        tarn_eos::init_err_eos();
-        continue;
-      }
+      if (detail::state_refused(checks, p, t)) continue;
       std::string line;
       if (common.itherm != 0)
         line = tarn::fformat("(10X,'   PRESSURE AT ',A,'= ',F10.5,' AND T = ',F6.1,A1,' IS ',F9.4)",
@@ -281,12 +275,17 @@ bool ask_pt(const std::vector<tarn_eos::physical_check_type>& checks, float& p, 
     if (status != 0) continue;
     // A point where the set is not physical (below 0 K, say) reaches no
     // calculation: the axes would give NaN or a cell at a meaningless T.
-    tarn_eos::init_err_eos();
-    tarn_eos::physical_check_cell(checks, p, t);
-    if (!tarn_eos::err_eos) return true;
-    write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
-    tarn_eos::init_err_eos();
+    if (!state_refused(checks, p, t)) return true;
   }
+}
+
+bool state_refused(const std::vector<tarn_eos::physical_check_type>& checks, float p, float t) {
+  tarn_eos::init_err_eos();
+  tarn_eos::physical_check_cell(checks, p, t);
+  const bool refused = tarn_eos::err_eos;
+  if (refused) write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
+  tarn_eos::init_err_eos();
+  return refused;
 }
 
 }  // namespace detail

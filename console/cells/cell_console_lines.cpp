@@ -259,13 +259,7 @@ void run_isoratio_cell() {
         if (tarn::list_read(pending(), {&p0, &t0}) != tarn::read_status::ok) continue;
         t0 = tov_console::tconvert(t0, "in");
         // A point an axis's own set refuses gives no ratio to follow.
-        tarn_eos::init_err_eos();
-        tarn_eos::physical_check_cell(tarn_eos::prepare_cell_checks(cell_eos), p0, t0);
-        if (tarn_eos::err_eos) {
-          write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
-          tarn_eos::init_err_eos();
-          continue;
-        }
+        if (detail::state_refused(tarn_eos::prepare_cell_checks(cell_eos), p0, t0)) continue;
         break;
       }
     }

@@ -67,6 +67,10 @@ bool set_incomplete();
 // The checks are prepare_cell_checks of cell_eos, made once by the command
 // for all of its answers: the sets do not change while it runs.
 bool ask_pt(const std::vector<tarn_eos::physical_check_type>& checks, float& p, float& t);
+// True when an axis's own set refuses the state, as VCAL of that set
+// refuses it: its message is then written as an error in calculations, and
+// the error state is left clear either way.
+bool state_refused(const std::vector<tarn_eos::physical_check_type>& checks, float p, float t);
 }  // namespace detail
 
 }  // namespace cells_console

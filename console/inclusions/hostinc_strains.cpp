@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "console/cells/cells_console.hpp"
 #include "console/cells/eoscells.hpp"
 #include "console/data/eos_calcs.hpp"
 #include "console/inclusions/hostinc.hpp"
@@ -149,13 +150,7 @@ void run_equiv_directions() {
     korvan_data::input_pt(eoshost_cell.common_eos, p, t, status);
     if (tov_console::inlen == 0) return;
     if (status != 0) continue;
-    tarn_eos::init_err_eos();
-    tarn_eos::physical_check_cell(checks, p, t);
-    if (tarn_eos::err_eos) {
-      write_out("|Error in calculations: " + tarn::trim(tarn_eos::err_eos_mess));
-      tarn_eos::init_err_eos();
-      continue;
-    }
+    if (cells_console::detail::state_refused(checks, p, t)) continue;
     // Step 5.
     const cell_metrics_type host = detail::cell_at(eoshost_cell, p, t);
     const cell_metrics_type inc = detail::cell_at(eosinc_cell, p, t);
