@@ -37,6 +37,7 @@
 #include "eos_sets.hpp"
 #include "numerics/float_mode.hpp"
 #include "numerics/fortran_format.hpp"
+#include "statistics.hpp"
 
 namespace {
 
@@ -162,21 +163,6 @@ void bm_pvcal(benchmark::State& state, const std::string* file) {
   per_point(state, system_seconds() - start);
 }
 
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations) /
-                             static_cast<double>(n_points);
-      auto [it, added] = least.emplace(run.run_name.function_name, seconds);
-      if (!added) it->second = std::min(it->second, seconds);
-    }
-  }
-  std::map<std::string, double> least;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,7 +180,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ratio_reporter reporter;
+  korvan_bench::least_time_reporter reporter(n_points);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);

@@ -27,6 +27,7 @@
 #include "numerics/arrays.hpp"
 #include "numerics/float_mode.hpp"
 #include "numerics/fortran_format.hpp"
+#include "statistics.hpp"
 
 namespace {
 
@@ -135,23 +136,6 @@ void bm_pvfile(benchmark::State& state, const eos_type* eos) {
   per_point(state);
 }
 
-// The console report, keeping the least CPU time per point of each case.
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations) /
-                             static_cast<double>(n_points);
-      const std::string name = run.run_name.function_name;
-      auto [it, added] = least.emplace(name, seconds);
-      if (!added) it->second = std::min(it->second, seconds);
-    }
-  }
-  std::map<std::string, double> least;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +152,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ratio_reporter reporter;
+  korvan_bench::least_time_reporter reporter(n_points);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
