@@ -561,10 +561,10 @@ std::string edit_a(std::string_view text, int w) {
 }
 
 std::string fformat(std::string_view format, const std::vector<fvalue>& items) {
-  detail::format_list parsed;
-  if (!detail::parse_format(format, parsed) || !std::all_of(parsed.nodes.begin(), parsed.nodes.end(), writable))
+  const detail::format_list* parsed = detail::parsed_format(format);
+  if (parsed == nullptr || !std::all_of(parsed->nodes.begin(), parsed->nodes.end(), writable))
     return bad_format(format);
-  const std::vector<node>& nodes = parsed.nodes;
+  const std::vector<node>& nodes = parsed->nodes;
 
   detail::group_stack groups;
   record_writer out;
@@ -579,7 +579,7 @@ std::string fformat(std::string_view format, const std::vector<fvalue>& items) {
       if (!consumed) return bad_format(format);  // no data edit to revert to
       out.end_record();
       groups.levels.clear();
-      pc = parsed.revert;
+      pc = parsed->revert;
       consumed = false;
       continue;
     }

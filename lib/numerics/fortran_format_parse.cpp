@@ -1,6 +1,10 @@
 // Parsing of Fortran format strings into node lists.
 #include "numerics/fortran_format_parse.hpp"
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace tarn::detail {
@@ -193,6 +197,22 @@ bool parse_format(std::string_view format, format_list& out) {
   out = format_list{};
   format_parser parser{format, 0, out};
   return parser.parse();
+}
+
+const format_list* parsed_format(std::string_view format) {
+  // Formats by their text; a text that is not a format is kept too (as no
+  // list).  Formats made on the fly can be many: past the limit the store
+  // starts afresh.
+  static std::map<std::string, std::optional<format_list>, std::less<>> kept;
+  auto it = kept.find(format);
+  if (it == kept.end()) {
+    if (kept.size() >= 512) kept.clear();
+    format_list parsed;
+    std::optional<format_list> entry;
+    if (parse_format(format, parsed)) entry = std::move(parsed);
+    it = kept.emplace(std::string(format), std::move(entry)).first;
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 std::size_t group_stack::step(const std::vector<format_node>& nodes, std::size_t pc) {

@@ -49,6 +49,10 @@ struct format_list {
 
 // Parses a whole format "(...)"; false when it is not one.
 bool parse_format(std::string_view format, format_list& out);
+// The parsed format, kept from the last parse of the same text (a table
+// writes one format over and over); null when the text is not a format.
+// The list stays valid until the next call.
+const format_list* parsed_format(std::string_view format);
 
 // Repetitions of the groups entered while a node list is walked.
 struct group_stack {

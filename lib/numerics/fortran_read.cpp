@@ -230,10 +230,10 @@ read_status read_i(std::string_view field, long long& value) {
 
 read_status fread(std::string_view record, std::string_view format, const std::vector<fitem>& items,
                   real_values accept) {
-  detail::format_list parsed;
-  if (!detail::parse_format(format, parsed) || !std::all_of(parsed.nodes.begin(), parsed.nodes.end(), readable))
+  const detail::format_list* parsed = detail::parsed_format(format);
+  if (parsed == nullptr || !std::all_of(parsed->nodes.begin(), parsed->nodes.end(), readable))
     return read_status::error;
-  const std::vector<node>& nodes = parsed.nodes;
+  const std::vector<node>& nodes = parsed->nodes;
   detail::group_stack groups;
   std::size_t next = 0;
   std::size_t pos = 0;
